@@ -37,19 +37,31 @@ struct Vec3 {
     static constexpr Vec3 Right() { return {1, 0, 0}; }
 };
 
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
-constexpr float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
+constexpr float Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 Cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-inline float Length(Vec3 v) { return std::sqrt(Dot(v, v)); }
-inline float Distance(Vec3 a, Vec3 b) { return Length(a - b); }
+constexpr Vec3 Scale(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+inline float Length(Vec3 v) {
+    return std::sqrt(Dot(v, v));
+}
+inline float Distance(Vec3 a, Vec3 b) {
+    return Length(a - b);
+}
 inline Vec3 Normalize(Vec3 v) {
     float len = Length(v);
     return len > 1e-20f ? v / len : Vec3{};
 }
-constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
 
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;
@@ -69,8 +81,12 @@ constexpr Quat operator*(Quat a, Quat b) {
             a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
-constexpr Quat Conjugate(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
-inline float Norm(Quat q) { return std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w); }
+constexpr Quat Conjugate(Quat q) {
+    return {-q.x, -q.y, -q.z, q.w};
+}
+inline float Norm(Quat q) {
+    return std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+}
 inline Quat Normalize(Quat q) {
     float n = Norm(q);
     return n > 1e-20f ? Quat{q.x / n, q.y / n, q.z / n, q.w / n} : Quat::Identity();
@@ -80,7 +96,9 @@ inline Quat Inverse(Quat q) {
     if (n2 <= 1e-30f) return Quat::Identity();
     return {-q.x / n2, -q.y / n2, -q.z / n2, q.w / n2};
 }
-constexpr float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+constexpr float Dot(Quat a, Quat b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 
 // v rotated by the unit rotation q: q * (0, v) * q^-1, in its expanded form.
 constexpr Vec3 Rotate(Quat q, Vec3 v) {
@@ -88,7 +106,9 @@ constexpr Vec3 Rotate(Quat q, Vec3 v) {
     Vec3 t = Cross(u, v) * 2.0f;
     return v + t * q.w + Cross(u, t);
 }
-constexpr Vec3 operator*(Quat q, Vec3 v) { return Rotate(q, v); }
+constexpr Vec3 operator*(Quat q, Vec3 v) {
+    return Rotate(q, v);
+}
 
 inline Quat AngleAxis(float degrees, Vec3 axis) {
     Vec3 a = Normalize(axis);
@@ -102,7 +122,9 @@ inline Quat FromEuler(Vec3 deg) {
     return AngleAxis(deg.y, Vec3::Up()) * AngleAxis(deg.x, Vec3::Right()) *
            AngleAxis(deg.z, Vec3::Forward());
 }
-inline Quat FromEuler(float x, float y, float z) { return FromEuler(Vec3{x, y, z}); }
+inline Quat FromEuler(float x, float y, float z) {
+    return FromEuler(Vec3{x, y, z});
+}
 
 inline float WrapDegrees360(float d) {
     float r = std::fmod(d, 360.0f);

@@ -1,0 +1,75 @@
+#pragma once
+// Components: behaviour attached to a scene object. The engine calls the
+// entry points below; a component overrides the ones it needs.
+//
+// Order of a component's life:
+//   Awake      at creation (for the authored scene: once every object and
+//              component of the scene exists, so look-ups of peers work);
+//   OnEnable   after Awake, and whenever it becomes active and enabled again;
+//   Start      once, before its first Update (in the start phase of the frame);
+//   Update     every frame while active and enabled;
+//   OnDisable  when it stops being active and enabled (its sequences end);
+//   OnDestroy  at the end of the frame in which its object was destroyed.
+
+#include <string_view>
+
+#include "platform/Object.h"
+#include "platform/Sequence.h"
+
+namespace ty {
+
+struct ContactInfo;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Object& object() const { return *object_; }
+    World& world() const { return object_->world(); }
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+    bool started() const { return started_; }
+
+    // Starts a timed sequence owned by this component; it runs at once up to
+    // its first wait. Returns 0 when it finished without waiting.
+    SequenceId StartSequence(Sequence seq);
+    void StopSequence(SequenceId id);
+    void StopAllSequences();
+
+    template <typename T>
+    T* GetComponent() const {
+        return object_->GetComponent<T>();
+    }
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        return object_->GetComponentInChildren<T>(includeInactive);
+    }
+
+    // ---- entry points ----
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // A physical contact of this object's rigid body began.
+    virtual void OnContactBegin(const ContactInfo&) {}
+
+private:
+    friend class Object;
+    friend class World;
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  // OnEnable has run and OnDisable has not since
+    bool destroyed_ = false;
+};
+
+}  // namespace ty

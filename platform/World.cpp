@@ -1,0 +1,270 @@
+#include "platform/World.h"
+
+#include <algorithm>
+
+#include "platform/ObjectPool.h"
+#include "platform/Tween.h"
+
+namespace ty {
+
+World::World()
+    : tweens_(std::make_unique<Tweens>(log_)), pool_(std::make_unique<ObjectPool>(*this)) {
+    scheduler_.SetClocks(&time_.gameTime, &time_.realTime);
+}
+
+World::~World() {
+    // End every sequence first: their frames may point at components.
+    scheduler_.Clear();
+    for (auto& slot : slots_) {
+        if (!slot.object) continue;
+        for (auto& c : slot.object->components_) {
+            if (!c->destroyed_) {
+                c->destroyed_ = true;
+                c->OnDestroy();
+            }
+        }
+    }
+    slots_.clear();
+}
+
+Object* World::CreateObject(std::string name, Object* parent) {
+    std::uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    Slot& slot = slots_[index];
+    slot.object =
+        std::make_unique<Object>(*this, std::move(name), ObjectHandle{index, slot.generation});
+    ++liveObjects_;
+    Object* o = slot.object.get();
+    if (parent) o->SetParent(parent, false);
+    return o;
+}
+
+Object* World::Instantiate(const Prefab& prefab, Object* parent, Vec3 position, Quat rotation) {
+    BeginCreation();
+    Object* root = CreateObject(prefab.name, parent);
+    root->SetPositionAndRotation(position, rotation);
+    if (prefab.build) prefab.build(*root);
+    EndCreation();
+    return root;
+}
+
+Object* World::Instantiate(const Prefab& prefab, Object* parent) {
+    BeginCreation();
+    Object* root = CreateObject(prefab.name, parent);
+    if (prefab.build) prefab.build(*root);
+    EndCreation();
+    return root;
+}
+
+void World::EndCreation() {
+    if (--creationDepth_ > 0) return;
+    creationDepth_ = 0;
+    // Components made while waking others wake in the same pass.
+    while (!pendingWake_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(pendingWake_);
+        for (Component* c : batch) {
+            if (c->destroyed_ || !c->object_->activeInHierarchy()) continue;
+            WakeComponent(c);
+            EnableComponent(c);
+        }
+    }
+}
+
+void World::Register(Component* c, std::type_index type) {
+    components_.push_back(c);
+    byType_[type].push_back(c);
+    if (creationDepth_ > 0) {
+        pendingWake_.push_back(c);
+    } else if (c->object_->activeInHierarchy()) {
+        WakeComponent(c);
+        EnableComponent(c);
+    }
+}
+
+void World::WakeComponent(Component* c) {
+    if (c->awoken_ || c->destroyed_) return;
+    if (creationDepth_ > 0) return;  // wakes with its copy in EndCreation
+    c->awoken_ = true;
+    c->Awake();
+    pendingStart_.push_back(c);
+}
+
+void World::EnableComponent(Component* c) {
+    if (c->live_ || c->destroyed_ || !c->awoken_ || !c->enabled_) return;
+    if (!c->object_->activeInHierarchy() || c->object_->destroyed()) return;
+    c->live_ = true;
+    c->OnEnable();
+}
+
+void World::DisableComponent(Component* c) {
+    if (!c->live_) return;
+    c->live_ = false;
+    scheduler_.StopOwner(c);
+    c->OnDisable();
+}
+
+void World::Destroy(Object* object) {
+    if (!object || object->destroyed_) return;
+    if (object->parent_) std::erase(object->parent_->children_, object);
+    object->parent_ = nullptr;
+    CollectDestroy(object);
+}
+
+void World::CollectDestroy(Object* o) {
+    o->destroyed_ = true;
+    pendingDestroy_.push_back(o);
+    for (auto& c : o->components_) {
+        // Sequences end now: nothing may resume inside a destroyed object.
+        scheduler_.StopOwner(c.get());
+    }
+    for (Object* ch : o->children_) CollectDestroy(ch);
+}
+
+Object* World::Resolve(ObjectHandle handle) const {
+    if (handle.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[handle.index];
+    if (!s.object || s.generation != handle.generation) return nullptr;
+    return s.object.get();
+}
+
+Object* World::FindObject(std::string_view name) const {
+    for (const auto& s : slots_) {
+        const Object* o = s.object.get();
+        if (o && !o->destroyed_ && o->name_ == name && o->activeInHierarchy()) {
+            return s.object.get();
+        }
+    }
+    return nullptr;
+}
+
+std::uint32_t World::RandomU32() {
+    // splitmix64: small, fast and good enough for picking colours.
+    std::uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<std::uint32_t>((z ^ (z >> 31)) >> 32);
+}
+
+int World::RandomRange(int n) {
+    if (n <= 0) return 0;
+    return static_cast<int>((static_cast<std::uint64_t>(RandomU32()) * n) >> 32);
+}
+
+// ---- the frame loop ----
+
+void World::Frame(float realDelta) {
+    time_.frame += 1;
+    time_.realDelta = realDelta;
+    time_.delta = realDelta * time_.timeScale;
+    time_.realTime += realDelta;
+    time_.gameTime += time_.delta;
+
+    // 1. Input events.
+    std::vector<std::function<void()>> input;
+    input.swap(input_);
+    for (auto& action : input) action();
+
+    // 2. Start of components that have not run a frame yet.
+    RunStartPhase();
+    // 3. Fixed physics steps for the game time of this frame.
+    RunPhysicsPhase();
+    // 4. Per-frame updates.
+    RunUpdatePhase();
+    // 5. Timed sequences.
+    scheduler_.ResumeFrame();
+    // 6. Tweens.
+    tweens_->Update(time_.delta, time_.realDelta);
+    // 7. End-of-frame destruction.
+    RunDestroyPhase();
+    // 8. Rendering.
+    if (render) render();
+}
+
+void World::RunStartPhase() {
+    std::vector<Component*> pending;
+    pending.swap(pendingStart_);
+    std::vector<Component*> later;
+    for (Component* c : pending) {
+        if (c->destroyed_ || c->started_) continue;
+        if (!c->live_) {
+            later.push_back(c);  // starts once it is enabled
+            continue;
+        }
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStart_.insert(pendingStart_.end(), later.begin(), later.end());
+}
+
+void World::RunPhysicsPhase() {
+    // Steps run while the simulated time lags the game time by a whole step.
+    int steps = 0;
+    const double step = time_.fixedDelta;
+    while (time_.physicsTime + step <= time_.gameTime + 1e-9) {
+        if (steps >= time_.maxStepsPerFrame) {
+            // Too far behind: drop the rest instead of spiralling.
+            time_.physicsTime = time_.gameTime;
+            break;
+        }
+        if (physicsStep) physicsStep(time_.fixedDelta);
+        time_.physicsTime += step;
+        time_.physicsSteps += 1;
+        ++steps;
+        scheduler_.ResumePhysicsStep();
+    }
+}
+
+void World::RunUpdatePhase() {
+    // Components added during this phase update from the next frame on.
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (!c->live_ || !c->started_ || c->destroyed_) continue;
+        c->Update();
+    }
+}
+
+void World::RunDestroyPhase() {
+    if (pendingDestroy_.empty()) return;
+    // OnDestroy may destroy more objects: those go in the same pass.
+    std::vector<Object*> doomed;
+    for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
+        Object* o = pendingDestroy_[i];
+        for (auto& c : o->components_) {
+            if (c->destroyed_) continue;
+            if (c->live_) {
+                c->live_ = false;
+                c->OnDisable();
+            }
+            c->destroyed_ = true;
+            scheduler_.StopOwner(c.get());
+            if (c->awoken_) c->OnDestroy();
+        }
+        doomed.push_back(o);
+    }
+    pendingDestroy_.clear();
+
+    auto isDead = [](Component* c) { return c->destroyed_; };
+    std::erase_if(components_, isDead);
+    for (auto& [type, list] : byType_) std::erase_if(list, isDead);
+    std::erase_if(pendingStart_, isDead);
+    std::erase_if(pendingWake_, isDead);
+
+    for (Object* o : doomed) {
+        ObjectHandle h = o->handle_;
+        Slot& s = slots_[h.index];
+        s.object.reset();
+        s.generation += 1;
+        freeSlots_.push_back(h.index);
+        --liveObjects_;
+    }
+}
+
+}  // namespace ty

@@ -1,0 +1,247 @@
+#pragma once
+// The world: owner of every scene object, the registry of components, the
+// clocks and the frame loop. One world runs one game; nothing in the engine is
+// global, so tests make as many worlds as they like.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Log.h"
+#include "platform/Object.h"
+#include "platform/Sequence.h"
+
+namespace ty {
+
+class Tweens;
+class ObjectPool;
+class Preferences;
+class AudioManager;
+
+// The clocks of the world. Real time is injected: Frame(dt) advances it by dt,
+// so a test steps frames without touching the wall clock.
+struct Time {
+    double realTime = 0;               // real (unscaled) seconds since start
+    double gameTime = 0;               // game seconds since start, scaled by timeScale
+    double physicsTime = 0;            // game seconds simulated by physics steps
+    float realDelta = 0;               // real duration of this frame
+    float delta = 0;                   // realDelta * timeScale
+    float timeScale = 1;               // the global time scale; 0 stops game time
+    float fixedDelta = 1.0f / 240.0f;  // one physics step, in game seconds
+    int maxStepsPerFrame = 64;         // a slow frame drops physics time beyond this
+    std::uint64_t frame = 0;           // frames run so far
+    std::uint64_t physicsSteps = 0;    // physics steps run so far
+};
+
+// The phone's screen and the pointer (the finger, or the mouse).
+struct Screen {
+    int width = 1080;
+    int height = 1920;
+    int sleepTimeout = 0;  // seconds; kNeverSleep keeps the screen on
+    static constexpr int kNeverSleep = -1;
+};
+struct Pointer {
+    Vec3 position;  // pixels, origin at the bottom left as on a phone screen; z unused
+    bool down = false;
+};
+
+// Shadows of the whole scene.
+enum class ShadowQuality { None, HardOnly, All };
+
+// A template object: a function that builds the object's parts under a root
+// that Instantiate has created and placed.
+struct Prefab {
+    std::string name;
+    std::function<void(Object& root)> build;
+    // Optional: puts a copy's parts back as built before the pool hands the
+    // copy out again.
+    std::function<void(Object& root)> reset;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- objects ----
+    Object* CreateObject(std::string name, Object* parent = nullptr);
+    // A copy of the template at a world pose under `parent`. Its components
+    // wake once the whole copy is built.
+    Object* Instantiate(const Prefab& prefab, Object* parent, Vec3 position, Quat rotation);
+    Object* Instantiate(const Prefab& prefab, Object* parent);
+    // Marks the object and its descendants destroyed; they leave their parent
+    // and are freed at the end of the frame, after their OnDestroy.
+    void Destroy(Object* object);
+    Object* Resolve(ObjectHandle handle) const;
+    // The first active, not destroyed object with that name.
+    Object* FindObject(std::string_view name) const;
+    std::size_t ObjectCount() const { return liveObjects_; }
+
+    // While creation is deferred (the authored scene being built, a template
+    // being copied), components wake together when the outermost scope ends.
+    void BeginCreation() { ++creationDepth_; }
+    void EndCreation();
+
+    // ---- component registry ----
+    // The first active component of exactly type T (or, failing that, of a
+    // type derived from T), or null.
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+
+    // ---- frame loop ----
+    // Runs one frame of `realDelta` real seconds: input, start, physics
+    // steps, updates, sequences, tweens, destruction, rendering.
+    void Frame(float realDelta);
+    // Input that arrives between frames runs at the start of the next frame.
+    void PostInput(std::function<void()> action) { input_.push_back(std::move(action)); }
+    // Called once per physics step with the step length; installed by the
+    // physics layer.
+    std::function<void(float)> physicsStep;
+    // Called at the end of each frame; installed by the front end.
+    std::function<void()> render;
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Log& log() { return log_; }
+    Tweens& tweens() { return *tweens_; }
+    ObjectPool& pool() { return *pool_; }
+    Screen& screen() { return screen_; }
+    Pointer& pointer() { return pointer_; }
+    ShadowQuality shadows = ShadowQuality::All;
+
+    // Services the application installs (the preference store, the audio
+    // manager); null until then.
+    Preferences* preferences = nullptr;
+    AudioManager* audio = nullptr;
+
+    // Deterministic random numbers for the game (seedable for tests).
+    std::uint32_t RandomU32();
+    // Uniform in [0, n).
+    int RandomRange(int n);
+    void SeedRandom(std::uint64_t seed) { rng_ = seed ? seed : 0x9E3779B97F4A7C15ull; }
+
+private:
+    friend class Object;
+    friend class Component;
+
+    struct Slot {
+        std::unique_ptr<Object> object;
+        std::uint32_t generation = 1;
+    };
+
+    void Register(Component* c, std::type_index type);
+    void WakeComponent(Component* c);
+    void EnableComponent(Component* c);
+    void DisableComponent(Component* c);
+    void RunStartPhase();
+    void RunPhysicsPhase();
+    void RunUpdatePhase();
+    void RunDestroyPhase();
+    void CollectDestroy(Object* o);
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::size_t liveObjects_ = 0;
+    std::vector<Component*> components_;  // creation order
+    std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+    std::vector<Component*> pendingWake_;
+    std::vector<Component*> pendingStart_;
+    std::vector<Object*> pendingDestroy_;
+    std::vector<std::function<void()>> input_;
+    int creationDepth_ = 0;
+    bool anyDestroyedComponents_ = false;
+
+    Time time_;
+    Scheduler scheduler_;
+    Log log_;
+    std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<ObjectPool> pool_;
+    Screen screen_;
+    Pointer pointer_;
+    std::uint64_t rng_ = 0x9E3779B97F4A7C15ull;
+};
+
+// ---- template definitions ----
+
+template <typename T, typename... A>
+T* Object::AddComponent(A&&... args) {
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = c.get();
+    AttachComponent(std::move(c), std::type_index(typeid(T)));
+    return raw;
+}
+
+template <typename T>
+T* Object::GetComponent() const {
+    for (const auto& c : components_) {
+        if (c->destroyed_) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+}
+
+template <typename T>
+T* Object::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Object* ch : children_) {
+        if (!includeInactive && !ch->activeSelf()) continue;
+        if (T* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+}
+
+template <typename T>
+void Object::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (const auto& c : components_) {
+        if (c->destroyed_) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    for (Object* ch : children_) {
+        if (!includeInactive && !ch->activeSelf()) continue;
+        ch->GetComponentsInChildren<T>(out, includeInactive);
+    }
+}
+
+template <typename T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    auto usable = [&](Component* c) {
+        return !c->destroyed_ && !c->object().destroyed() &&
+               (includeInactive || c->object().activeInHierarchy());
+    };
+    auto it = byType_.find(std::type_index(typeid(T)));
+    if (it != byType_.end()) {
+        for (Component* c : it->second) {
+            if (usable(c)) return static_cast<T*>(c);
+        }
+    }
+    for (Component* c : components_) {
+        if (!usable(c)) continue;
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+}
+
+template <typename T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (Component* c : components_) {
+        if (c->destroyed_ || c->object().destroyed()) continue;
+        if (!includeInactive && !c->object().activeInHierarchy()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace ty

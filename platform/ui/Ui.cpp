@@ -1,0 +1,430 @@
+#include "platform/ui/Ui.h"
+
+#include <algorithm>
+
+#include "platform/World.h"
+
+namespace ty::ui {
+
+namespace {
+
+template <typename F>
+void ForEachAncestorOrSelf(const Object* o, F&& f) {
+    for (; o; o = o->parent()) f(*o);
+}
+
+std::vector<std::string_view> SplitPath(std::string_view path) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) slash = path.size();
+        if (slash > start) parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+
+bool IsUsable(const Object& o) {
+    return !o.destroyed() && o.activeInHierarchy();
+}
+
+Object* FindUsableDescendant(Object& from, std::string_view name) {
+    for (Object* ch : from.children()) {
+        if (!IsUsable(*ch)) continue;
+        if (ch->name() == name) return ch;
+        if (Object* d = FindUsableDescendant(*ch, name)) return d;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- Element ----
+
+Rect Element::ScreenRect() const {
+    Rect r = rect;
+    for (const Object* p = object().parent(); p; p = p->parent()) {
+        if (auto* pe = p->GetComponent<Element>()) {
+            r.x += pe->rect.x;
+            r.y += pe->rect.y;
+            if (auto* panel = dynamic_cast<const Panel*>(pe)) r.y += panel->slide();
+        }
+    }
+    if (auto* self = dynamic_cast<const Panel*>(this)) r.y += self->slide();
+    return r;
+}
+
+// ---- Panel ----
+
+void Panel::Show(bool instant) {
+    shown_ = true;
+    if (instant || animationSeconds <= 0) alpha_ = 1;
+}
+
+void Panel::Hide(bool instant) {
+    shown_ = false;
+    if (instant || animationSeconds <= 0) alpha_ = 0;
+}
+
+void Panel::Update() {
+    const float target = shown_ ? 1.0f : 0.0f;
+    if (alpha_ == target) return;
+    const float step = world().time().realDelta / std::max(animationSeconds, 1e-3f);
+    alpha_ = shown_ ? std::min(1.0f, alpha_ + step) : std::max(0.0f, alpha_ - step);
+}
+
+// ---- Toggle ----
+
+void Toggle::Awake() {
+    if (group) group->Register(this);
+}
+
+void Toggle::OnDestroy() {
+    if (group) group->Unregister(this);
+}
+
+void Toggle::SetIsOn(bool on) {
+    if (on == isOn_) return;
+    if (!on && group && !group->allowSwitchOff && isOn_) {
+        // A group that needs one toggle on keeps its last one.
+        bool othersOn = false;
+        for (Toggle* t : group->toggles()) othersOn |= (t != this && t->isOn());
+        if (!othersOn) return;
+    }
+    isOn_ = on;
+    if (on && group) group->NotifyToggleOn(this);
+    onValueChanged.Raise(on);
+}
+
+void Toggle::Click() {
+    const bool was = isOn_;
+    SetIsOn(!isOn_);
+    if (isOn_ != was) {
+        if (isOn_) {
+            onSwitchedOn.Raise();
+        } else {
+            onSwitchedOff.Raise();
+        }
+    }
+}
+
+// ---- ToggleGroup ----
+
+void ToggleGroup::Register(Toggle* t) {
+    if (std::find(toggles_.begin(), toggles_.end(), t) == toggles_.end()) toggles_.push_back(t);
+}
+
+void ToggleGroup::Unregister(Toggle* t) {
+    std::erase(toggles_, t);
+}
+
+void ToggleGroup::NotifyToggleOn(Toggle* on) {
+    std::vector<Toggle*> others = toggles_;
+    for (Toggle* t : others) {
+        if (t != on && t->isOn()) t->SetIsOn(false);
+    }
+}
+
+bool ToggleGroup::AnyTogglesOn() const {
+    return FirstActive() != nullptr;
+}
+
+Toggle* ToggleGroup::FirstActive() const {
+    for (Toggle* t : toggles_) {
+        if (t->isOn()) return t;
+    }
+    return nullptr;
+}
+
+void ToggleGroup::SetAllTogglesOff() {
+    const bool keep = allowSwitchOff;
+    allowSwitchOff = true;
+    std::vector<Toggle*> all = toggles_;
+    for (Toggle* t : all) t->SetIsOn(false);
+    allowSwitchOff = keep;
+}
+
+// ---- Slider ----
+
+void Slider::SetValue(float v) {
+    v = std::clamp(v, minValue, maxValue);
+    if (v == value_) return;
+    value_ = v;
+    onValueChanged.Raise(v);
+}
+
+void Slider::SetValueWithoutNotify(float v) {
+    value_ = std::clamp(v, minValue, maxValue);
+}
+
+// ---- InputField ----
+
+void InputField::SetText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    onValueChanged.Raise(text_);
+}
+
+void InputField::TypeChar(char c) {
+    if (onValidateInput) c = onValidateInput(text_, static_cast<int>(text_.size()), c);
+    if (c == '\0') return;
+    text_.push_back(c);
+    onValueChanged.Raise(text_);
+}
+
+void InputField::Backspace() {
+    if (text_.empty()) return;
+    text_.pop_back();
+    onValueChanged.Raise(text_);
+}
+
+// ---- UiRoot ----
+
+void UiRoot::RegisterTemplate(std::string name, std::function<void(Object& root)> build) {
+    templates_.push_back({std::move(name), std::move(build)});
+}
+
+bool UiRoot::HasTemplate(std::string_view name) const {
+    return std::any_of(templates_.begin(), templates_.end(),
+                       [&](const Template& t) { return t.name == name; });
+}
+
+Notification* UiRoot::ShowNotification(std::string_view templateName, std::string title,
+                                       std::string message, std::vector<NotificationButton> buttons,
+                                       float lifetime) {
+    auto it = std::find_if(templates_.begin(), templates_.end(),
+                           [&](const Template& t) { return t.name == templateName; });
+    if (it == templates_.end()) {
+        world().log().Error("Unknown notification template: " + std::string(templateName));
+        return nullptr;
+    }
+    World& w = world();
+    w.BeginCreation();
+    Object* root = w.CreateObject("notification", &object());
+    auto* n = root->AddComponent<Notification>();
+    n->templateName = std::string(templateName);
+    n->title = std::move(title);
+    n->message = std::move(message);
+    n->lifetime = lifetime;
+    it->build(*root);
+    const ObjectHandle handle = root->handle();
+    const float width = 220;
+    const float gap = 40;
+    float x = n->rect.w * 0.5f - (buttons.size() * width + (buttons.size() - 1) * gap) * 0.5f;
+    for (auto& b : buttons) {
+        Object* bo = w.CreateObject(b.name, root);
+        auto* button = bo->AddComponent<Button>();
+        button->label = b.label;
+        button->style = Style::Pill;
+        button->rect = {x, n->rect.h - 150, width, 110};
+        x += width + gap;
+        n->buttonNames.push_back(b.name);
+        World* wp = &w;
+        button->onClick.Subscribe([wp, handle, action = std::move(b.action)]() {
+            // The answer is taken once: the notification goes away first, so a
+            // second press in the same frame finds nothing to press.
+            Object* o = wp->Resolve(handle);
+            if (!o || o->destroyed()) return;
+            wp->Destroy(o);
+            if (action) action();
+        });
+    }
+    w.EndCreation();
+    shown_.push_back(handle);
+    return n;
+}
+
+Notification* UiRoot::current() const {
+    for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
+        Object* o = world().Resolve(*it);
+        if (o && !o->destroyed()) return o->GetComponent<Notification>();
+    }
+    return nullptr;
+}
+
+Object* UiRoot::selected() const {
+    if (!hasSelected_) return nullptr;
+    Object* o = world().Resolve(selected_);
+    return (o && !o->destroyed()) ? o : nullptr;
+}
+
+void UiRoot::SetSelected(Object* o) {
+    hasSelected_ = o != nullptr;
+    if (o) selected_ = o->handle();
+}
+
+void UiRoot::Update() {
+    std::erase_if(shown_, [&](ObjectHandle h) {
+        Object* o = world().Resolve(h);
+        return !o || o->destroyed();
+    });
+    for (ObjectHandle h : shown_) {
+        Object* o = world().Resolve(h);
+        auto* n = o->GetComponent<Notification>();
+        if (n && n->lifetime > 0) {
+            n->lifetime -= world().time().realDelta;
+            if (n->lifetime <= 0) world().Destroy(o);
+        }
+    }
+}
+
+// ---- using the interface ----
+
+bool IsVisible(const Element& e) {
+    if (!IsUsable(e.object())) return false;
+    bool visible = true;
+    ForEachAncestorOrSelf(&e.object(), [&](const Object& o) {
+        if (auto* p = o.GetComponent<Panel>(); p && !p->shown()) visible = false;
+        if (auto* g = o.GetComponent<PanelGroup>(); g && g->alpha <= 0.001f) visible = false;
+    });
+    return visible;
+}
+
+bool IsInteractable(const Element& e) {
+    if (!IsVisible(e)) return false;
+    bool ok = true;
+    ForEachAncestorOrSelf(&e.object(), [&](const Object& o) {
+        if (auto* g = o.GetComponent<PanelGroup>(); g && (!g->interactable || !g->blocksRaycasts)) {
+            ok = false;
+        }
+    });
+    if (!ok) return false;
+    if (auto* b = dynamic_cast<const Button*>(&e)) return b->interactable;
+    if (auto* t = dynamic_cast<const Toggle*>(&e)) return t->interactable;
+    if (auto* s = dynamic_cast<const Slider*>(&e)) return s->interactable;
+    if (auto* f = dynamic_cast<const InputField*>(&e)) return f->interactable;
+    return true;
+}
+
+Element* FindControl(World& world, std::string_view path) {
+    auto parts = SplitPath(path);
+    if (parts.empty()) return nullptr;
+    // Every usable object named like the first segment may start the path;
+    // the first whose descendants complete it wins.
+    for (Element* start : world.FindObjectsOfType<Element>()) {
+        Object* o = &start->object();
+        if (o->name() != parts[0] || !IsUsable(*o)) continue;
+        if (o->GetComponent<Element>() != start) continue;  // one try per object
+        bool complete = true;
+        for (std::size_t i = 1; i < parts.size() && complete; ++i) {
+            Object* next = FindUsableDescendant(*o, parts[i]);
+            if (!next) {
+                complete = false;
+            } else {
+                o = next;
+            }
+        }
+        if (!complete) continue;
+        if (auto* e = o->GetComponent<Element>()) return e;
+    }
+    return nullptr;
+}
+
+std::string_view DescribeOutcome(PressOutcome o) {
+    switch (o) {
+        case PressOutcome::Done:
+            return "done";
+        case PressOutcome::NotFound:
+            return "no such control";
+        case PressOutcome::Hidden:
+            return "the control is hidden";
+        case PressOutcome::NotInteractable:
+            return "the control is not interactable";
+        case PressOutcome::WrongKind:
+            return "the control cannot do that";
+    }
+    return "?";
+}
+
+namespace {
+
+PressOutcome Check(Element& e) {
+    if (!IsVisible(e)) return PressOutcome::Hidden;
+    if (!IsInteractable(e)) return PressOutcome::NotInteractable;
+    return PressOutcome::Done;
+}
+
+void Select(Element& e) {
+    if (auto* root = e.world().FindObjectOfType<UiRoot>()) root->SetSelected(&e.object());
+}
+
+}  // namespace
+
+PressOutcome PointerDown(Element& e) {
+    if (auto c = Check(e); c != PressOutcome::Done) return c;
+    Select(e);
+    if (auto* b = dynamic_cast<Button*>(&e)) b->onPointerDown.Raise();
+    return PressOutcome::Done;
+}
+
+PressOutcome PointerUp(Element& e) {
+    if (auto c = Check(e); c != PressOutcome::Done) return c;
+    if (auto* b = dynamic_cast<Button*>(&e)) b->onPointerUp.Raise();
+    return PressOutcome::Done;
+}
+
+PressOutcome Press(Element& e) {
+    if (auto c = Check(e); c != PressOutcome::Done) return c;
+    auto* button = dynamic_cast<Button*>(&e);
+    auto* toggle = dynamic_cast<Toggle*>(&e);
+    if (!button && !toggle) return PressOutcome::WrongKind;
+    // The handle guards against the control vanishing in its own handlers.
+    World& w = e.world();
+    const ObjectHandle h = e.object().handle();
+    Select(e);
+    if (button) {
+        button->onPointerDown.Raise();
+        if (!w.Resolve(h) || w.Resolve(h)->destroyed()) return PressOutcome::Done;
+        button->onPointerUp.Raise();
+        if (!w.Resolve(h) || w.Resolve(h)->destroyed()) return PressOutcome::Done;
+        if (button->interactable) button->onClick.Raise();
+    } else {
+        toggle->Click();
+    }
+    return PressOutcome::Done;
+}
+
+PressOutcome SetToggle(Element& e, bool on) {
+    auto* toggle = dynamic_cast<Toggle*>(&e);
+    if (!toggle) return PressOutcome::WrongKind;
+    if (auto c = Check(e); c != PressOutcome::Done) return c;
+    if (toggle->isOn() != on) {
+        Select(e);
+        toggle->Click();
+    }
+    return PressOutcome::Done;
+}
+
+PressOutcome Slide(Element& e, float value) {
+    auto* slider = dynamic_cast<Slider*>(&e);
+    if (!slider) return PressOutcome::WrongKind;
+    if (auto c = Check(e); c != PressOutcome::Done) return c;
+    slider->SetValue(value);
+    return PressOutcome::Done;
+}
+
+PressOutcome Type(Element& e, std::string_view text) {
+    auto* field = dynamic_cast<InputField*>(&e);
+    if (!field) return PressOutcome::WrongKind;
+    if (auto c = Check(e); c != PressOutcome::Done) return c;
+    for (char c : text) field->TypeChar(c);
+    return PressOutcome::Done;
+}
+
+Element* HitTest(World& world, float x, float y) {
+    Element* hit = nullptr;
+    for (Element* e : world.FindObjectsOfType<Element>()) {
+        const bool control = dynamic_cast<Button*>(e) || dynamic_cast<Toggle*>(e) ||
+                             dynamic_cast<Slider*>(e) || dynamic_cast<InputField*>(e);
+        const bool solid = e->style == Style::Card || e->style == Style::Bar ||
+                           (e->background.a > 0.05f && e->style != Style::Invisible);
+        if (!control && !solid) continue;
+        if (!IsVisible(*e)) continue;
+        if (!e->ScreenRect().Contains(x, y)) continue;
+        hit = e;
+    }
+    return hit;
+}
+
+}  // namespace ty::ui

@@ -1,0 +1,265 @@
+#pragma once
+// The UI model: a retained interface of panels and controls that game code
+// talks to and the front end draws. Every control lives on a scene object;
+// its path (`topBar/undoBtn`) is the names of the objects that lead to it.
+//
+// Screen rectangles are in pixels of the 1080 x 1920 reference screen, origin
+// at the top left, relative to the parent element (or the screen).
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Event.h"
+#include "platform/Math.h"
+
+namespace ty::ui {
+
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool Contains(float px, float py) const {
+        return px >= x && py >= y && px < x + w && py < y + h;
+    }
+};
+
+// What the front end draws for an element.
+enum class Style { Plain, Bar, Card, Pill, Round, Invisible };
+
+// Base of every element: a rectangle and how to draw it.
+class Element : public Component {
+public:
+    Rect rect;
+    Style style = Style::Plain;
+    Rgba background{0, 0, 0, 0};
+
+    // The rectangle in screen pixels (parents' offsets added).
+    Rect ScreenRect() const;
+};
+
+// A group of elements with one alpha and two input flags.
+class PanelGroup : public Component {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+// A panel that is shown and hidden, instantly or with its animation (a fade
+// with a short slide, in real time: the interface animates while the game is
+// paused). A hidden panel keeps its object active; it is invisible and none
+// of its controls can be used.
+class Panel : public Element {
+public:
+    float animationSeconds = 0.25f;
+    Vec3 slideFrom{0, 40, 0};  // offset in pixels the panel slides in from
+
+    bool shown() const { return shown_; }
+    // Drawn alpha, 0..1, following the animation.
+    float alpha() const { return alpha_; }
+    // Current slide offset in pixels.
+    float slide() const { return (1 - alpha_) * slideFrom.y; }
+    void Show(bool instant);
+    void Hide(bool instant);
+
+    void Update() override;
+
+private:
+    bool shown_ = true;
+    float alpha_ = 1;
+};
+
+class Button : public Element {
+public:
+    std::string label;
+    std::string icon;  // a name the front end draws as a symbol, optional
+    bool interactable = true;
+    Event<> onClick;
+    Event<> onPointerDown;
+    Event<> onPointerUp;
+};
+
+class ToggleGroup;
+
+class Toggle : public Element {
+public:
+    std::string label;
+    std::string icon;
+    bool interactable = true;
+    ToggleGroup* group = nullptr;
+    // Any change of the on state, with the new state.
+    Event<bool> onValueChanged;
+    // Changes made by a click only.
+    Event<> onSwitchedOn;
+    Event<> onSwitchedOff;
+
+    bool isOn() const { return isOn_; }
+    // Sets the state and raises onValueChanged when it changes; within a group
+    // turning one toggle on turns the others off (a group that does not allow
+    // switching off refuses to turn its last toggle off).
+    void SetIsOn(bool on);
+    // Sets the state without raising anything.
+    void SetIsOnWithoutNotify(bool on) { isOn_ = on; }
+    // A click: flips the state and raises the click events.
+    void Click();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    bool isOn_ = false;
+};
+
+// A group of toggles of which at most one is on.
+class ToggleGroup : public Component {
+public:
+    bool allowSwitchOff = false;
+
+    const std::vector<Toggle*>& toggles() const { return toggles_; }
+    void Register(Toggle* t);
+    void Unregister(Toggle* t);
+    // Turns every other toggle of the group off (raising their events).
+    virtual void NotifyToggleOn(Toggle* t);
+    bool AnyTogglesOn() const;
+    // The first toggle of the group that is on, or null.
+    Toggle* FirstActive() const;
+    void SetAllTogglesOff();
+
+private:
+    std::vector<Toggle*> toggles_;
+};
+
+class Slider : public Element {
+public:
+    float minValue = 0;
+    float maxValue = 1;
+    bool interactable = true;
+    Event<float> onValueChanged;
+
+    float value() const { return value_; }
+    // Clamped to the range; raises onValueChanged when it changes.
+    void SetValue(float v);
+    void SetValueWithoutNotify(float v);
+
+private:
+    float value_ = 0;
+};
+
+class InputField : public Element {
+public:
+    bool interactable = true;
+    std::string placeholder;
+    // The per-character check: given the text, the insertion position and the
+    // character, returns the character to insert or '\0' for none.
+    std::function<char(const std::string& text, int pos, char c)> onValidateInput;
+    Event<const std::string&> onValueChanged;
+
+    const std::string& text() const { return text_; }
+    // Sets the text as is (no check), as code does.
+    void SetText(std::string text);
+    // Types one character at the end, through the check.
+    void TypeChar(char c);
+    void Backspace();
+
+private:
+    std::string text_;
+};
+
+class Image : public Element {
+public:
+    Rgba color{1, 1, 1, 1};
+    std::string icon;
+};
+
+class Label : public Element {
+public:
+    std::string text;
+    Rgba color{1, 1, 1, 1};
+    float fontSize = 40;  // pixels of the reference screen
+    bool centered = true;
+};
+
+// One button of a notification.
+struct NotificationButton {
+    std::string name;
+    std::string label;
+    std::function<void()> action;
+};
+
+// A shown notification: a copy of a named template, with its title, message
+// and buttons (named children that carry Button components).
+class Notification : public Element {
+public:
+    std::string templateName;
+    std::string title;
+    std::string message;
+    std::vector<std::string> buttonNames;
+    float lifetime = -1;  // seconds until it hides by itself; -1: until answered
+};
+
+// The root of the interface: the notification templates and the object the
+// pointer last selected.
+class UiRoot : public Component {
+public:
+    // Template builders by name; each gets the notification object and must
+    // lay out its look. The buttons are added by Show.
+    void RegisterTemplate(std::string name, std::function<void(Object& root)> build);
+    bool HasTemplate(std::string_view name) const;
+
+    // Shows a notification built from the template; a button press runs its
+    // action and then removes the notification. Returns null for an unknown
+    // template (and logs an error).
+    Notification* ShowNotification(std::string_view templateName, std::string title,
+                                   std::string message, std::vector<NotificationButton> buttons,
+                                   float lifetime = -1);
+    // The notification on top, or null.
+    Notification* current() const;
+
+    // The object of the control last pressed (the "currently selected" object).
+    Object* selected() const;
+    void SetSelected(Object* o);
+
+    void Update() override;
+
+private:
+    struct Template {
+        std::string name;
+        std::function<void(Object& root)> build;
+    };
+    std::vector<Template> templates_;
+    std::vector<ObjectHandle> shown_;
+    ObjectHandle selected_;
+    bool hasSelected_ = false;
+};
+
+// ---- using the interface as a finger does ----
+
+// Whether a control can be seen and used: its object is active, every
+// enclosing panel is shown, every enclosing group is interactable and takes
+// pointer input, and the control itself is interactable.
+bool IsVisible(const Element& e);
+bool IsInteractable(const Element& e);
+
+// The control at a path: the first segment names an interface object (a
+// panel, a notification, a tool's controls), each further segment a
+// descendant, searched depth first. Objects being destroyed are skipped.
+Element* FindControl(World& world, std::string_view path);
+
+enum class PressOutcome { Done, NotFound, Hidden, NotInteractable, WrongKind };
+std::string_view DescribeOutcome(PressOutcome o);
+
+// Pointer-down, pointer-up and click, as a finger does; a toggle flips.
+PressOutcome Press(Element& e);
+PressOutcome PointerDown(Element& e);
+PressOutcome PointerUp(Element& e);
+// Sets a toggle as a click would; nothing happens when it is already so.
+PressOutcome SetToggle(Element& e, bool on);
+PressOutcome Slide(Element& e, float value);
+PressOutcome Type(Element& e, std::string_view text);
+
+// The topmost visible, pointer-taking element under a screen pixel (top-left
+// origin), or null: used to tell a press on a control from a tap on the world.
+Element* HitTest(World& world, float x, float y);
+
+}  // namespace ty::ui
