@@ -71,3 +71,30 @@ BENCHMARK(BM_BuildTubeTwoMetreCurve);
 
 }  // namespace
 }  // namespace ty
+
+namespace ty {
+namespace {
+
+// The two halves of one sample, to see where the time goes.
+void BM_TravelOnly(benchmark::State& state) {
+    SplineCurve curve = TwoMetreArc();
+    float d = 0;
+    for (auto _ : state) {
+        d = d > 1.99f ? 0 : d + kSpacing;
+        benchmark::DoNotOptimize(curve.Travel(0, d));
+    }
+}
+BENCHMARK(BM_TravelOnly);
+
+void BM_EvaluateOnly(benchmark::State& state) {
+    SplineCurve curve = TwoMetreArc();
+    double p = 0;
+    for (auto _ : state) {
+        p = p > 0.99 ? 0 : p + 0.0095;
+        benchmark::DoNotOptimize(curve.Evaluate(p));
+    }
+}
+BENCHMARK(BM_EvaluateOnly);
+
+}  // namespace
+}  // namespace ty

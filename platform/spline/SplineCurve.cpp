@@ -295,10 +295,12 @@ double SplineCurve::PercentAtDistance(double distance) const {
     const double u0 = lo;
     const double span = sHi - sLo;
     double u = span > 0 ? lo + (hi - lo) * (distance - sLo) / span : lo;
-    const double tolerance = 1e-12 * std::max(1.0, total);
+    // Newton converges quadratically: once the miss is below a micrometre, the
+    // step it takes leaves an error far below float precision, so stop after it.
+    const double scale = std::max(1.0, total);
     for (int iter = 0; iter < 8; ++iter) {
         double f = sLo + LengthBetween(seg, u0, u) - distance;
-        if (std::fabs(f) <= tolerance) break;
+        if (std::fabs(f) <= 1e-13 * scale) break;
         if (f > 0) {
             hi = u;
         } else {
@@ -306,8 +308,9 @@ double SplineCurve::PercentAtDistance(double distance) const {
         }
         double speed = SegmentSpeed(segments_[seg], u - static_cast<double>(seg));
         double next = speed > 1e-15 ? u - f / speed : 0.5 * (lo + hi);
-        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-        u = next;
+        bool newton = next > lo && next < hi;
+        u = newton ? next : 0.5 * (lo + hi);
+        if (newton && std::fabs(f) <= 1e-6 * scale) break;
     }
     return std::clamp(u / static_cast<double>(segments_.size()), 0.0, 1.0);
 }
