@@ -1,9 +1,12 @@
 #include "platform/spline/SplinePresets.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ty {
 namespace {
+
+constexpr float kMaxArcDegrees = 20 * 360.0f;
 
 SplineCurve Collapsed() {
     return SplineCurve(
@@ -27,6 +30,7 @@ SplineCurve MakeArc(float radius, float angleDegrees, bool right) {
         angleDegrees = -angleDegrees;
         right = !right;
     }
+    angleDegrees = std::min(angleDegrees, kMaxArcDegrees);
     const double side = right ? 1.0 : -1.0;
     const double total = static_cast<double>(angleDegrees) * std::numbers::pi / 180.0;
     const int segments = std::max(1, static_cast<int>(std::ceil(angleDegrees / 45.0f)));

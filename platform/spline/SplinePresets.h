@@ -14,9 +14,10 @@ SplineCurve MakeStraight(float length);
 // A circular arc of the given radius turning through angleDegrees, to +x when
 // right is true and to -x otherwise (seen from above with +y up and +z ahead,
 // +x is to the right). Built of cubic segments of at most 45 degrees, so its
-// length is within 1e-5 of radius * angle. A negative angle turns to the other
-// side; a radius or angle that is not positive and finite gives a curve of
-// length 0 at the origin heading +z.
+// length is within a relative 1e-5 of radius * angle. A negative angle turns to
+// the other side; angles beyond 20 turns are cut to 20 turns (7200 degrees); a
+// radius or angle that is zero or not finite gives a curve of length 0 at the
+// origin heading +z.
 SplineCurve MakeArc(float radius, float angleDegrees, bool right);
 
 // The editable three-point curve: point 0 at the origin pinned to leave along

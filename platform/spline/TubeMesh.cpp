@@ -13,6 +13,8 @@ TubeMesh BuildTube(const SplineCurve& curve, float radius, int sides, int segmen
     segments = std::max(segments, 1);
     const auto ringCount = static_cast<std::size_t>(segments) + 1;
     const auto side = static_cast<std::size_t>(sides);
+    // Indices are 32-bit: a mesh too large to index is refused.
+    if (static_cast<double>(ringCount) * static_cast<double>(side) > 4.0e9) return mesh;
     mesh.positions.reserve(ringCount * side);
     mesh.normals.reserve(ringCount * side);
     mesh.indices.reserve(static_cast<std::size_t>(segments) * side * 6);

@@ -23,7 +23,8 @@ struct TubeMesh {
 // curve's up at its start and are carried along without twist (rotation
 // minimising frames), so a planar curve's rings keep their side in the plane.
 // sides is raised to at least 3 and segments to at least 1. The mesh is empty
-// when the radius is not positive or the curve has no length.
+// when the radius is not positive, the curve has no length or the vertex count
+// would not fit 32-bit indices.
 TubeMesh BuildTube(const SplineCurve& curve, float radius, int sides, int segments);
 
 // Segment count for a tube with about segmentsPerMetre segments per metre of

@@ -100,6 +100,11 @@ TEST(SplinePresets, DegenerateArcsCollapseAtTheOrigin) {
     }
 }
 
+TEST(SplinePresets, EndlessArcIsCutToTwentyTurns) {
+    SplineCurve c = MakeArc(0.1f, 1e30f, true);
+    EXPECT_NEAR(c.Length(), 0.1 * 40 * std::numbers::pi, 1e-3);
+}
+
 TEST(SplinePresets, EditableCurvePassesThroughItsPoints) {
     SplineCurve c = MakeEditableCurve({0.1f, 0, 0.3f}, {0.4f, 0, 0.4f});
     ASSERT_EQ(c.PointCount(), 3u);
