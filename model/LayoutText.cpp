@@ -180,15 +180,22 @@ std::string DescribeAt(const char* at, const char* end) {
 
 bool LayoutTextReader::FailAt(const char* at, std::string message) {
     errorOffset_ = static_cast<size_t>(at - begin_);
-    error_ = "byte " + std::to_string(errorOffset_);
+    error_ = "byte ";
+    error_ += std::to_string(errorOffset_);
     if (at_.record) {
-        error_ += ", record " + std::to_string(*at_.record);
+        error_ += ", record ";
+        error_ += std::to_string(*at_.record);
         if (!at_.key.empty()) {
-            error_ += " key " + Quoted(at_.key);
-            if (!at_.subKey.empty()) error_ += "." + Quoted(at_.subKey);
+            error_ += " key ";
+            error_ += Quoted(at_.key);
+            if (!at_.subKey.empty()) {
+                error_ += '.';
+                error_ += Quoted(at_.subKey);
+            }
         }
     }
-    error_ += ": " + message;
+    error_ += ": ";
+    error_ += message;
     return false;
 }
 
