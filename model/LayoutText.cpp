@@ -1,11 +1,13 @@
 #include "model/LayoutText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -280,10 +282,75 @@ bool LayoutTextReader::ReadInt(int32_t& value) {
     return true;
 }
 
+// The correctly rounded float of a JSON number token, computed quickly for the common
+// case; nullopt when the token needs the full conversion. With at most 19 significant
+// digits and a decimal exponent within +-22, m * 10^e is one correctly rounded double
+// operation on exact operands. Rounding that double to float is then correct unless it lies
+// exactly halfway between two floats (every float midpoint is a double, and the exact value
+// is nearer to the double than any other double is), so that case is left to the full
+// conversion, as are overflow and underflow.
+std::optional<float> FastFloat(std::string_view token) {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* c = token.data();
+    const char* end = c + token.size();
+    bool negative = false;
+    if (*c == '-') {
+        negative = true;
+        ++c;
+    }
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int exponent = 0;
+    for (; c != end && *c >= '0' && *c <= '9'; ++c) {
+        if (mantissa != 0 || *c != '0') ++digits;
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*c - '0');
+        if (digits > 19) return std::nullopt;
+    }
+    if (c != end && *c == '.') {
+        for (++c; c != end && *c >= '0' && *c <= '9'; ++c) {
+            if (mantissa != 0 || *c != '0') ++digits;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*c - '0');
+            --exponent;
+            if (digits > 19) return std::nullopt;
+        }
+    }
+    if (c != end) {  // exponent part
+        ++c;
+        bool negativeExponent = false;
+        if (*c == '+' || *c == '-') negativeExponent = *c++ == '-';
+        int written = 0;
+        for (; c != end; ++c) {
+            written = written * 10 + (*c - '0');
+            if (written > 1000) return std::nullopt;
+        }
+        exponent += negativeExponent ? -written : written;
+    }
+    if (mantissa == 0) return negative ? -0.0f : 0.0f;
+    if (exponent < -22 || exponent > 22 || mantissa > (uint64_t{1} << 53)) return std::nullopt;
+    double d = static_cast<double>(mantissa);
+    d = exponent < 0 ? d / kPowersOfTen[-exponent] : d * kPowersOfTen[exponent];
+    // The 29 double mantissa bits below a normal float's 24: exactly half a float ulp means
+    // the double sits on a midpoint.
+    if ((std::bit_cast<uint64_t>(d) & ((uint64_t{1} << 29) - 1)) == (uint64_t{1} << 28))
+        return std::nullopt;
+    if (!(d >= static_cast<double>(std::numeric_limits<float>::min()) &&
+          d <= static_cast<double>(std::numeric_limits<float>::max())))
+        return std::nullopt;  // subnormal, underflow or overflow: the full conversion decides
+    float f = static_cast<float>(d);
+    if (std::isinf(f)) return std::nullopt;
+    return negative ? -f : f;
+}
+
 bool LayoutTextReader::ReadFloat(float& value) {
     std::string_view token;
     bool isInteger = false;
     if (!ReadNumberToken(token, isInteger)) return false;
+    if (std::optional<float> fast = FastFloat(token)) {
+        value = *fast;
+        return true;
+    }
     const char* start = token.data();
     float parsed = 0.0f;
     auto [ptr, ec] = std::from_chars(start, start + token.size(), parsed);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -107,6 +108,54 @@ TEST(DominoLayoutText, RoundTripsFloatsBitForBit) {
     for (size_t i = 0; i < doc.layout.size(); ++i) {
         SCOPED_TRACE("record " + std::to_string(i));
         ExpectBitEqual(read.layout.layout[i], doc.layout[i]);
+    }
+}
+
+// The number text as the x of a one-record layout, read back.
+LayoutReadResult ReadAsX(const std::string& number) {
+    return ReadLayoutText(R"({"layout":[{"cI":0,"cM":2,"p":{"x":)" + number +
+                          R"(,"y":0,"z":0},"r":{"x":0,"y":0,"z":0,"w":1},"isPlaced":false}]})");
+}
+
+TEST(DominoLayoutText, ReadsAnyDecimalAsTheNearestFloat) {
+    // Exact midpoints between two floats (ties go to the even one) and their neighbours,
+    // then random decimals of up to 20 digits that no shortest writer would produce.
+    std::vector<std::string> numbers = {"16777217",
+                                        "16777219",
+                                        "16777218.5",
+                                        "33554434",
+                                        "1.00000006",
+                                        "0.30000001",
+                                        "-2.5e-38",
+                                        "1.1754942e-38",
+                                        "3.40282347e38",
+                                        "123456789012345678",
+                                        "0.0000000000001",
+                                        "16777217.0000000001",
+                                        "16777218.9999999999",
+                                        "16777219.000000001"};
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits = std::to_string(rng() % 10'000'000'000'000'000'000ull);
+        digits.resize(1 + rng() % digits.size());
+        size_t point = rng() % (digits.size() + 1);
+        std::string number = (rng() % 2 ? "-" : "") + digits.substr(0, point);
+        if (point == 0) number += "0";
+        if (point < digits.size()) number += "." + digits.substr(point);
+        if (rng() % 2) number += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
+        numbers.push_back(number);
+    }
+    for (const std::string& number : numbers) {
+        float expected = 0;
+        auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), expected);
+        ASSERT_EQ(ptr, number.data() + number.size()) << number;
+        LayoutReadResult read = ReadAsX(number);
+        if (ec == std::errc::result_out_of_range) {
+            EXPECT_FALSE(read.ok) << number;
+            continue;
+        }
+        ASSERT_TRUE(read.ok) << number << ": " << read.error;
+        EXPECT_EQ(Bits(read.layout.layout[0].p.x), Bits(expected)) << number;
     }
 }
 
