@@ -139,10 +139,17 @@ TEST(DominoLayoutText, ReadsAnyDecimalAsTheNearestFloat) {
         std::string digits = std::to_string(rng() % 10'000'000'000'000'000'000ull);
         digits.resize(1 + rng() % digits.size());
         size_t point = rng() % (digits.size() + 1);
-        std::string number = (rng() % 2 ? "-" : "") + digits.substr(0, point);
-        if (point == 0) number += "0";
-        if (point < digits.size()) number += "." + digits.substr(point);
-        if (rng() % 2) number += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
+        std::string number = rng() % 2 ? "-" : "";
+        number.append(digits, 0, point);
+        if (point == 0) number += '0';
+        if (point < digits.size()) {
+            number += '.';
+            number.append(digits, point);
+        }
+        if (rng() % 2) {
+            number += 'e';
+            number += std::to_string(static_cast<int>(rng() % 61) - 30);
+        }
         numbers.push_back(number);
     }
     for (const std::string& number : numbers) {
