@@ -1,0 +1,579 @@
+#include "model/LayoutText.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+namespace Orvane::Toppleyard {
+
+// ---- Writing ----
+
+namespace {
+
+// Longest shortest-round-trip float: "-1.00000005e-38" (15); room to spare.
+constexpr size_t kMaxFloatChars = 24;
+constexpr size_t kMaxIntChars = 12;
+// The fixed characters of one record, its seven floats, two integers and the comma.
+constexpr size_t kMaxRecordChars = 96 + 7 * kMaxFloatChars + 2 * kMaxIntChars;
+
+char* Append(char* out, std::string_view s) {
+    std::memcpy(out, s.data(), s.size());
+    return out + s.size();
+}
+
+char* AppendFloat(char* out, float v) {
+    if (!std::isfinite(v)) v = 0.0f;
+    return std::to_chars(out, out + kMaxFloatChars, v).ptr;
+}
+
+char* AppendInt(char* out, int32_t v) {
+    return std::to_chars(out, out + kMaxIntChars, v).ptr;
+}
+
+}  // namespace
+
+std::string WriteLayoutText(const DominoLayout& document) {
+    const std::vector<Domino>& records = document.layout;
+    std::string text;
+    text.resize(16 + records.size() * kMaxRecordChars);
+    char* out = text.data();
+    out = Append(out, "{\"layout\":[");
+    for (size_t i = 0; i < records.size(); ++i) {
+        const Domino& d = records[i];
+        if (i != 0) *out++ = ',';
+        out = Append(out, "{\"cI\":");
+        out = AppendInt(out, d.cI);
+        out = Append(out, ",\"cM\":");
+        out = AppendInt(out, static_cast<int32_t>(d.cM));
+        out = Append(out, ",\"p\":{\"x\":");
+        out = AppendFloat(out, d.p.x);
+        out = Append(out, ",\"y\":");
+        out = AppendFloat(out, d.p.y);
+        out = Append(out, ",\"z\":");
+        out = AppendFloat(out, d.p.z);
+        out = Append(out, "},\"r\":{\"x\":");
+        out = AppendFloat(out, d.r.x);
+        out = Append(out, ",\"y\":");
+        out = AppendFloat(out, d.r.y);
+        out = Append(out, ",\"z\":");
+        out = AppendFloat(out, d.r.z);
+        out = Append(out, ",\"w\":");
+        out = AppendFloat(out, d.r.w);
+        out = Append(out, d.isPlaced ? "},\"isPlaced\":true}" : "},\"isPlaced\":false}");
+    }
+    out = Append(out, "]}");
+    text.resize(static_cast<size_t>(out - text.data()));
+    return text;
+}
+
+// ---- Reading ----
+
+namespace {
+
+// The shortest possible record text; bounds how many records a text can hold.
+constexpr size_t kMinRecordChars =
+    sizeof(
+        "{\"cI\":0,\"cM\":0,\"p\":{\"x\":0,\"y\":0,\"z\":0},\"r\":{\"x\":0,\"y\":0,\"z\":0,"
+        "\"w\":0},\"isPlaced\":true},") -
+    1;
+constexpr size_t kMaxReserveRecords = size_t{1} << 22;
+
+// A strict reader for exactly the layout schema. The nesting depth of the schema is fixed
+// (layout object, array, record, pose object), so the reader follows it with plain loops
+// and never recurses; any other structure is rejected at its first character.
+class LayoutTextReader {
+public:
+    explicit LayoutTextReader(std::string_view text)
+        : begin_(text.data()), cur_(text.data()), end_(text.data() + text.size()) {}
+
+    bool Read(std::vector<Domino>& records);
+
+    const std::string& Error() const { return error_; }
+    size_t ErrorOffset() const { return errorOffset_; }
+
+private:
+    // Where the reader is in the schema, for error messages.
+    struct Location {
+        std::optional<size_t> record;
+        std::string_view key;
+        std::string_view subKey;
+    };
+
+    bool AtEnd() const { return cur_ == end_; }
+    size_t Offset() const { return static_cast<size_t>(cur_ - begin_); }
+
+    void SkipWhitespace() {
+        while (cur_ != end_ && (*cur_ == ' ' || *cur_ == '\t' || *cur_ == '\n' || *cur_ == '\r'))
+            ++cur_;
+    }
+
+    bool Fail(std::string message) { return FailAt(cur_, std::move(message)); }
+    bool FailAt(const char* at, std::string message);
+    bool FailUnexpected(std::string_view expected);
+
+    bool Expect(char c, std::string_view what);
+    bool ReadKey(std::string_view& key);
+    bool ReadNumberToken(std::string_view& token, bool& isInteger);
+    bool ReadInt(int32_t& value);
+    bool ReadFloat(float& value);
+    bool ReadBool(bool& value);
+    bool ReadRecord(Domino& d);
+    template <size_t N>
+    bool ReadFloatObject(const std::string_view (&names)[N], float* const (&fields)[N]);
+
+    const char* const begin_;
+    const char* cur_;
+    const char* const end_;
+    Location at_;
+    std::string error_;
+    size_t errorOffset_ = 0;
+};
+
+std::string Quoted(std::string_view s) {
+    constexpr size_t kMaxShown = 40;
+    std::string out = "\"";
+    for (size_t i = 0; i < s.size() && i < kMaxShown; ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            auto n = std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out.append(hex, static_cast<size_t>(n));
+        }
+    }
+    if (s.size() > kMaxShown) out += "...";
+    out += '"';
+    return out;
+}
+
+// What the text holds at a character where a value or token was expected.
+std::string DescribeAt(const char* at, const char* end) {
+    if (at == end) return "the end of the text";
+    switch (*at) {
+        case '"':
+            return "a string";
+        case '{':
+            return "an object";
+        case '[':
+            return "an array";
+        case 't':
+        case 'f':
+            return "a boolean";
+        case 'n':
+            return "null";
+        default:
+            break;
+    }
+    if (*at == '-' || (*at >= '0' && *at <= '9')) return "a number";
+    auto c = static_cast<unsigned char>(*at);
+    if (c >= 0x21 && c < 0x7f) return std::string("the character '") + *at + "'";
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "byte 0x%02X", c);
+    return hex;
+}
+
+bool LayoutTextReader::FailAt(const char* at, std::string message) {
+    errorOffset_ = static_cast<size_t>(at - begin_);
+    error_ = "byte ";
+    error_ += std::to_string(errorOffset_);
+    if (at_.record) {
+        error_ += ", record ";
+        error_ += std::to_string(*at_.record);
+        if (!at_.key.empty()) {
+            error_ += " key ";
+            error_ += Quoted(at_.key);
+            if (!at_.subKey.empty()) {
+                error_ += '.';
+                error_ += Quoted(at_.subKey);
+            }
+        }
+    }
+    error_ += ": ";
+    error_ += message;
+    return false;
+}
+
+bool LayoutTextReader::FailUnexpected(std::string_view expected) {
+    return Fail("expected " + std::string(expected) + ", found " + DescribeAt(cur_, end_));
+}
+
+bool LayoutTextReader::Expect(char c, std::string_view what) {
+    SkipWhitespace();
+    if (AtEnd() || *cur_ != c) return FailUnexpected(what);
+    ++cur_;
+    return true;
+}
+
+// A key string. Keys of the schema are plain ASCII names, so escapes are not decoded:
+// a key holding one is rejected as not one of the schema's.
+bool LayoutTextReader::ReadKey(std::string_view& key) {
+    SkipWhitespace();
+    if (AtEnd() || *cur_ != '"') return FailUnexpected("a key string");
+    const char* start = ++cur_;
+    while (cur_ != end_ && *cur_ != '"') {
+        auto c = static_cast<unsigned char>(*cur_);
+        if (c < 0x20) return Fail("control character inside a string");
+        if (c == '\\') return Fail("escape sequences are not accepted in keys");
+        ++cur_;
+    }
+    if (AtEnd()) return FailAt(start - 1, "unterminated string");
+    key = std::string_view(start, static_cast<size_t>(cur_ - start));
+    ++cur_;
+    return Expect(':', "':' after a key");
+}
+
+// A number token in JSON's grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool LayoutTextReader::ReadNumberToken(std::string_view& token, bool& isInteger) {
+    SkipWhitespace();
+    const char* start = cur_;
+    auto isDigit = [this] { return cur_ != end_ && *cur_ >= '0' && *cur_ <= '9'; };
+    if (cur_ != end_ && *cur_ == '-') ++cur_;
+    if (cur_ != end_ && (*cur_ == 'N' || *cur_ == 'I' || *cur_ == 'n' || *cur_ == 'i')) {
+        cur_ = start;
+        return Fail("NaN and Infinity are not numbers in JSON");
+    }
+    if (!isDigit()) {
+        if (cur_ != start) return Fail("expected a digit after '-'");
+        return FailUnexpected("a number");
+    }
+    if (*cur_ == '0') {
+        ++cur_;
+        if (isDigit()) return Fail("leading zeros are not allowed in a number");
+    } else {
+        while (isDigit()) ++cur_;
+    }
+    isInteger = true;
+    if (cur_ != end_ && *cur_ == '.') {
+        isInteger = false;
+        ++cur_;
+        if (!isDigit()) return Fail("expected a digit after '.'");
+        while (isDigit()) ++cur_;
+    }
+    if (cur_ != end_ && (*cur_ == 'e' || *cur_ == 'E')) {
+        isInteger = false;
+        ++cur_;
+        if (cur_ != end_ && (*cur_ == '+' || *cur_ == '-')) ++cur_;
+        if (!isDigit()) return Fail("expected a digit in the exponent");
+        while (isDigit()) ++cur_;
+    }
+    token = std::string_view(start, static_cast<size_t>(cur_ - start));
+    return true;
+}
+
+bool LayoutTextReader::ReadInt(int32_t& value) {
+    std::string_view token;
+    bool isInteger = false;
+    if (!ReadNumberToken(token, isInteger)) return false;
+    const char* start = token.data();
+    if (!isInteger) return FailAt(start, "expected an integer, found " + Quoted(token));
+    auto [ptr, ec] = std::from_chars(start, start + token.size(), value);
+    if (ec == std::errc::result_out_of_range)
+        return FailAt(start, Quoted(token) + " is outside the 32-bit integer range");
+    if (ec != std::errc() || ptr != start + token.size())
+        return FailAt(start, "bad integer " + Quoted(token));
+    return true;
+}
+
+// The correctly rounded float of a JSON number token, computed quickly for the common
+// case; nullopt when the token needs the full conversion. With at most 19 significant
+// digits and a decimal exponent within +-22, m * 10^e is one correctly rounded double
+// operation on exact operands. Rounding that double to float is then correct unless it lies
+// exactly halfway between two floats (every float midpoint is a double, and the exact value
+// is nearer to the double than any other double is), so that case is left to the full
+// conversion, as are overflow and underflow.
+std::optional<float> FastFloat(std::string_view token) {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* c = token.data();
+    const char* end = c + token.size();
+    bool negative = false;
+    if (*c == '-') {
+        negative = true;
+        ++c;
+    }
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int exponent = 0;
+    for (; c != end && *c >= '0' && *c <= '9'; ++c) {
+        if (mantissa != 0 || *c != '0') ++digits;
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*c - '0');
+        if (digits > 19) return std::nullopt;
+    }
+    if (c != end && *c == '.') {
+        for (++c; c != end && *c >= '0' && *c <= '9'; ++c) {
+            if (mantissa != 0 || *c != '0') ++digits;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*c - '0');
+            --exponent;
+            if (digits > 19) return std::nullopt;
+        }
+    }
+    if (c != end) {  // exponent part
+        ++c;
+        bool negativeExponent = false;
+        if (*c == '+' || *c == '-') negativeExponent = *c++ == '-';
+        int written = 0;
+        for (; c != end; ++c) {
+            written = written * 10 + (*c - '0');
+            if (written > 1000) return std::nullopt;
+        }
+        exponent += negativeExponent ? -written : written;
+    }
+    if (mantissa == 0) return negative ? -0.0f : 0.0f;
+    if (exponent < -22 || exponent > 22 || mantissa > (uint64_t{1} << 53)) return std::nullopt;
+    double d = static_cast<double>(mantissa);
+    d = exponent < 0 ? d / kPowersOfTen[-exponent] : d * kPowersOfTen[exponent];
+    // The 29 double mantissa bits below a normal float's 24: exactly half a float ulp means
+    // the double sits on a midpoint.
+    if ((std::bit_cast<uint64_t>(d) & ((uint64_t{1} << 29) - 1)) == (uint64_t{1} << 28))
+        return std::nullopt;
+    if (!(d >= static_cast<double>(std::numeric_limits<float>::min()) &&
+          d <= static_cast<double>(std::numeric_limits<float>::max())))
+        return std::nullopt;  // subnormal, underflow or overflow: the full conversion decides
+    float f = static_cast<float>(d);
+    if (std::isinf(f)) return std::nullopt;
+    return negative ? -f : f;
+}
+
+bool LayoutTextReader::ReadFloat(float& value) {
+    std::string_view token;
+    bool isInteger = false;
+    if (!ReadNumberToken(token, isInteger)) return false;
+    if (std::optional<float> fast = FastFloat(token)) {
+        value = *fast;
+        return true;
+    }
+    const char* start = token.data();
+    float parsed = 0.0f;
+    auto [ptr, ec] = std::from_chars(start, start + token.size(), parsed);
+    if (ec == std::errc::result_out_of_range)
+        return FailAt(start, Quoted(token) +
+                                 " cannot be represented as a finite 32-bit float (too large, "
+                                 "or too small to be told from zero)");
+    if (ec != std::errc() || ptr != start + token.size() || !std::isfinite(parsed))
+        return FailAt(start, "bad number " + Quoted(token));
+    value = parsed;
+    return true;
+}
+
+bool LayoutTextReader::ReadBool(bool& value) {
+    SkipWhitespace();
+    auto rest = std::string_view(cur_, static_cast<size_t>(end_ - cur_));
+    if (rest.starts_with("true")) {
+        value = true;
+        cur_ += 4;
+    } else if (rest.starts_with("false")) {
+        value = false;
+        cur_ += 5;
+    } else {
+        return FailUnexpected("true or false");
+    }
+    // "truex" is one bad token, not true followed by garbage.
+    if (cur_ != end_ && ((*cur_ >= 'a' && *cur_ <= 'z') || (*cur_ >= 'A' && *cur_ <= 'Z') ||
+                         (*cur_ >= '0' && *cur_ <= '9')))
+        return Fail("unexpected character after a boolean");
+    return true;
+}
+
+// An object whose keys are exactly `names` (any order), each a float.
+template <size_t N>
+bool LayoutTextReader::ReadFloatObject(const std::string_view (&names)[N],
+                                       float* const (&fields)[N]) {
+    if (!Expect('{', "an object")) return false;
+    unsigned seen = 0;
+    SkipWhitespace();
+    if (cur_ != end_ && *cur_ == '}') {
+        ++cur_;
+    } else {
+        for (;;) {
+            SkipWhitespace();
+            const char* keyStart = cur_;
+            std::string_view key;
+            if (!ReadKey(key)) return false;
+            size_t index = N;
+            for (size_t i = 0; i < N; ++i) {
+                if (names[i] == key) index = i;
+            }
+            if (index == N) return FailAt(keyStart, "unknown key " + Quoted(key));
+            if (seen & (1u << index)) return FailAt(keyStart, "repeated key " + Quoted(key));
+            seen |= 1u << index;
+            at_.subKey = names[index];
+            if (!ReadFloat(*fields[index])) return false;
+            at_.subKey = {};
+            SkipWhitespace();
+            if (cur_ != end_ && *cur_ == ',') {
+                ++cur_;
+                continue;
+            }
+            if (cur_ != end_ && *cur_ == '}') {
+                ++cur_;
+                break;
+            }
+            return FailUnexpected("',' or '}'");
+        }
+    }
+    for (size_t i = 0; i < N; ++i) {
+        if (!(seen & (1u << i))) return FailAt(cur_ - 1, "missing key " + Quoted(names[i]));
+    }
+    return true;
+}
+
+bool LayoutTextReader::ReadRecord(Domino& d) {
+    static constexpr std::string_view kKeys[] = {"cI", "cM", "p", "r", "isPlaced"};
+    static constexpr std::string_view kVec3Keys[] = {"x", "y", "z"};
+    static constexpr std::string_view kQuatKeys[] = {"x", "y", "z", "w"};
+    constexpr size_t kKeyCount = std::size(kKeys);
+
+    if (!Expect('{', "a record object")) return false;
+    unsigned seen = 0;
+    SkipWhitespace();
+    if (cur_ != end_ && *cur_ == '}') {
+        ++cur_;
+    } else {
+        for (;;) {
+            SkipWhitespace();
+            const char* keyStart = cur_;
+            std::string_view key;
+            if (!ReadKey(key)) return false;
+            size_t index = kKeyCount;
+            for (size_t i = 0; i < kKeyCount; ++i) {
+                if (kKeys[i] == key) index = i;
+            }
+            if (index == kKeyCount) return FailAt(keyStart, "unknown key " + Quoted(key));
+            if (seen & (1u << index)) return FailAt(keyStart, "repeated key " + Quoted(key));
+            seen |= 1u << index;
+            at_.key = kKeys[index];
+            bool read = false;
+            switch (index) {
+                case 0:
+                    read = ReadInt(d.cI);
+                    break;
+                case 1: {
+                    SkipWhitespace();
+                    const char* valueStart = cur_;
+                    int32_t mode = 0;
+                    read = ReadInt(mode);
+                    if (read && (mode < 0 || mode > 2)) {
+                        read = FailAt(valueStart, "colour mode " + std::to_string(mode) +
+                                                      " is not 0 (FLOW), 1 (RANDOM) or 2 (SOLID)");
+                    }
+                    d.cM = static_cast<ColorMode>(mode);
+                    break;
+                }
+                case 2: {
+                    float* const fields[] = {&d.p.x, &d.p.y, &d.p.z};
+                    read = ReadFloatObject(kVec3Keys, fields);
+                    break;
+                }
+                case 3: {
+                    float* const fields[] = {&d.r.x, &d.r.y, &d.r.z, &d.r.w};
+                    read = ReadFloatObject(kQuatKeys, fields);
+                    break;
+                }
+                default:
+                    read = ReadBool(d.isPlaced);
+                    break;
+            }
+            if (!read) return false;
+            at_.key = {};
+            SkipWhitespace();
+            if (cur_ != end_ && *cur_ == ',') {
+                ++cur_;
+                continue;
+            }
+            if (cur_ != end_ && *cur_ == '}') {
+                ++cur_;
+                break;
+            }
+            return FailUnexpected("',' or '}' after a value");
+        }
+    }
+    for (size_t i = 0; i < kKeyCount; ++i) {
+        if (!(seen & (1u << i))) return FailAt(cur_ - 1, "missing key " + Quoted(kKeys[i]));
+    }
+    return true;
+}
+
+bool LayoutTextReader::Read(std::vector<Domino>& records) {
+    if (begin_ == end_) return Fail("the text is empty");
+    if (end_ - cur_ >= 3 && std::memcmp(cur_, "\xEF\xBB\xBF", 3) == 0) cur_ += 3;
+    SkipWhitespace();
+    if (AtEnd()) return Fail("the text holds no layout, only whitespace");
+
+    if (!Expect('{', "'{' to open the layout object")) return false;
+    SkipWhitespace();
+    if (cur_ != end_ && *cur_ == '}') return Fail("missing key \"layout\"");
+    const char* keyStart = cur_;
+    std::string_view key;
+    if (!ReadKey(key)) return false;
+    if (key != "layout") return FailAt(keyStart, "unknown key " + Quoted(key));
+    if (!Expect('[', "an array of records")) return false;
+
+    records.reserve(
+        std::min(static_cast<size_t>(end_ - cur_) / kMinRecordChars + 1, kMaxReserveRecords));
+    SkipWhitespace();
+    if (cur_ != end_ && *cur_ == ']') {
+        ++cur_;
+    } else {
+        for (;;) {
+            at_.record = records.size();
+            Domino d;
+            if (!ReadRecord(d)) return false;
+            records.push_back(d);
+            at_.record.reset();
+            SkipWhitespace();
+            if (cur_ != end_ && *cur_ == ',') {
+                ++cur_;
+                SkipWhitespace();
+                if (cur_ != end_ && *cur_ == ']') return Fail("trailing ',' before ']'");
+                continue;
+            }
+            if (cur_ != end_ && *cur_ == ']') {
+                ++cur_;
+                break;
+            }
+            return FailUnexpected("',' or ']' after a record");
+        }
+    }
+
+    SkipWhitespace();
+    if (cur_ != end_ && *cur_ == ',') {
+        ++cur_;
+        SkipWhitespace();
+        const char* otherStart = cur_;
+        std::string_view other;
+        if (!ReadKey(other)) return false;
+        if (other == "layout") return FailAt(otherStart, "repeated key \"layout\"");
+        return FailAt(otherStart, "unknown key " + Quoted(other));
+    }
+    if (!Expect('}', "'}' to close the layout object")) return false;
+    SkipWhitespace();
+    if (!AtEnd()) return Fail("unexpected text after the layout object");
+    return true;
+}
+
+}  // namespace
+
+LayoutReadResult ReadLayoutText(std::string_view text) {
+    LayoutReadResult result;
+    LayoutTextReader reader(text);
+    std::vector<Domino> records;
+    if (!reader.Read(records)) {
+        result.error = reader.Error();
+        result.offset = reader.ErrorOffset();
+        return result;
+    }
+    result.ok = true;
+    result.layout.layout = std::move(records);
+    return result;
+}
+
+}  // namespace Orvane::Toppleyard

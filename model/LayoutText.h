@@ -1,0 +1,41 @@
+#pragma once
+// The text form of a layout: the one persistent format of the game (undo and redo
+// entries, the autosave file and track files all hold it).
+//
+//   {"layout":[{"cI":0,"cM":2,"p":{"x":0,"y":0,"z":0},"r":{"x":0,"y":0,"z":0,"w":1},
+//   "isPlaced":false},...]}
+//
+// Compact JSON (no spaces or line breaks), keys in this order.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "model/DominoLayout.h"
+
+namespace Orvane::Toppleyard {
+
+// The layout's text. Integers are decimal; floats are the shortest decimal that reads back
+// as the same 32-bit value. JSON has no NaN or infinity: a non-finite float (which no
+// operation of the game produces) is written as 0 so the text always stays readable.
+// A colour mode is written as its integer value.
+std::string WriteLayoutText(const DominoLayout& layout);
+
+struct [[nodiscard]] LayoutReadResult {
+    bool ok = false;
+    DominoLayout layout;  // the records read; empty whenever ok is false
+    std::string error;    // what was wrong and where, for the user; empty when ok
+    size_t offset = 0;    // byte offset into the text where the fault was found
+
+    explicit operator bool() const { return ok; }
+};
+
+// Reads layout text. Accepts exactly the written form, and also whitespace between
+// tokens, a UTF-8 byte-order mark at the start and the keys of an object in any order.
+// Rejects anything else: malformed JSON, trailing text, a wrong value type, a missing,
+// repeated or unknown key, an integer outside 32 bits, a colour mode other than 0, 1, 2,
+// a number that is not a finite 32-bit float (NaN and Infinity included). Never recurses
+// on the input and never throws; failure leaves the layout empty.
+[[nodiscard]] LayoutReadResult ReadLayoutText(std::string_view text);
+
+}  // namespace Orvane::Toppleyard

@@ -1,0 +1,95 @@
+#include "model/DominoLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace Orvane::Toppleyard {
+namespace {
+
+void ExpectNear(Vec3 actual, Vec3 expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-6f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-6f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-6f);
+}
+
+Domino Record(Vec3 p, Quat r = Quat::Identity()) {
+    Domino d;
+    d.p = p;
+    d.r = r;
+    return d;
+}
+
+// A layout whose last record stands at (1, 0, 2), turned a quarter turn about +y so that
+// its forward axis points along +x. Its storage is full, so adding must grow it.
+class QuarterTurnedLayout : public ::testing::Test {
+protected:
+    QuarterTurnedLayout() {
+        doc.layout = {Record({0, 0, 0}), Record({1, 0, 2}, ty::AngleAxis(90, Vec3::Up()))};
+        doc.layout.shrink_to_fit();
+    }
+    const Domino& Last() const { return doc.layout[1]; }
+
+    DominoLayout doc;
+};
+
+TEST_F(QuarterTurnedLayout, RunContinuesAlongTheLastRecordsForwardAxis) {
+    const Quat lastRotation = Last().r;
+    doc.Add({Record({0, 0, 0.019f})});
+
+    ASSERT_EQ(doc.layout.size(), 3u);
+    const Domino& added = doc.layout[2];
+    ExpectNear(added.p, {1.019f, 0, 2});
+    EXPECT_FLOAT_EQ(added.r.x, lastRotation.x);
+    EXPECT_FLOAT_EQ(added.r.y, lastRotation.y);
+    EXPECT_FLOAT_EQ(added.r.z, lastRotation.z);
+    EXPECT_FLOAT_EQ(added.r.w, lastRotation.w);
+}
+
+TEST_F(QuarterTurnedLayout, EveryRecordOfARunIsPlacedRelativeToTheSameLastRecord) {
+    // The first record is turned: were the others placed relative to it, they would leave
+    // the line along +x.
+    Domino first = Record({0, 0, 0.019f}, ty::AngleAxis(40, Vec3::Up()));
+    first.cI = 7;
+    first.cM = ColorMode::FLOW;
+    first.isPlaced = true;
+    doc.Add({first, Record({0, 0, 0.038f}), Record({0, 0, 0.057f})});
+
+    ASSERT_EQ(doc.layout.size(), 5u);
+    ExpectNear(doc.layout[2].p, {1.019f, 0, 2});
+    ExpectNear(doc.layout[3].p, {1.038f, 0, 2});
+    ExpectNear(doc.layout[4].p, {1.057f, 0, 2});
+    ExpectNear(ty::Rotate(doc.layout[4].r, Vec3::Forward()), {1, 0, 0});
+    EXPECT_EQ(doc.layout[2].cI, 7);
+    EXPECT_EQ(doc.layout[2].cM, ColorMode::FLOW);
+    EXPECT_TRUE(doc.layout[2].isPlaced);
+}
+
+TEST_F(QuarterTurnedLayout, RunRotationIsAppliedBeforeTheLastRecordsRotation) {
+    // Tipped forward about +x in run space: its forward axis points down, whatever the
+    // heading of the track. Composed the other way round it would point along +x.
+    doc.Add({Record({0, 0, 0.019f}, ty::AngleAxis(90, Vec3::Right()))});
+    ExpectNear(ty::Rotate(doc.layout.back().r, Vec3::Forward()), {0, -1, 0});
+}
+
+TEST_F(QuarterTurnedLayout, EmptyRunChangesNothing) {
+    const DominoLayout before = doc;
+    doc.Add({});
+    EXPECT_EQ(doc, before);
+}
+
+TEST_F(QuarterTurnedLayout, RunIsTakenOver) {
+    std::vector<Domino> run = {Record({0, 0, 0.019f}), Record({0, 0, 0.038f})};
+    doc.Add(std::move(run));
+    EXPECT_TRUE(run.empty());
+    EXPECT_EQ(doc.layout.size(), 4u);
+}
+
+TEST(DominoLayoutAdd, OnAnEmptyLayoutAppendsTheRunAsItIs) {
+    const std::vector<Domino> run = {Record({0, 0, 0.019f}, ty::AngleAxis(30, Vec3::Up())),
+                                     Record({-0.0f, 1, 2})};
+    DominoLayout doc;
+    doc.Add(std::vector<Domino>(run));
+    EXPECT_EQ(doc.layout, run);
+}
+
+}  // namespace
+}  // namespace Orvane::Toppleyard

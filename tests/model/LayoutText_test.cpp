@@ -1,0 +1,351 @@
+#include "model/LayoutText.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace Orvane::Toppleyard {
+namespace {
+
+using ::testing::HasSubstr;
+
+uint32_t Bits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
+
+void ExpectBitEqual(const Domino& actual, const Domino& expected) {
+    EXPECT_EQ(actual.cI, expected.cI);
+    EXPECT_EQ(actual.cM, expected.cM);
+    EXPECT_EQ(actual.isPlaced, expected.isPlaced);
+    const float got[] = {actual.p.x, actual.p.y, actual.p.z, actual.r.x,
+                         actual.r.y, actual.r.z, actual.r.w};
+    const float want[] = {expected.p.x, expected.p.y, expected.p.z, expected.r.x,
+                          expected.r.y, expected.r.z, expected.r.w};
+    for (size_t i = 0; i < std::size(got); ++i)
+        EXPECT_EQ(Bits(got[i]), Bits(want[i])) << "field " << i << ": " << want[i];
+}
+
+constexpr std::string_view kFreshRecord =
+    R"({"cI":0,"cM":2,"p":{"x":0,"y":0,"z":0},"r":{"x":0,"y":0,"z":0,"w":1},"isPlaced":false})";
+
+TEST(DominoLayoutText, FreshDominoIsWrittenAsTheDefaultRecord) {
+    DominoLayout doc;
+    doc.layout.emplace_back();
+    EXPECT_EQ(WriteLayoutText(doc), "{\"layout\":[" + std::string(kFreshRecord) + "]}");
+}
+
+TEST(DominoLayoutText, EmptyLayoutIsAnEmptyArrayAndReadsBackEmpty) {
+    EXPECT_EQ(WriteLayoutText(DominoLayout{}), R"({"layout":[]})");
+    LayoutReadResult read = ReadLayoutText(R"({"layout":[]})");
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_TRUE(read.layout.layout.empty());
+}
+
+TEST(DominoLayoutText, WritesAKnownLayoutExactly) {
+    DominoLayout doc;
+    Domino a;
+    a.cI = 5;
+    a.cM = ColorMode::FLOW;
+    a.p = {0.1f, -0.0f, 1e-8f};
+    a.r = {0, 0.70710677f, 0, 0.70710677f};
+    a.isPlaced = true;
+    Domino b;
+    b.cI = -2147483647 - 1;
+    b.cM = ColorMode::RANDOM;
+    b.p = {3.4e38f, 1.0f, -2.5f};
+    b.r = {1e-45f, 0, 0, -1};
+    doc.layout = {a, b};
+    EXPECT_EQ(WriteLayoutText(doc),
+              R"({"layout":[)"
+              R"({"cI":5,"cM":0,"p":{"x":0.1,"y":-0,"z":1e-08},)"
+              R"("r":{"x":0,"y":0.70710677,"z":0,"w":0.70710677},"isPlaced":true},)"
+              R"({"cI":-2147483648,"cM":1,"p":{"x":3.4e+38,"y":1,"z":-2.5},)"
+              R"("r":{"x":1e-45,"y":0,"z":0,"w":-1},"isPlaced":false}]})");
+}
+
+TEST(DominoLayoutText, RoundTripsFloatsBitForBit) {
+    std::vector<float> values = {0.1f,
+                                 1e-8f,
+                                 -0.0f,
+                                 0.0f,
+                                 3.4e38f,
+                                 std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::lowest(),
+                                 std::numeric_limits<float>::min(),
+                                 std::numeric_limits<float>::denorm_min(),
+                                 -std::numeric_limits<float>::denorm_min(),
+                                 std::nextafter(std::numeric_limits<float>::min(), 0.0f),
+                                 0.019f,
+                                 1.0f / 3.0f,
+                                 16777217.0f};
+    std::mt19937 rng(1234);
+    std::uniform_int_distribution<uint32_t> anyBits;
+    while (values.size() < 7 * 3000) {
+        float f = std::bit_cast<float>(anyBits(rng));
+        if (std::isfinite(f)) values.push_back(f);
+    }
+    DominoLayout doc;
+    for (size_t i = 0; i + 7 <= values.size(); i += 7) {
+        Domino d;
+        d.cI = static_cast<int32_t>(anyBits(rng));
+        d.cM = static_cast<ColorMode>(i % 3);
+        d.p = {values[i], values[i + 1], values[i + 2]};
+        d.r = {values[i + 3], values[i + 4], values[i + 5], values[i + 6]};
+        d.isPlaced = (i % 2) == 0;
+        doc.layout.push_back(d);
+    }
+
+    LayoutReadResult read = ReadLayoutText(WriteLayoutText(doc));
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_EQ(read.layout.layout.size(), doc.layout.size());
+    for (size_t i = 0; i < doc.layout.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        ExpectBitEqual(read.layout.layout[i], doc.layout[i]);
+    }
+}
+
+// The number text as the x of a one-record layout, read back.
+LayoutReadResult ReadAsX(const std::string& number) {
+    return ReadLayoutText(R"({"layout":[{"cI":0,"cM":2,"p":{"x":)" + number +
+                          R"(,"y":0,"z":0},"r":{"x":0,"y":0,"z":0,"w":1},"isPlaced":false}]})");
+}
+
+TEST(DominoLayoutText, ReadsAnyDecimalAsTheNearestFloat) {
+    // Exact midpoints between two floats (ties go to the even one) and their neighbours,
+    // then random decimals of up to 20 digits that no shortest writer would produce.
+    std::vector<std::string> numbers = {"16777217",
+                                        "16777219",
+                                        "16777218.5",
+                                        "33554434",
+                                        "1.00000006",
+                                        "0.30000001",
+                                        "-2.5e-38",
+                                        "1.1754942e-38",
+                                        "3.40282347e38",
+                                        "123456789012345678",
+                                        "0.0000000000001",
+                                        "16777217.0000000001",
+                                        "16777218.9999999999",
+                                        "16777219.000000001"};
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits = std::to_string(rng() % 10'000'000'000'000'000'000ull);
+        digits.resize(1 + rng() % digits.size());
+        size_t point = rng() % (digits.size() + 1);
+        std::string number = rng() % 2 ? "-" : "";
+        number.append(digits, 0, point);
+        if (point == 0) number += '0';
+        if (point < digits.size()) {
+            number += '.';
+            number.append(digits, point);
+        }
+        if (rng() % 2) {
+            number += 'e';
+            number += std::to_string(static_cast<int>(rng() % 61) - 30);
+        }
+        numbers.push_back(number);
+    }
+    for (const std::string& number : numbers) {
+        float expected = 0;
+        auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), expected);
+        ASSERT_EQ(ptr, number.data() + number.size()) << number;
+        LayoutReadResult read = ReadAsX(number);
+        if (ec == std::errc::result_out_of_range) {
+            EXPECT_FALSE(read.ok) << number;
+            continue;
+        }
+        ASSERT_TRUE(read.ok) << number << ": " << read.error;
+        EXPECT_EQ(Bits(read.layout.layout[0].p.x), Bits(expected)) << number;
+    }
+}
+
+TEST(DominoLayoutText, NonFiniteFloatsAreWrittenAsZeroSoTheTextStaysReadable) {
+    DominoLayout doc;
+    doc.layout.emplace_back();
+    doc.layout[0].p = {std::numeric_limits<float>::quiet_NaN(),
+                       std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity()};
+    LayoutReadResult read = ReadLayoutText(WriteLayoutText(doc));
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.layout.layout[0].p, Vec3(0, 0, 0));
+}
+
+TEST(DominoLayoutText, ReadsWhitespaceByteOrderMarkAndAnyKeyOrder) {
+    const std::string text =
+        "\xEF\xBB\xBF \n{ \"layout\" :\t[\r\n"
+        "  { \"isPlaced\" : true , \"r\" : { \"w\" : 0.5, \"z\": -1e-3, \"y\": 2, \"x\": 0 },\n"
+        "    \"p\": {\"z\": 3, \"x\": 1.25E+2, \"y\": -0}, \"cM\": 0, \"cI\": -12 } ,\n"
+        "  {\"cI\":0,\"cM\":2,\"p\":{\"x\":0,\"y\":0,\"z\":0},\"r\":{\"x\":0,\"y\":0,\"z\":0,"
+        "\"w\":1},\"isPlaced\":false}\n"
+        "] }\n";
+    LayoutReadResult read = ReadLayoutText(text);
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_EQ(read.layout.layout.size(), 2u);
+    Domino expected;
+    expected.cI = -12;
+    expected.cM = ColorMode::FLOW;
+    expected.p = {125.0f, -0.0f, 3.0f};
+    expected.r = {0, 2, -1e-3f, 0.5f};
+    expected.isPlaced = true;
+    ExpectBitEqual(read.layout.layout[0], expected);
+    ExpectBitEqual(read.layout.layout[1], Domino{});
+}
+
+TEST(DominoLayoutText, EveryTruncationOfAValidTextIsRejected) {
+    DominoLayout doc;
+    doc.layout.resize(2);
+    doc.layout[1].p = {0.125f, -3.5e-5f, 12};
+    const std::string text = WriteLayoutText(doc);
+    for (size_t length = 0; length < text.size(); ++length) {
+        LayoutReadResult read = ReadLayoutText(std::string_view(text).substr(0, length));
+        EXPECT_FALSE(read.ok) << "accepted a text cut at " << length;
+        EXPECT_TRUE(read.layout.layout.empty());
+        EXPECT_FALSE(read.error.empty());
+        EXPECT_LE(read.offset, length);
+    }
+}
+
+// The second record of a two-record text, where each bad case makes its change.
+constexpr std::string_view kSecondRecord =
+    R"({"cI":5,"cM":1,"p":{"x":0.5,"y":0,"z":1},"r":{"x":0,"y":0.7,"z":0,"w":0.7},"isPlaced":true})";
+
+std::string WithSecondRecord(std::string_view from, std::string_view to) {
+    std::string record(kSecondRecord);
+    if (!from.empty()) record.replace(record.find(from), from.size(), to);
+    return "{\"layout\":[" + std::string(kFreshRecord) + "," + record + "]}";
+}
+
+struct BadText {
+    const char* name;
+    std::string text;
+    std::string message;  // a part of the error message
+    std::string at;       // the error lies at the first occurrence of this; empty: at the end
+};
+
+TEST(DominoLayoutText, BadTextGivesAClearFailureAndNoLayout) {
+    const std::string deepArrays(1'000'000, '[');
+    const std::string manyDigits(5'000'000, '7');
+    const std::string manyZeros(5'000'000, '0');
+    const BadText cases[] = {
+        {"empty", "", "empty", ""},
+        {"only whitespace", " \n\t ", "only whitespace", ""},
+        {"byte-order mark alone", "\xEF\xBB\xBF", "only whitespace", ""},
+        {"truncated", R"({"layout":[{"cI":0,"cM":2,"p":{"x":0,)", "found the end of the text", ""},
+        {"unterminated key", R"({"layout":[{"cI)", "unterminated string", "\"cI"},
+        {"top-level array", "[]", "expected '{' to open the layout object, found an array", "["},
+        {"top-level null", "null", "found null", "null"},
+        {"stray byte", "\xFF", "found byte 0xFF", "\xFF"},
+        {"layout not an array", R"({"layout":{}})", "expected an array of records, found an object",
+         "{}"},
+        {"missing layout key", R"({})", "missing key \"layout\"", "}"},
+        {"other top-level key", R"({"tracks":[]})", "unknown key \"tracks\"", "\"tracks"},
+        {"extra top-level key", R"({"layout":[],"name":"x"})", "unknown key \"name\"", "\"name"},
+        {"repeated layout key", R"({"layout":[],"layout":[]})", "repeated key \"layout\"",
+         "\"layout\":[]}"},
+        {"record not an object", R"({"layout":[0]})", "expected a record object, found a number",
+         "0"},
+        {"cI a string", WithSecondRecord("\"cI\":5", "\"cI\":\"5\""),
+         "record 1 key \"cI\": expected a number, found a string", "\"5\""},
+        {"cI a fraction", WithSecondRecord("\"cI\":5", "\"cI\":5.5"), "expected an integer", "5.5"},
+        {"cI 2^31", WithSecondRecord("\"cI\":5", "\"cI\":2147483648"),
+         "outside the 32-bit integer range", "2147483648"},
+        {"cI below int32", WithSecondRecord("\"cI\":5", "\"cI\":-2147483649"),
+         "outside the 32-bit integer range", "-2147483649"},
+        {"cM 3", WithSecondRecord("\"cM\":1", "\"cM\":3"), "colour mode 3 is not", "3,\"p\""},
+        {"cM -1", WithSecondRecord("\"cM\":1", "\"cM\":-1"), "colour mode -1 is not", "-1"},
+        {"p an array", WithSecondRecord(R"({"x":0.5,"y":0,"z":1})", "[0.5,0,1]"),
+         "key \"p\": expected an object, found an array", "[0.5"},
+        {"isPlaced a number", WithSecondRecord("true", "1"),
+         "expected true or false, found a number", "1}]"},
+        {"isPlaced misspelt", WithSecondRecord("true", "True"), "expected true or false", "True"},
+        {"missing isPlaced", WithSecondRecord(",\"isPlaced\":true", ""),
+         "record 1: missing key \"isPlaced\"", "}]}"},
+        {"missing w", WithSecondRecord(",\"w\":0.7", ""), "missing key \"w\"",
+         "},\"isPlaced\":true"},
+        {"unknown record key", WithSecondRecord("\"cI\":5", "\"cI\":5,\"colour\":1"),
+         "unknown key \"colour\"", "\"colour"},
+        {"repeated record key", WithSecondRecord("\"cM\":1", "\"cM\":1,\"cM\":1"),
+         "repeated key \"cM\"", "\"cM\":1,\"p\""},
+        {"unknown pose key", WithSecondRecord("\"z\":1", "\"z\":1,\"w\":1"), "unknown key \"w\"",
+         "\"w\":1},\"r\""},
+        {"float too large", WithSecondRecord("0.5", "1e39"),
+         "\"p\".\"x\": \"1e39\" cannot be represented as a finite 32-bit float", "1e39"},
+        {"float too small", WithSecondRecord("0.5", "1e-50"), "finite 32-bit float", "1e-50"},
+        {"NaN", WithSecondRecord("0.5", "NaN"), "NaN and Infinity are not numbers", "NaN"},
+        {"nan", WithSecondRecord("0.5", "nan"), "NaN and Infinity are not numbers", "nan"},
+        {"-Infinity", WithSecondRecord("0.5", "-Infinity"), "NaN and Infinity are not numbers",
+         "-Infinity"},
+        {"leading zero", WithSecondRecord("0.5", "05"), "leading zeros", "5,\"y\""},
+        {"bare fraction", WithSecondRecord("0.5", ".5"),
+         "expected a number, found the character '.'", ".5"},
+        {"plus sign", WithSecondRecord("0.5", "+0.5"), "expected a number", "+0.5"},
+        {"dot without digits", WithSecondRecord("0.5", "1."), "expected a digit after '.'",
+         ",\"y\":0,\"z\":1}"},
+        {"hex float", WithSecondRecord("0.5", "0x1p-1"),
+         "expected ',' or '}', found the character 'x'", "x1p"},
+        {"trailing comma in array", R"({"layout":[)" + std::string(kFreshRecord) + ",]}",
+         "trailing ','", "]}"},
+        {"trailing comma in record", WithSecondRecord("true", "true,"),
+         "expected a key string, found the character '}'", "}]}"},
+        {"garbage after the object", WithSecondRecord("", "") + " #",
+         "unexpected text after the layout object", "#"},
+        {"second object after the first", R"({"layout":[]}{"layout":[ ]})", "unexpected text after",
+         "{\"layout\":[ ]}"},
+        {"control character in key", "{\"lay\nout\":[]}", "control character", "\n"},
+        {"escaped key", R"({"lay\u006fut":[]})", "escape sequences", "\\"},
+        {"deep arrays", deepArrays, "expected '{' to open the layout object", "["},
+        {"deep arrays as records", R"({"layout":[ )" + deepArrays, "expected a record object",
+         "[[["},
+        {"deep arrays as a number", WithSecondRecord("0.5", deepArrays),
+         "expected a number, found an array", "[[["},
+        {"huge integer", WithSecondRecord("\"cI\":5", "\"cI\":" + manyDigits),
+         "outside the 32-bit integer range", "777"},
+        {"huge float", WithSecondRecord("0.5", manyDigits), "finite 32-bit float", "777"},
+        {"tiny float", WithSecondRecord("0.5", "0." + manyZeros + "1"), "finite 32-bit float",
+         "0.000"},
+    };
+    for (const BadText& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutReadResult read = ReadLayoutText(c.text);
+        EXPECT_FALSE(read.ok);
+        EXPECT_TRUE(read.layout.layout.empty());
+        EXPECT_THAT(read.error.substr(0, 300), HasSubstr(c.message));
+        size_t expectedOffset = c.at.empty() ? c.text.size() : c.text.find(c.at);
+        ASSERT_NE(expectedOffset, std::string::npos) << "bad case: marker not in text";
+        EXPECT_EQ(read.offset, expectedOffset) << read.error.substr(0, 300);
+        EXPECT_THAT(read.error, HasSubstr("byte " + std::to_string(expectedOffset)));
+    }
+}
+
+TEST(DominoLayoutText, CorruptedTextsNeverHalfRead) {
+    DominoLayout doc;
+    doc.layout.resize(20);
+    for (size_t i = 0; i < doc.layout.size(); ++i) doc.layout[i].p = {0.01f * i, 0, 0.5f};
+    const std::string text = WriteLayoutText(doc);
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<size_t> anyPosition(0, text.size() - 1);
+    std::uniform_int_distribution<int> anyByte(0, 255);
+    for (int round = 0; round < 3000; ++round) {
+        std::string corrupt = text;
+        for (int n = 0; n < 1 + round % 3; ++n)
+            corrupt[anyPosition(rng)] = static_cast<char>(anyByte(rng));
+        LayoutReadResult read = ReadLayoutText(corrupt);
+        if (read.ok) {
+            EXPECT_EQ(read.layout.layout.size(), doc.layout.size()) << corrupt;
+        } else {
+            EXPECT_TRUE(read.layout.layout.empty());
+            EXPECT_FALSE(read.error.empty());
+            EXPECT_LE(read.offset, corrupt.size());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Orvane::Toppleyard
