@@ -203,6 +203,15 @@ SoundClipPtr SynthesizeMusicLoop() {
         {40, 52, 55, 59, 62}, {45, 52, 57, 60, 64}, {38, 53, 57, 60, 64}, {43, 55, 60, 62, 67}};
     const double bar = 4 * kBeat;
     const double attack = 0.9, release = 1.4;
+    // Every pad note swells in over `attack` and dies away over `release` after the bar.
+    std::vector<float> padEnvelope(static_cast<size_t>((bar + release) * kRate));
+    for (size_t i = 0; i < padEnvelope.size(); ++i) {
+        const double t = i / kRate;
+        double env = 1.0;
+        if (t < attack) env = 0.5 - 0.5 * std::cos(std::numbers::pi * t / attack);
+        if (t > bar) env = 0.5 + 0.5 * std::cos(std::numbers::pi * (t - bar) / release);
+        padEnvelope[i] = static_cast<float>(0.035 * env);
+    }
     for (int b = 0; b < kBars; ++b) {
         const std::vector<int>& chord = chords[b];
         const double t0 = b * bar;
@@ -227,13 +236,9 @@ SoundClipPtr SynthesizeMusicLoop() {
             for (int d = 0; d < 3; ++d) {
                 Osc o(f * (1.0 + detune[d]), d * 2.1);
                 Osc h(2.0 * f * (1.0 + detune[d]), d * 1.3);
-                const double len = bar + release;
-                addNote(t0, len, pans[d][0], pans[d][1], [&](size_t i) {
-                    const double t = i / kRate;
-                    double env = 1.0;
-                    if (t < attack) env = 0.5 - 0.5 * std::cos(std::numbers::pi * t / attack);
-                    if (t > bar) env = 0.5 + 0.5 * std::cos(std::numbers::pi * (t - bar) / release);
-                    return static_cast<float>(0.035 * env) * (o.Next() + 0.18f * h.Next());
+                addNote(t0, bar + release, pans[d][0], pans[d][1], [&](size_t i) {
+                    return padEnvelope[std::min(i, padEnvelope.size() - 1)] *
+                           (o.Next() + 0.18f * h.Next());
                 });
             }
         }
