@@ -123,6 +123,8 @@ public:
     // manager); null until then.
     Preferences* preferences = nullptr;
     AudioManager* audio = nullptr;
+    // The application's data folder (autosave, tracks, preferences).
+    std::string dataFolder;
 
     // Deterministic random numbers for the game (seedable for tests).
     std::uint32_t RandomU32();

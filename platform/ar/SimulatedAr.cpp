@@ -1,0 +1,230 @@
+#include "platform/ar/SimulatedAr.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/World.h"
+
+namespace ty::ar {
+
+namespace {
+
+// Where a ray meets the plane y = height, or a negative distance.
+float RayToHeight(const Ray& ray, float height) {
+    if (std::fabs(ray.direction.y) < 1e-6f) return -1;
+    float t = (height - ray.origin.y) / ray.direction.y;
+    return t > 0 ? t : -1;
+}
+
+// Slab test of a segment against an axis-aligned box.
+bool SegmentHitsBox(Vec3 a, Vec3 b, Vec3 lo, Vec3 hi) {
+    float t0 = 0, t1 = 1;
+    const float pa[3] = {a.x, a.y, a.z};
+    const float pb[3] = {b.x, b.y, b.z};
+    const float l[3] = {lo.x, lo.y, lo.z};
+    const float h[3] = {hi.x, hi.y, hi.z};
+    for (int i = 0; i < 3; ++i) {
+        const float d = pb[i] - pa[i];
+        if (std::fabs(d) < 1e-9f) {
+            if (pa[i] < l[i] || pa[i] > h[i]) return false;
+            continue;
+        }
+        float ta = (l[i] - pa[i]) / d;
+        float tb = (h[i] - pa[i]) / d;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// Convex hull (counter-clockwise seen from above, i.e. in x/z with y up).
+std::vector<Vec3> Hull(std::vector<Vec3> pts) {
+    if (pts.size() < 3) return pts;
+    std::sort(pts.begin(), pts.end(),
+              [](Vec3 a, Vec3 b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+    auto cross = [](Vec3 o, Vec3 a, Vec3 b) {
+        return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
+    };
+    std::vector<Vec3> h(2 * pts.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && cross(h[k - 2], h[k - 1], pts[i]) <= 0) --k;
+        h[k++] = pts[i];
+    }
+    for (std::size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(h[k - 2], h[k - 1], pts[i - 1]) <= 0) --k;
+        h[k++] = pts[i - 1];
+    }
+    h.resize(k - 1);
+    return h;
+}
+
+}  // namespace
+
+void SimulatedArSession::Awake() { ResetTracking(); }
+
+void SimulatedArSession::ResetTracking() {
+    cols_ = std::max(1, static_cast<int>(std::ceil(room.floorHalfWidth * 2 / cellSize)));
+    rows_ = std::max(1, static_cast<int>(std::ceil(room.floorHalfDepth * 2 / cellSize)));
+    cells_.assign(static_cast<std::size_t>(cols_ * rows_), Cell{});
+    detectedCells_ = 0;
+}
+
+int SimulatedArSession::CellIndex(float x, float z) const {
+    const int cx = static_cast<int>(std::floor((x + room.floorHalfWidth) / cellSize));
+    const int cz = static_cast<int>(std::floor((z + room.floorHalfDepth) / cellSize));
+    if (cx < 0 || cz < 0 || cx >= cols_ || cz >= rows_) return -1;
+    return cz * cols_ + cx;
+}
+
+bool SimulatedArSession::OnFloor(float x, float z) const {
+    if (std::fabs(x) > room.floorHalfWidth || std::fabs(z) > room.floorHalfDepth) return false;
+    for (const auto& f : room.furniture) {
+        if (std::fabs(x - f.center.x) < f.halfExtents.x &&
+            std::fabs(z - f.center.z) < f.halfExtents.z) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SimulatedArSession::Occluded(Vec3 from, Vec3 floorPoint) const {
+    for (const auto& f : room.furniture) {
+        const Vec3 lo{f.center.x - f.halfExtents.x, 0, f.center.z - f.halfExtents.z};
+        const Vec3 hi{f.center.x + f.halfExtents.x, f.halfExtents.y, f.center.z + f.halfExtents.z};
+        if (SegmentHitsBox(from, floorPoint, lo, hi)) return true;
+    }
+    return false;
+}
+
+void SimulatedArSession::MarkSeen(Vec3 center, float radius) {
+    for (float x = center.x - radius; x <= center.x + radius; x += cellSize * 0.5f) {
+        for (float z = center.z - radius; z <= center.z + radius; z += cellSize * 0.5f) {
+            if ((x - center.x) * (x - center.x) + (z - center.z) * (z - center.z) > radius * radius) {
+                continue;
+            }
+            if (!OnFloor(x, z)) continue;
+            const int i = CellIndex(x, z);
+            if (i < 0) continue;
+            Cell& c = cells_[static_cast<std::size_t>(i)];
+            c.seen = std::max(c.seen, secondsToDetect);
+            if (!c.detected) {
+                c.detected = true;
+                ++detectedCells_;
+            }
+        }
+    }
+}
+
+void SimulatedArSession::Observe(float dt) {
+    if (!camera || dt <= 0) return;
+    const Screen& s = world().screen();
+    const float aspect = static_cast<float>(s.width) / static_cast<float>(std::max(1, s.height));
+    const Vec3 eye = camera->object().position();
+    // Each frame a patch counts once, however many rays fall in it.
+    std::vector<int> touched;
+    for (int r = 0; r < sampleRows; ++r) {
+        for (int c = 0; c < sampleColumns; ++c) {
+            const float vx = (static_cast<float>(c) + 0.5f) / static_cast<float>(sampleColumns);
+            const float vy = (static_cast<float>(r) + 0.5f) / static_cast<float>(sampleRows);
+            const Ray ray = camera->ViewportPointToRay(vx, vy, aspect);
+            const float t = RayToHeight(ray, 0);
+            if (t < 0 || t > maxTrackingDistance) continue;
+            const Vec3 p = ray.origin + ray.direction * t;
+            if (!OnFloor(p.x, p.z) || Occluded(eye, p)) continue;
+            const int i = CellIndex(p.x, p.z);
+            if (i >= 0) touched.push_back(i);
+        }
+    }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (int i : touched) {
+        Cell& cell = cells_[static_cast<std::size_t>(i)];
+        cell.seen += dt;
+        if (!cell.detected && cell.seen >= secondsToDetect) {
+            cell.detected = true;
+            ++detectedCells_;
+        }
+    }
+}
+
+bool SimulatedArSession::IsDetected(Vec3 p) const {
+    if (!OnFloor(p.x, p.z)) return false;
+    const int i = CellIndex(p.x, p.z);
+    return i >= 0 && cells_[static_cast<std::size_t>(i)].detected;
+}
+
+bool SimulatedArSession::Raycast(Vec3 screenPoint, std::vector<ARRaycastHit>& hits,
+                                 TrackableType accepted) {
+    hits.clear();
+    if (!camera || detectedCells_ == 0) return false;
+    const Screen& s = world().screen();
+    const Ray ray = camera->ScreenPointToRay(screenPoint, s.width, s.height);
+    const float t = RayToHeight(ray, 0);
+    if (t < 0) return false;
+    const Vec3 p = ray.origin + ray.direction * t;
+    if (Occluded(ray.origin, p)) return false;
+    const bool inside = IsDetected(p);
+    TrackableType type = kNone;
+    if (inside && (accepted & kPlaneWithinPolygon)) {
+        type = kPlaneWithinPolygon;
+    } else if (accepted & kPlaneEstimated) {
+        type = kPlaneEstimated;
+    }
+    if (type == kNone) return false;
+    ARRaycastHit hit;
+    hit.pose.position = p;
+    hit.pose.rotation = Quat::Identity();
+    hit.distance = t;
+    hit.trackableId = 0;
+    hit.hitType = type;
+    hits.push_back(hit);
+    return true;
+}
+
+std::vector<DetectedPlane> SimulatedArSession::Planes() const {
+    std::vector<DetectedPlane> planes;
+    if (detectedCells_ == 0) return planes;
+    std::vector<Vec3> corners;
+    for (int z = 0; z < rows_; ++z) {
+        for (int x = 0; x < cols_; ++x) {
+            if (!cells_[static_cast<std::size_t>(z * cols_ + x)].detected) continue;
+            const float x0 = -room.floorHalfWidth + static_cast<float>(x) * cellSize;
+            const float z0 = -room.floorHalfDepth + static_cast<float>(z) * cellSize;
+            corners.push_back({x0, 0, z0});
+            corners.push_back({x0 + cellSize, 0, z0});
+            corners.push_back({x0, 0, z0 + cellSize});
+            corners.push_back({x0 + cellSize, 0, z0 + cellSize});
+        }
+    }
+    DetectedPlane floor;
+    floor.id = 0;
+    floor.height = 0;
+    floor.boundary = Hull(std::move(corners));
+    planes.push_back(std::move(floor));
+    return planes;
+}
+
+void SimulatedArSession::EmitLight() {
+    if (!lightEstimation) return;
+    lightClock_ += world().time().realDelta;
+    const double t = lightClock_;
+    CameraFrameEventArgs args;
+    // A room light that breathes slowly, like clouds passing a window.
+    const float brightness = static_cast<float>(0.85 + 0.1 * std::sin(t * 0.15) + 0.03 * std::sin(t * 0.9));
+    const float kelvin = static_cast<float>(5600 + 500 * std::sin(t * 0.07));
+    // Now and then the estimate lacks one value, as a real one can.
+    const int phase = static_cast<int>(std::fmod(t, 20.0));
+    if (phase != 7) args.lightEstimation.averageBrightness = brightness;
+    if (phase != 13) args.lightEstimation.averageColorTemperature = kelvin;
+    frameReceived.Raise(args);
+}
+
+void SimulatedArSession::Update() {
+    Observe(world().time().realDelta);
+    EmitLight();
+}
+
+}  // namespace ty::ar

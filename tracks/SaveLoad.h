@@ -1,0 +1,50 @@
+#pragma once
+// The one component that touches files: the autosave file, saved tracks and
+// the list of them. Every file lies directly in the data folder.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Files.h"
+#include "platform/World.h"
+
+namespace Orvane::Toppleyard {
+
+class SceneController;
+
+class SaveLoad : public ty::Component {
+public:
+    using OpenFileCallback = std::function<void(const std::string& data)>;
+
+    std::string path;                 // the data folder; set at creation
+    std::string tempFile = "temp";    // the autosave file's name
+    const ty::Prefab* fileSaveDialog = nullptr;  // set in the scene
+    const ty::Prefab* fileOpenDialog = nullptr;  // set in the scene
+
+    // Writes the autosave file (atomically); a failure is logged.
+    ty::FileResult SaveTemp(const std::string& data);
+    // The autosave file's text; an error result when it cannot be read.
+    ty::FileReadResult LoadTemp();
+    bool TempExists() const;
+    // Names (with ".scene") of the tracks in the data folder, in the order the
+    // file system lists them.
+    std::vector<std::string> GetSceneList();
+    // The outcome of the last GetSceneList (a folder that cannot be listed).
+    const std::string& lastListError() const { return lastListError_; }
+
+    void Awake() override;
+
+protected:
+    ty::FileResult Save(const std::string& filename, const std::string& data, bool addPath);
+    ty::FileReadResult Load(const std::string& filename, bool addPath);
+    std::string FullPath(const std::string& filename, bool addPath) const;
+
+    std::string dataToSave;
+    OpenFileCallback openTrackCallback;
+    SceneController* controller = nullptr;
+    std::string lastListError_;
+};
+
+}  // namespace Orvane::Toppleyard
