@@ -29,20 +29,23 @@ RenderScene MakeDemoScene(int count) {
     scene.board.pose.position = {0.0f, 0.0f, 0.0f};
     scene.dominoes.reserve(static_cast<std::size_t>(std::max(count, 0)));
 
-    // Walk a curve whose curvature swings from side to side: an S that winds back.
+    // An Archimedean spiral from the inside out, loops 0.085 m apart, walked by arc
+    // length so the dominoes stand 0.024 m apart.
     const float spacing = 0.024f;
-    Vec3 p{-0.05f, 0.0f, -0.45f};
-    float heading = -20.0f;
+    const float loopGap = 0.085f;
+    const float b = loopGap / (2.0f * kPi);
+    const Vec3 centre{0.0f, 0.0f, 0.1f};
+    float theta = 0.14f / b;
     for (int i = 0; i < count; ++i) {
-        float s = static_cast<float>(i) * spacing;
+        float r = b * theta;
+        Vec3 radial{std::cos(theta), 0.0f, std::sin(theta)};
+        Vec3 tangent = Normalize(Vec3{-std::sin(theta), 0.0f, std::cos(theta)} * r + radial * b);
         DominoInstance d;
-        d.position = p;
-        d.rotation = StandingRotation(heading);
-        d.colour = RainbowColour(static_cast<float>(i) / 90.0f);
+        d.position = centre + radial * r;
+        d.rotation = LookRotation(tangent) * FromEuler(-90.0f, 0.0f, 0.0f);
+        d.colour = RainbowColour(static_cast<float>(i) / 120.0f);
         scene.dominoes.push_back(d);
-        float curvature = 130.0f * std::sin(s * 1.6f);  // degrees per metre
-        heading += curvature * spacing;
-        p += Vec3{std::sin(heading * kDegToRad), 0.0f, std::cos(heading * kDegToRad)} * spacing;
+        theta += spacing / std::sqrt(r * r + b * b);
     }
     return scene;
 }

@@ -131,14 +131,15 @@ void main() {
     } else if (uMaterial == 2) {
         // Grain running along the domino's height: rings around an off-centre axis,
         // wobbled by noise, different on every domino.
-        vec2 axis = vec2(0.02 + vSeed * 0.03, -0.03 - vSeed * 0.02);
-        float wobble = Noise(vec2(p.z * 60.0 + vSeed * 17.0, p.x * 90.0)) * 1.6;
-        float ring = length(p.xy - axis) * 420.0 + wobble + p.z * 25.0;
-        float grain = smoothstep(0.15, 0.55, abs(fract(ring) - 0.5) * 2.0);
-        float fibre = Noise(vec2(p.x * 2200.0, p.z * 140.0 + vSeed * 31.0));
-        vec3 wood = mix(vec3(0.50, 0.30, 0.15), vec3(0.78, 0.56, 0.34), grain);
-        wood *= 0.88 + 0.24 * fibre;
-        albedo = mix(ToLinear(wood), ToLinear(wood) * albedo * 2.2, 0.55);
+        vec2 axis = vec2(0.03 + vSeed * 0.04, -0.04 - vSeed * 0.03);
+        float wobble = Noise(vec2(p.z * 45.0 + vSeed * 17.0, p.x * 60.0)) * 0.9;
+        float ring = length(p.xy - axis) * 160.0 + wobble + p.z * 12.0;
+        float late = smoothstep(0.55, 0.95, abs(fract(ring) - 0.5) * 2.0);
+        float fibre = Noise(vec2(p.x * 1800.0 + p.y * 1800.0, p.z * 90.0 + vSeed * 31.0));
+        vec3 wood = mix(vec3(0.80, 0.62, 0.42), vec3(0.58, 0.38, 0.22), late * 0.8);
+        wood *= 0.92 + 0.14 * fibre;
+        // Stained wood: the palette colour tints the grain without hiding it.
+        albedo = ToLinear(wood) * mix(vec3(1.0), albedo * 1.9 + 0.08, 0.6);
         specStrength = 0.12;
         shininess = 24.0;
         envStrength = 0.04;

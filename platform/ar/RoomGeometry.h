@@ -76,7 +76,7 @@ struct RoomGeometry {
 // against the far wall, a coffee table, a shelf, a side table and a plant.
 inline RoomGeometry DefaultRoom() {
     RoomGeometry room;
-    room.rug = RoomRug{{0.0f, 0.0f, 0.35f}, 2.6f, 1.9f, {0.30f, 0.42f, 0.52f}, {0.80f, 0.74f, 0.62f}};
+    room.rug = RoomRug{{0.5f, 0.0f, 1.75f}, 2.2f, 1.3f, {0.58f, 0.52f, 0.47f}, {0.62f, 0.33f, 0.24f}};
     room.windows = {RoomWindow{1, -1.2f, 1.45f, 1.3f, 1.2f, {0.88f, 0.94f, 1.0f}},
                     RoomWindow{3, 0.6f, 1.45f, 1.1f, 1.2f, {0.88f, 0.94f, 1.0f}}};
 

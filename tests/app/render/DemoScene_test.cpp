@@ -22,6 +22,12 @@ TEST_F(DemoScreenshot, WritesPngOfTheCurve) {
         std::string error;
         ASSERT_TRUE(SavePng(image, path.string(), &error)) << error;
         EXPECT_GT(std::filesystem::file_size(path), 10000u);
+        // A close look at the start of the spiral.
+        RenderScene close = scene;
+        Vec3 at = scene.dominoes.front().position;
+        close.camera = LookAtCamera(at + Vec3{0.05f, 0.22f, -0.3f}, at);
+        path = dir / ("close_" + std::string(names[m]));
+        ASSERT_TRUE(SavePng(RenderImage(close), path.string(), &error)) << error;
     }
 }
 
