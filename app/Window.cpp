@@ -46,8 +46,8 @@ WindowResult Window::Create(const WindowOptions& options) {
     }
     SDL_GL_MakeCurrent(sdlWindow, context);
     if (epoxy_gl_version() < 33) {
-        result.error = "OpenGL 3.3 is not available (got " +
-                       std::to_string(epoxy_gl_version()) + ")";
+        result.error =
+            "OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")";
         SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(sdlWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -101,6 +101,8 @@ void Window::BlitToScreen(const RenderTarget& target) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 }  // namespace ty::app

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -38,20 +39,20 @@ struct RenderBenchContext {
     }
 };
 
-// count dominoes standing in a grid of rows on the board, all in view.
+// count dominoes standing in rows as a track lays them: 0.024 m apart along a row,
+// rows 0.03 m apart, the block centred on the board (large counts spill out of view).
 ty::app::RenderScene GridScene(int count) {
     ty::app::RenderScene scene = ty::app::MakeDemoScene(0);
     scene.shadows.radius = 1.3f;
     scene.board.visible = true;
-    int perRow = count <= 100 ? 10 : (count <= 1000 ? 32 : 100);
-    float dx = 1.2f / static_cast<float>(perRow);
-    int rows = (count + perRow - 1) / perRow;
-    float dz = std::min(0.06f, 1.6f / static_cast<float>(rows));
+    int perRow = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+    const float dx = 0.03f, dz = 0.024f;
+    float x0 = -0.5f * dx * static_cast<float>(perRow - 1);
+    float z0 = -0.5f * dz * static_cast<float>(perRow - 1);
     for (int i = 0; i < count; ++i) {
         int r = i / perRow, c = i % perRow;
         ty::app::DominoInstance d;
-        d.position = {-0.6f + dx * (static_cast<float>(c) + 0.5f), 0.0f,
-                      -0.5f + dz * static_cast<float>(r)};
+        d.position = {x0 + dx * static_cast<float>(c), 0.0f, z0 + dz * static_cast<float>(r)};
         d.rotation = ty::app::StandingRotation(0.0f);
         d.colour = ty::app::RainbowColour(static_cast<float>(i) / 97.0f);
         scene.dominoes.push_back(d);
@@ -66,6 +67,7 @@ void BM_RenderFrame(benchmark::State& state) {
         return;
     }
     ty::app::RenderScene scene = GridScene(static_cast<int>(state.range(0)));
+    scene.shadows.enabled = state.range(1) != 0;
     context.renderer->Render(scene, *context.target);  // warm up
     glFinish();
     for (auto _ : state) {
@@ -76,7 +78,10 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["drawCalls"] = context.renderer->LastFrameStats().drawCalls;
 }
 
-BENCHMARK(BM_RenderFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+// Args: dominoes, shadows on (1) or off (0).
+BENCHMARK(BM_RenderFrame)
+    ->ArgsProduct({{100, 1000, 10000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 }  // namespace

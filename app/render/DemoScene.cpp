@@ -18,7 +18,9 @@ Rgba RainbowColour(float t) {
             v * (1.0f - s * channel(1.0f)), 1.0f};
 }
 
-Quat StandingRotation(float headingDegrees) { return FromEuler(-90.0f, headingDegrees, 0.0f); }
+Quat StandingRotation(float headingDegrees) {
+    return FromEuler(-90.0f, headingDegrees, 0.0f);
+}
 
 RenderScene MakeDemoScene(int count) {
     RenderScene scene;

@@ -13,13 +13,14 @@ namespace ty::app {
 Image::Pixel Image::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {};
     std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                     static_cast<std::size_t>(x)) * 4;
+                     static_cast<std::size_t>(x)) *
+                    4;
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
 bool SavePng(const Image& image, const std::string& path, std::string* error) {
     if (image.Empty() || image.rgba.size() != static_cast<std::size_t>(image.width) *
-                                                 static_cast<std::size_t>(image.height) * 4) {
+                                                  static_cast<std::size_t>(image.height) * 4) {
         if (error != nullptr) *error = "image is empty";
         return false;
     }

@@ -21,6 +21,7 @@ struct Image {
 };
 
 // Writes the image as a PNG file; false (with a message) when it cannot.
-[[nodiscard]] bool SavePng(const Image& image, const std::string& path, std::string* error = nullptr);
+[[nodiscard]] bool SavePng(const Image& image, const std::string& path,
+                           std::string* error = nullptr);
 
 }  // namespace ty::app

@@ -47,7 +47,9 @@ struct RoomVertex {
 
 enum RoomKind { kFurniture = 0, kFloor = 1, kWall = 2, kWindow = 3, kCeiling = 4 };
 
-glm::vec3 G(Vec3 v) { return {v.x, v.y, v.z}; }
+glm::vec3 G(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
 
 glm::mat4 PoseMatrix(const Pose& pose, glm::vec3 scale) {
     glm::quat q(pose.rotation.w, pose.rotation.x, pose.rotation.y, pose.rotation.z);
@@ -142,8 +144,8 @@ GpuMesh UploadMesh(const std::vector<MeshVertex>& vertices,
 auto NoFill = [](auto&) {};
 
 // Annulus in the xz plane, facing up, between the radii.
-void AddRing(std::vector<MeshVertex>& v, std::vector<std::uint32_t>& idx, float inner,
-             float outer, int segments = 72) {
+void AddRing(std::vector<MeshVertex>& v, std::vector<std::uint32_t>& idx, float inner, float outer,
+             int segments = 72) {
     auto base = static_cast<std::uint32_t>(v.size());
     for (int i = 0; i <= segments; ++i) {
         float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
@@ -231,7 +233,7 @@ struct Renderer::Impl {
         float distance;
         const DominoInstance* domino;
     };
-    std::vector<Sorted> sortScratch;
+    std::vector<Sorted> sortScratch, opaqueScratch;
     std::vector<MeshVertex> tubeVertices;
 
     ~Impl() {
@@ -401,10 +403,26 @@ struct Renderer::Impl {
         for (const RoomWindow& w : room.windows) {
             glm::vec3 centre, along, inward;
             switch (w.wallIndex) {
-                case 0: centre = {mid.x + w.uCenter, w.vCenter, lo.z}; along = {1, 0, 0}; inward = {0, 0, 1}; break;
-                case 1: centre = {mid.x + w.uCenter, w.vCenter, hi.z}; along = {1, 0, 0}; inward = {0, 0, -1}; break;
-                case 2: centre = {lo.x, w.vCenter, mid.z + w.uCenter}; along = {0, 0, 1}; inward = {1, 0, 0}; break;
-                default: centre = {hi.x, w.vCenter, mid.z + w.uCenter}; along = {0, 0, 1}; inward = {-1, 0, 0}; break;
+                case 0:
+                    centre = {mid.x + w.uCenter, w.vCenter, lo.z};
+                    along = {1, 0, 0};
+                    inward = {0, 0, 1};
+                    break;
+                case 1:
+                    centre = {mid.x + w.uCenter, w.vCenter, hi.z};
+                    along = {1, 0, 0};
+                    inward = {0, 0, -1};
+                    break;
+                case 2:
+                    centre = {lo.x, w.vCenter, mid.z + w.uCenter};
+                    along = {0, 0, 1};
+                    inward = {1, 0, 0};
+                    break;
+                default:
+                    centre = {hi.x, w.vCenter, mid.z + w.uCenter};
+                    along = {0, 0, 1};
+                    inward = {-1, 0, 0};
+                    break;
             }
             glm::vec3 u = along * (w.width * 0.5f), up(0, w.height * 0.5f, 0);
             glm::vec3 c = centre + inward * 0.004f;
@@ -419,8 +437,10 @@ struct Renderer::Impl {
             glm::vec3 depth = glm::abs(inward) * 0.03f;
             float t = 0.03f;
             glm::vec3 a = glm::abs(along);
-            bar(c + up + glm::vec3(0, t, 0), a * (w.width * 0.5f + 2 * t) + glm::vec3(0, t, 0) + depth);
-            bar(c - up - glm::vec3(0, t, 0), a * (w.width * 0.5f + 2 * t) + glm::vec3(0, t, 0) + depth * 2.0f);
+            bar(c + up + glm::vec3(0, t, 0),
+                a * (w.width * 0.5f + 2 * t) + glm::vec3(0, t, 0) + depth);
+            bar(c - up - glm::vec3(0, t, 0),
+                a * (w.width * 0.5f + 2 * t) + glm::vec3(0, t, 0) + depth * 2.0f);
             bar(c + u + a * t, a * t + glm::vec3(0, w.height * 0.5f, 0) + depth);
             bar(c - u - a * t, a * t + glm::vec3(0, w.height * 0.5f, 0) + depth);
             bar(c, a * (t * 0.5f) + glm::vec3(0, w.height * 0.5f, 0) + depth * 0.6f);
@@ -428,8 +448,7 @@ struct Renderer::Impl {
         }
         for (const RoomFurniture& f : room.furniture)
             for (const RoomBox& b : f.boxes)
-                AddBox(v, idx, G(b.center), G(b.size) * 0.5f, filler(b.colour, kFurniture),
-                       false);
+                AddBox(v, idx, G(b.center), G(b.size) * 0.5f, filler(b.colour, kFurniture), false);
 
         glGenVertexArrays(1, &roomVao);
         glBindVertexArray(roomVao);
@@ -525,7 +544,8 @@ struct Renderer::Impl {
         glm::vec3 f = G(focus);
         float back = radius + 4.0f;
         glm::mat4 view = glm::lookAtLH(f - dir * back, f, up);
-        glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.05f, back + radius + 1.0f);
+        glm::mat4 proj =
+            glm::orthoLH_NO(-radius, radius, -radius, radius, 0.05f, back + radius + 1.0f);
         return proj * view;
     }
 
@@ -538,12 +558,19 @@ struct Renderer::Impl {
         translucentData.clear();
         sortScratch.clear();
         const Vec3 eye = scene.camera.position;
+        // Opaque dominoes go front to back so hidden fragments fail the depth test
+        // before shading; translucent ones back to front for blending.
+        opaqueScratch.clear();
         for (const DominoInstance& d : scene.dominoes) {
+            Vec3 e = d.position - eye;
             if (d.colour.a >= 0.999f)
-                opaqueData.push_back(ToGpu(d));
+                opaqueScratch.push_back({Dot(e, e), &d});
             else if (d.colour.a > 0.0f)
-                sortScratch.push_back({Distance(d.position, eye), &d});
+                sortScratch.push_back({Length(e), &d});
         }
+        std::sort(opaqueScratch.begin(), opaqueScratch.end(),
+                  [](const Sorted& a, const Sorted& b) { return a.distance < b.distance; });
+        for (const Sorted& s : opaqueScratch) opaqueData.push_back(ToGpu(*s.domino));
         for (const DominoInstance& d : scene.previewDominoes)
             if (d.colour.a > 0.0f) sortScratch.push_back({Distance(d.position, eye), &d});
         std::sort(sortScratch.begin(), sortScratch.end(),
@@ -596,10 +623,23 @@ struct Renderer::Impl {
         glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(cam.verticalFovDegrees), aspect,
                                                cam.nearPlane, cam.farPlane);
         glm::quat q(cam.rotation.w, cam.rotation.x, cam.rotation.y, cam.rotation.z);
-        glm::mat4 camWorld = glm::translate(glm::mat4(1.0f), G(cam.position)) *
-                             glm::mat4_cast(glm::normalize(q));
+        glm::mat4 camWorld =
+            glm::translate(glm::mat4(1.0f), G(cam.position)) * glm::mat4_cast(glm::normalize(q));
         glm::mat4 viewProj = proj * glm::inverse(camWorld);
 
+        glUseProgram(dominoProgram);
+        glUniformMatrix4fv(Loc(dominoProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        SetLighting(dominoProgram, scene, lightViewProj, shadowsOn);
+        glUniform1i(Loc(dominoProgram, "uMaterial"), static_cast<int>(scene.material));
+        if (!opaqueData.empty()) {
+            glEnable(GL_CULL_FACE);
+            glBindVertexArray(opaqueVao);
+            glDrawElementsInstanced(GL_TRIANGLES, dominoMesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(opaqueData.size()));
+            ++stats.drawCalls;
+        }
+
+        // The room after the dominoes: what they cover fails the depth test unshaded.
         if (scene.drawRoom && roomIndexCount > 0) {
             glDisable(GL_CULL_FACE);
             glUseProgram(roomProgram);
@@ -621,23 +661,11 @@ struct Renderer::Impl {
             glUniform1f(Loc(roomProgram, "uRugBorderWidth"), rug.borderWidth);
             glUniform4f(Loc(roomProgram, "uFloorRect"), room.floorMin.x, room.floorMin.z,
                         room.floorMax.x, room.floorMax.z);
-            glUniform3f(Loc(roomProgram, "uSkirting"), room.skirtingColour.r,
-                        room.skirtingColour.g, room.skirtingColour.b);
+            glUniform3f(Loc(roomProgram, "uSkirting"), room.skirtingColour.r, room.skirtingColour.g,
+                        room.skirtingColour.b);
             glUniform1f(Loc(roomProgram, "uSkirtingHeight"), room.skirtingHeight);
             glBindVertexArray(roomVao);
             Draw(GL_TRIANGLES, roomIndexCount);
-        }
-
-        glUseProgram(dominoProgram);
-        glUniformMatrix4fv(Loc(dominoProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        SetLighting(dominoProgram, scene, lightViewProj, shadowsOn);
-        glUniform1i(Loc(dominoProgram, "uMaterial"), static_cast<int>(scene.material));
-        if (!opaqueData.empty()) {
-            glEnable(GL_CULL_FACE);
-            glBindVertexArray(opaqueVao);
-            glDrawElementsInstanced(GL_TRIANGLES, dominoMesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(opaqueData.size()));
-            ++stats.drawCalls;
         }
 
         // Translucent layers: depth-tested, not depth-written, blended.
@@ -681,8 +709,7 @@ struct Renderer::Impl {
     void DrawFloorMarks(const RenderScene& scene, const glm::mat4& viewProj,
                         const glm::mat4& lightViewProj) {
         glUseProgram(overlayProgram);
-        glUniformMatrix4fv(Loc(overlayProgram, "uViewProj"), 1, GL_FALSE,
-                           glm::value_ptr(viewProj));
+        glUniformMatrix4fv(Loc(overlayProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         SetLighting(overlayProgram, scene, lightViewProj, false);
         if (scene.board.visible) {
             float d = scene.board.diameter;
@@ -710,8 +737,7 @@ struct Renderer::Impl {
                    const glm::mat4& lightViewProj) {
         if (scene.tubes.empty()) return;
         glUseProgram(overlayProgram);
-        glUniformMatrix4fv(Loc(overlayProgram, "uViewProj"), 1, GL_FALSE,
-                           glm::value_ptr(viewProj));
+        glUniformMatrix4fv(Loc(overlayProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         SetLighting(overlayProgram, scene, lightViewProj, false);
         for (const TubeMesh& t : scene.tubes) {
             if (t.positions.empty() || t.indices.empty()) continue;
@@ -763,12 +789,16 @@ void Renderer::SetRoom(const RoomGeometry& room) {
     impl_->BuildRoom();
 }
 
-const RoomGeometry& Renderer::Room() const { return impl_->room; }
+const RoomGeometry& Renderer::Room() const {
+    return impl_->room;
+}
 
 void Renderer::Render(const RenderScene& scene, RenderTarget& target) {
     impl_->Render(scene, target);
 }
 
-const FrameStats& Renderer::LastFrameStats() const { return impl_->stats; }
+const FrameStats& Renderer::LastFrameStats() const {
+    return impl_->stats;
+}
 
 }  // namespace ty::app

@@ -28,7 +28,7 @@ struct RoomFurniture {
 struct FloorLook {
     Rgba plankLight{0.72f, 0.55f, 0.38f};
     Rgba plankDark{0.62f, 0.45f, 0.30f};
-    float plankWidth = 0.14f;   // across the planks (z), metres
+    float plankWidth = 0.14f;  // across the planks (z), metres
     float plankLength = 1.2f;  // along the planks (x), metres
 };
 
@@ -76,7 +76,8 @@ struct RoomGeometry {
 // against the far wall, a coffee table, a shelf, a side table and a plant.
 inline RoomGeometry DefaultRoom() {
     RoomGeometry room;
-    room.rug = RoomRug{{0.5f, 0.0f, 1.75f}, 2.2f, 1.3f, {0.58f, 0.52f, 0.47f}, {0.62f, 0.33f, 0.24f}};
+    room.rug =
+        RoomRug{{0.5f, 0.0f, 1.75f}, 2.2f, 1.3f, {0.58f, 0.52f, 0.47f}, {0.62f, 0.33f, 0.24f}};
     room.windows = {RoomWindow{1, -1.2f, 1.45f, 1.3f, 1.2f, {0.88f, 0.94f, 1.0f}},
                     RoomWindow{3, 0.6f, 1.45f, 1.1f, 1.2f, {0.88f, 0.94f, 1.0f}}};
 
@@ -88,12 +89,12 @@ inline RoomGeometry DefaultRoom() {
 
     RoomFurniture sofa{"Sofa",
                        {
-                           {{0.4f, 0.22f, 2.55f}, {2.1f, 0.28f, 0.85f}, sofaFabric},   // base
-                           {{0.4f, 0.40f, 2.50f}, {1.8f, 0.10f, 0.70f}, sofaCushion},  // seat
-                           {{0.4f, 0.62f, 2.88f}, {2.1f, 0.55f, 0.22f}, sofaFabric},   // back
-                           {{-0.55f, 0.40f, 2.55f}, {0.2f, 0.36f, 0.85f}, sofaFabric}, // arm
-                           {{1.35f, 0.40f, 2.55f}, {0.2f, 0.36f, 0.85f}, sofaFabric},  // arm
-                           {{-0.5f, 0.04f, 2.2f}, {0.06f, 0.08f, 0.06f}, darkWood},    // feet
+                           {{0.4f, 0.22f, 2.55f}, {2.1f, 0.28f, 0.85f}, sofaFabric},    // base
+                           {{0.4f, 0.40f, 2.50f}, {1.8f, 0.10f, 0.70f}, sofaCushion},   // seat
+                           {{0.4f, 0.62f, 2.88f}, {2.1f, 0.55f, 0.22f}, sofaFabric},    // back
+                           {{-0.55f, 0.40f, 2.55f}, {0.2f, 0.36f, 0.85f}, sofaFabric},  // arm
+                           {{1.35f, 0.40f, 2.55f}, {0.2f, 0.36f, 0.85f}, sofaFabric},   // arm
+                           {{-0.5f, 0.04f, 2.2f}, {0.06f, 0.08f, 0.06f}, darkWood},     // feet
                            {{1.3f, 0.04f, 2.2f}, {0.06f, 0.08f, 0.06f}, darkWood},
                            {{-0.5f, 0.04f, 2.9f}, {0.06f, 0.08f, 0.06f}, darkWood},
                            {{1.3f, 0.04f, 2.9f}, {0.06f, 0.08f, 0.06f}, darkWood},

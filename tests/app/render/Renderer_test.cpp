@@ -86,7 +86,8 @@ TEST_F(RendererImage, ShadowsFlagDarkensTheFloorBehindADominoOnly) {
     ScreenPoint behind = Project(scene, {0.0f, 0.0f, 0.025f});
     ScreenPoint before = Project(scene, {0.0f, 0.0f, -0.06f});
     EXPECT_LT(Sample(on, behind.x, behind.y).Luma(), Sample(off, behind.x, behind.y).Luma() * 0.8f);
-    EXPECT_LT(ColourDistance(Sample(on, before.x, before.y), Sample(off, before.x, before.y)), 3.0f);
+    EXPECT_LT(ColourDistance(Sample(on, before.x, before.y), Sample(off, before.x, before.y)),
+              3.0f);
 }
 
 TEST_F(RendererImage, EachMaterialGivesADifferentLook) {
@@ -139,19 +140,33 @@ TEST_F(RendererImage, FloorMarksShowWhereTheyArePut) {
     };
     Pose at{{0.0f, 0.0f, 0.0f}, Quat::Identity()};
     const Case cases[] = {
-        {"cursor", [&](RenderScene& s) { s.floorCursor = {true, at, 0.06f, {1, 1, 1, 0.9f}}; },
+        {"cursor",
+         [&](RenderScene& s) {
+             s.floorCursor = {true, at, 0.06f, {1, 1, 1, 0.9f}};
+         },
          {0.055f, 0.0f, 0.0f}},
-        {"marker", [&](RenderScene& s) { s.placementMarker = {true, at, 0.08f, {1, 0.8f, 0.2f, 0.9f}}; },
+        {"marker",
+         [&](RenderScene& s) {
+             s.placementMarker = {true, at, 0.08f, {1, 0.8f, 0.2f, 0.9f}};
+         },
          {0.0f, 0.0f, 0.04f}},
-        {"arrow", [&](RenderScene& s) { s.arrows.push_back({at, {0.2f, 0.9f, 0.3f, 0.9f}, 0.12f}); },
+        {"arrow",
+         [&](RenderScene& s) {
+             s.arrows.push_back({at, {0.2f, 0.9f, 0.3f, 0.9f}, 0.12f});
+         },
          {0.0f, 0.0f, 0.03f}},
-        {"board", [&](RenderScene& s) { s.board = {true, at, 0.6f, {1, 1, 1, 0.3f}}; },
+        {"board",
+         [&](RenderScene& s) {
+             s.board = {true, at, 0.6f, {1, 1, 1, 0.3f}};
+         },
          {0.0f, 0.0f, 0.29f}},
         {"tube",
          [](RenderScene& s) {
              TubeMesh t;
-             t.positions = {{-0.05f, 0.002f, -0.02f}, {0.05f, 0.002f, -0.02f},
-                            {0.05f, 0.002f, 0.02f}, {-0.05f, 0.002f, 0.02f}};
+             t.positions = {{-0.05f, 0.002f, -0.02f},
+                            {0.05f, 0.002f, -0.02f},
+                            {0.05f, 0.002f, 0.02f},
+                            {-0.05f, 0.002f, 0.02f}};
              t.normals.assign(4, Vec3::Up());
              t.indices = {0, 1, 2, 0, 2, 3, 7, 8, 9};  // the last triangle is out of range
              t.colour = {0.9f, 0.2f, 0.9f, 1.0f};
