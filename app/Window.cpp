@@ -1,0 +1,108 @@
+#include "app/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/render/RenderTarget.h"
+
+namespace ty::app {
+
+WindowResult Window::Create(const WindowOptions& options) {
+    WindowResult result;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        result.error = std::string("SDL video init failed: ") + SDL_GetError();
+        return result;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool offscreen = driver != nullptr && std::strcmp(driver, "offscreen") == 0;
+
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= (options.visible && !offscreen) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    SDL_Window* sdlWindow =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options.windowWidth, options.windowHeight, flags);
+    if (sdlWindow == nullptr) {
+        result.error = std::string("SDL_CreateWindow failed: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return result;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
+    if (context == nullptr) {
+        result.error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        SDL_DestroyWindow(sdlWindow);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return result;
+    }
+    SDL_GL_MakeCurrent(sdlWindow, context);
+    if (epoxy_gl_version() < 33) {
+        result.error =
+            "OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")";
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(sdlWindow);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return result;
+    }
+    if (!offscreen) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+
+    std::unique_ptr<Window> window(new Window());
+    window->options_ = options;
+    window->window_ = sdlWindow;
+    window->context_ = context;
+    window->offscreen_ = offscreen;
+    result.window = std::move(window);
+    return result;
+}
+
+Window::~Window() {
+    if (context_ != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::DrawableSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
+std::string Window::GlDescription() const {
+    auto text = [](GLenum name) {
+        const GLubyte* s = glGetString(name);
+        return s != nullptr ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    return text(GL_VERSION) + " / " + text(GL_RENDERER);
+}
+
+void Window::BlitToScreen(const RenderTarget& target) {
+    int width = 0, height = 0;
+    DrawableSize(width, height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.ResolvedFramebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // Keep the aspect ratio: letterbox the logical image into the window.
+    float scale = std::min(static_cast<float>(width) / static_cast<float>(target.Width()),
+                           static_cast<float>(height) / static_cast<float>(target.Height()));
+    int w = static_cast<int>(static_cast<float>(target.Width()) * scale);
+    int h = static_cast<int>(static_cast<float>(target.Height()) * scale);
+    int x = (width - w) / 2, y = (height - h) / 2;
+    glBlitFramebuffer(0, 0, target.Width(), target.Height(), x, y, x + w, y + h,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace ty::app

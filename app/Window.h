@@ -1,0 +1,69 @@
+#pragma once
+// The desktop window and its OpenGL 3.3 core context. With SDL_VIDEODRIVER=offscreen
+// the same code gets a headless EGL context; drawing then goes to framebuffer objects.
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace ty::app {
+
+class RenderTarget;
+
+struct WindowOptions {
+    std::string title = "Toppleyard";
+    // The logical (render) size: a portrait phone screen.
+    int logicalWidth = 1080;
+    int logicalHeight = 1920;
+    // The size of the window on the desktop; the logical image is scaled into it.
+    int windowWidth = 540;
+    int windowHeight = 960;
+    bool visible = true;
+    bool vsync = true;
+};
+
+class Window;
+
+struct WindowResult {
+    std::unique_ptr<Window> window;
+    std::string error;  // empty on success
+};
+
+class Window {
+public:
+    // Opens a window with a current GL 3.3 core context; on failure the result holds
+    // no window and a message that says why.
+    [[nodiscard]] static WindowResult Create(const WindowOptions& options = {});
+
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    int LogicalWidth() const { return options_.logicalWidth; }
+    int LogicalHeight() const { return options_.logicalHeight; }
+    // The drawable size of the window in pixels.
+    void DrawableSize(int& width, int& height) const;
+    // True when running on the headless offscreen driver.
+    bool IsOffscreen() const { return offscreen_; }
+    SDL_Window* Handle() const { return window_; }
+    void* GlContext() const { return context_; }
+    // A short description of the GL implementation ("4.5 (Core Profile) Mesa ... llvmpipe").
+    std::string GlDescription() const;
+
+    // Scales the target's resolved image into the window and leaves the default
+    // framebuffer bound, so an overlay (the interface) can be drawn on top.
+    void BlitToScreen(const RenderTarget& target);
+    // Shows the frame.
+    void Swap();
+
+private:
+    Window() = default;
+
+    WindowOptions options_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool offscreen_ = false;
+};
+
+}  // namespace ty::app

@@ -1,0 +1,804 @@
+#include "app/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <vector>
+
+#include "app/render/ColourTemperature.h"
+#include "app/render/RenderTarget.h"
+#include "app/render/Shaders.h"
+
+namespace ty::app {
+
+namespace {
+
+constexpr int kShadowMapSize = 2048;
+constexpr float kDominoHalfWidth = 0.012f;
+constexpr float kDominoHalfThickness = 0.00375f;
+constexpr float kDominoHeight = 0.048f;
+// Floor marks float this far above the floor to stay clear of it in depth.
+constexpr float kMarkLift = 0.0012f;
+
+struct GpuInstance {
+    float position[3];
+    float rotation[4];
+    std::uint8_t colour[4];
+};
+static_assert(sizeof(GpuInstance) == 32);
+
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+};
+
+struct RoomVertex {
+    float position[3];
+    float normal[3];
+    float colour[3];
+    float kind;
+};
+
+enum RoomKind { kFurniture = 0, kFloor = 1, kWall = 2, kWindow = 3, kCeiling = 4 };
+
+glm::vec3 G(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+
+glm::mat4 PoseMatrix(const Pose& pose, glm::vec3 scale) {
+    glm::quat q(pose.rotation.w, pose.rotation.x, pose.rotation.y, pose.rotation.z);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), G(pose.position));
+    m = m * glm::mat4_cast(glm::normalize(q));
+    return glm::scale(m, scale);
+}
+
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+GpuInstance ToGpu(const DominoInstance& d) {
+    Quat q = Normalize(d.rotation);
+    return {{d.position.x, d.position.y, d.position.z},
+            {q.x, q.y, q.z, q.w},
+            {ToByte(d.colour.r), ToByte(d.colour.g), ToByte(d.colour.b), ToByte(d.colour.a)}};
+}
+
+// Appends a quad with corners c -u -v, c +u -v, c +u +v, c -u +v; its front side
+// faces along cross(u, v).
+template <typename Vertex, typename Fill>
+void AddQuad(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices, glm::vec3 c,
+             glm::vec3 u, glm::vec3 v, Fill fill) {
+    auto base = static_cast<std::uint32_t>(vertices.size());
+    glm::vec3 n = glm::normalize(glm::cross(u, v));
+    const glm::vec3 corners[4] = {c - u - v, c + u - v, c + u + v, c - u + v};
+    for (const glm::vec3& p : corners) {
+        Vertex vertex{};
+        vertex.position[0] = p.x;
+        vertex.position[1] = p.y;
+        vertex.position[2] = p.z;
+        vertex.normal[0] = n.x;
+        vertex.normal[1] = n.y;
+        vertex.normal[2] = n.z;
+        fill(vertex);
+        vertices.push_back(vertex);
+    }
+    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
+}
+
+// The six faces of a box around centre with half extents h, fronts outward.
+template <typename Vertex, typename Fill>
+void AddBox(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices, glm::vec3 c,
+            glm::vec3 h, Fill fill, bool bottom = true) {
+    const glm::vec3 x(h.x, 0, 0), y(0, h.y, 0), z(0, 0, h.z);
+    AddQuad(vertices, indices, c + x, y, z, fill);
+    AddQuad(vertices, indices, c - x, z, y, fill);
+    AddQuad(vertices, indices, c + y, z, x, fill);
+    if (bottom) AddQuad(vertices, indices, c - y, x, z, fill);
+    AddQuad(vertices, indices, c + z, x, y, fill);
+    AddQuad(vertices, indices, c - z, y, x, fill);
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+
+    void Release() {
+        if (vao != 0) glDeleteVertexArrays(1, &vao);
+        if (vbo != 0) glDeleteBuffers(1, &vbo);
+        if (ibo != 0) glDeleteBuffers(1, &ibo);
+        vao = vbo = ibo = 0;
+        indexCount = 0;
+    }
+};
+
+GpuMesh UploadMesh(const std::vector<MeshVertex>& vertices,
+                   const std::vector<std::uint32_t>& indices, GLenum usage = GL_STATIC_DRAW) {
+    GpuMesh mesh;
+    glGenVertexArrays(1, &mesh.vao);
+    glBindVertexArray(mesh.vao);
+    glGenBuffers(1, &mesh.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                 vertices.data(), usage);
+    glGenBuffers(1, &mesh.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 usage);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glBindVertexArray(0);
+    mesh.indexCount = static_cast<GLsizei>(indices.size());
+    return mesh;
+}
+
+auto NoFill = [](auto&) {};
+
+// Annulus in the xz plane, facing up, between the radii.
+void AddRing(std::vector<MeshVertex>& v, std::vector<std::uint32_t>& idx, float inner, float outer,
+             int segments = 72) {
+    auto base = static_cast<std::uint32_t>(v.size());
+    for (int i = 0; i <= segments; ++i) {
+        float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
+        float c = std::cos(a), s = std::sin(a);
+        v.push_back({{c * inner, 0, s * inner}, {0, 1, 0}});
+        v.push_back({{c * outer, 0, s * outer}, {0, 1, 0}});
+    }
+    for (int i = 0; i < segments; ++i) {
+        auto k = base + static_cast<std::uint32_t>(i) * 2;
+        for (std::uint32_t j : {0u, 1u, 3u, 0u, 3u, 2u}) idx.push_back(k + j);
+    }
+}
+
+// Upward-facing quad (any winding; floor marks are drawn without culling).
+void AddFlatQuad(std::vector<MeshVertex>& v, std::vector<std::uint32_t>& idx, glm::vec2 a,
+                 glm::vec2 b, glm::vec2 c, glm::vec2 d) {
+    auto base = static_cast<std::uint32_t>(v.size());
+    for (glm::vec2 p : {a, b, c, d}) v.push_back({{p.x, 0, p.y}, {0, 1, 0}});
+    for (std::uint32_t j : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(base + j);
+}
+
+GLuint Compile(GLenum type, const std::string& source, std::string* error) {
+    GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == 0) {
+        char log[4096] = {};
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        if (error != nullptr) *error = std::string("shader compile failed: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint Link(const char* vertex, const char* fragment, bool withCommon, std::string* error) {
+    std::string head = "#version 330 core\n";
+    GLuint vs = Compile(GL_VERTEX_SHADER, head + vertex, error);
+    if (vs == 0) return 0;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER,
+                        head + (withCommon ? shaders::kCommonFragment : "") + fragment, error);
+    if (fs == 0) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok == 0) {
+        char log[4096] = {};
+        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
+        if (error != nullptr) *error = std::string("program link failed: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    RoomGeometry room = DefaultRoom();
+    FrameStats stats;
+
+    GLuint dominoProgram = 0, shadowProgram = 0, roomProgram = 0, overlayProgram = 0;
+    GpuMesh dominoMesh, ringThin, ringMarker, chevron, arrow, disc, tube;
+    // Room mesh (its own vertex layout).
+    GLuint roomVao = 0, roomVbo = 0, roomIbo = 0;
+    GLsizei roomIndexCount = 0;
+    // Instance streams: opaque dominoes and translucent ones, each with a VAO over the
+    // shared box mesh.
+    GLuint opaqueVao = 0, opaqueBuffer = 0, translucentVao = 0, translucentBuffer = 0;
+    GLuint shadowFbo = 0, shadowTexture = 0;
+
+    std::vector<GpuInstance> opaqueData, translucentData;
+    struct Sorted {
+        float distance;
+        const DominoInstance* domino;
+    };
+    std::vector<Sorted> sortScratch, opaqueScratch;
+    std::vector<MeshVertex> tubeVertices;
+
+    ~Impl() {
+        for (GLuint p : {dominoProgram, shadowProgram, roomProgram, overlayProgram})
+            if (p != 0) glDeleteProgram(p);
+        for (GpuMesh* m : {&dominoMesh, &ringThin, &ringMarker, &chevron, &arrow, &disc, &tube})
+            m->Release();
+        ReleaseRoom();
+        GLuint vaos[] = {opaqueVao, translucentVao};
+        glDeleteVertexArrays(2, vaos);
+        GLuint buffers[] = {opaqueBuffer, translucentBuffer};
+        glDeleteBuffers(2, buffers);
+        if (shadowFbo != 0) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowTexture != 0) glDeleteTextures(1, &shadowTexture);
+    }
+
+    void ReleaseRoom() {
+        if (roomVao != 0) glDeleteVertexArrays(1, &roomVao);
+        if (roomVbo != 0) glDeleteBuffers(1, &roomVbo);
+        if (roomIbo != 0) glDeleteBuffers(1, &roomIbo);
+        roomVao = roomVbo = roomIbo = 0;
+    }
+
+    bool Init(std::string* error) {
+        dominoProgram = Link(shaders::kDominoVertex, shaders::kDominoFragment, true, error);
+        shadowProgram =
+            Link(shaders::kDominoShadowVertex, shaders::kDepthOnlyFragment, false, error);
+        roomProgram = Link(shaders::kRoomVertex, shaders::kRoomFragment, true, error);
+        overlayProgram = Link(shaders::kOverlayVertex, shaders::kOverlayFragment, true, error);
+        if (dominoProgram == 0 || shadowProgram == 0 || roomProgram == 0 || overlayProgram == 0)
+            return false;
+        BuildMeshes();
+        BuildInstanceStreams();
+        BuildShadowMap();
+        BuildRoom();
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            if (error != nullptr) *error = "shadow framebuffer incomplete";
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return false;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return true;
+    }
+
+    void BuildMeshes() {
+        std::vector<MeshVertex> v;
+        std::vector<std::uint32_t> i;
+        AddBox(v, i, {0, 0, kDominoHeight * 0.5f},
+               {kDominoHalfWidth, kDominoHalfThickness, kDominoHeight * 0.5f}, NoFill);
+        dominoMesh = UploadMesh(v, i);
+
+        v.clear(), i.clear();
+        AddRing(v, i, 0.78f, 1.0f);
+        ringThin = UploadMesh(v, i);
+
+        v.clear(), i.clear();
+        AddRing(v, i, 0.86f, 1.0f);
+        AddRing(v, i, 0.0f, 0.12f, 24);
+        ringMarker = UploadMesh(v, i);
+
+        // A chevron pointing along +z, inside the unit circle.
+        v.clear(), i.clear();
+        AddFlatQuad(v, i, {-0.55f, 0.05f}, {-0.40f, -0.05f}, {0.0f, 0.45f}, {0.0f, 0.62f});
+        AddFlatQuad(v, i, {0.55f, 0.05f}, {0.40f, -0.05f}, {0.0f, 0.45f}, {0.0f, 0.62f});
+        chevron = UploadMesh(v, i);
+
+        // Arrow of unit length from the origin along +z: a shaft and a head.
+        v.clear(), i.clear();
+        AddFlatQuad(v, i, {-0.11f, 0.0f}, {0.11f, 0.0f}, {0.11f, 0.58f}, {-0.11f, 0.58f});
+        {
+            auto base = static_cast<std::uint32_t>(v.size());
+            v.push_back({{-0.32f, 0, 0.55f}, {0, 1, 0}});
+            v.push_back({{0.32f, 0, 0.55f}, {0, 1, 0}});
+            v.push_back({{0.0f, 0, 1.0f}, {0, 1, 0}});
+            for (std::uint32_t j : {0u, 1u, 2u}) i.push_back(base + j);
+        }
+        arrow = UploadMesh(v, i);
+
+        // Disc of diameter 1.
+        v.clear(), i.clear();
+        AddRing(v, i, 0.0f, 0.5f, 96);
+        disc = UploadMesh(v, i);
+
+        tube = UploadMesh({}, {}, GL_STREAM_DRAW);
+    }
+
+    void BuildInstanceStreams() {
+        for (auto [vao, buffer] : {std::pair{&opaqueVao, &opaqueBuffer},
+                                   std::pair{&translucentVao, &translucentBuffer}}) {
+            glGenVertexArrays(1, vao);
+            glBindVertexArray(*vao);
+            glBindBuffer(GL_ARRAY_BUFFER, dominoMesh.vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dominoMesh.ibo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+            glGenBuffers(1, buffer);
+            glBindBuffer(GL_ARRAY_BUFFER, *buffer);
+            glBufferData(GL_ARRAY_BUFFER, sizeof(GpuInstance), nullptr, GL_STREAM_DRAW);
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(GpuInstance), nullptr);
+            glVertexAttribDivisor(2, 1);
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
+                                  reinterpret_cast<void*>(offsetof(GpuInstance, rotation)));
+            glVertexAttribDivisor(3, 1);
+            glEnableVertexAttribArray(4);
+            glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuInstance),
+                                  reinterpret_cast<void*>(offsetof(GpuInstance, colour)));
+            glVertexAttribDivisor(4, 1);
+        }
+        glBindVertexArray(0);
+    }
+
+    void BuildShadowMap() {
+        glGenTextures(1, &shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture,
+                               0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+    }
+
+    void BuildRoom() {
+        ReleaseRoom();
+        std::vector<RoomVertex> v;
+        std::vector<std::uint32_t> idx;
+        auto filler = [](Rgba c, RoomKind kind) {
+            return [c, kind](RoomVertex& vertex) {
+                vertex.colour[0] = c.r;
+                vertex.colour[1] = c.g;
+                vertex.colour[2] = c.b;
+                vertex.kind = static_cast<float>(kind);
+            };
+        };
+        const glm::vec3 lo = G(room.floorMin), hi = G(room.floorMax);
+        const float h = room.wallHeight;
+        const glm::vec3 mid = (lo + hi) * 0.5f;
+        const glm::vec3 half = (hi - lo) * 0.5f;
+        // Surfaces face into the room.
+        AddQuad(v, idx, {mid.x, 0, mid.z}, {0, 0, half.z}, {half.x, 0, 0},
+                filler({1, 1, 1}, kFloor));
+        AddQuad(v, idx, {mid.x, h, mid.z}, {half.x, 0, 0}, {0, 0, half.z},
+                filler(room.ceilingColour, kCeiling));
+        AddQuad(v, idx, {mid.x, h * 0.5f, lo.z}, {0, h * 0.5f, 0}, {half.x, 0, 0},
+                filler(room.wallColour, kWall));
+        AddQuad(v, idx, {mid.x, h * 0.5f, hi.z}, {half.x, 0, 0}, {0, h * 0.5f, 0},
+                filler(room.wallColour, kWall));
+        AddQuad(v, idx, {lo.x, h * 0.5f, mid.z}, {0, 0, half.z}, {0, h * 0.5f, 0},
+                filler(room.wallColour, kWall));
+        AddQuad(v, idx, {hi.x, h * 0.5f, mid.z}, {0, h * 0.5f, 0}, {0, 0, half.z},
+                filler(room.wallColour, kWall));
+
+        const Rgba frame{0.95f, 0.95f, 0.93f};
+        for (const RoomWindow& w : room.windows) {
+            glm::vec3 centre, along, inward;
+            switch (w.wallIndex) {
+                case 0:
+                    centre = {mid.x + w.uCenter, w.vCenter, lo.z};
+                    along = {1, 0, 0};
+                    inward = {0, 0, 1};
+                    break;
+                case 1:
+                    centre = {mid.x + w.uCenter, w.vCenter, hi.z};
+                    along = {1, 0, 0};
+                    inward = {0, 0, -1};
+                    break;
+                case 2:
+                    centre = {lo.x, w.vCenter, mid.z + w.uCenter};
+                    along = {0, 0, 1};
+                    inward = {1, 0, 0};
+                    break;
+                default:
+                    centre = {hi.x, w.vCenter, mid.z + w.uCenter};
+                    along = {0, 0, 1};
+                    inward = {-1, 0, 0};
+                    break;
+            }
+            glm::vec3 u = along * (w.width * 0.5f), up(0, w.height * 0.5f, 0);
+            glm::vec3 c = centre + inward * 0.004f;
+            // Order u, up so the front faces inward.
+            if (glm::dot(glm::cross(u, up), inward) > 0)
+                AddQuad(v, idx, c, u, up, filler(w.colour, kWindow));
+            else
+                AddQuad(v, idx, c, up, u, filler(w.colour, kWindow));
+            auto bar = [&](glm::vec3 at, glm::vec3 halfSize) {
+                AddBox(v, idx, at, halfSize, filler(frame, kFurniture));
+            };
+            glm::vec3 depth = glm::abs(inward) * 0.03f;
+            float t = 0.03f;
+            glm::vec3 a = glm::abs(along);
+            bar(c + up + glm::vec3(0, t, 0),
+                a * (w.width * 0.5f + 2 * t) + glm::vec3(0, t, 0) + depth);
+            bar(c - up - glm::vec3(0, t, 0),
+                a * (w.width * 0.5f + 2 * t) + glm::vec3(0, t, 0) + depth * 2.0f);
+            bar(c + u + a * t, a * t + glm::vec3(0, w.height * 0.5f, 0) + depth);
+            bar(c - u - a * t, a * t + glm::vec3(0, w.height * 0.5f, 0) + depth);
+            bar(c, a * (t * 0.5f) + glm::vec3(0, w.height * 0.5f, 0) + depth * 0.6f);
+            bar(c, a * (w.width * 0.5f) + glm::vec3(0, t * 0.5f, 0) + depth * 0.6f);
+        }
+        for (const RoomFurniture& f : room.furniture)
+            for (const RoomBox& b : f.boxes)
+                AddBox(v, idx, G(b.center), G(b.size) * 0.5f, filler(b.colour, kFurniture), false);
+
+        glGenVertexArrays(1, &roomVao);
+        glBindVertexArray(roomVao);
+        glGenBuffers(1, &roomVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, roomVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(RoomVertex)),
+                     v.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &roomIbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, roomIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RoomVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(RoomVertex),
+                              reinterpret_cast<void*>(offsetof(RoomVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(RoomVertex),
+                              reinterpret_cast<void*>(offsetof(RoomVertex, colour)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(RoomVertex),
+                              reinterpret_cast<void*>(offsetof(RoomVertex, kind)));
+        glBindVertexArray(0);
+        roomIndexCount = static_cast<GLsizei>(idx.size());
+    }
+
+    // ---- per frame ----
+
+    void Draw(GLenum mode, GLsizei count) {
+        glDrawElements(mode, count, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+
+    void Upload(GLuint buffer, const std::vector<GpuInstance>& data) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        // A fresh store each frame: the driver orphans the old one instead of waiting.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(GpuInstance)),
+                     data.data(), GL_STREAM_DRAW);
+        ++stats.bufferUploads;
+    }
+
+    static GLint Loc(GLuint program, const char* name) {
+        return glGetUniformLocation(program, name);
+    }
+
+    void SetLighting(GLuint program, const RenderScene& scene, const glm::mat4& lightViewProj,
+                     bool shadowsOn) {
+        Vec3 toLight = Normalize(-scene.light.direction);
+        if (Dot(toLight, toLight) < 0.5f) toLight = Vec3::Up();
+        float intensity = std::max(scene.light.intensity, 0.0f);
+        Vec3 tint = KelvinToRgb(scene.light.temperatureKelvin);
+        Vec3 direct = tint * (2.1f * intensity);
+        // Ambient follows the estimate too, with a little of the light's tint.
+        Vec3 ambientTint = Lerp(Vec3::One(), tint, 0.35f);
+        Vec3 sky = Scale(Vec3{0.50f, 0.53f, 0.60f}, ambientTint) * intensity;
+        Vec3 ground = Scale(Vec3{0.36f, 0.31f, 0.27f}, ambientTint) * intensity;
+        glUniform3f(Loc(program, "uToLight"), toLight.x, toLight.y, toLight.z);
+        glUniform3f(Loc(program, "uLightColour"), direct.x, direct.y, direct.z);
+        glUniform3f(Loc(program, "uSkyAmbient"), sky.x, sky.y, sky.z);
+        glUniform3f(Loc(program, "uGroundAmbient"), ground.x, ground.y, ground.z);
+        const Vec3& eye = scene.camera.position;
+        glUniform3f(Loc(program, "uCameraPos"), eye.x, eye.y, eye.z);
+        glUniform1i(Loc(program, "uShadowMap"), 0);
+        glUniformMatrix4fv(Loc(program, "uLightViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(lightViewProj));
+        glUniform1i(Loc(program, "uShadowsOn"), shadowsOn ? 1 : 0);
+        glUniform1f(Loc(program, "uShadowTexel"), 1.0f / static_cast<float>(kShadowMapSize));
+    }
+
+    glm::mat4 LightViewProj(const RenderScene& scene) const {
+        Vec3 focus = scene.shadows.focus;
+        float radius = scene.shadows.radius;
+        if (radius <= 0.0f) {
+            // Fit to the dominoes of the frame.
+            if (scene.dominoes.empty()) {
+                radius = 1.0f;
+            } else {
+                Vec3 lo = scene.dominoes.front().position, hi = lo;
+                for (const DominoInstance& d : scene.dominoes) {
+                    lo = {std::min(lo.x, d.position.x), std::min(lo.y, d.position.y),
+                          std::min(lo.z, d.position.z)};
+                    hi = {std::max(hi.x, d.position.x), std::max(hi.y, d.position.y),
+                          std::max(hi.z, d.position.z)};
+                }
+                focus = (lo + hi) * 0.5f;
+                radius = Length(hi - lo) * 0.5f + kDominoHeight * 2.0f;
+            }
+        }
+        glm::vec3 dir = glm::normalize(G(scene.light.direction));
+        if (!std::isfinite(dir.x) || glm::length(dir) < 0.5f) dir = {0, -1, 0};
+        glm::vec3 up = std::fabs(dir.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+        glm::vec3 f = G(focus);
+        float back = radius + 4.0f;
+        glm::mat4 view = glm::lookAtLH(f - dir * back, f, up);
+        glm::mat4 proj =
+            glm::orthoLH_NO(-radius, radius, -radius, radius, 0.05f, back + radius + 1.0f);
+        return proj * view;
+    }
+
+    void Render(const RenderScene& scene, RenderTarget& target) {
+        stats = {};
+        const int width = target.Width(), height = target.Height();
+
+        // Sort the dominoes into the opaque and the translucent stream.
+        opaqueData.clear();
+        translucentData.clear();
+        sortScratch.clear();
+        const Vec3 eye = scene.camera.position;
+        // Opaque dominoes go front to back so hidden fragments fail the depth test
+        // before shading; translucent ones back to front for blending.
+        opaqueScratch.clear();
+        for (const DominoInstance& d : scene.dominoes) {
+            Vec3 e = d.position - eye;
+            if (d.colour.a >= 0.999f)
+                opaqueScratch.push_back({Dot(e, e), &d});
+            else if (d.colour.a > 0.0f)
+                sortScratch.push_back({Length(e), &d});
+        }
+        std::sort(opaqueScratch.begin(), opaqueScratch.end(),
+                  [](const Sorted& a, const Sorted& b) { return a.distance < b.distance; });
+        for (const Sorted& s : opaqueScratch) opaqueData.push_back(ToGpu(*s.domino));
+        for (const DominoInstance& d : scene.previewDominoes)
+            if (d.colour.a > 0.0f) sortScratch.push_back({Distance(d.position, eye), &d});
+        std::sort(sortScratch.begin(), sortScratch.end(),
+                  [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
+        for (const Sorted& s : sortScratch) translucentData.push_back(ToGpu(*s.domino));
+        stats.opaqueDominoes = static_cast<int>(opaqueData.size());
+        stats.translucentDominoes = static_cast<int>(translucentData.size());
+        if (!opaqueData.empty()) Upload(opaqueBuffer, opaqueData);
+        if (!translucentData.empty()) Upload(translucentBuffer, translucentData);
+
+        glFrontFace(GL_CW);  // meshes face outward in the left-handed (+z forward) frame
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+
+        // Shadow pass: depth of the dominoes from the light, back faces only.
+        const glm::mat4 lightViewProj = LightViewProj(scene);
+        const bool shadowsOn = scene.shadows.enabled;
+        if (shadowsOn) {
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+            glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            if (!opaqueData.empty()) {
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_FRONT);
+                glUseProgram(shadowProgram);
+                glUniformMatrix4fv(Loc(shadowProgram, "uViewProj"), 1, GL_FALSE,
+                                   glm::value_ptr(lightViewProj));
+                glBindVertexArray(opaqueVao);
+                glDrawElementsInstanced(GL_TRIANGLES, dominoMesh.indexCount, GL_UNSIGNED_INT,
+                                        nullptr, static_cast<GLsizei>(opaqueData.size()));
+                ++stats.drawCalls;
+                glCullFace(GL_BACK);
+            }
+        }
+
+        // Main pass.
+        glBindFramebuffer(GL_FRAMEBUFFER, target.DrawFramebuffer());
+        glViewport(0, 0, width, height);
+        glDepthMask(GL_TRUE);
+        glClearColor(0.80f, 0.80f, 0.82f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+
+        const CameraView& cam = scene.camera;
+        float aspect = static_cast<float>(width) / static_cast<float>(height);
+        glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(cam.verticalFovDegrees), aspect,
+                                               cam.nearPlane, cam.farPlane);
+        glm::quat q(cam.rotation.w, cam.rotation.x, cam.rotation.y, cam.rotation.z);
+        glm::mat4 camWorld =
+            glm::translate(glm::mat4(1.0f), G(cam.position)) * glm::mat4_cast(glm::normalize(q));
+        glm::mat4 viewProj = proj * glm::inverse(camWorld);
+
+        glUseProgram(dominoProgram);
+        glUniformMatrix4fv(Loc(dominoProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        SetLighting(dominoProgram, scene, lightViewProj, shadowsOn);
+        glUniform1i(Loc(dominoProgram, "uMaterial"), static_cast<int>(scene.material));
+        if (!opaqueData.empty()) {
+            glEnable(GL_CULL_FACE);
+            glBindVertexArray(opaqueVao);
+            glDrawElementsInstanced(GL_TRIANGLES, dominoMesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(opaqueData.size()));
+            ++stats.drawCalls;
+        }
+
+        // The room after the dominoes: what they cover fails the depth test unshaded.
+        if (scene.drawRoom && roomIndexCount > 0) {
+            glDisable(GL_CULL_FACE);
+            glUseProgram(roomProgram);
+            glUniformMatrix4fv(Loc(roomProgram, "uViewProj"), 1, GL_FALSE,
+                               glm::value_ptr(viewProj));
+            SetLighting(roomProgram, scene, lightViewProj, shadowsOn);
+            const FloorLook& fl = room.floor;
+            glUniform3f(Loc(roomProgram, "uPlankLight"), fl.plankLight.r, fl.plankLight.g,
+                        fl.plankLight.b);
+            glUniform3f(Loc(roomProgram, "uPlankDark"), fl.plankDark.r, fl.plankDark.g,
+                        fl.plankDark.b);
+            glUniform2f(Loc(roomProgram, "uPlankSize"), fl.plankWidth, fl.plankLength);
+            const RoomRug& rug = room.rug;
+            glUniform4f(Loc(roomProgram, "uRugRect"), rug.center.x - rug.sizeX * 0.5f,
+                        rug.center.z - rug.sizeZ * 0.5f, rug.center.x + rug.sizeX * 0.5f,
+                        rug.center.z + rug.sizeZ * 0.5f);
+            glUniform3f(Loc(roomProgram, "uRugColour"), rug.colour.r, rug.colour.g, rug.colour.b);
+            glUniform3f(Loc(roomProgram, "uRugBorder"), rug.border.r, rug.border.g, rug.border.b);
+            glUniform1f(Loc(roomProgram, "uRugBorderWidth"), rug.borderWidth);
+            glUniform4f(Loc(roomProgram, "uFloorRect"), room.floorMin.x, room.floorMin.z,
+                        room.floorMax.x, room.floorMax.z);
+            glUniform3f(Loc(roomProgram, "uSkirting"), room.skirtingColour.r, room.skirtingColour.g,
+                        room.skirtingColour.b);
+            glUniform1f(Loc(roomProgram, "uSkirtingHeight"), room.skirtingHeight);
+            glBindVertexArray(roomVao);
+            Draw(GL_TRIANGLES, roomIndexCount);
+        }
+
+        // Translucent layers: depth-tested, not depth-written, blended.
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        DrawFloorMarks(scene, viewProj, lightViewProj);
+        DrawTubes(scene, viewProj, lightViewProj);
+
+        if (!translucentData.empty()) {
+            glEnable(GL_CULL_FACE);
+            glUseProgram(dominoProgram);
+            glBindVertexArray(translucentVao);
+            glDrawElementsInstanced(GL_TRIANGLES, dominoMesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(translucentData.size()));
+            ++stats.drawCalls;
+        }
+
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(0);
+        glUseProgram(0);
+        target.Resolve();
+    }
+
+    void DrawOverlay(const GpuMesh& mesh, const glm::mat4& model, Rgba colour, int mode) {
+        glUniformMatrix4fv(Loc(overlayProgram, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
+        glUniform4f(Loc(overlayProgram, "uColour"), colour.r, colour.g, colour.b, colour.a);
+        glUniform1i(Loc(overlayProgram, "uMode"), mode);
+        glBindVertexArray(mesh.vao);
+        Draw(GL_TRIANGLES, mesh.indexCount);
+    }
+
+    static Pose Lifted(Pose pose, float lift) {
+        pose.position += Rotate(pose.rotation, Vec3::Up()) * lift;
+        return pose;
+    }
+
+    void DrawFloorMarks(const RenderScene& scene, const glm::mat4& viewProj,
+                        const glm::mat4& lightViewProj) {
+        glUseProgram(overlayProgram);
+        glUniformMatrix4fv(Loc(overlayProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        SetLighting(overlayProgram, scene, lightViewProj, false);
+        if (scene.board.visible) {
+            float d = scene.board.diameter;
+            DrawOverlay(disc, PoseMatrix(Lifted(scene.board.pose, kMarkLift * 0.5f), {d, 1, d}),
+                        scene.board.colour, 2);
+        }
+        for (const ArrowMark& a : scene.arrows) {
+            float l = a.length;
+            DrawOverlay(arrow, PoseMatrix(Lifted(a.pose, kMarkLift), {l, 1, l}), a.colour, 0);
+        }
+        if (scene.floorCursor.visible) {
+            float r = scene.floorCursor.radius;
+            DrawOverlay(ringThin, PoseMatrix(Lifted(scene.floorCursor.pose, kMarkLift), {r, 1, r}),
+                        scene.floorCursor.colour, 0);
+        }
+        if (scene.placementMarker.visible) {
+            float r = scene.placementMarker.radius;
+            glm::mat4 m = PoseMatrix(Lifted(scene.placementMarker.pose, kMarkLift), {r, 1, r});
+            DrawOverlay(ringMarker, m, scene.placementMarker.colour, 0);
+            DrawOverlay(chevron, m, scene.placementMarker.colour, 0);
+        }
+    }
+
+    void DrawTubes(const RenderScene& scene, const glm::mat4& viewProj,
+                   const glm::mat4& lightViewProj) {
+        if (scene.tubes.empty()) return;
+        glUseProgram(overlayProgram);
+        glUniformMatrix4fv(Loc(overlayProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        SetLighting(overlayProgram, scene, lightViewProj, false);
+        for (const TubeMesh& t : scene.tubes) {
+            if (t.positions.empty() || t.indices.empty()) continue;
+            tubeVertices.resize(t.positions.size());
+            for (std::size_t i = 0; i < t.positions.size(); ++i) {
+                Vec3 p = t.positions[i];
+                Vec3 n = i < t.normals.size() ? t.normals[i] : Vec3::Up();
+                tubeVertices[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}};
+            }
+            // Indices that point past the vertices are dropped, not drawn.
+            std::vector<std::uint32_t> indices;
+            indices.reserve(t.indices.size());
+            for (std::size_t i = 0; i + 2 < t.indices.size(); i += 3) {
+                std::uint32_t a = t.indices[i], b = t.indices[i + 1], c = t.indices[i + 2];
+                if (a < t.positions.size() && b < t.positions.size() && c < t.positions.size())
+                    indices.insert(indices.end(), {a, b, c});
+            }
+            if (indices.empty()) continue;
+            glBindVertexArray(tube.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, tube.vbo);
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(tubeVertices.size() * sizeof(MeshVertex)),
+                         tubeVertices.data(), GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                         indices.data(), GL_STREAM_DRAW);
+            stats.bufferUploads += 2;
+            tube.indexCount = static_cast<GLsizei>(indices.size());
+            DrawOverlay(tube, glm::mat4(1.0f), t.colour, 1);
+        }
+    }
+};
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
+    if (epoxy_gl_version() < 33) {
+        if (error != nullptr) *error = "no current OpenGL 3.3 context";
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    if (!impl->Init(error)) return nullptr;
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+void Renderer::SetRoom(const RoomGeometry& room) {
+    impl_->room = room;
+    impl_->BuildRoom();
+}
+
+const RoomGeometry& Renderer::Room() const {
+    return impl_->room;
+}
+
+void Renderer::Render(const RenderScene& scene, RenderTarget& target) {
+    impl_->Render(scene, target);
+}
+
+const FrameStats& Renderer::LastFrameStats() const {
+    return impl_->stats;
+}
+
+}  // namespace ty::app

@@ -1,0 +1,50 @@
+#pragma once
+// Draws a RenderScene with OpenGL 3.3 core: the simulated room, the dominoes (one
+// instanced draw call however many there are), shadows from the main light, the
+// translucent previews and the floor marks of the tools.
+
+#include <memory>
+#include <string>
+
+#include "app/render/RenderScene.h"
+#include "platform/ar/RoomGeometry.h"
+
+namespace ty::app {
+
+class RenderTarget;
+
+// What the last frame cost in GL calls; the counts must not grow with the dominoes.
+struct FrameStats {
+    int drawCalls = 0;
+    int bufferUploads = 0;
+    int opaqueDominoes = 0;
+    int translucentDominoes = 0;
+};
+
+class Renderer {
+public:
+    // Builds the programs and meshes in the current GL context; on failure returns
+    // null and sets error (shader compile or link log).
+    [[nodiscard]] static std::unique_ptr<Renderer> Create(std::string* error = nullptr);
+
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The room drawn behind the scene; DefaultRoom() until changed.
+    void SetRoom(const RoomGeometry& room);
+    const RoomGeometry& Room() const;
+
+    // Draws the scene into the target (full viewport, aspect from its size) and
+    // resolves it, so the target is ready to be shown or read back.
+    void Render(const RenderScene& scene, RenderTarget& target);
+
+    const FrameStats& LastFrameStats() const;
+
+private:
+    struct Impl;
+    explicit Renderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ty::app

@@ -1,0 +1,20 @@
+#pragma once
+// GLSL 330 core sources of the renderer's programs.
+
+namespace ty::app::shaders {
+
+// Lighting, shadows and tone mapping shared by the lit fragment shaders.
+extern const char* const kCommonFragment;
+
+extern const char* const kDominoVertex;
+extern const char* const kDominoFragment;
+extern const char* const kDominoShadowVertex;
+extern const char* const kDepthOnlyFragment;
+
+extern const char* const kRoomVertex;
+extern const char* const kRoomFragment;
+
+extern const char* const kOverlayVertex;
+extern const char* const kOverlayFragment;
+
+}  // namespace ty::app::shaders

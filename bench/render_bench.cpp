@@ -1,0 +1,87 @@
+// Frame time of the renderer (render + glFinish) at the phone's 1080x1920, offscreen,
+// for growing numbers of standing dominoes.
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "app/Window.h"
+#include "app/render/DemoScene.h"
+#include "app/render/RenderTarget.h"
+#include "app/render/Renderer.h"
+
+namespace {
+
+struct RenderBenchContext {
+    std::unique_ptr<ty::app::Window> window;
+    std::unique_ptr<ty::app::Renderer> renderer;
+    std::unique_ptr<ty::app::RenderTarget> target;
+    std::string error;
+
+    RenderBenchContext() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        ty::app::WindowOptions options;
+        options.visible = false;
+        auto result = ty::app::Window::Create(options);
+        window = std::move(result.window);
+        error = result.error;
+        if (window == nullptr) return;
+        renderer = ty::app::Renderer::Create(&error);
+        target = std::make_unique<ty::app::RenderTarget>(1080, 1920, 4);
+    }
+
+    static RenderBenchContext& Get() {
+        static RenderBenchContext context;
+        return context;
+    }
+};
+
+// count dominoes standing in rows as a track lays them: 0.024 m apart along a row,
+// rows 0.03 m apart, the block centred on the board (large counts spill out of view).
+ty::app::RenderScene GridScene(int count) {
+    ty::app::RenderScene scene = ty::app::MakeDemoScene(0);
+    scene.shadows.radius = 1.3f;
+    scene.board.visible = true;
+    int perRow = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+    const float dx = 0.03f, dz = 0.024f;
+    float x0 = -0.5f * dx * static_cast<float>(perRow - 1);
+    float z0 = -0.5f * dz * static_cast<float>(perRow - 1);
+    for (int i = 0; i < count; ++i) {
+        int r = i / perRow, c = i % perRow;
+        ty::app::DominoInstance d;
+        d.position = {x0 + dx * static_cast<float>(c), 0.0f, z0 + dz * static_cast<float>(r)};
+        d.rotation = ty::app::StandingRotation(0.0f);
+        d.colour = ty::app::RainbowColour(static_cast<float>(i) / 97.0f);
+        scene.dominoes.push_back(d);
+    }
+    return scene;
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+    RenderBenchContext& context = RenderBenchContext::Get();
+    if (context.renderer == nullptr) {
+        state.SkipWithError(("no GL renderer: " + context.error).c_str());
+        return;
+    }
+    ty::app::RenderScene scene = GridScene(static_cast<int>(state.range(0)));
+    scene.shadows.enabled = state.range(1) != 0;
+    context.renderer->Render(scene, *context.target);  // warm up
+    glFinish();
+    for (auto _ : state) {
+        context.renderer->Render(scene, *context.target);
+        glFinish();
+    }
+    state.counters["dominoes"] = static_cast<double>(state.range(0));
+    state.counters["drawCalls"] = context.renderer->LastFrameStats().drawCalls;
+}
+
+// Args: dominoes, shadows on (1) or off (0).
+BENCHMARK(BM_RenderFrame)
+    ->ArgsProduct({{100, 1000, 10000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include "app/render/Renderer.h"
+
+#include <cmath>
+#include <functional>
+
+#include "RenderTestContext.h"
+#include "app/render/DemoScene.h"
+
+namespace ty::app::testing {
+namespace {
+
+constexpr float kDominoMid = 0.024f;
+
+DominoInstance Standing(Vec3 at, Rgba colour, float heading = 0.0f) {
+    return {at, StandingRotation(heading), colour};
+}
+
+float ColourDistance(const MeanColour& a, const MeanColour& b) {
+    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+}
+
+RenderScene CloseScene() {
+    RenderScene scene;
+    scene.camera = LookAtCamera({0.0f, 0.35f, -0.6f}, {0.0f, 0.02f, 0.0f});
+    scene.shadows.focus = {};
+    scene.shadows.radius = 0.5f;
+    scene.material = DominoMaterial::Matte;
+    return scene;
+}
+
+}  // namespace
+
+using RendererImage = RenderTest;
+
+TEST_F(RendererImage, ShowsEachDominoInItsColourWhereItStands) {
+    struct Case {
+        Vec3 position;
+        Rgba colour;
+        int dominantChannel;  // 0 r, 1 g, 2 b
+    };
+    const Case cases[] = {
+        {{-0.12f, 0.0f, 0.0f}, {0.9f, 0.1f, 0.1f}, 0},
+        {{0.0f, 0.0f, 0.05f}, {0.1f, 0.8f, 0.1f}, 1},
+        {{0.12f, 0.0f, -0.03f}, {0.1f, 0.2f, 0.9f}, 2},
+    };
+    RenderScene empty = CloseScene();
+    RenderScene scene = empty;
+    for (const Case& c : cases) scene.dominoes.push_back(Standing(c.position, c.colour));
+
+    Image without = RenderImage(empty);
+    Image with = RenderImage(scene);
+    for (const Case& c : cases) {
+        // Sample a little off the centre line across the face.
+        ScreenPoint p = Project(scene, c.position + Vec3{0.004f, kDominoMid + 0.008f, 0.0f});
+        ASSERT_TRUE(p.InFront());
+        MeanColour m = Sample(with, p.x, p.y);
+        float channels[3] = {m.r, m.g, m.b};
+        for (int k = 0; k < 3; ++k) {
+            if (k == c.dominantChannel) continue;
+            EXPECT_GT(channels[c.dominantChannel], channels[k] + 40.0f)
+                << "domino at x=" << c.position.x << " channel " << k;
+        }
+        EXPECT_GT(ColourDistance(m, Sample(without, p.x, p.y)), 60.0f);
+    }
+    // Floor in front of the dominoes (the light throws their shadows away from here).
+    ScreenPoint floor = Project(scene, {0.0f, 0.0f, -0.2f});
+    MeanColour floorWith = Sample(with, floor.x, floor.y);
+    EXPECT_LT(ColourDistance(floorWith, Sample(without, floor.x, floor.y)), 3.0f);
+    EXPECT_GT(floorWith.Luma(), 40.0f) << "the floor is lit, not blank";
+    // Not a flat image: the room has structure.
+    MeanColour top = Sample(with, 540, 100, 4);
+    EXPECT_GT(ColourDistance(top, floorWith), 10.0f);
+}
+
+TEST_F(RendererImage, ShadowsFlagDarkensTheFloorBehindADominoOnly) {
+    RenderScene scene = CloseScene();
+    scene.light.direction = Normalize(Vec3{0.0f, -0.7f, 0.7f});  // shadows fall along +z
+    scene.camera = LookAtCamera({0.4f, 0.3f, 0.0f}, {0.0f, 0.0f, 0.02f});
+    scene.dominoes.push_back(Standing({0.0f, 0.0f, 0.0f}, {0.9f, 0.9f, 0.9f}));
+
+    scene.shadows.enabled = false;
+    Image off = RenderImage(scene);
+    scene.shadows.enabled = true;
+    Image on = RenderImage(scene);
+
+    ScreenPoint behind = Project(scene, {0.0f, 0.0f, 0.025f});
+    ScreenPoint before = Project(scene, {0.0f, 0.0f, -0.06f});
+    EXPECT_LT(Sample(on, behind.x, behind.y).Luma(), Sample(off, behind.x, behind.y).Luma() * 0.8f);
+    EXPECT_LT(ColourDistance(Sample(on, before.x, before.y), Sample(off, before.x, before.y)),
+              3.0f);
+}
+
+TEST_F(RendererImage, EachMaterialGivesADifferentLook) {
+    RenderScene scene = CloseScene();
+    scene.camera = LookAtCamera({0.04f, 0.07f, -0.14f}, {0.0f, kDominoMid, 0.0f});
+    scene.dominoes.push_back(Standing({0.0f, 0.0f, 0.0f}, {0.8f, 0.3f, 0.2f}));
+    ScreenPoint p = Project(scene, {0.004f, kDominoMid + 0.01f, -0.00375f});
+
+    const DominoMaterial materials[] = {DominoMaterial::Matte, DominoMaterial::Glossy,
+                                        DominoMaterial::Wood};
+    MeanColour looks[3];
+    for (int i = 0; i < 3; ++i) {
+        scene.material = materials[i];
+        looks[i] = Sample(RenderImage(scene), p.x, p.y, 20);
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j)
+            EXPECT_GT(ColourDistance(looks[i], looks[j]), 8.0f) << i << " vs " << j;
+}
+
+TEST_F(RendererImage, TranslucentDominoesBlendWithWhatIsBehind) {
+    RenderScene scene = CloseScene();
+    const Rgba blue{0.1f, 0.2f, 0.9f};
+    ScreenPoint p = Project(scene, {0.004f, kDominoMid + 0.008f, 0.0f});
+    MeanColour floor = Sample(RenderImage(scene), p.x, p.y);
+
+    scene.dominoes.push_back(Standing({}, blue));
+    MeanColour opaque = Sample(RenderImage(scene), p.x, p.y);
+
+    scene.dominoes.clear();
+    scene.previewDominoes.push_back(Standing({}, blue.WithAlpha(0.5f)));
+    MeanColour preview = Sample(RenderImage(scene), p.x, p.y);
+    EXPECT_EQ(renderer_->LastFrameStats().translucentDominoes, 1);
+    EXPECT_GT(ColourDistance(preview, floor), 30.0f);
+    EXPECT_GT(ColourDistance(preview, opaque), 30.0f);
+
+    // A domino of the layout fading out takes the translucent path too.
+    scene.previewDominoes.clear();
+    scene.dominoes.push_back(Standing({}, blue.WithAlpha(0.5f)));
+    MeanColour fading = Sample(RenderImage(scene), p.x, p.y);
+    EXPECT_EQ(renderer_->LastFrameStats().opaqueDominoes, 0);
+    EXPECT_LT(ColourDistance(fading, preview), 6.0f);
+}
+
+TEST_F(RendererImage, FloorMarksShowWhereTheyArePut) {
+    struct Case {
+        const char* name;
+        std::function<void(RenderScene&)> add;
+        Vec3 look;  // a floor point the mark covers
+    };
+    Pose at{{0.0f, 0.0f, 0.0f}, Quat::Identity()};
+    const Case cases[] = {
+        {"cursor",
+         [&](RenderScene& s) {
+             s.floorCursor = {true, at, 0.06f, {1, 1, 1, 0.9f}};
+         },
+         {0.055f, 0.0f, 0.0f}},
+        {"marker",
+         [&](RenderScene& s) {
+             s.placementMarker = {true, at, 0.08f, {1, 0.8f, 0.2f, 0.9f}};
+         },
+         {0.0f, 0.0f, 0.04f}},
+        {"arrow",
+         [&](RenderScene& s) {
+             s.arrows.push_back({at, {0.2f, 0.9f, 0.3f, 0.9f}, 0.12f});
+         },
+         {0.0f, 0.0f, 0.03f}},
+        {"board",
+         [&](RenderScene& s) {
+             s.board = {true, at, 0.6f, {1, 1, 1, 0.3f}};
+         },
+         {0.0f, 0.0f, 0.29f}},
+        {"tube",
+         [](RenderScene& s) {
+             TubeMesh t;
+             t.positions = {{-0.05f, 0.002f, -0.02f},
+                            {0.05f, 0.002f, -0.02f},
+                            {0.05f, 0.002f, 0.02f},
+                            {-0.05f, 0.002f, 0.02f}};
+             t.normals.assign(4, Vec3::Up());
+             t.indices = {0, 1, 2, 0, 2, 3, 7, 8, 9};  // the last triangle is out of range
+             t.colour = {0.9f, 0.2f, 0.9f, 1.0f};
+             s.tubes.push_back(t);
+         },
+         {0.0f, 0.0f, 0.0f}},
+    };
+    RenderScene base = CloseScene();
+    Image plain = RenderImage(base);
+    for (const Case& c : cases) {
+        RenderScene scene = base;
+        c.add(scene);
+        ScreenPoint p = Project(scene, c.look);
+        MeanColour m = Sample(RenderImage(scene), p.x, p.y, 1);
+        EXPECT_GT(ColourDistance(m, Sample(plain, p.x, p.y, 1)), 20.0f) << c.name;
+    }
+}
+
+TEST_F(RendererImage, GlCallsDoNotGrowWithTheNumberOfDominoes) {
+    auto statsFor = [](int count) {
+        RenderScene scene = MakeDemoScene(count);
+        scene.previewDominoes = {Standing({}, {1, 1, 1, 0.5f})};
+        renderer_->Render(scene, *target_);
+        return renderer_->LastFrameStats();
+    };
+    FrameStats few = statsFor(10);
+    FrameStats many = statsFor(3000);
+    EXPECT_EQ(few.opaqueDominoes, 10);
+    EXPECT_EQ(many.opaqueDominoes, 3000);
+    EXPECT_EQ(few.drawCalls, many.drawCalls);
+    EXPECT_EQ(few.bufferUploads, many.bufferUploads);
+}
+
+}  // namespace ty::app::testing
