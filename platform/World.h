@@ -56,6 +56,11 @@ enum class ShadowQuality { None, HardOnly, All };
 // A template object: a function that builds the object's parts under a root
 // that Instantiate has created and placed.
 struct Prefab {
+    Prefab() = default;
+    Prefab(std::string name_, std::function<void(Object& root)> build_,
+           std::function<void(Object& root)> reset_ = {})
+        : name(std::move(name_)), build(std::move(build_)), reset(std::move(reset_)) {}
+
     std::string name;
     std::function<void(Object& root)> build;
     // Optional: puts a copy's parts back as built before the pool hands the

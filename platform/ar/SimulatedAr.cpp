@@ -66,35 +66,42 @@ std::vector<Vec3> Hull(std::vector<Vec3> pts) {
 void SimulatedArSession::Awake() { ResetTracking(); }
 
 void SimulatedArSession::ResetTracking() {
-    cols_ = std::max(1, static_cast<int>(std::ceil(room.floorHalfWidth * 2 / cellSize)));
-    rows_ = std::max(1, static_cast<int>(std::ceil(room.floorHalfDepth * 2 / cellSize)));
+    cols_ = std::max(1, static_cast<int>(std::ceil((room.floorMax.x - room.floorMin.x) / cellSize)));
+    rows_ = std::max(1, static_cast<int>(std::ceil((room.floorMax.z - room.floorMin.z) / cellSize)));
     cells_.assign(static_cast<std::size_t>(cols_ * rows_), Cell{});
     detectedCells_ = 0;
 }
 
 int SimulatedArSession::CellIndex(float x, float z) const {
-    const int cx = static_cast<int>(std::floor((x + room.floorHalfWidth) / cellSize));
-    const int cz = static_cast<int>(std::floor((z + room.floorHalfDepth) / cellSize));
+    const int cx = static_cast<int>(std::floor((x - room.floorMin.x) / cellSize));
+    const int cz = static_cast<int>(std::floor((z - room.floorMin.z) / cellSize));
     if (cx < 0 || cz < 0 || cx >= cols_ || cz >= rows_) return -1;
     return cz * cols_ + cx;
 }
 
 bool SimulatedArSession::OnFloor(float x, float z) const {
-    if (std::fabs(x) > room.floorHalfWidth || std::fabs(z) > room.floorHalfDepth) return false;
+    if (!room.OnFloor(x, z)) return false;
+    // Furniture standing on the floor covers it.
     for (const auto& f : room.furniture) {
-        if (std::fabs(x - f.center.x) < f.halfExtents.x &&
-            std::fabs(z - f.center.z) < f.halfExtents.z) {
-            return false;
+        for (const auto& b : f.boxes) {
+            if (b.center.y - b.size.y * 0.5f > 0.05f) continue;
+            if (std::fabs(x - b.center.x) < b.size.x * 0.5f &&
+                std::fabs(z - b.center.z) < b.size.z * 0.5f) {
+                return false;
+            }
         }
     }
     return true;
 }
 
 bool SimulatedArSession::Occluded(Vec3 from, Vec3 floorPoint) const {
+    // Stop just short of the floor point so the floor itself does not count.
+    const Vec3 to = floorPoint + Normalize(from - floorPoint) * 0.002f;
     for (const auto& f : room.furniture) {
-        const Vec3 lo{f.center.x - f.halfExtents.x, 0, f.center.z - f.halfExtents.z};
-        const Vec3 hi{f.center.x + f.halfExtents.x, f.halfExtents.y, f.center.z + f.halfExtents.z};
-        if (SegmentHitsBox(from, floorPoint, lo, hi)) return true;
+        for (const auto& b : f.boxes) {
+            const Vec3 half = b.size * 0.5f;
+            if (SegmentHitsBox(from, to, b.center - half, b.center + half)) return true;
+        }
     }
     return false;
 }
@@ -191,8 +198,8 @@ std::vector<DetectedPlane> SimulatedArSession::Planes() const {
     for (int z = 0; z < rows_; ++z) {
         for (int x = 0; x < cols_; ++x) {
             if (!cells_[static_cast<std::size_t>(z * cols_ + x)].detected) continue;
-            const float x0 = -room.floorHalfWidth + static_cast<float>(x) * cellSize;
-            const float z0 = -room.floorHalfDepth + static_cast<float>(z) * cellSize;
+            const float x0 = room.floorMin.x + static_cast<float>(x) * cellSize;
+            const float z0 = room.floorMin.z + static_cast<float>(z) * cellSize;
             corners.push_back({x0, 0, z0});
             corners.push_back({x0 + cellSize, 0, z0});
             corners.push_back({x0, 0, z0 + cellSize});

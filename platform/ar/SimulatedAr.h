@@ -11,26 +11,15 @@
 #include "platform/Component.h"
 #include "platform/Render.h"
 #include "platform/ar/ArFramework.h"
+#include "platform/ar/RoomGeometry.h"
 
 namespace ty::ar {
-
-// A box of furniture standing on the floor (it hides the floor beneath it).
-struct FurnitureBox {
-    Vec3 center;       // centre of the footprint, on the floor
-    Vec3 halfExtents;  // x and z: half the footprint; y: the full height
-};
-
-struct SimulatedRoomLayout {
-    float floorHalfWidth = 3.0f;  // x extent of the floor, either side of 0
-    float floorHalfDepth = 2.5f;  // z extent of the floor, either side of 0
-    float wallHeight = 2.6f;
-    std::vector<FurnitureBox> furniture;
-};
 
 class SimulatedArSession : public Component, public RaycastService, public CameraService {
 public:
     Camera* camera = nullptr;  // the phone's camera; its object's pose is the phone's
-    SimulatedRoomLayout room;
+    // The room; call ResetTracking after changing it.
+    RoomGeometry room = DefaultRoom();
     float cellSize = 0.1f;          // resolution of what has been seen
     float secondsToDetect = 0.5f;   // how long a patch must be seen
     float maxTrackingDistance = 5.0f;

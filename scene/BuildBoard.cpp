@@ -1,0 +1,86 @@
+// The board under the scene holder, its domino templates, the placement
+// marker and the preset curves of the building tools.
+
+#include "ar/UIWorldSpace.h"
+#include "board/DominoPlacer.h"
+#include "platform/spline/SplineComponents.h"
+#include "platform/spline/SplinePresets.h"
+#include "scene/Scene.h"
+#include "tools/SplineTemplates.h"
+
+namespace Orvane::Toppleyard {
+
+namespace {
+
+// The body of a standing domino: under its root, turned so that its own +z
+// is up, its -y along the track.
+const Vec3 kBodyRestEuler{-90, 0, 0};
+
+void BuildDominoBody(ty::Object& root, ty::MeshKind mesh) {
+    ty::Object* body = root.world().CreateObject("Body", &root);
+    body->SetLocalEulerAngles(kBodyRestEuler);
+    auto* r = body->AddComponent<ty::MeshRenderer>();
+    r->mesh = mesh;
+    r->size = {kDominoWidth, kDominoThickness, kDominoHeight};
+    r->material.shading = ty::Shading::Glossy;
+}
+
+void ResetDominoBody(ty::Object& root) {
+    if (root.childCount() == 0) return;
+    ty::Object* body = root.child(0);
+    body->SetLocalPosition({0, 0, 0});
+    body->SetLocalEulerAngles(kBodyRestEuler);
+}
+
+ty::SplineUser* MakePreset(ty::Object* parent, const std::string& name, ty::SplineCurve curve) {
+    ty::Object* o = parent->world().CreateObject(name, parent);
+    auto* computer = o->AddComponent<ty::SplineComputer>();
+    computer->SetPoints(curve.Points());
+    auto* user = o->AddComponent<ty::SplineUser>();
+    user->spline = computer;
+    return user;
+}
+
+}  // namespace
+
+void BuildBoard(ty::World& world, SceneContent& content) {
+    content.domino = {"Domino", [](ty::Object& root) { BuildDominoBody(root, ty::MeshKind::Domino); },
+                      ResetDominoBody};
+    content.previewDomino = {
+        "PreviewDomino",
+        [](ty::Object& root) { BuildDominoBody(root, ty::MeshKind::PreviewDomino); },
+        ResetDominoBody};
+    content.placementMarker = {"PlacementMarker", [](ty::Object& root) {
+                                   auto* r = root.AddComponent<ty::MeshRenderer>();
+                                   r->mesh = ty::MeshKind::Marker;
+                                   r->material.color = {1, 1, 1, 0.85f};
+                               }};
+
+    content.sceneHolder = world.CreateObject("SceneHolder");
+    content.board = world.CreateObject("Board", content.sceneHolder);
+    auto* placer = content.board->AddComponent<DominoPlacer>();
+    placer->dominoModel = &content.domino;
+    placer->previewModel = &content.previewDomino;
+    placer->splinePlacer = &content.splinePlacer;
+    placer->proceduralPlacer = &content.proceduralPlacer;
+    placer->domPlacementSound = "DominoPlace";
+
+    ty::Object* marker = world.CreateObject("PlacementMarkerSpot");
+    auto* uiWorld = marker->AddComponent<UIWorldSpace>();
+    uiWorld->placementModel = &content.placementMarker;
+
+    // Preset shapes; each starts at the origin heading +z and is sampled
+    // where it lies.
+    ty::Object* presets = world.CreateObject("Presets");
+    auto* templates = presets->AddComponent<SplineTemplates>();
+    templates->straight1 = MakePreset(presets, "straight1", ty::MakeStraight(0.2f));
+    templates->curveRightTiny = MakePreset(presets, "curveRightTiny", ty::MakeArc(0.15f, 90, true));
+    templates->curveLeftTiny = MakePreset(presets, "curveLeftTiny", ty::MakeArc(0.15f, 90, false));
+    templates->curveRightSm = MakePreset(presets, "curveRightSm", ty::MakeArc(0.25f, 90, true));
+    templates->curveLeftSm = MakePreset(presets, "curveLeftSm", ty::MakeArc(0.25f, 90, false));
+    templates->curveRight = MakePreset(presets, "curveRight", ty::MakeArc(0.4f, 90, true));
+    templates->curveLeft = MakePreset(presets, "curveLeft", ty::MakeArc(0.4f, 90, false));
+    templates->curveEditable = &content.curveEditable;
+}
+
+}  // namespace Orvane::Toppleyard

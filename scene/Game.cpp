@@ -1,0 +1,51 @@
+#include "scene/Game.h"
+
+#include <chrono>
+
+#include "platform/Files.h"
+
+namespace Orvane::Toppleyard {
+
+Game::Game(const GameOptions& options) : options_(options) {
+    world_.log().SetEcho(options.echoLog);
+    world_.dataFolder = options.dataFolder;
+    if (auto made = ty::EnsureDirectory(options.dataFolder); !made.ok) {
+        world_.log().Error(made.error);
+    }
+    preferences_ = std::make_unique<ty::Preferences>(options.dataFolder + "/preferences.json",
+                                                     &world_.log());
+    audio_ = std::make_unique<ty::AudioManager>();
+    if (options.synthesizeSounds) {
+        audio_->RegisterDefaultSounds();
+    } else {
+        for (auto name : {ty::kDominoHitGroup, ty::kDominoPlaceGroup, ty::kDominoesToppledGroup}) {
+            audio_->RegisterGroup(std::string(name), ty::SoundGroup{});
+        }
+    }
+    if (options.openAudioDevice) {
+        if (auto opened = audio_->Open(); !opened.ok) {
+            world_.log().Info("No sound device: " + opened.error);
+        }
+    }
+    world_.preferences = preferences_.get();
+    world_.audio = audio_.get();
+    world_.screen().width = options.screenWidth;
+    world_.screen().height = options.screenHeight;
+    world_.SeedRandom(options.randomSeed
+                          ? options.randomSeed
+                          : static_cast<std::uint64_t>(
+                                std::chrono::steady_clock::now().time_since_epoch().count()));
+    BuildScene(world_, content_);
+}
+
+Game::~Game() {
+    if (audio_) audio_->Close();
+}
+
+void Game::SetCamera(ty::Vec3 position, ty::Vec3 target) {
+    if (!content_.cameraObject) return;
+    content_.cameraObject->SetPosition(position);
+    content_.cameraObject->LookAt(target);
+}
+
+}  // namespace Orvane::Toppleyard

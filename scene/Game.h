@@ -1,0 +1,51 @@
+#pragma once
+// One running game without a window: the world, its services and the
+// authored scene. The front end, the scenario scripts, the demo and the tests
+// all drive the game through this.
+
+#include <memory>
+#include <string>
+
+#include "platform/Preferences.h"
+#include "platform/World.h"
+#include "platform/audio/AudioManager.h"
+#include "scene/Scene.h"
+
+namespace Orvane::Toppleyard {
+
+struct GameOptions {
+    std::string dataFolder;        // where the autosave, tracks and preferences live
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    bool openAudioDevice = false;  // off: sounds are recorded and mixed only on request
+    bool synthesizeSounds = true;  // off: the sound groups exist but are silent (fast tests)
+    bool echoLog = true;
+    std::uint64_t randomSeed = 0;  // 0: a seed from the clock
+};
+
+class Game {
+public:
+    explicit Game(const GameOptions& options);
+    ~Game();
+
+    ty::World& world() { return world_; }
+    SceneContent& content() { return content_; }
+    SceneController& controller() { return *content_.controller; }
+    ty::AudioManager& audio() { return *audio_; }
+    ty::Preferences& preferences() { return *preferences_; }
+    const GameOptions& options() const { return options_; }
+
+    // Runs one frame of `realDelta` seconds.
+    void Frame(float realDelta) { world_.Frame(realDelta); }
+    // Holds the phone at `position` looking at `target`.
+    void SetCamera(ty::Vec3 position, ty::Vec3 target);
+
+private:
+    GameOptions options_;
+    std::unique_ptr<ty::Preferences> preferences_;
+    std::unique_ptr<ty::AudioManager> audio_;
+    SceneContent content_;
+    ty::World world_;  // last: destroyed first, while the services still exist
+};
+
+}  // namespace Orvane::Toppleyard

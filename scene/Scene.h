@@ -1,0 +1,99 @@
+#pragma once
+// The authored scene: every object, template and value the game starts with,
+// built in one readable place. Templates (prefabs) live in SceneContent, which
+// must outlive the world's use of them.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/Types.h"
+#include "platform/Event.h"
+#include "platform/Render.h"
+#include "platform/World.h"
+#include "platform/ui/Ui.h"
+
+namespace ty::ar {
+class SimulatedArSession;
+}
+
+namespace Orvane::Toppleyard {
+
+class SceneController;
+
+// The palette, in rainbow order so that the flow mode paints a rainbow.
+std::vector<Rgba> DefaultPalette();
+
+// Sizes of a domino (metres): width along x, height, thickness along the run.
+inline constexpr float kDominoWidth = 0.024f;
+inline constexpr float kDominoHeight = 0.048f;
+inline constexpr float kDominoThickness = 0.0075f;
+
+// The time-scale slider's range and start value.
+inline constexpr float kTimeScaleMin = 0.1f;
+inline constexpr float kTimeScaleMax = 2.0f;
+inline constexpr float kTimeScaleStart = 1.0f;
+
+struct SceneContent {
+    // Templates copied at run time.
+    ty::Prefab domino;
+    ty::Prefab previewDomino;
+    ty::Prefab placementMarker;
+    ty::Prefab cursorModel;
+    ty::Prefab splinePlacer;
+    ty::Prefab proceduralPlacer;
+    ty::Prefab curveEditable;
+    ty::Prefab adjustScreen;
+    ty::Prefab saveDialog;
+    ty::Prefab openDialog;
+    ty::Prefab swatch;
+    ty::Prefab endPointArrow;
+
+    // Objects of the scene the front end and the harness need to reach.
+    ty::Object* uiRoot = nullptr;
+    ty::Object* sceneHolder = nullptr;
+    ty::Object* board = nullptr;
+    ty::Object* cameraObject = nullptr;
+    ty::Camera* camera = nullptr;
+    ty::Light* mainLight = nullptr;
+    ty::ar::SimulatedArSession* ar = nullptr;
+    SceneController* controller = nullptr;
+
+    // A tap on the screen outside the interface (the finger on the room).
+    ty::Event<> screenTap;
+};
+
+// Builds the authored scene into an empty world. The world's preferences,
+// audio manager and data folder must be installed first. Components wake
+// together once everything exists.
+void BuildScene(ty::World& world, SceneContent& content);
+
+// ---- parts of the scene, one per subsystem (scene/Build*.cpp) ----
+void BuildRoom(ty::World& world, SceneContent& content);
+void BuildBoard(ty::World& world, SceneContent& content);
+void BuildTools(ty::World& world, SceneContent& content);
+void BuildInterface(ty::World& world, SceneContent& content);
+void BuildTrackDialogs(ty::World& world, SceneContent& content);
+void BuildPlayback(ty::World& world, SceneContent& content);
+void BuildPreferences(ty::World& world, SceneContent& content);
+
+// ---- small builders for interface elements ----
+namespace ui_build {
+ty::ui::Panel* Panel(ty::Object* parent, const std::string& name, ty::ui::Rect rect,
+                     ty::ui::Style style = ty::ui::Style::Invisible, Rgba background = {0, 0, 0, 0});
+ty::ui::Button* Button(ty::Object* parent, const std::string& name, const std::string& label,
+                       ty::ui::Rect rect, ty::ui::Style style = ty::ui::Style::Pill,
+                       const std::string& icon = {});
+ty::ui::Toggle* Toggle(ty::Object* parent, const std::string& name, const std::string& label,
+                       ty::ui::Rect rect, ty::ui::ToggleGroup* group = nullptr,
+                       const std::string& icon = {});
+ty::ui::Label* Label(ty::Object* parent, const std::string& name, const std::string& text,
+                     ty::ui::Rect rect, float fontSize = 40, Rgba color = {1, 1, 1, 1});
+ty::ui::Slider* Slider(ty::Object* parent, const std::string& name, ty::ui::Rect rect, float min,
+                       float max, float value);
+ty::ui::Image* Image(ty::Object* parent, const std::string& name, ty::ui::Rect rect, Rgba color);
+ty::ui::InputField* Input(ty::Object* parent, const std::string& name, ty::ui::Rect rect,
+                          const std::string& placeholder);
+}  // namespace ui_build
+
+}  // namespace Orvane::Toppleyard

@@ -1,0 +1,143 @@
+#include "scene/StateDump.h"
+
+#include "ar/CursorInfo.h"
+#include "ar/UIWorldSpace.h"
+#include "board/DominoPlacer.h"
+#include "board/DominoSession.h"
+#include "colour/ColorPal.h"
+#include "model/LayoutText.h"
+#include "platform/audio/AudioManager.h"
+#include "prefs/Quality.h"
+#include "prefs/Settings.h"
+#include "scene/Game.h"
+#include "stage/SceneController.h"
+#include "tools/CurveEditor.h"
+#include "tools/ProceduralPlacer.h"
+#include "tools/SplinePlacer.h"
+#include "tools/ToolManager.h"
+
+namespace Orvane::Toppleyard {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json Vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+Json QuatJson(Quat q) { return Json::array({q.x, q.y, q.z, q.w}); }
+
+bool PanelShown(ty::World& world, const std::string& name) {
+    ty::Object* o = world.FindObject(name);
+    if (!o) return false;
+    auto* p = o->GetComponent<ty::ui::Panel>();
+    return p ? p->shown() : true;
+}
+
+}  // namespace
+
+Json StateDump(Game& game) {
+    ty::World& w = game.world();
+    SceneController& c = game.controller();
+    Json d;
+    d["frame"] = w.time().frame;
+    d["time"] = {{"real", w.time().realTime}, {"game", w.time().gameTime}, {"scale", w.time().timeScale}};
+    d["controller"] = {{"currentTimeScale", c.currentTimeScale},
+                       {"scenePaused", c.scenePaused},
+                       {"waitingForPoint", c.waitingForPoint}};
+
+    Json panels = Json::object();
+    for (const char* name : {"topBar", "playback", "playbtn", "scanning", "segments", "colors",
+                             "timescale", "addDominoBtn", "placeScene", "settingsMenu",
+                             "playModeUI", "playBtnUI", "saveDialog", "openDialog", "adjust"}) {
+        panels[name] = PanelShown(w, name);
+    }
+    d["panels"] = panels;
+
+    Json tool;
+    if (c.tool) {
+        tool["currentMode"] = std::string(ToolModeName(c.tool->currentMode));
+        tool["oldMode"] = std::string(ToolModeName(c.tool->oldMode));
+    }
+    DominoPlacer* board = c.placer;
+    ty::Object* open = board && board->tempCurve && !board->tempCurve->destroyed() ? board->tempCurve : nullptr;
+    tool["open"] = nullptr;
+    tool["previewCount"] = 0;
+    tool["buttonText"] = nullptr;
+    if (open) {
+        if (open->GetComponentInChildren<SplinePlacer>(true)) tool["open"] = "spline";
+        if (open->GetComponentInChildren<ProceduralPlacer>(true)) tool["open"] = "procedural";
+        if (open->GetComponentInChildren<CurveEditor>(true)) tool["open"] = "curve";
+    }
+    d["tool"] = tool;
+
+    if (board) {
+        Json b;
+        b["dominoes"] = board->GetDominoCount();
+        b["objects"] = board->dominoObjects.size();
+        b["toppled"] = board->toppledCount;
+        b["undo"] = board->undoStack.size();
+        b["redo"] = board->redoStack.size();
+        b["layout"] = board->GetLayoutSerialized();
+        b["firstDomino"] = board->firstDomino ? Vec(board->firstDomino->position()) : Json(nullptr);
+        b["lastWorld"] = Vec(board->GetLastDomPosition(true));
+        d["board"] = b;
+    }
+    if (c.colorPal) {
+        d["palette"] = {{"mode", std::string(ColorModeName(c.colorPal->colorMode))},
+                        {"selected", c.colorPal->GetSelectedIdx()}};
+    }
+    if (c.session) d["session"] = {{"title", c.session->GetTitle()}, {"unsaved", c.session->GetUnsavedChanges()}};
+    if (c.sceneHolder) {
+        d["scene"] = {{"position", Vec(c.sceneHolder->position())},
+                      {"rotation", QuatJson(c.sceneHolder->rotation())}};
+    }
+    if (c.cursorInfo) d["cursor"] = {{"floor", Vec(c.cursorInfo->floorCursorPosition)}};
+    if (c.uiWorld) d["marker"] = {{"shown", c.uiWorld->placementShowing}};
+    if (w.audio) {
+        d["playback"] = {{"volume", w.audio->PlaylistMasterVolume()}};
+        Json played = Json::array();
+        for (const auto& run : w.audio->PlayedRuns()) {
+            // Long runs (a chain of hits) are shown once with their count.
+            if (run.count > 3) {
+                played.push_back(run.group);
+                played.push_back(run.group + " x" + std::to_string(run.count - 1));
+            } else {
+                for (int64_t i = 0; i < run.count; ++i) played.push_back(run.group);
+            }
+        }
+        d["audio"] = {{"played", played}};
+    }
+    if (c.settings) d["settings"] = {{"music", c.settings->GetMusicEnabled()}, {"sound", c.settings->GetSoundEnabled()}};
+    if (c.quality) {
+        d["quality"] = {{"material", c.quality->currentMaterial()},
+                        {"shadows", w.shadows != ty::ShadowQuality::None}};
+    }
+    d["notification"] = nullptr;
+    if (auto* root = w.FindObjectOfType<ty::ui::UiRoot>()) {
+        if (auto* n = root->current()) {
+            d["notification"] = {{"title", n->title}, {"message", n->message}, {"buttons", n->buttonNames}};
+        }
+    }
+    Json log = Json::array();
+    for (const auto& line : w.log().lines()) log.push_back(line);
+    d["log"] = log;
+    return d;
+}
+
+const Json* FindInDump(const Json& dump, std::string_view path) {
+    const Json* node = &dump;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t dot = path.find('.', start);
+        if (dot == std::string_view::npos) dot = path.size();
+        const std::string key(path.substr(start, dot - start));
+        if (!node->is_object()) return nullptr;
+        auto it = node->find(key);
+        if (it == node->end()) return nullptr;
+        node = &*it;
+        start = dot + 1;
+        if (dot == path.size()) break;
+    }
+    return node;
+}
+
+}  // namespace Orvane::Toppleyard
