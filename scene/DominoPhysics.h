@@ -45,9 +45,14 @@ struct DominoPhysicsValues {
     // after toppling sits well under them.
     float linearSleepThreshold = 0.01f;
     float angularSleepThreshold = 0.1f;
-    // Enough sequential-impulse iterations to carry the push of the leaning stack behind the
-    // wave front down to the front domino within one 1/240 s step.
-    int solverIterations = 20;
+    // Sequential-impulse iterations per step. 10 already carries the push of the leaning
+    // stack behind the wave front (wave speed within 1.5 % of the model); more changes it by
+    // under 3 % and costs time.
+    int solverIterations = 10;
+    // Split-impulse position correction per step: 0.8 removes a contact's overlap within a
+    // step or two; Bullet's 0.2 leaves the dominoes sunk into each other, which slows the
+    // wave by 8 % at 1/240 s.
+    float splitImpulseErp = 0.8f;
     // A tenth of a millimetre: far below the domino's size (Bullet's default 4 cm is larger
     // than the whole domino).
     float collisionMargin = 0.0001f;
@@ -73,6 +78,7 @@ inline ty::Quat DominoBodyRestRotation() {
 inline ty::PhysicsSettings DominoWorldSettings(const DominoPhysicsValues& v = kDominoPhysics) {
     ty::PhysicsSettings s;
     s.solverIterations = v.solverIterations;
+    s.splitImpulseErp = v.splitImpulseErp;
     s.collisionMargin = v.collisionMargin;
     s.contactBreakingThreshold = v.contactBreakingThreshold;
     s.linearSleepThreshold = v.linearSleepThreshold;

@@ -106,6 +106,7 @@ struct PhysicsWorld::Impl {
         info.m_splitImpulse = s.splitImpulse ? 1 : 0;
         info.m_splitImpulsePenetrationThreshold = s.splitImpulsePenetrationThreshold;
         info.m_erp = s.erp;
+        info.m_erp2 = s.splitImpulseErp;
     }
 
     ~Impl() {
@@ -122,8 +123,9 @@ struct PhysicsWorld::Impl {
     BodyHandle HandleOf(uint32_t slot) const { return {slot, bodies[slot].generation}; }
 
     btBoxShape* ShapeFor(Vec3 halfExtents) {
-        for (auto& shape : shapes)
-            if (FromBt(shape->getHalfExtentsWithMargin()) == halfExtents) return shape.get();
+        for (size_t i = 0; i < shapes.size(); ++i)
+            if (shapeExtents[i] == halfExtents) return shapes[i].get();
+        shapeExtents.push_back(halfExtents);
         auto shape = std::make_unique<btBoxShape>(ToBt(halfExtents));
         shape->setMargin(std::min(settings.collisionMargin,
                                   0.5f * std::min({halfExtents.x, halfExtents.y, halfExtents.z})));
@@ -189,6 +191,17 @@ struct PhysicsWorld::Impl {
         Body& b = bodies[slot];
         if (b.worldIndex >= 0) RemoveFromWorld(slot);
         b.leaf = parked.insert(SweptVolume(b, 0), SlotToData(slot));
+        ++parkedInsertsSinceBuild;
+        RebalanceParked();
+    }
+
+    // Leaves inserted one by one along a row make a deep, list-like tree; rebuild it once
+    // the inserts since the last rebuild are a good share of it (amortised O(log n)).
+    void RebalanceParked() {
+        if (parkedInsertsSinceBuild > 32 && parkedInsertsSinceBuild * 8 > parked.m_leaves) {
+            parked.optimizeTopDown(4);  // bottom-up grouping is cubic: keep it tiny
+            parkedInsertsSinceBuild = 0;
+        }
     }
 
     void Unpark(uint32_t slot) {
@@ -257,7 +270,9 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world;
     PhysicsSettings settings;
     std::vector<std::unique_ptr<btBoxShape>> shapes;
+    std::vector<Vec3> shapeExtents;  // the requested half extents of shapes[i]
     btDbvt parked;
+    int parkedInsertsSinceBuild = 0;
     std::vector<Body> bodies;
     std::vector<uint32_t> freeSlots;
     std::vector<uint32_t> inWorld;

@@ -79,7 +79,10 @@ struct PhysicsSettings {
     bool splitImpulse = true;
     // Below this (negative) penetration depth split impulse is used; 0 uses it always.
     float splitImpulsePenetrationThreshold = 0;
-    float erp = 0.2f;  // position error reduction per step
+    // Share of the penetration the split-impulse pass removes per step. Bullet's 0.2 leaves
+    // small boxes sunk into each other for several steps, which shortens their lever arms.
+    float splitImpulseErp = 0.8f;
+    float erp = 0.2f;  // position error reduction per step without split impulse
     // A dynamic body sleeps once below both speeds for Bullet's deactivation time (2 s).
     float linearSleepThreshold = 0.01f;  // m/s
     float angularSleepThreshold = 0.1f;  // rad/s
