@@ -3,7 +3,9 @@
 // layouts (straight, arc, diamond), the floor, switching physics on, the knock, the game's
 // freezing of toppled dominoes that have come to rest, and the wave speed measurement.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
