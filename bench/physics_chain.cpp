@@ -16,6 +16,8 @@ void BM_PhysicsChainTopple(benchmark::State& state) {
     const int count = int(state.range(0));
     double simulated = 0, wall = 0, switchOn = 0;
     int maxActive = 0;
+    double awakeSum = 0;
+    long steps = 0;
     bool allToppled = false;
     for (auto _ : state) {
         state.PauseTiming();
@@ -31,6 +33,8 @@ void BM_PhysicsChainTopple(benchmark::State& state) {
         while (rig.ToppledCount() < size_t(count) && rig.Time() < 0.05f * float(count) + 5) {
             rig.Step();
             maxActive = std::max(maxActive, rig.World().ActiveBodyCount());
+            awakeSum += rig.World().ActiveBodyCount();
+            ++steps;
         }
         auto t2 = std::chrono::steady_clock::now();
         allToppled = rig.ToppledCount() == size_t(count);
@@ -44,6 +48,7 @@ void BM_PhysicsChainTopple(benchmark::State& state) {
     state.counters["ms_per_sim_s"] = 1000.0 * wall / simulated;
     state.counters["switch_on_ms"] = 1000.0 * switchOn;
     state.counters["max_awake"] = maxActive;
+    state.counters["mean_awake"] = steps ? awakeSum / double(steps) : 0;
 }
 BENCHMARK(BM_PhysicsChainTopple)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
 
