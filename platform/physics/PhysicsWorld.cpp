@@ -1,0 +1,658 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ty {
+
+// ---- PhysicsLayers ----
+
+PhysicsLayers::PhysicsLayers() {
+    names_.push_back("Default");
+}
+
+std::optional<uint32_t> PhysicsLayers::Register(std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    if (auto found = Find(name)) return found;
+    if (names_.size() >= 32) return std::nullopt;
+    names_.emplace_back(name);
+    return static_cast<uint32_t>(names_.size() - 1);
+}
+
+std::optional<uint32_t> PhysicsLayers::Find(std::string_view name) const {
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (names_[i] == name) return static_cast<uint32_t>(i);
+    return std::nullopt;
+}
+
+uint32_t PhysicsLayers::Mask(std::string_view name) const {
+    auto index = Find(name);
+    return index ? (1u << *index) : 0u;
+}
+
+std::string_view PhysicsLayers::Name(uint32_t index) const {
+    return index < names_.size() ? std::string_view(names_[index]) : std::string_view();
+}
+
+// ---- PhysicsWorld ----
+
+namespace {
+
+btVector3 ToBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quat FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+
+bool Finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+enum class Kind { Static, Kinematic, Dynamic };
+
+uint64_t PairKey(uint32_t a, uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (uint64_t(a) << 32) | b;
+}
+
+void* SlotToData(uint32_t slot) {
+    return reinterpret_cast<void*>(uintptr_t(slot));
+}
+uint32_t DataToSlot(const void* data) {
+    return uint32_t(reinterpret_cast<uintptr_t>(data));
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    struct Body {
+        std::unique_ptr<btRigidBody> rb;
+        Vec3 halfExtents;
+        Vec3 shapeOffset;
+        float mass = 0;
+        Kind kind = Kind::Static;
+        uint32_t layer = 0;
+        uint64_t userData = 0;
+        uint32_t generation = 0;
+        bool alive = false;
+        btDbvtNode* leaf = nullptr;      // non-null while parked
+        int worldIndex = -1;             // index in inWorld while in the Bullet world
+        std::vector<uint32_t> touching;  // slots of the bodies in contact with this one
+        btVector3 velocityBeforeStep{0, 0, 0};
+    };
+
+    explicit Impl(const PhysicsSettings& s)
+        : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), settings(s) {
+        // Bullet reads the breaking threshold and AABB padding from a global.
+        gContactBreakingThreshold = s.contactBreakingThreshold;
+        dispatcher.setDispatcherFlags(
+            dispatcher.getDispatcherFlags() &
+            ~btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD);
+        world.setGravity(ToBt(s.gravity));
+        world.setForceUpdateAllAabbs(false);
+        btContactSolverInfo& info = world.getSolverInfo();
+        info.m_numIterations = std::max(1, s.solverIterations);
+        info.m_splitImpulse = s.splitImpulse ? 1 : 0;
+        info.m_splitImpulsePenetrationThreshold = s.splitImpulsePenetrationThreshold;
+        info.m_erp = s.erp;
+        info.m_erp2 = s.splitImpulseErp;
+    }
+
+    ~Impl() {
+        // The Bullet world touches its objects when it is destroyed: take them out first.
+        while (!inWorld.empty()) RemoveFromWorld(inWorld.back());
+    }
+
+    Body* Get(BodyHandle h) {
+        if (h.index >= bodies.size()) return nullptr;
+        Body& b = bodies[h.index];
+        return (b.alive && b.generation == h.generation) ? &b : nullptr;
+    }
+    const Body* Get(BodyHandle h) const { return const_cast<Impl*>(this)->Get(h); }
+    BodyHandle HandleOf(uint32_t slot) const { return {slot, bodies[slot].generation}; }
+
+    btBoxShape* ShapeFor(Vec3 halfExtents) {
+        for (size_t i = 0; i < shapes.size(); ++i)
+            if (shapeExtents[i] == halfExtents) return shapes[i].get();
+        shapeExtents.push_back(halfExtents);
+        auto shape = std::make_unique<btBoxShape>(ToBt(halfExtents));
+        shape->setMargin(std::min(settings.collisionMargin,
+                                  0.5f * std::min({halfExtents.x, halfExtents.y, halfExtents.z})));
+        shapes.push_back(std::move(shape));
+        return shapes.back().get();
+    }
+
+    btTransform ComTransform(const Body& b, Pose pose) const {
+        btQuaternion q = ToBt(Normalize(pose.rotation));
+        btTransform t(q, ToBt(pose.position));
+        t.setOrigin(t.getOrigin() + t.getBasis() * ToBt(b.shapeOffset));
+        return t;
+    }
+
+    Pose OriginPose(const Body& b) const {
+        const btTransform& t = b.rb->getWorldTransform();
+        btVector3 origin = t.getOrigin() - t.getBasis() * ToBt(b.shapeOffset);
+        return {FromBt(origin), FromBt(t.getRotation())};
+    }
+
+    bool IsAwakeInWorld(const Body& b) const {
+        return b.kind == Kind::Dynamic && b.worldIndex >= 0 && b.rb->isActive();
+    }
+
+    // The box's AABB, grown by the wake margin and by how far it can move in dt.
+    btDbvtVolume SweptVolume(const Body& b, float dt) const {
+        btVector3 mn, mx;
+        b.rb->getCollisionShape()->getAabb(b.rb->getWorldTransform(), mn, mx);
+        float reach = settings.wakeMargin;
+        if (b.kind == Kind::Dynamic) {
+            float radius = Length(b.halfExtents);
+            float speed =
+                b.rb->getLinearVelocity().length() + b.rb->getAngularVelocity().length() * radius;
+            reach += 2.0f * (speed * dt + Length(settings.gravity) * dt * dt);
+        }
+        btVector3 pad(reach, reach, reach);
+        return btDbvtVolume::FromMM(mn - pad, mx + pad);
+    }
+
+    void AddToWorld(uint32_t slot) {
+        Body& b = bodies[slot];
+        bool dynamic = b.kind == Kind::Dynamic;
+        int group =
+            dynamic ? int(btBroadphaseProxy::DefaultFilter) : int(btBroadphaseProxy::StaticFilter);
+        int mask = dynamic ? int(btBroadphaseProxy::AllFilter)
+                           : int(btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        world.addRigidBody(b.rb.get(), group, mask);
+        b.worldIndex = int(inWorld.size());
+        inWorld.push_back(slot);
+    }
+
+    void RemoveFromWorld(uint32_t slot) {
+        Body& b = bodies[slot];
+        world.removeRigidBody(b.rb.get());
+        uint32_t last = inWorld.back();
+        inWorld[size_t(b.worldIndex)] = last;
+        bodies[last].worldIndex = b.worldIndex;
+        inWorld.pop_back();
+        b.worldIndex = -1;
+    }
+
+    void Park(uint32_t slot) {
+        Body& b = bodies[slot];
+        if (b.worldIndex >= 0) RemoveFromWorld(slot);
+        b.leaf = parked.insert(SweptVolume(b, 0), SlotToData(slot));
+        ++parkedInsertsSinceBuild;
+        RebalanceParked();
+    }
+
+    // Leaves inserted one by one along a row make a deep, list-like tree; rebuild it once
+    // the inserts since the last rebuild are a good share of it (amortised O(log n)).
+    void RebalanceParked() {
+        if (parkedInsertsSinceBuild > 32 && parkedInsertsSinceBuild * 8 > parked.m_leaves) {
+            parked.optimizeTopDown(4);  // bottom-up grouping is cubic: keep it tiny
+            parkedInsertsSinceBuild = 0;
+        }
+    }
+
+    void Unpark(uint32_t slot) {
+        Body& b = bodies[slot];
+        parked.remove(b.leaf);
+        b.leaf = nullptr;
+        AddToWorld(slot);
+    }
+
+    void Wake(uint32_t slot) {
+        Body& b = bodies[slot];
+        if (b.kind != Kind::Dynamic) return;
+        if (b.leaf) Unpark(slot);
+        b.rb->activate(true);
+    }
+
+    // Re-enters the body so Bullet sees its new kind (collision filter, island rules).
+    void Reinsert(uint32_t slot) {
+        RemoveFromWorld(slot);
+        AddToWorld(slot);
+    }
+
+    struct Collector : btDbvt::ICollide {
+        std::vector<uint32_t>* out;
+        void Process(const btDbvtNode* leaf) override { out->push_back(DataToSlot(leaf->data)); }
+    };
+
+    void ParkedOverlapping(const btDbvtVolume& volume, std::vector<uint32_t>& out) {
+        out.clear();
+        Collector c;
+        c.out = &out;
+        parked.collideTV(parked.m_root, volume, c);
+    }
+
+    // Wakes the sleeping dynamic bodies that a kinematic body's new place overlaps.
+    void WakeSleepersAround(uint32_t slot) {
+        ParkedOverlapping(SweptVolume(bodies[slot], 0), scratch);
+        for (uint32_t other : scratch)
+            if (bodies[other].kind == Kind::Dynamic) Wake(other);
+    }
+
+    bool Touching(uint32_t a, uint32_t b) const {
+        const auto& list = bodies[a].touching;
+        return std::find(list.begin(), list.end(), b) != list.end();
+    }
+    void AddTouch(uint32_t a, uint32_t b) {
+        bodies[a].touching.push_back(b);
+        bodies[b].touching.push_back(a);
+    }
+    void RemoveTouch(uint32_t a, uint32_t b) {
+        auto drop = [](std::vector<uint32_t>& list, uint32_t x) {
+            auto it = std::find(list.begin(), list.end(), x);
+            if (it != list.end()) {
+                *it = list.back();
+                list.pop_back();
+            }
+        };
+        drop(bodies[a].touching, b);
+        drop(bodies[b].touching, a);
+    }
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    PhysicsSettings settings;
+    std::vector<std::unique_ptr<btBoxShape>> shapes;
+    std::vector<Vec3> shapeExtents;  // the requested half extents of shapes[i]
+    btDbvt parked;
+    int parkedInsertsSinceBuild = 0;
+    std::vector<Body> bodies;
+    std::vector<uint32_t> freeSlots;
+    std::vector<uint32_t> inWorld;
+    std::vector<uint32_t> scratch;
+    std::vector<uint32_t> awake;
+    std::vector<btDbvtVolume> awakeVolumes;
+    std::vector<uint64_t> seenPairs;
+};
+
+PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
+    : impl_(std::make_unique<Impl>(settings)), settings_(settings) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+BodyHandle PhysicsWorld::CreateBox(const BoxBodyDesc& desc) {
+    Vec3 h = desc.halfExtents;
+    if (!Finite(h) || h.x <= 0 || h.y <= 0 || h.z <= 0) return {};
+    if (!Finite(desc.shapeOffset) || !Finite(desc.pose.position)) return {};
+    if (desc.layer > 31 || !(desc.mass >= 0) || !std::isfinite(desc.mass)) return {};
+    if (Norm(desc.pose.rotation) < 1e-6f) return {};
+
+    Kind kind = desc.kinematic ? Kind::Kinematic : (desc.mass > 0 ? Kind::Dynamic : Kind::Static);
+    uint32_t slot;
+    if (!impl_->freeSlots.empty()) {
+        slot = impl_->freeSlots.back();
+        impl_->freeSlots.pop_back();
+    } else {
+        slot = uint32_t(impl_->bodies.size());
+        impl_->bodies.emplace_back();
+    }
+    auto& b = impl_->bodies[slot];
+    b.halfExtents = h;
+    b.shapeOffset = desc.shapeOffset;
+    b.mass = desc.mass;
+    b.kind = kind;
+    b.layer = desc.layer;
+    b.userData = desc.userData;
+    b.alive = true;
+    b.touching.clear();
+
+    btBoxShape* shape = impl_->ShapeFor(h);
+    btVector3 inertia(0, 0, 0);
+    float mass = kind == Kind::Dynamic ? desc.mass : 0.0f;
+    if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    info.m_startWorldTransform = impl_->ComTransform(b, desc.pose);
+    info.m_friction = desc.friction;
+    info.m_rollingFriction = desc.rollingFriction;
+    info.m_restitution = desc.restitution;
+    info.m_linearDamping = desc.linearDamping;
+    info.m_angularDamping = desc.angularDamping;
+    info.m_linearSleepingThreshold = settings_.linearSleepThreshold;
+    info.m_angularSleepingThreshold = settings_.angularSleepThreshold;
+    b.rb = std::make_unique<btRigidBody>(info);
+    b.rb->setUserIndex(int(slot));
+    if (kind == Kind::Kinematic)
+        b.rb->setCollisionFlags(b.rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+
+    switch (kind) {
+        case Kind::Static:
+            impl_->AddToWorld(slot);
+            break;
+        case Kind::Kinematic:
+            impl_->Park(slot);
+            break;
+        case Kind::Dynamic:
+            if (desc.startAsleep) {
+                b.rb->forceActivationState(ISLAND_SLEEPING);
+                impl_->Park(slot);
+            } else {
+                impl_->AddToWorld(slot);
+                b.rb->activate(true);
+            }
+            break;
+    }
+    ++aliveCount_;
+    return impl_->HandleOf(slot);
+}
+
+BodyHandle PhysicsWorld::CreateStaticBox(Vec3 halfExtents, Pose pose, uint32_t layer,
+                                         float friction, uint64_t userData) {
+    BoxBodyDesc desc;
+    desc.halfExtents = halfExtents;
+    desc.pose = pose;
+    desc.layer = layer;
+    desc.friction = friction;
+    desc.userData = userData;
+    return CreateBox(desc);
+}
+
+void PhysicsWorld::Destroy(BodyHandle h) {
+    auto* b = impl_->Get(h);
+    if (!b) return;
+    uint32_t slot = h.index;
+    if (b->worldIndex >= 0) impl_->RemoveFromWorld(slot);
+    if (b->leaf) {
+        impl_->parked.remove(b->leaf);
+        b->leaf = nullptr;
+    }
+    while (!b->touching.empty()) impl_->RemoveTouch(slot, b->touching.back());
+    b->rb.reset();
+    b->alive = false;
+    ++b->generation;
+    impl_->freeSlots.push_back(slot);
+    --aliveCount_;
+}
+
+bool PhysicsWorld::IsAlive(BodyHandle h) const {
+    return impl_->Get(h) != nullptr;
+}
+
+void PhysicsWorld::SetKinematic(BodyHandle h, bool kinematic) {
+    auto* b = impl_->Get(h);
+    if (!b || b->kind == Kind::Static) return;
+    if (kinematic == (b->kind == Kind::Kinematic)) return;
+    if (!kinematic && !(b->mass > 0)) return;  // nothing to simulate without a mass
+    btRigidBody* rb = b->rb.get();
+    rb->setLinearVelocity(btVector3(0, 0, 0));
+    rb->setAngularVelocity(btVector3(0, 0, 0));
+    rb->clearForces();
+    uint32_t slot = h.index;
+    if (kinematic) {
+        b->kind = Kind::Kinematic;
+        rb->setMassProps(0, btVector3(0, 0, 0));
+        rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb->updateInertiaTensor();
+        if (b->worldIndex >= 0) impl_->Reinsert(slot);
+    } else {
+        b->kind = Kind::Dynamic;
+        btVector3 inertia;
+        rb->getCollisionShape()->calculateLocalInertia(b->mass, inertia);
+        rb->setCollisionFlags(rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb->setMassProps(b->mass, inertia);
+        rb->updateInertiaTensor();
+        if (b->worldIndex >= 0) {
+            // Something awake is near (or it would be parked): simulate it at once.
+            impl_->Reinsert(slot);
+            rb->activate(true);
+        } else {
+            rb->forceActivationState(ISLAND_SLEEPING);
+        }
+    }
+}
+
+bool PhysicsWorld::IsKinematic(BodyHandle h) const {
+    auto* b = impl_->Get(h);
+    return b && b->kind == Kind::Kinematic;
+}
+
+bool PhysicsWorld::IsDynamic(BodyHandle h) const {
+    auto* b = impl_->Get(h);
+    return b && b->kind == Kind::Dynamic;
+}
+
+bool PhysicsWorld::IsAwake(BodyHandle h) const {
+    auto* b = impl_->Get(h);
+    return b && impl_->IsAwakeInWorld(*b);
+}
+
+Pose PhysicsWorld::GetPose(BodyHandle h) const {
+    auto* b = impl_->Get(h);
+    return b ? impl_->OriginPose(*b) : Pose{};
+}
+
+void PhysicsWorld::SetPose(BodyHandle h, Pose pose) {
+    auto* b = impl_->Get(h);
+    if (!b || !Finite(pose.position) || Norm(pose.rotation) < 1e-6f) return;
+    btTransform t = impl_->ComTransform(*b, pose);
+    b->rb->setWorldTransform(t);
+    b->rb->setInterpolationWorldTransform(t);
+    uint32_t slot = h.index;
+    if (b->leaf) {
+        btDbvtVolume volume = impl_->SweptVolume(*b, 0);
+        impl_->parked.update(b->leaf, volume);
+    } else {
+        impl_->world.updateSingleAabb(b->rb.get());
+    }
+    if (b->kind == Kind::Dynamic) impl_->Wake(slot);
+    if (b->kind == Kind::Kinematic) impl_->WakeSleepersAround(slot);
+}
+
+Vec3 PhysicsWorld::GetVelocity(BodyHandle h) const {
+    auto* b = impl_->Get(h);
+    return b ? FromBt(b->rb->getLinearVelocity()) : Vec3{};
+}
+
+Vec3 PhysicsWorld::GetAngularVelocity(BodyHandle h) const {
+    auto* b = impl_->Get(h);
+    return b ? FromBt(b->rb->getAngularVelocity()) : Vec3{};
+}
+
+void PhysicsWorld::SetVelocity(BodyHandle h, Vec3 velocity) {
+    auto* b = impl_->Get(h);
+    if (!b || b->kind != Kind::Dynamic || !Finite(velocity)) return;
+    impl_->Wake(h.index);
+    b->rb->setLinearVelocity(ToBt(velocity));
+}
+
+void PhysicsWorld::SetAngularVelocity(BodyHandle h, Vec3 angularVelocity) {
+    auto* b = impl_->Get(h);
+    if (!b || b->kind != Kind::Dynamic || !Finite(angularVelocity)) return;
+    impl_->Wake(h.index);
+    b->rb->setAngularVelocity(ToBt(angularVelocity));
+}
+
+void PhysicsWorld::ApplyImpulseLocal(BodyHandle h, Vec3 impulseInBodyAxes) {
+    auto* b = impl_->Get(h);
+    if (!b || b->kind != Kind::Dynamic || !Finite(impulseInBodyAxes)) return;
+    impl_->Wake(h.index);
+    b->rb->applyCentralImpulse(b->rb->getWorldTransform().getBasis() * ToBt(impulseInBodyAxes));
+}
+
+void PhysicsWorld::WakeUp(BodyHandle h) {
+    if (impl_->Get(h)) impl_->Wake(h.index);
+}
+
+uint64_t PhysicsWorld::UserData(BodyHandle h) const {
+    auto* b = impl_->Get(h);
+    return b ? b->userData : 0;
+}
+
+uint32_t PhysicsWorld::Layer(BodyHandle h) const {
+    auto* b = impl_->Get(h);
+    return b ? b->layer : 0;
+}
+
+std::vector<BodyHandle> PhysicsWorld::AwakeBodies() const {
+    std::vector<BodyHandle> out;
+    for (uint32_t slot : impl_->inWorld)
+        if (impl_->IsAwakeInWorld(impl_->bodies[slot])) out.push_back(impl_->HandleOf(slot));
+    return out;
+}
+
+int PhysicsWorld::SimulatedBodyCount() const {
+    return int(impl_->inWorld.size());
+}
+
+void PhysicsWorld::Step(float dt) {
+    contactsBegun_.clear();
+    if (!(dt > 0) || !std::isfinite(dt)) return;
+    Impl& m = *impl_;
+
+    // 1. Bring back every parked body that an awake body may reach during this step.
+    m.awake.clear();
+    for (uint32_t slot : m.inWorld)
+        if (m.IsAwakeInWorld(m.bodies[slot])) m.awake.push_back(slot);
+    for (size_t i = 0; i < m.awake.size(); ++i) {
+        m.ParkedOverlapping(m.SweptVolume(m.bodies[m.awake[i]], dt), m.scratch);
+        for (uint32_t other : m.scratch) {
+            Impl::Body& o = m.bodies[other];
+            if (!o.leaf) continue;
+            m.Unpark(other);
+            if (o.kind == Kind::Dynamic) {
+                o.rb->activate(true);
+                m.awake.push_back(other);  // it may in turn rest on parked bodies
+            }
+        }
+    }
+    activeBodyCount_ = int(m.awake.size());
+    for (uint32_t slot : m.inWorld)
+        m.bodies[slot].velocityBeforeStep = m.bodies[slot].rb->getLinearVelocity();
+
+    m.world.stepSimulation(dt, 0, dt);
+
+    // 2. Contacts: report pairs that touch now and did not before.
+    m.seenPairs.clear();
+    int manifolds = m.dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* manifold = m.dispatcher.getManifoldByIndexInternal(i);
+        int points = manifold->getNumContacts();
+        if (points == 0) continue;
+        uint32_t a = uint32_t(manifold->getBody0()->getUserIndex());
+        uint32_t b = uint32_t(manifold->getBody1()->getUserIndex());
+        m.seenPairs.push_back(PairKey(a, b));
+        if (m.Touching(a, b)) continue;
+        m.AddTouch(a, b);
+        btVector3 sum(0, 0, 0);
+        for (int p = 0; p < points; ++p) {
+            const btManifoldPoint& pt = manifold->getContactPoint(p);
+            sum += (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+        }
+        Vec3 relative = FromBt(m.bodies[a].velocityBeforeStep - m.bodies[b].velocityBeforeStep);
+        contactsBegun_.push_back(
+            {m.HandleOf(a), m.HandleOf(b), Length(relative), FromBt(sum / btScalar(points))});
+    }
+    // Only bodies that moved can have stopped touching.
+    std::sort(m.seenPairs.begin(), m.seenPairs.end());
+    for (uint32_t slot : m.awake) {
+        auto& list = m.bodies[slot].touching;
+        for (size_t k = list.size(); k-- > 0;) {
+            if (k >= list.size()) continue;
+            if (!std::binary_search(m.seenPairs.begin(), m.seenPairs.end(), PairKey(slot, list[k])))
+                m.RemoveTouch(slot, list[k]);
+        }
+    }
+
+    // 3. Park the bodies that cannot move and that no awake body can reach.
+    m.awake.clear();
+    m.awakeVolumes.clear();
+    for (uint32_t slot : m.inWorld) {
+        if (m.IsAwakeInWorld(m.bodies[slot])) {
+            m.awake.push_back(slot);
+            m.awakeVolumes.push_back(m.SweptVolume(m.bodies[slot], dt));
+        }
+    }
+    for (size_t i = m.inWorld.size(); i-- > 0;) {
+        uint32_t slot = m.inWorld[i];
+        const Impl::Body& b = m.bodies[slot];
+        if (b.kind == Kind::Static || m.IsAwakeInWorld(b)) continue;
+        btDbvtVolume volume = m.SweptVolume(b, 0);
+        bool reachable = false;
+        for (const btDbvtVolume& v : m.awakeVolumes) {
+            if (Intersect(v, volume)) {
+                reachable = true;
+                break;
+            }
+        }
+        if (!reachable) m.Park(slot);
+    }
+}
+
+namespace {
+
+// Distance along the unit ray at which it enters the box, with the entered face's normal.
+std::optional<std::pair<float, Vec3>> RayEntersBox(const btTransform& box, Vec3 halfExtents,
+                                                   Vec3 from, Vec3 dir) {
+    btMatrix3x3 basisT = box.getBasis().transpose();
+    btVector3 o = basisT * (ToBt(from) - box.getOrigin());
+    btVector3 d = basisT * ToBt(dir);
+    const float h[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+    float enter = -std::numeric_limits<float>::infinity();
+    float exit = std::numeric_limits<float>::infinity();
+    int axis = -1;
+    float sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (std::fabs(o[i]) > h[i]) return std::nullopt;
+            continue;
+        }
+        float t1 = (-h[i] - o[i]) / d[i];
+        float t2 = (h[i] - o[i]) / d[i];
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > enter) {
+            enter = t1;
+            axis = i;
+            sign = d[i] > 0 ? -1.0f : 1.0f;
+        }
+        exit = std::min(exit, t2);
+    }
+    if (axis < 0 || enter > exit || enter < 0) return std::nullopt;
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    return std::make_pair(enter, FromBt(box.getBasis() * n));
+}
+
+}  // namespace
+
+std::optional<RayHit> PhysicsWorld::Raycast(Vec3 from, Vec3 direction, float maxDistance,
+                                            uint32_t layerMask) const {
+    Vec3 dir = Normalize(direction);
+    if (Dot(dir, dir) < 0.5f || !Finite(from) || !(maxDistance > 0)) return std::nullopt;
+    std::optional<RayHit> best;
+    auto test = [&](uint32_t slot) {
+        const Impl::Body& b = impl_->bodies[slot];
+        if (!(layerMask & (1u << b.layer))) return;
+        auto hit = RayEntersBox(b.rb->getWorldTransform(), b.halfExtents, from, dir);
+        if (!hit || hit->first > maxDistance) return;
+        if (best && best->distance <= hit->first) return;
+        best = RayHit{impl_->HandleOf(slot), from + dir * hit->first, hit->second, hit->first};
+    };
+    for (uint32_t slot : impl_->inWorld) test(slot);
+
+    struct RayCollector : btDbvt::ICollide {
+        std::vector<uint32_t> slots;
+        void Process(const btDbvtNode* leaf) override { slots.push_back(DataToSlot(leaf->data)); }
+    } collector;
+    float reach = std::min(maxDistance, 1e6f);
+    btDbvt::rayTest(impl_->parked.m_root, ToBt(from), ToBt(from + dir * reach), collector);
+    for (uint32_t slot : collector.slots) test(slot);
+    return best;
+}
+
+}  // namespace ty

@@ -1,0 +1,175 @@
+#pragma once
+// Rigid-body physics on Bullet: boxes that are static, kinematic or dynamic, one fixed
+// step at a time, contact-begin events read after the step, and raycasts by layer.
+//
+// Cost follows what moves. A body that cannot move by itself (kinematic, or dynamic and
+// asleep) and that no awake body can reach during the coming step is "parked": it is taken
+// out of the Bullet world and kept in a separate AABB tree, so Bullet's per-step passes
+// (pairs, islands, integration) only see the floor and the moving bodies around them. Before
+// each step every awake body looks up the parked bodies its swept box can reach and brings
+// them back. Parking is invisible through this interface except in ActiveBodyCount and in
+// cost.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace ty {
+
+// Names a body. Handles of destroyed bodies are detected (generation check) and every
+// operation on them is a no-op or returns a neutral value.
+struct BodyHandle {
+    uint32_t index = UINT32_MAX;
+    uint32_t generation = 0;
+
+    bool valid() const { return index != UINT32_MAX; }
+    bool operator==(const BodyHandle&) const = default;
+};
+
+// A box body. The pose is that of the body's origin; the box centre sits at shapeOffset in
+// the body's own axes (so the origin may be at the base of the box). The centre of mass is
+// the box centre.
+struct BoxBodyDesc {
+    Vec3 halfExtents{0.5f, 0.5f, 0.5f};
+    Vec3 shapeOffset;
+    float mass = 0;         // > 0 for a dynamic body; 0 and not kinematic makes a static body
+    float friction = 0.5f;  // Bullet multiplies the two bodies' values for a contact pair
+    float rollingFriction = 0;
+    float restitution = 0;  // multiplied per pair as well
+    float linearDamping = 0, angularDamping = 0;
+    bool kinematic = false;    // moved only by SetPose; the mass is kept for a later switch
+    bool startAsleep = false;  // a dynamic body that waits, unsimulated, until touched or woken
+    uint32_t layer = 0;        // 0..31, for raycast masks
+    Pose pose;
+    uint64_t userData = 0;
+};
+
+struct ContactBegin {
+    BodyHandle a, b;
+    float relativeSpeed = 0;  // |v_a - v_b| of the linear velocities before the step
+    Vec3 point;               // a point of the new contact, world space
+};
+
+struct RayHit {
+    BodyHandle body;
+    Vec3 point;
+    Vec3 normal;  // outward face normal of the box at the hit
+    float distance = 0;
+};
+
+struct PhysicsSettings {
+    Vec3 gravity{0, -9.81f, 0};
+    int solverIterations = 10;
+    // Convex margin of every box. Bullet's default (4 cm) is larger than a small domino;
+    // box-box contacts do not need a margin, GJK fallbacks want a small positive one.
+    float collisionMargin = 0.0001f;
+    // Contact points are kept up to this separation, and Bullet pads every AABB by it.
+    // Bullet's default (2 cm) makes every small neighbour an overlapping pair, merging
+    // islands and waking whole rows. Bullet keeps it in a process-wide variable: the last
+    // world constructed sets it.
+    float contactBreakingThreshold = 0.0005f;
+    // Split impulse: penetration is resolved by a separate position pass that adds no
+    // velocity (no energy from overlap), which keeps resting stacks still.
+    bool splitImpulse = true;
+    // Below this (negative) penetration depth split impulse is used; 0 uses it always.
+    float splitImpulsePenetrationThreshold = 0;
+    // Share of the penetration the split-impulse pass removes per step. Bullet's 0.2 leaves
+    // small boxes sunk into each other for several steps, which shortens their lever arms.
+    float splitImpulseErp = 0.8f;
+    float erp = 0.2f;  // position error reduction per step without split impulse
+    // A dynamic body sleeps once below both speeds for Bullet's deactivation time (2 s).
+    float linearSleepThreshold = 0.01f;  // m/s
+    float angularSleepThreshold = 0.1f;  // rad/s
+    // Padding of the swept box with which awake bodies bring parked bodies back.
+    float wakeMargin = 0.002f;
+};
+
+// Layer names to indices 0..31. "Default" is 0.
+class PhysicsLayers {
+public:
+    PhysicsLayers();
+    // The index of name, registering it if new; nullopt when all 32 are taken or name is
+    // empty.
+    std::optional<uint32_t> Register(std::string_view name);
+    std::optional<uint32_t> Find(std::string_view name) const;
+    // Mask bit of the named layer, 0 for an unknown name.
+    uint32_t Mask(std::string_view name) const;
+    std::string_view Name(uint32_t index) const;  // "" when unused
+
+private:
+    std::vector<std::string> names_;
+};
+
+class PhysicsWorld {
+public:
+    explicit PhysicsWorld(const PhysicsSettings& settings = {});
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // An invalid handle when the description is unusable (non-positive or non-finite
+    // extents, layer > 31, negative mass, kinematic/dynamic body without mass is static).
+    BodyHandle CreateBox(const BoxBodyDesc& desc);
+    BodyHandle CreateStaticBox(Vec3 halfExtents, Pose pose, uint32_t layer, float friction,
+                               uint64_t userData);
+    void Destroy(BodyHandle body);
+    bool IsAlive(BodyHandle body) const;
+
+    // Switching to kinematic zeroes the velocities: a kinematic body moves only by SetPose.
+    // Switching to dynamic leaves the body asleep unless something awake is next to it; it
+    // wakes when touched, pushed (impulse, velocity) or moved. No-op for static bodies.
+    void SetKinematic(BodyHandle body, bool kinematic);
+    bool IsKinematic(BodyHandle body) const;
+    bool IsDynamic(BodyHandle body) const;  // neither static nor kinematic
+    bool IsAwake(BodyHandle body) const;    // dynamic and simulated in the coming step
+
+    Pose GetPose(BodyHandle body) const;  // of the body's origin
+    // Teleports the origin (no velocity is implied). A dynamic body wakes; a kinematic one
+    // wakes the sleeping bodies at its new place.
+    void SetPose(BodyHandle body, Pose pose);
+    Vec3 GetVelocity(BodyHandle body) const;  // of the centre of mass
+    Vec3 GetAngularVelocity(BodyHandle body) const;
+    // Dynamic bodies only; wakes them.
+    void SetVelocity(BodyHandle body, Vec3 velocity);
+    void SetAngularVelocity(BodyHandle body, Vec3 angularVelocity);
+    // Momentum change at the centre of mass, given in the body's own axes. Dynamic only.
+    void ApplyImpulseLocal(BodyHandle body, Vec3 impulseInBodyAxes);
+    void WakeUp(BodyHandle body);
+    uint64_t UserData(BodyHandle body) const;
+    uint32_t Layer(BodyHandle body) const;
+
+    // Exactly one step of dt seconds.
+    void Step(float dt);
+    // Pairs that began touching during the last Step, each once.
+    std::span<const ContactBegin> ContactsBegun() const { return contactsBegun_; }
+    // Nearest box entered by the ray within maxDistance among the layers whose bit is set
+    // in layerMask. direction need not be unit length; a zero direction hits nothing. A
+    // ray starting inside a box does not hit that box.
+    std::optional<RayHit> Raycast(Vec3 from, Vec3 direction, float maxDistance,
+                                  uint32_t layerMask) const;
+    // Dynamic bodies simulated (awake) in the last step.
+    int ActiveBodyCount() const { return activeBodyCount_; }
+    // The dynamic bodies that will be simulated in the next step (awake ones).
+    std::vector<BodyHandle> AwakeBodies() const;
+    int BodyCount() const { return aliveCount_; }
+    // Bodies inside the Bullet world in the last step (the rest are parked).
+    int SimulatedBodyCount() const;
+
+    const PhysicsSettings& Settings() const { return settings_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    PhysicsSettings settings_;
+    std::vector<ContactBegin> contactsBegun_;
+    int activeBodyCount_ = 0;
+    int aliveCount_ = 0;
+};
+
+}  // namespace ty
