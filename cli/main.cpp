@@ -1,9 +1,50 @@
+// toppleyard: the game and its tools, one executable with sub-commands.
+
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
+#include <iostream>
 #include <string>
 
+#include "cli/Commands.h"
+#include "platform/AppEnv.h"
 #include "platform/Version.h"
 
-int main() {
-    std::printf("toppleyard %s\n", std::string(ty::AppVersion()).c_str());
+int main(int argc, char** argv) {
+    CLI::App app{"Toppleyard: an augmented-reality domino sandbox"};
+    app.set_version_flag("--version", std::string(ty::AppVersion()));
+    std::string dataDir;
+    app.add_option("--data-dir", dataDir,
+                   "Folder for the autosave, tracks and preferences "
+                   "(default: $TOPPLEYARD_DATA_DIR, else $XDG_DATA_HOME/toppleyard)");
+    app.require_subcommand(1);
+
+    toppleyard::cli::PlayOptions play;
+    auto* playCmd = app.add_subcommand("play", "Play the game in a window");
+    playCmd->add_option("--screen", play.screen, "Window size as WxH (default 1080x1920, shown at half size)");
+
+    toppleyard::cli::DemoOptions demo;
+    auto* demoCmd = app.add_subcommand("demo", "Run the built-in demo headless and write screenshots");
+    demoCmd->add_option("--out", demo.outDir, "Folder for the screenshots")->capture_default_str();
+
+    toppleyard::cli::ScriptOptions script;
+    auto* scriptCmd = app.add_subcommand("script", "Run a scenario script against the game");
+    scriptCmd->add_option("file", script.file, "The script")->required();
+    scriptCmd->add_option("--fps", script.fps, "Frames per second of real time")->capture_default_str();
+    scriptCmd->add_option("--screen", script.screen, "Screen size as WxH")->capture_default_str();
+
+    toppleyard::cli::SimulateOptions sim;
+    auto* simCmd = app.add_subcommand("simulate", "Knock the first domino of a track and simulate it");
+    simCmd->add_option("track", sim.track, "A track file (NAME.scene)")->required();
+    simCmd->add_flag("--json", sim.json, "Print the report as one JSON object");
+    simCmd->add_option("--steps-per-second", sim.stepsPerSecond, "Physics steps per second")
+        ->capture_default_str();
+
+    CLI11_PARSE(app, argc, argv);
+    const std::string folder = ty::ResolveDataFolder(dataDir);
+    if (*playCmd) return toppleyard::cli::RunPlay(folder, play);
+    if (*demoCmd) return toppleyard::cli::RunDemo(dataDir, demo);
+    if (*scriptCmd) return toppleyard::cli::RunScript(folder, script);
+    if (*simCmd) return toppleyard::cli::RunSimulate(sim);
     return 0;
 }

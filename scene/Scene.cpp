@@ -54,9 +54,9 @@ void BuildScene(ty::World& world, SceneContent& content) {
     shared->AddComponent<Quality>();
 
     BuildRoom(world, content);
+    BuildInterface(world, content);
     BuildBoard(world, content);
     BuildTools(world, content);
-    BuildInterface(world, content);
     BuildTrackDialogs(world, content);
     BuildPlayback(world, content);
     BuildPreferences(world, content);

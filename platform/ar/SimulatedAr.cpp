@@ -141,8 +141,20 @@ void SimulatedArSession::Observe(float dt) {
             if (t < 0 || t > maxTrackingDistance) continue;
             const Vec3 p = ray.origin + ray.direction * t;
             if (!OnFloor(p.x, p.z) || Occluded(eye, p)) continue;
-            const int i = CellIndex(p.x, p.z);
-            if (i >= 0) touched.push_back(i);
+            // A sample sees a patch of floor around it, larger further away,
+            // as the camera's features spread out with distance.
+            const float radius = cellSize * 1.5f + t * 0.03f;
+            const int reach = static_cast<int>(std::ceil(radius / cellSize));
+            for (int dz = -reach; dz <= reach; ++dz) {
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    const float x = p.x + static_cast<float>(dx) * cellSize;
+                    const float z = p.z + static_cast<float>(dz) * cellSize;
+                    if ((x - p.x) * (x - p.x) + (z - p.z) * (z - p.z) > radius * radius) continue;
+                    if (!OnFloor(x, z)) continue;
+                    const int i = CellIndex(x, z);
+                    if (i >= 0) touched.push_back(i);
+                }
+            }
         }
     }
     std::sort(touched.begin(), touched.end());

@@ -1,0 +1,36 @@
+#pragma once
+// The sub-commands of the toppleyard executable.
+
+#include <string>
+
+namespace toppleyard::cli {
+
+struct PlayOptions {
+    std::string screen = "1080x1920";
+};
+struct DemoOptions {
+    std::string outDir = "demo-out";
+};
+struct ScriptOptions {
+    std::string file;
+    float fps = 60;
+    std::string screen = "1080x1920";
+};
+struct SimulateOptions {
+    std::string track;
+    bool json = false;
+    int stepsPerSecond = 240;
+};
+
+// Each returns the process exit status.
+int RunPlay(const std::string& dataFolder, const PlayOptions& options);
+// With an empty data folder the demo works in a fresh temporary folder, so it
+// never touches the player's own tracks.
+int RunDemo(const std::string& dataFolder, const DemoOptions& options);
+int RunScript(const std::string& dataFolder, const ScriptOptions& options);
+int RunSimulate(const SimulateOptions& options);
+
+// "1080x1920" into width and height; false when malformed.
+bool ParseScreenSize(const std::string& text, int& width, int& height);
+
+}  // namespace toppleyard::cli

@@ -1,0 +1,56 @@
+#pragma once
+// Scenario scripts: one command a line, driving the game through the same
+// controls a finger uses.
+//
+//   press PATH | down PATH | up PATH | toggle PATH on|off | slide PATH VALUE
+//   type PATH TEXT | tap X Y | camera PX PY PZ TX TY TZ | frames N | wait SECONDS
+//   until KEY OP VALUE [TIMEOUT] | expect KEY OP VALUE | state | screenshot FILE
+//
+// '#' starts a comment. A failed expect, an unknown path, a hidden or
+// not-interactable control, or a malformed line stops the script with a
+// message naming the line.
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Orvane::Toppleyard {
+
+class Game;
+
+struct ScenarioResult {
+    bool ok = true;
+    int line = 0;         // the line that failed
+    std::string message;  // what went wrong
+};
+
+class ScenarioRunner {
+public:
+    ScenarioRunner(Game& game, std::ostream& out, float fps = 60.0f);
+
+    // Writes a screenshot of what the player sees; set by the front end.
+    std::function<bool(const std::string& file, std::string* error)> screenshot;
+
+    ScenarioResult RunFile(const std::string& path);
+    ScenarioResult RunText(std::string_view text);
+    // One command; the line number is only used in messages.
+    ScenarioResult RunLine(std::string_view line, int lineNumber);
+
+    // Frames of the script's fixed real duration.
+    void RunFrames(int n);
+    float frameSeconds() const { return 1.0f / fps_; }
+
+private:
+    Game& game_;
+    std::ostream& out_;
+    float fps_;
+};
+
+// A condition "KEY OP VALUE" evaluated against the game's state dump; false
+// with a reason when it does not hold or cannot be evaluated.
+bool EvaluateCondition(Game& game, const std::string& key, const std::string& op,
+                       const std::string& value, std::string* reason);
+
+}  // namespace Orvane::Toppleyard
