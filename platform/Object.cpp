@@ -58,6 +58,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    ++poseVersion_;
     if (worldPositionStays) {
         SetPositionAndRotation(wp, wr);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
@@ -76,6 +77,7 @@ void Object::DetachChildren() {
         Quat wr = ch->rotation();
         ch->parent_ = nullptr;
         ch->SetPositionAndRotation(wp, wr);
+        ++ch->poseVersion_;
     }
 }
 
@@ -110,10 +112,12 @@ Vec3 Object::lossyScale() const {
 
 void Object::SetPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    ++poseVersion_;
 }
 
 void Object::SetRotation(Quat world) {
     localRotation_ = parent_ ? Normalize(Conjugate(parent_->rotation()) * world) : world;
+    ++poseVersion_;
 }
 
 void Object::SetPositionAndRotation(Vec3 world, Quat rotation) {

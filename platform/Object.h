@@ -64,11 +64,31 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quat r) { localRotation_ = r; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        ++poseVersion_;
+    }
+    void SetLocalRotation(Quat r) {
+        localRotation_ = r;
+        ++poseVersion_;
+    }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        ++poseVersion_;
+    }
     Vec3 localEulerAngles() const { return ToEuler(localRotation_); }
-    void SetLocalEulerAngles(Vec3 degrees) { localRotation_ = FromEuler(degrees); }
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(FromEuler(degrees)); }
+    // Grows whenever the local pose or the parent changes.
+    std::uint64_t poseVersion() const { return poseVersion_; }
+    // Changes (barring a hash collision) whenever this object's or an
+    // ancestor's version does: a cheap test of whether the world pose moved.
+    std::uint64_t worldPoseVersion() const {
+        std::uint64_t v = 0x9E3779B97F4A7C15ull;
+        for (const Object* o = this; o; o = o->parent_) {
+            v = (v ^ o->poseVersion_) * 0x100000001B3ull + reinterpret_cast<std::uintptr_t>(o);
+        }
+        return v;
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -115,6 +135,7 @@ private:
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
+    std::uint64_t poseVersion_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

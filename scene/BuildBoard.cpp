@@ -3,7 +3,9 @@
 
 #include "ar/UIWorldSpace.h"
 #include "board/DominoPlacer.h"
+#include "platform/physics/PhysicsScene.h"
 #include "platform/spline/SplineComponents.h"
+#include "scene/DominoPhysics.h"
 #include "platform/spline/SplinePresets.h"
 #include "scene/Scene.h"
 #include "tools/SplineTemplates.h"
@@ -16,20 +18,32 @@ namespace {
 // is up, its -y along the track.
 const Vec3 kBodyRestEuler{-90, 0, 0};
 
-void BuildDominoBody(ty::Object& root, ty::MeshKind mesh) {
+ty::Object* BuildDominoBody(ty::Object& root, ty::MeshKind mesh) {
     ty::Object* body = root.world().CreateObject("Body", &root);
     body->SetLocalEulerAngles(kBodyRestEuler);
     auto* r = body->AddComponent<ty::MeshRenderer>();
     r->mesh = mesh;
     r->size = {kDominoWidth, kDominoThickness, kDominoHeight};
     r->material.shading = ty::Shading::Glossy;
+    return body;
 }
 
+// A normal domino's body is physical: kinematic until the board switches
+// physics on.
+void BuildPhysicalDomino(ty::Object& root) {
+    ty::Object* body = BuildDominoBody(root, ty::MeshKind::Domino);
+    auto* rb = body->AddComponent<ty::RigidBody>();
+    rb->desc = DominoBodyDesc({}, 0, /*kinematic=*/true, 0);
+    rb->layerName = "Dominoes";
+}
+
+// A copy handed out again by the pool stands as the template built it.
 void ResetDominoBody(ty::Object& root) {
     if (root.childCount() == 0) return;
     ty::Object* body = root.child(0);
     body->SetLocalPosition({0, 0, 0});
     body->SetLocalEulerAngles(kBodyRestEuler);
+    if (auto* rb = body->GetComponent<ty::RigidBody>()) rb->SetKinematic(true);
 }
 
 ty::SplineUser* MakePreset(ty::Object* parent, const std::string& name, ty::SplineCurve curve) {
@@ -44,8 +58,7 @@ ty::SplineUser* MakePreset(ty::Object* parent, const std::string& name, ty::Spli
 }  // namespace
 
 void BuildBoard(ty::World& world, SceneContent& content) {
-    content.domino = {"Domino", [](ty::Object& root) { BuildDominoBody(root, ty::MeshKind::Domino); },
-                      ResetDominoBody};
+    content.domino = {"Domino", BuildPhysicalDomino, ResetDominoBody};
     content.previewDomino = {
         "PreviewDomino",
         [](ty::Object& root) { BuildDominoBody(root, ty::MeshKind::PreviewDomino); },

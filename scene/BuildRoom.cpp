@@ -3,6 +3,8 @@
 
 #include "ar/ARHitTest.h"
 #include "platform/ar/SimulatedAr.h"
+#include "platform/physics/PhysicsScene.h"
+#include "scene/DominoPhysics.h"
 #include "scene/Scene.h"
 #include "stage/SceneController.h"
 
@@ -28,7 +30,22 @@ void BuildRoom(ty::World& world, SceneContent& content) {
     content.mainLight = light->AddComponent<ty::Light>();
     light->SetRotation(ty::LookRotation(Normalize(Vec3{0.35f, -1.0f, 0.45f})));
 
-    world.CreateObject("Floor");
+    // Physics: the fixed-step world tuned for small dominoes, its layers, and
+    // the floor as a static collider whose top is at height 0.
+    ty::Object* physicsObject = world.CreateObject("Physics");
+    auto* physics = physicsObject->AddComponent<ty::PhysicsScene>();
+    physics->settings = DominoWorldSettings();
+    physics->layers.Register("Dominoes");
+    physics->layers.Register("Floor");
+
+    ty::Object* floor = world.CreateObject("Floor");
+    floor->SetPosition({0, -kDominoPhysics.floorHalfThickness, 0});
+    auto* floorBody = floor->AddComponent<ty::RigidBody>();
+    floorBody->isStatic = true;
+    floorBody->layerName = "Floor";
+    floorBody->desc.halfExtents = {kDominoPhysics.floorHalfSize, kDominoPhysics.floorHalfThickness,
+                                   kDominoPhysics.floorHalfSize};
+    floorBody->desc.friction = kDominoPhysics.floorFriction;
 }
 
 }  // namespace Orvane::Toppleyard

@@ -1,0 +1,165 @@
+#include "platform/physics/PhysicsScene.h"
+
+#include <algorithm>
+
+#include "platform/World.h"
+
+namespace ty {
+
+// ---- PhysicsScene ----
+
+PhysicsScene* PhysicsScene::Of(const World& world) { return world.FindObjectOfType<PhysicsScene>(true); }
+
+void PhysicsScene::Awake() {
+    physics_ = std::make_unique<PhysicsWorld>(settings);
+    world().physicsStep = [this](float dt) { Step(dt); };
+}
+
+void PhysicsScene::OnDestroy() {
+    world().physicsStep = nullptr;
+}
+
+void PhysicsScene::Add(RigidBody* body) {
+    if (std::find(kinematic_.begin(), kinematic_.end(), body) == kinematic_.end()) {
+        kinematic_.push_back(body);
+    }
+}
+
+void PhysicsScene::Remove(RigidBody* body) { std::erase(kinematic_, body); }
+
+void PhysicsScene::Step(float dt) {
+    // Objects move kinematic bodies (tweens, the board being placed); they
+    // change at most once a frame, so the first step of a frame syncs them.
+    if (syncedFrame_ != world().time().frame) {
+        syncedFrame_ = world().time().frame;
+        for (RigidBody* b : kinematic_) b->SyncFromObject();
+    }
+    physics_->Step(dt);
+    for (BodyHandle h : physics_->AwakeBodies()) {
+        auto* b = reinterpret_cast<RigidBody*>(physics_->UserData(h));
+        if (b) b->SyncToObject();
+    }
+    // Copy: a handler may create or destroy bodies.
+    std::vector<ContactBegin> contacts(physics_->ContactsBegun().begin(),
+                                       physics_->ContactsBegun().end());
+    for (const ContactBegin& c : contacts) {
+        auto* a = physics_->IsAlive(c.a) ? reinterpret_cast<RigidBody*>(physics_->UserData(c.a)) : nullptr;
+        auto* b = physics_->IsAlive(c.b) ? reinterpret_cast<RigidBody*>(physics_->UserData(c.b)) : nullptr;
+        if (!a || !b) continue;
+        ContactInfo toA{&b->object(), c.relativeSpeed, c.point};
+        ContactInfo toB{&a->object(), c.relativeSpeed, c.point};
+        const ObjectHandle ha = a->object().handle();
+        const ObjectHandle hb = b->object().handle();
+        if (Object* oa = world().Resolve(ha); oa && !oa->destroyed()) {
+            for (auto& comp : oa->components()) comp->OnContactBegin(toA);
+        }
+        if (Object* ob = world().Resolve(hb); ob && !ob->destroyed()) {
+            for (auto& comp : ob->components()) comp->OnContactBegin(toB);
+        }
+    }
+}
+
+std::optional<PhysicsRayHit> PhysicsScene::Raycast(Vec3 from, Vec3 direction, float maxDistance,
+                                                   std::uint32_t layerMask) const {
+    auto hit = physics_->Raycast(from, direction, maxDistance, layerMask);
+    if (!hit) return std::nullopt;
+    auto* b = reinterpret_cast<RigidBody*>(physics_->UserData(hit->body));
+    if (!b) return std::nullopt;
+    return PhysicsRayHit{b, &b->object(), hit->point, hit->normal, hit->distance};
+}
+
+// ---- RigidBody ----
+
+void RigidBody::CreateBody() {
+    if (handle_.valid()) return;
+    scene_ = PhysicsScene::Of(world());
+    if (!scene_ || !scene_->physics_) return;
+    if (!kinematicKnown_) {
+        kinematic_ = desc.kinematic;
+        kinematicKnown_ = true;
+    }
+    const Pose pose{object().position(), object().rotation()};
+    const std::uint32_t layer = scene_->layers.Find(layerName).value_or(0);
+    const auto user = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this));
+    if (isStatic) {
+        handle_ = scene_->physics_->CreateStaticBox(desc.halfExtents, pose, layer, desc.friction, user);
+    } else {
+        BoxBodyDesc d = desc;
+        d.pose = pose;
+        d.layer = layer;
+        d.userData = user;
+        d.kinematic = kinematic_;
+        handle_ = scene_->physics_->CreateBox(d);
+        if (kinematic_) scene_->Add(this);
+    }
+    syncedPoseVersion_ = object().worldPoseVersion();
+}
+
+void RigidBody::DestroyBody() {
+    if (!handle_.valid() || !scene_ || !scene_->physics_) {
+        handle_ = {};
+        return;
+    }
+    scene_->Remove(this);
+    scene_->physics_->Destroy(handle_);
+    handle_ = {};
+}
+
+void RigidBody::OnEnable() { CreateBody(); }
+void RigidBody::OnDisable() { DestroyBody(); }
+void RigidBody::OnDestroy() { DestroyBody(); }
+
+bool RigidBody::isKinematic() const { return kinematicKnown_ ? kinematic_ : desc.kinematic; }
+
+void RigidBody::SetKinematic(bool kinematic) {
+    kinematic_ = kinematic;
+    kinematicKnown_ = true;
+    if (!handle_.valid() || isStatic) return;
+    if (kinematic) {
+        // Take the body where the object now stands before freezing it.
+        scene_->physics_->SetKinematic(handle_, true);
+        syncedPoseVersion_ = object().worldPoseVersion();
+        scene_->Add(this);
+    } else {
+        SyncFromObject();
+        scene_->Remove(this);
+        scene_->physics_->SetKinematic(handle_, false);
+    }
+}
+
+Vec3 RigidBody::velocity() const {
+    return handle_.valid() ? scene_->physics_->GetVelocity(handle_) : Vec3{};
+}
+
+Vec3 RigidBody::angularVelocity() const {
+    return handle_.valid() ? scene_->physics_->GetAngularVelocity(handle_) : Vec3{};
+}
+
+void RigidBody::SetVelocity(Vec3 v) {
+    if (handle_.valid()) scene_->physics_->SetVelocity(handle_, v);
+}
+
+void RigidBody::SetAngularVelocity(Vec3 w) {
+    if (handle_.valid()) scene_->physics_->SetAngularVelocity(handle_, w);
+}
+
+void RigidBody::AddRelativeImpulse(Vec3 impulse) {
+    if (handle_.valid()) scene_->physics_->ApplyImpulseLocal(handle_, impulse);
+}
+
+void RigidBody::SyncFromObject() {
+    if (!handle_.valid()) return;
+    const std::uint64_t v = object().worldPoseVersion();
+    if (v == syncedPoseVersion_) return;
+    syncedPoseVersion_ = v;
+    scene_->physics_->SetPose(handle_, Pose{object().position(), object().rotation()});
+}
+
+void RigidBody::SyncToObject() {
+    if (!handle_.valid()) return;
+    const Pose p = scene_->physics_->GetPose(handle_);
+    object().SetPositionAndRotation(p.position, p.rotation);
+    syncedPoseVersion_ = object().worldPoseVersion();
+}
+
+}  // namespace ty
