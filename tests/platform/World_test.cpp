@@ -137,7 +137,8 @@ TEST(WorldDestroy, DestroyedObjectIsSkippedAndItsHandleResolvesToNull) {
     World w;
     Object* parent = w.CreateObject("parent");
     Object* child = w.CreateObject("child", parent);
-    auto* c = child->AddComponent<Counting>();
+    std::vector<std::string> j;
+    child->AddComponent<Counting>(&j);
     const ObjectHandle h = child->handle();
     w.Frame(kFrame);
 
@@ -146,7 +147,7 @@ TEST(WorldDestroy, DestroyedObjectIsSkippedAndItsHandleResolvesToNull) {
     EXPECT_TRUE(w.FindObjectsOfType<Counting>(true).empty());
     EXPECT_EQ(w.FindObject("child"), nullptr);
     w.Frame(kFrame);
-    EXPECT_EQ(c->destroy, 1);  // read before the slot is reused below
+    EXPECT_EQ(j.back(), "child:destroy");  // the component itself is freed now
     EXPECT_EQ(w.Resolve(h), nullptr);
     EXPECT_EQ(w.ObjectCount(), 0u);
 
