@@ -25,7 +25,7 @@ SequenceId Component::StartSequence(Sequence seq) {
     // A sequence of a component that is not running would never be ended by
     // its owner's disable; such a start is refused, as the engine does for
     // inactive objects.
-    if (destroyed_ || !object_->activeInHierarchy()) return 0;
+    if (!isActiveAndEnabled() || object_->destroyed()) return 0;
     return world().scheduler().Start(std::move(seq), this);
 }
 

@@ -47,7 +47,11 @@ FileResult WriteFileAtomic(const std::string& path, std::string_view data) {
     const std::string tmp =
         path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rng() & 0xffffffu);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return {false, "cannot create " + tmp + ": " + Reason(errno)};
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT) return {false, "the folder does not exist: " + DirOf(path)};
+        return {false, "cannot write " + path + ": " + Reason(err)};
+    }
     if (!WriteAll(fd, data)) {
         int err = errno;
         ::close(fd);

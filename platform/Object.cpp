@@ -59,6 +59,9 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     ++poseVersion_;
+    // Under an object being destroyed, the object goes with it; otherwise it
+    // would outlive its parent's memory.
+    if (parent_ && parent_->destroyed_ && !destroyed_) world_.CollectDestroy(this);
     if (worldPositionStays) {
         SetPositionAndRotation(wp, wr);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();

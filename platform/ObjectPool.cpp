@@ -1,5 +1,7 @@
 #include "platform/ObjectPool.h"
 
+#include <algorithm>
+
 #include "platform/World.h"
 
 namespace ty {
@@ -32,8 +34,11 @@ void ObjectPool::Despawn(Object* object) {
     }
     // Copies stay under their parent while idle: moving thousands of them
     // between parents would cost more than it saves.
+    auto& idle = idle_[it->second.prefab];
+    // A copy despawned twice must not be handed out twice.
+    if (std::find(idle.begin(), idle.end(), object->handle()) != idle.end()) return;
     object->SetActive(false);
-    idle_[it->second.prefab].push_back(object->handle());
+    idle.push_back(object->handle());
 }
 
 std::size_t ObjectPool::IdleCount(const Prefab& prefab) const {

@@ -84,6 +84,7 @@ void Scheduler::Park(SequenceId id, Entry& e) {
             // An await of something that is not one of our waits counts as
             // a frame wait.
             e.kind = WaitKind::NextFrame;
+            e.parkedFrame = frame_ ? *frame_ : 0;
             nextFrame_.push_back(id);
             break;
     }
@@ -170,7 +171,16 @@ void Scheduler::ResumePhysicsStep() {
 }
 
 void Scheduler::ResumeFrame() {
-    ResumeList(nextFrame_);
+    // Frame waits begun in this frame (in an update, say) stay for the next.
+    std::vector<SequenceId> due;
+    std::vector<SequenceId> later;
+    for (SequenceId id : nextFrame_) {
+        auto it = entries_.find(id);
+        if (it == entries_.end() || it->second.cancelled) continue;
+        (frame_ && it->second.parkedFrame >= *frame_ ? later : due).push_back(id);
+    }
+    nextFrame_ = std::move(later);
+    ResumeList(due);
     ResumeDue(gameTimed_, gameTime_ ? *gameTime_ : 0.0);
     ResumeDue(realTimed_, realTime_ ? *realTime_ : 0.0);
 }

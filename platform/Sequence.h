@@ -119,6 +119,10 @@ public:
         gameTime_ = gameTime;
         realTime_ = realTime;
     }
+    // The number of the frame being run (or last run, between frames). With it
+    // a frame wait begun during a frame ends in the next frame, not in the
+    // sequence phase of the same one.
+    void SetFrameCounter(const std::uint64_t* frame) { frame_ = frame; }
 
     // Starts `seq` owned by `owner`: it runs at once up to its first wait.
     // Returns 0 when the sequence finished without waiting.
@@ -150,6 +154,7 @@ private:
         bool running = false;
         WaitKind kind = WaitKind::None;
         double wakeAt = 0;
+        std::uint64_t parkedFrame = 0;  // frame in which a frame wait began
     };
     struct Timed {
         double wakeAt;
@@ -176,6 +181,7 @@ private:
     std::vector<SequenceId> graveyard_;
     const double* gameTime_ = nullptr;
     const double* realTime_ = nullptr;
+    const std::uint64_t* frame_ = nullptr;
     SequenceId lastId_ = 0;
     std::uint64_t order_ = 0;
     int depth_ = 0;

@@ -31,7 +31,12 @@ void Tweens::Init(std::size_t capacity) {
 }
 
 std::size_t Tweens::ActiveCount() const {
-    return active_.size() + added_.size();
+    // Cancelled tweens wait for the next update to be removed; they take no room.
+    auto live = [](const std::vector<Tween>& list) {
+        return static_cast<std::size_t>(
+            std::count_if(list.begin(), list.end(), [](const Tween& t) { return t.id != 0; }));
+    };
+    return live(active_) + live(added_);
 }
 
 TweenId Tweens::Add(Tween t) {
@@ -43,6 +48,8 @@ TweenId Tweens::Add(Tween t) {
     if (t.targetPtr) {
         t.hasTarget = true;
         t.target = t.targetPtr->handle();
+        t.world = &t.targetPtr->world();
+        t.targetPtr = nullptr;
     }
     (updating_ ? added_ : active_).push_back(std::move(t));
     return lastId_;
@@ -113,7 +120,8 @@ void Tweens::CancelAll(Object* target) {
 
 Object* Tweens::Alive(const Tween& t) const {
     if (!t.hasTarget) return nullptr;
-    Object* o = t.targetPtr->world().Resolve(t.target);
+    // The object may be freed already: resolve the handle, never a pointer.
+    Object* o = t.world->Resolve(t.target);
     return (o && !o->destroyed()) ? o : nullptr;
 }
 
@@ -166,7 +174,10 @@ void Tweens::Update(float scaledDelta, float realDelta) {
         }
         if (!t.started) Begin(t, o);
         t.elapsed += t.options.ignoreTimeScale ? realDelta : scaledDelta;
-        const float raw = t.duration > 0 ? t.elapsed / t.duration : 1.0f;
+        // The margin absorbs rounding of the frame times.
+        const float raw = t.duration > 0 && t.elapsed + 1e-6 < t.duration
+                              ? static_cast<float>(t.elapsed / t.duration)
+                              : 1.0f;
         Apply(t, o, ApplyEase(t.options.ease, raw));
         if (raw >= 1.0f) {
             if (t.options.onComplete) completions.push_back(std::move(t.options.onComplete));

@@ -13,6 +13,7 @@
 namespace ty {
 
 class Log;
+class World;
 
 enum class Ease { Linear, QuartInOut, QuartOut };
 
@@ -60,9 +61,10 @@ private:
         Kind kind = Kind::Value;
         ObjectHandle target;
         bool hasTarget = false;
-        Object* targetPtr = nullptr;
+        Object* targetPtr = nullptr;  // only valid while Add runs
+        World* world = nullptr;       // resolves `target`
         float duration = 0;
-        float elapsed = 0;
+        double elapsed = 0;  // double: sixty frames of 1/60 s add up to one second
         Vec3 fromV, toV;
         Quat fromQ, toQ;
         Rgba fromC, toC;

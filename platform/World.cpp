@@ -10,6 +10,7 @@ namespace ty {
 World::World()
     : tweens_(std::make_unique<Tweens>(log_)), pool_(std::make_unique<ObjectPool>(*this)) {
     scheduler_.SetClocks(&time_.gameTime, &time_.realTime);
+    scheduler_.SetFrameCounter(&time_.frame);
 }
 
 World::~World() {

@@ -84,7 +84,15 @@ void Toggle::OnDestroy() {
     if (group) group->Unregister(this);
 }
 
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    if (group) group->Register(this);
+    isOn_ = on;
+}
+
 void Toggle::SetIsOn(bool on) {
+    // The group is often set after Awake has run (a toggle added outside a
+    // creation scope wakes at once): join it on first use.
+    if (group) group->Register(this);
     if (on == isOn_) return;
     if (!on && group && !group->allowSwitchOff && isOn_) {
         // A group that needs one toggle on keeps its last one.

@@ -100,7 +100,7 @@ public:
     // switching off refuses to turn its last toggle off).
     void SetIsOn(bool on);
     // Sets the state without raising anything.
-    void SetIsOnWithoutNotify(bool on) { isOn_ = on; }
+    void SetIsOnWithoutNotify(bool on);
     // A click: flips the state and raises the click events.
     void Click();
 

@@ -1,0 +1,81 @@
+#include "platform/ObjectPool.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/World.h"
+
+namespace ty {
+namespace {
+
+class PoolTest : public ::testing::Test {
+protected:
+    PoolTest() {
+        prefab.name = "block";
+        prefab.build = [](Object& root) { root.world().CreateObject("part", &root); };
+        prefab.reset = [this](Object& root) {
+            ++resets;
+            root.child(0)->SetLocalPosition({0, 0, 0});
+        };
+        holder = world.CreateObject("holder");
+        holder->SetLocalPosition({10, 0, 0});
+        holder->SetLocalRotation(AngleAxis(90, Vec3::Up()));
+    }
+    World world;
+    Prefab prefab;
+    Object* holder;
+    int resets = 0;
+};
+
+TEST_F(PoolTest, DespawnedCopyIsReusedAtTheRequestedPoseAndParent) {
+    ObjectPool& pool = world.pool();
+    Object* a = pool.Spawn(prefab, {1, 2, 3}, Quat::Identity(), nullptr);
+    a->child(0)->SetLocalPosition({5, 5, 5});  // moved while in use
+    pool.Despawn(a);
+    EXPECT_FALSE(a->activeSelf());
+    EXPECT_EQ(pool.IdleCount(prefab), 1u);
+
+    const Quat wr = AngleAxis(30, Vec3::Right());
+    Object* b = pool.Spawn(prefab, {4, 5, 6}, wr, holder);
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(pool.CreatedCount(), 1u);
+    EXPECT_EQ(resets, 1);
+    EXPECT_TRUE(b->activeInHierarchy());
+    EXPECT_EQ(b->parent(), holder);
+    EXPECT_NEAR(Distance(b->position(), {4, 5, 6}), 0.0f, 1e-4f);
+    EXPECT_LT(AngleBetween(b->rotation(), wr), 0.01f);
+    EXPECT_EQ(b->child(0)->localPosition(), Vec3::Zero());
+
+    Object* c = pool.Spawn(prefab, {0, 0, 0}, Quat::Identity(), nullptr);
+    EXPECT_NE(c, a);
+    EXPECT_EQ(pool.CreatedCount(), 2u);
+    EXPECT_EQ(resets, 1);  // a new copy needs no reset
+}
+
+TEST_F(PoolTest, DespawningTwiceDoesNotHandTheCopyOutTwice) {
+    ObjectPool& pool = world.pool();
+    Object* a = pool.Spawn(prefab, {}, Quat::Identity(), nullptr);
+    pool.Despawn(a);
+    pool.Despawn(a);
+    EXPECT_EQ(pool.IdleCount(prefab), 1u);
+    Object* b = pool.Spawn(prefab, {}, Quat::Identity(), nullptr);
+    Object* c = pool.Spawn(prefab, {}, Quat::Identity(), nullptr);
+    EXPECT_NE(b, c);
+}
+
+TEST_F(PoolTest, ForeignObjectIsDestroyedAndDestroyedCopyIsNotReused) {
+    ObjectPool& pool = world.pool();
+    Object* foreign = world.CreateObject("foreign");
+    pool.Despawn(foreign);
+    EXPECT_TRUE(foreign->destroyed());
+
+    Object* a = pool.Spawn(prefab, {}, Quat::Identity(), holder);
+    pool.Despawn(a);
+    world.Destroy(holder);  // takes the idle copy with it
+    world.Frame(1.0f / 60);
+    Object* b = pool.Spawn(prefab, {}, Quat::Identity(), nullptr);
+    EXPECT_FALSE(b->destroyed());
+    EXPECT_EQ(pool.CreatedCount(), 2u);
+}
+
+}  // namespace
+}  // namespace ty

@@ -1,0 +1,79 @@
+#include "platform/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Log.h"
+
+namespace ty {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    PreferencesTest() {
+        dir = fs::temp_directory_path() /
+              ("ty_prefs_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "prefs.json").string();
+        log.SetEcho(false);
+    }
+    ~PreferencesTest() override { fs::remove_all(dir); }
+    fs::path dir;
+    std::string path;
+    Log log;
+};
+
+TEST_F(PreferencesTest, ValuesSurviveANewInstance) {
+    {
+        Preferences p(path, &log);
+        p.SetInt("volume", -7);
+        p.SetString("name", "Öda \"quoted\"\n");
+        p.SetInt("gone", 1);
+        p.DeleteKey("gone");
+        EXPECT_TRUE(p.lastWrite().ok);
+    }
+    Preferences q(path, &log);
+    EXPECT_EQ(q.GetInt("volume"), -7);
+    EXPECT_EQ(q.GetString("name"), "Öda \"quoted\"\n");
+    EXPECT_FALSE(q.HasKey("gone"));
+    // A key of the other kind reads as the fallback.
+    EXPECT_EQ(q.GetInt("name", 3), 3);
+    EXPECT_EQ(q.GetString("volume", "x"), "x");
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(PreferencesTest, DamagedFileIsIgnoredWithALoggedError) {
+    for (const char* content : {"{\"volume\": 3", "[1, 2]", "\xff\xfe garbage", ""}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+        log.Clear();
+        Preferences p(path, &log);
+        EXPECT_FALSE(p.HasKey("volume")) << content;
+        EXPECT_TRUE(log.Contains("damaged")) << content;
+        p.SetInt("volume", 4);  // usable afterwards
+        EXPECT_EQ(Preferences(path, &log).GetInt("volume"), 4);
+    }
+}
+
+TEST_F(PreferencesTest, FailedWriteIsReportedNotThrown) {
+    Preferences p((dir / "missing" / "prefs.json").string(), &log);
+    p.SetInt("a", 1);
+    EXPECT_FALSE(p.lastWrite().ok);
+    EXPECT_TRUE(log.Contains("not saved"));
+    EXPECT_EQ(p.GetInt("a"), 1);  // kept in memory
+}
+
+TEST(PreferencesMemory, EmptyPathKeepsValuesInMemory) {
+    Preferences p;
+    p.SetString("k", "v");
+    EXPECT_EQ(p.GetString("k"), "v");
+    EXPECT_TRUE(p.lastWrite().ok);
+}
+
+}  // namespace
+}  // namespace ty

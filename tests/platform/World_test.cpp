@@ -1,0 +1,308 @@
+#include "platform/World.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Tween.h"
+
+namespace ty {
+namespace {
+
+// Counts the entry points it receives and records them in one shared journal.
+class Counting : public Component {
+public:
+    explicit Counting(std::vector<std::string>* journal = nullptr) : journal_(journal) {}
+    int awake = 0, enable = 0, start = 0, update = 0, disable = 0, destroy = 0;
+    bool peerSeenInAwake = false;
+    std::string peerName;  // a descendant Awake looks for
+
+    void Awake() override {
+        ++awake;
+        Note("awake");
+        if (!peerName.empty()) peerSeenInAwake = object().FindDescendant(peerName) != nullptr;
+    }
+    void OnEnable() override {
+        ++enable;
+        Note("enable");
+    }
+    void Start() override {
+        ++start;
+        Note("start");
+    }
+    void Update() override {
+        ++update;
+        Note("update");
+    }
+    void OnDisable() override {
+        ++disable;
+        Note("disable");
+    }
+    void OnDestroy() override {
+        ++destroy;
+        Note("destroy");
+    }
+
+private:
+    void Note(const char* what) {
+        if (journal_) journal_->push_back(object().name() + ":" + what);
+    }
+    std::vector<std::string>* journal_;
+};
+
+class Other : public Component {};
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+TEST(WorldLifecycle, RunsEntryPointsInOrderAcrossFrames) {
+    World w;
+    w.log().SetEcho(false);
+    std::vector<std::string> j;
+    Object* o = w.CreateObject("a");
+    auto* c = o->AddComponent<Counting>(&j);
+    EXPECT_EQ(c->awake, 1);
+    EXPECT_EQ(c->enable, 1);
+    EXPECT_EQ(c->start, 0);
+    w.Frame(kFrame);
+    w.Frame(kFrame);
+    EXPECT_EQ(c->start, 1);
+    EXPECT_EQ(c->update, 2);
+
+    o->SetActive(false);
+    w.Frame(kFrame);
+    EXPECT_EQ(c->disable, 1);
+    EXPECT_EQ(c->update, 2);
+    o->SetActive(true);
+    EXPECT_EQ(c->enable, 2);
+    EXPECT_EQ(c->awake, 1);
+
+    w.Destroy(o);
+    EXPECT_EQ(c->destroy, 0);  // deferred to the end of the frame
+    w.Frame(kFrame);
+    const std::vector<std::string> want = {"a:awake",   "a:enable",  "a:start",  "a:update",
+                                           "a:update",  "a:disable", "a:enable", "a:update",
+                                           "a:disable", "a:destroy"};
+    EXPECT_EQ(j, want);
+}
+
+TEST(WorldLifecycle, CreationScopeWakesOnceEveryPeerExists) {
+    World w;
+    w.BeginCreation();
+    Object* root = w.CreateObject("root");
+    auto* c = root->AddComponent<Counting>();
+    c->peerName = "late";
+    w.BeginCreation();  // scopes nest: only the outermost end wakes
+    w.CreateObject("late", root)->AddComponent<Counting>();
+    w.EndCreation();
+    EXPECT_EQ(c->awake, 0);
+    w.EndCreation();
+    EXPECT_EQ(c->awake, 1);
+    EXPECT_TRUE(c->peerSeenInAwake);
+}
+
+TEST(WorldLifecycle, InstantiateWakesAfterTheWholeCopyIsBuilt) {
+    World w;
+    Counting* rootComp = nullptr;
+    Prefab p{"thing",
+             [&](Object& root) {
+                 rootComp = root.AddComponent<Counting>();
+                 rootComp->peerName = "part";
+                 w.CreateObject("part", &root)->AddComponent<Other>();
+             },
+             nullptr};
+    Object* o = w.Instantiate(p, nullptr, {1, 2, 3}, Quat::Identity());
+    ASSERT_NE(rootComp, nullptr);
+    EXPECT_TRUE(rootComp->peerSeenInAwake);
+    EXPECT_EQ(rootComp->enable, 1);
+    EXPECT_EQ(o->position(), (Vec3{1, 2, 3}));
+}
+
+TEST(WorldLifecycle, InactiveObjectWakesWhenFirstActivated) {
+    World w;
+    Object* parent = w.CreateObject("p");
+    parent->SetActive(false);
+    auto* c = w.CreateObject("c", parent)->AddComponent<Counting>();
+    w.Frame(kFrame);
+    EXPECT_EQ(c->awake, 0);
+    parent->SetActive(true);
+    EXPECT_EQ(c->awake, 1);
+    EXPECT_EQ(c->enable, 1);
+    w.Frame(kFrame);
+    EXPECT_EQ(c->start, 1);
+    EXPECT_EQ(c->update, 1);
+}
+
+TEST(WorldDestroy, DestroyedObjectIsSkippedAndItsHandleResolvesToNull) {
+    World w;
+    Object* parent = w.CreateObject("parent");
+    Object* child = w.CreateObject("child", parent);
+    std::vector<std::string> j;
+    child->AddComponent<Counting>(&j);
+    const ObjectHandle h = child->handle();
+    w.Frame(kFrame);
+
+    w.Destroy(parent);
+    EXPECT_EQ(w.FindObjectOfType<Counting>(), nullptr);
+    EXPECT_TRUE(w.FindObjectsOfType<Counting>(true).empty());
+    EXPECT_EQ(w.FindObject("child"), nullptr);
+    w.Frame(kFrame);
+    EXPECT_EQ(j.back(), "child:destroy");  // the component itself is freed now
+    EXPECT_EQ(w.Resolve(h), nullptr);
+    EXPECT_EQ(w.ObjectCount(), 0u);
+
+    Object* reused = w.CreateObject("new");  // takes the freed slot
+    EXPECT_EQ(reused->handle().index, h.index);
+    EXPECT_EQ(w.Resolve(h), nullptr);
+}
+
+TEST(WorldDestroy, ObjectParentedUnderADestroyedObjectDiesWithIt) {
+    World w;
+    Object* parent = w.CreateObject("parent");
+    w.Destroy(parent);
+    Object* late = w.CreateObject("late", parent);
+    Object* moved = w.CreateObject("moved");
+    moved->SetParent(parent);
+    const ObjectHandle hl = late->handle(), hm = moved->handle();
+    w.Frame(kFrame);
+    EXPECT_EQ(w.Resolve(hl), nullptr);
+    EXPECT_EQ(w.Resolve(hm), nullptr);
+    EXPECT_EQ(w.ObjectCount(), 0u);
+}
+
+TEST(WorldFindObjectOfType, PrefersExactTypeThenDerived) {
+    struct Base : Component {};
+    struct Derived : Base {};
+    World w;
+    auto* d = w.CreateObject("d")->AddComponent<Derived>();
+    EXPECT_EQ(w.FindObjectOfType<Base>(), d);
+    auto* b = w.CreateObject("b")->AddComponent<Base>();
+    EXPECT_EQ(w.FindObjectOfType<Base>(), b);
+    b->object().SetActive(false);
+    EXPECT_EQ(w.FindObjectOfType<Base>(), d);
+    EXPECT_EQ(w.FindObjectOfType<Base>(true), b);
+}
+
+// One component that records every phase of the frame it takes part in.
+class PhaseProbe : public Component {
+public:
+    std::vector<std::string>* j = nullptr;
+    void Start() override { j->push_back("start"); }
+    void Update() override {
+        j->push_back("update");
+        StartSequence(Seq(j));
+        world().tweens().Value(nullptr, 0, 1, 10, [this](float) { j->push_back("tween"); });
+        world().Destroy(&object());
+    }
+    void OnDestroy() override { j->push_back("destroy"); }
+    static Sequence Seq(std::vector<std::string>* j) {
+        co_await NextFrame{};
+        j->push_back("sequence");
+    }
+};
+
+TEST(WorldFrame, RunsPhasesInOrder) {
+    World w;
+    std::vector<std::string> j;
+    w.CreateObject("probe")->AddComponent<PhaseProbe>()->j = &j;
+    w.PostInput([&] { j.push_back("input"); });
+    w.physicsStep = [&](float) {
+        if (j.empty() || j.back() != "physics") j.push_back("physics");
+    };
+    w.render = [&] { j.push_back("render"); };
+    w.Frame(kFrame);
+    // The probe destroys itself in its update, which also ends its sequence.
+    const std::vector<std::string> want = {"input", "start",   "physics", "update",
+                                           "tween", "destroy", "render"};
+    EXPECT_EQ(j, want);
+}
+
+TEST(WorldFrame, SequencesRunAfterUpdatesAndBeforeTweens) {
+    class Seq : public Component {
+    public:
+        std::vector<std::string>* j = nullptr;
+        void Start() override {
+            StartSequence(Run(j));
+            world().tweens().Value(nullptr, 0, 1, 10, [this](float) { j->push_back("tween"); });
+        }
+        void Update() override { j->push_back("update"); }
+        static Sequence Run(std::vector<std::string>* j) {
+            for (;;) {
+                co_await NextFrame{};
+                j->push_back("sequence");
+            }
+        }
+    };
+    World w;
+    std::vector<std::string> j;
+    w.CreateObject("s")->AddComponent<Seq>()->j = &j;
+    w.Frame(kFrame);  // started in the start phase: its next frame is the second
+    w.Frame(kFrame);
+    const std::vector<std::string> want = {"update", "tween", "update", "sequence", "tween"};
+    EXPECT_EQ(j, want);
+}
+
+struct StepCase {
+    float timeScale;
+    std::vector<int> stepsPerFrame;  // for frames of 1/60 s
+};
+
+TEST(WorldPhysics, StepsFollowGameTime) {
+    const StepCase cases[] = {
+        {1.0f, {4, 4, 4, 4}},  {0.5f, {2, 2, 2, 2}},
+        {0.25f, {1, 1, 1, 1}}, {0.125f, {0, 1, 0, 1, 0, 1}},  // half a step a frame
+        {0.0f, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        World w;
+        int steps = 0;
+        float stepLength = 0;
+        w.physicsStep = [&](float dt) {
+            ++steps;
+            stepLength = dt;
+        };
+        w.time().timeScale = c.timeScale;
+        for (std::size_t f = 0; f < c.stepsPerFrame.size(); ++f) {
+            steps = 0;
+            w.Frame(kFrame);
+            EXPECT_EQ(steps, c.stepsPerFrame[f]) << "scale " << c.timeScale << " frame " << f;
+        }
+        if (c.timeScale > 0) {
+            EXPECT_EQ(stepLength, 1.0f / 240.0f);
+        }
+    }
+}
+
+TEST(WorldPhysics, LongStepsOverASecondKeepTheCountExact) {
+    World w;
+    w.Frame(0);  // nothing to step
+    for (int i = 0; i < 600; ++i) w.Frame(kFrame);
+    EXPECT_EQ(w.time().physicsSteps, 2400u);
+}
+
+TEST(WorldPhysics, SlowFrameDropsStepsBeyondTheLimit) {
+    World w;
+    w.Frame(1.0f);  // 240 steps owed
+    EXPECT_EQ(w.time().physicsSteps, static_cast<std::uint64_t>(w.time().maxStepsPerFrame));
+    w.Frame(kFrame);
+    EXPECT_EQ(w.time().physicsSteps, static_cast<std::uint64_t>(w.time().maxStepsPerFrame) + 4);
+}
+
+TEST(WorldRandom, SeededSequencesRepeatAndStayInRange) {
+    World a, b;
+    a.SeedRandom(42);
+    b.SeedRandom(42);
+    std::vector<int> seen(7, 0);
+    for (int i = 0; i < 1000; ++i) {
+        const int x = a.RandomRange(7);
+        ASSERT_EQ(x, b.RandomRange(7));
+        ASSERT_GE(x, 0);
+        ASSERT_LT(x, 7);
+        ++seen[x];
+    }
+    for (int n : seen) EXPECT_GT(n, 100);
+    EXPECT_EQ(a.RandomRange(0), 0);
+}
+
+}  // namespace
+}  // namespace ty

@@ -1,0 +1,201 @@
+#include "platform/ui/Ui.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/World.h"
+
+namespace ty::ui {
+namespace {
+
+class UiTest : public ::testing::Test {
+protected:
+    UiTest() {
+        world.log().SetEcho(false);
+        Object* r = world.CreateObject("ui");
+        root = r->AddComponent<UiRoot>();
+    }
+    template <typename T>
+    T* Make(const char* name, Object* parent) {
+        return world.CreateObject(name, parent)->AddComponent<T>();
+    }
+    World world;
+    UiRoot* root;
+};
+
+TEST_F(UiTest, PressRaisesPointerDownUpAndClickInOrder) {
+    auto* panel = Make<Panel>("topBar", &root->object());
+    auto* b = Make<Button>("undoBtn", &panel->object());
+    std::vector<std::string> log;
+    b->onPointerDown.Subscribe([&] { log.push_back("down"); });
+    b->onPointerUp.Subscribe([&] { log.push_back("up"); });
+    b->onClick.Subscribe([&] { log.push_back("click"); });
+    Element* found = FindControl(world, "topBar/undoBtn");
+    ASSERT_EQ(found, b);
+    EXPECT_EQ(Press(*found), PressOutcome::Done);
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "up", "click"}));
+    EXPECT_EQ(root->selected(), &b->object());
+}
+
+TEST_F(UiTest, HiddenPanelOrUnusableControlRefusesThePress) {
+    auto* panel = Make<Panel>("menu", &root->object());
+    auto* b = Make<Button>("ok", &panel->object());
+    int clicks = 0;
+    b->onClick.Subscribe([&] { ++clicks; });
+
+    panel->Hide(false);  // hidden at once for input, even while it fades
+    EXPECT_EQ(Press(*b), PressOutcome::Hidden);
+    panel->Show(true);
+    b->interactable = false;
+    EXPECT_EQ(Press(*b), PressOutcome::NotInteractable);
+    b->interactable = true;
+    auto* group = panel->object().AddComponent<PanelGroup>();
+    group->interactable = false;
+    EXPECT_EQ(Press(*b), PressOutcome::NotInteractable);
+    group->interactable = true;
+    EXPECT_EQ(Press(*Make<Label>("caption", &panel->object())), PressOutcome::WrongKind);
+    EXPECT_EQ(Press(*b), PressOutcome::Done);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTest, PanelFadesInRealTimeWhileGamePaused) {
+    auto* panel = Make<Panel>("menu", &root->object());
+    world.time().timeScale = 0;
+    panel->Hide(false);
+    EXPECT_FALSE(panel->shown());
+    for (int i = 0; i < 30; ++i) world.Frame(1.0f / 60);
+    EXPECT_EQ(panel->alpha(), 0.0f);
+}
+
+struct GroupFixture {
+    ToggleGroup* group;
+    Toggle* a;
+    Toggle* b;
+    std::vector<std::string> log;
+};
+
+TEST_F(UiTest, ToggleGroupKeepsOneOnWithOneEventEach) {
+    GroupFixture f;
+    Object* seg = world.CreateObject("segments", &root->object());
+    f.group = seg->AddComponent<ToggleGroup>();
+    // Made the way game code makes them: the group is set after the toggle exists.
+    f.a = Make<Toggle>("A", seg);
+    f.a->group = f.group;
+    f.b = Make<Toggle>("B", seg);
+    f.b->group = f.group;
+    f.a->onValueChanged.Subscribe([&](bool on) { f.log.push_back(on ? "A on" : "A off"); });
+    f.b->onValueChanged.Subscribe([&](bool on) { f.log.push_back(on ? "B on" : "B off"); });
+
+    EXPECT_EQ(Press(*f.a), PressOutcome::Done);
+    EXPECT_EQ(f.log, (std::vector<std::string>{"A on"}));
+    f.log.clear();
+    EXPECT_EQ(SetToggle(*f.b, true), PressOutcome::Done);
+    EXPECT_EQ(f.log, (std::vector<std::string>{"A off", "B on"}));
+    EXPECT_TRUE(f.b->isOn());
+    EXPECT_FALSE(f.a->isOn());
+    EXPECT_EQ(f.group->FirstActive(), f.b);
+
+    // Without switch-off, the last toggle on stays on.
+    f.log.clear();
+    Press(*f.b);
+    EXPECT_TRUE(f.b->isOn());
+    EXPECT_TRUE(f.log.empty());
+    f.group->allowSwitchOff = true;
+    Press(*f.b);
+    EXPECT_FALSE(f.b->isOn());
+    EXPECT_EQ(f.log, (std::vector<std::string>{"B off"}));
+    EXPECT_FALSE(f.group->AnyTogglesOn());
+}
+
+TEST_F(UiTest, DestroyedToggleLeavesItsGroup) {
+    world.BeginCreation();
+    auto* group = world.CreateObject("g")->AddComponent<ToggleGroup>();
+    auto* a = Make<Toggle>("A", &group->object());
+    a->group = group;
+    world.EndCreation();
+    ASSERT_EQ(group->toggles().size(), 1u);
+    world.Destroy(&a->object());
+    world.Frame(1.0f / 60);
+    EXPECT_TRUE(group->toggles().empty());
+}
+
+TEST_F(UiTest, InputFieldCheckDropsRefusedCharacters) {
+    auto* field = Make<InputField>("name", &root->object());
+    field->onValidateInput = [](const std::string& text, int, char c) -> char {
+        if (text.size() >= 4 || c == ' ') return '\0';
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    };
+    int changes = 0;
+    field->onValueChanged.Subscribe([&](const std::string&) { ++changes; });
+    EXPECT_EQ(Type(*field, "ab cdef"), PressOutcome::Done);
+    EXPECT_EQ(field->text(), "ABCD");
+    EXPECT_EQ(changes, 4);
+    field->SetText("free text");  // code is not checked
+    EXPECT_EQ(field->text(), "free text");
+}
+
+TEST_F(UiTest, SliderClampsAndReportsChangesOnly) {
+    auto* s = Make<Slider>("size", &root->object());
+    std::vector<float> seen;
+    s->onValueChanged.Subscribe([&](float v) { seen.push_back(v); });
+    Slide(*s, 2.0f);
+    Slide(*s, 1.0f);
+    Slide(*s, -1.0f);
+    EXPECT_EQ(seen, (std::vector<float>{1.0f, 0.0f}));
+}
+
+TEST_F(UiTest, FindControlFindsNestedDescendantsAndSkipsDestroyed) {
+    auto* a = Make<Panel>("a", &root->object());
+    Object* mid = world.CreateObject("mid", &a->object());  // a plain object in between
+    auto* b = Make<Element>("b", mid);
+    auto* c1 = Make<Button>("c", &b->object());
+    EXPECT_EQ(FindControl(world, "a/b/c"), c1);
+    EXPECT_EQ(FindControl(world, "a/c"), c1);  // any depth
+    EXPECT_EQ(FindControl(world, "a/x"), nullptr);
+    EXPECT_EQ(FindControl(world, ""), nullptr);
+
+    // A second "a" whose subtree completes the path is found once the first goes.
+    auto* a2 = Make<Panel>("a", &root->object());
+    auto* c2 = Make<Button>("c", &Make<Element>("b", &a2->object())->object());
+    world.Destroy(&c1->object());
+    EXPECT_EQ(FindControl(world, "a/b/c"), c2);
+    world.Destroy(&a2->object());
+    EXPECT_EQ(FindControl(world, "a/b/c"), nullptr);
+}
+
+TEST_F(UiTest, NotificationButtonRunsItsActionOnceAndRemovesTheNotification) {
+    root->RegisterTemplate("confirm", [](Object& o) {
+        o.GetComponent<Notification>()->rect = {0, 0, 600, 400};
+    });
+    int yes = 0;
+    Notification* n = root->ShowNotification(
+        "confirm", "Clear?", "All gone", {{"yes", "Yes", [&] { ++yes; }}, {"no", "No", nullptr}});
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(root->current(), n);
+    Element* btn = FindControl(world, "notification/yes");
+    ASSERT_NE(btn, nullptr);
+    EXPECT_EQ(Press(*btn), PressOutcome::Done);
+    EXPECT_EQ(Press(*btn), PressOutcome::Hidden);
+    EXPECT_EQ(yes, 1);
+    EXPECT_EQ(root->current(), nullptr);
+    world.Frame(1.0f / 60);
+    EXPECT_EQ(FindControl(world, "notification/yes"), nullptr);
+
+    EXPECT_EQ(root->ShowNotification("missing", "", "", {}), nullptr);
+    EXPECT_TRUE(world.log().Contains("missing"));
+}
+
+TEST_F(UiTest, NotificationWithLifetimeHidesByItself) {
+    root->RegisterTemplate("toast", [](Object&) {});
+    root->ShowNotification("toast", "Saved", "", {}, 0.5f);
+    world.time().timeScale = 0;  // counts real time
+    for (int i = 0; i < 29; ++i) world.Frame(1.0f / 60);
+    EXPECT_NE(root->current(), nullptr);
+    for (int i = 0; i < 3; ++i) world.Frame(1.0f / 60);
+    EXPECT_EQ(root->current(), nullptr);
+}
+
+}  // namespace
+}  // namespace ty::ui
