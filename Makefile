@@ -23,7 +23,6 @@ play: build-release
 
 bench: build-release
 	./build/release/toppleyard_bench
-	./build/release/toppleyard bench-physics
 
 clean:
 	rm -rf build
