@@ -7,16 +7,26 @@ OUT ?= demo-out
 deps:
 	@bash scripts/install-deps
 
-build-%: deps
-	cmake --preset $* >/dev/null
-	cmake --build --preset $* -j $(JOBS)
+define build_preset
+	cmake --preset $(1) >/dev/null
+	cmake --build --preset $(1) -j $(JOBS)
+endef
+
+build-debug: deps
+	$(call build_preset,debug)
+
+build-release: deps
+	$(call build_preset,release)
+
+build-asan: deps
+	$(call build_preset,asan)
 
 demo: build-release
 	./build/release/toppleyard demo --out $(OUT)
 
 test: build-debug build-asan
-	ctest --preset debug -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	ctest --preset debug -j $(JOBS) --no-tests=error
+	ctest --preset asan -j $(JOBS) --no-tests=error
 
 play: build-release
 	./build/release/toppleyard play
