@@ -13,7 +13,7 @@ namespace {
 // module before the leak check runs, so the leaks cannot be suppressed by
 // name. Tests that open a GL context are run without leak reports; every
 // other test keeps them.
-bool OpensGlContext(const std::string& filter) {
+[[maybe_unused]] bool OpensGlContext(const std::string& filter) {
     for (const char* suite : {"Renderer", "Window", "Demo", "Screenshot", "App", "SceneView",
                               "UiDrawer", "FrontEnd", "Play"}) {
         if (filter.find(suite) != std::string::npos) return true;
