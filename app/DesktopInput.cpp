@@ -22,8 +22,8 @@ void DesktopInput::SetViewport(int windowWidth, int windowHeight) {
 void DesktopInput::ToScreen(float wx, float wy, float& x, float& y) const {
     const Screen& screen = game_.world().screen();
     const float sw = static_cast<float>(screen.width), sh = static_cast<float>(screen.height);
-    const float scale = std::min(static_cast<float>(windowWidth_) / sw,
-                                 static_cast<float>(windowHeight_) / sh);
+    const float scale =
+        std::min(static_cast<float>(windowWidth_) / sw, static_cast<float>(windowHeight_) / sh);
     const float ox = (static_cast<float>(windowWidth_) - sw * scale) * 0.5f;
     const float oy = (static_cast<float>(windowHeight_) - sh * scale) * 0.5f;
     x = (wx - ox) / scale;
@@ -84,19 +84,44 @@ void DesktopInput::HandleEvent(const SDL_Event& event, double time) {
             // While a field takes text, letters are text, not walking.
             const bool typing = game_.world().Resolve(pointer_.highlight().focused) != nullptr;
             switch (key) {
-                case SDLK_w: if (!typing || !down) forward_ = down; break;
-                case SDLK_s: if (!typing || !down) back_ = down; break;
-                case SDLK_a: if (!typing || !down) left_ = down; break;
-                case SDLK_d: if (!typing || !down) right_ = down; break;
-                case SDLK_q: if (!typing || !down) down_ = down; break;
-                case SDLK_e: if (!typing || !down) up_ = down; break;
-                case SDLK_UP: forward_ = down; break;
-                case SDLK_DOWN: back_ = down; break;
-                case SDLK_LEFT: left_ = down; break;
-                case SDLK_RIGHT: right_ = down; break;
-                case SDLK_PAGEUP: up_ = down; break;
-                case SDLK_PAGEDOWN: down_ = down; break;
-                default: break;
+                case SDLK_w:
+                    if (!typing || !down) forward_ = down;
+                    break;
+                case SDLK_s:
+                    if (!typing || !down) back_ = down;
+                    break;
+                case SDLK_a:
+                    if (!typing || !down) left_ = down;
+                    break;
+                case SDLK_d:
+                    if (!typing || !down) right_ = down;
+                    break;
+                case SDLK_q:
+                    if (!typing || !down) down_ = down;
+                    break;
+                case SDLK_e:
+                    if (!typing || !down) up_ = down;
+                    break;
+                case SDLK_UP:
+                    forward_ = down;
+                    break;
+                case SDLK_DOWN:
+                    back_ = down;
+                    break;
+                case SDLK_LEFT:
+                    left_ = down;
+                    break;
+                case SDLK_RIGHT:
+                    right_ = down;
+                    break;
+                case SDLK_PAGEUP:
+                    up_ = down;
+                    break;
+                case SDLK_PAGEDOWN:
+                    down_ = down;
+                    break;
+                default:
+                    break;
             }
             break;
         }

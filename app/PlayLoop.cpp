@@ -24,8 +24,9 @@ void FitToDesktop(int logicalWidth, int logicalHeight, int& width, int& height) 
     height = logicalHeight / 2;
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.h <= 0) return;
-    const float scale = std::min(0.88f * static_cast<float>(mode.h) / static_cast<float>(logicalHeight),
-                                 0.9f * static_cast<float>(mode.w) / static_cast<float>(logicalWidth));
+    const float scale =
+        std::min(0.88f * static_cast<float>(mode.h) / static_cast<float>(logicalHeight),
+                 0.9f * static_cast<float>(mode.w) / static_cast<float>(logicalWidth));
     width = std::max(120, static_cast<int>(static_cast<float>(logicalWidth) * scale));
     height = std::max(200, static_cast<int>(static_cast<float>(logicalHeight) * scale));
 }
@@ -104,8 +105,8 @@ int RunWindowed(Orvane::Toppleyard::Game& game, const PlayLoopOptions& options, 
 
     const bool fixedStep = window.IsOffscreen();
     double last = Seconds();
-    for (int frame = 0; status == 0 && !input.quitRequested() &&
-                        (options.frames <= 0 || frame < options.frames);
+    for (int frame = 0;
+         status == 0 && !input.quitRequested() && (options.frames <= 0 || frame < options.frames);
          ++frame) {
         pump();
         const double now = Seconds();

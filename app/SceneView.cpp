@@ -55,8 +55,8 @@ void SceneView::AddRenderer(MeshRenderer& r, bool& materialSeen) {
             break;
         }
         case MeshKind::Arrow:
-            scene_.arrows.push_back({{o.position(), o.rotation()}, r.material.color,
-                                     kArrowLength * r.size.z});
+            scene_.arrows.push_back(
+                {{o.position(), o.rotation()}, r.material.color, kArrowLength * r.size.z});
             break;
         case MeshKind::Marker:
             scene_.placementMarker.visible = true;
@@ -133,7 +133,8 @@ const RenderScene& SceneView::Build(World& world, const Orvane::Toppleyard::Scen
 
     // The mat under the scene holder, once the board is in the room (being placed or
     // placed); a Board renderer of the scene takes precedence.
-    if (!boardShown_) boardShown_ = PanelShown(content, "placeScene") || PanelShown(content, "topBar");
+    if (!boardShown_)
+        boardShown_ = PanelShown(content, "placeScene") || PanelShown(content, "topBar");
     if (!scene_.board.visible && boardShown_ && content.sceneHolder &&
         content.sceneHolder->activeInHierarchy()) {
         scene_.board.visible = true;

@@ -1,8 +1,8 @@
 #include "app/UiDrawer.h"
 
+#include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,8 +33,8 @@ const Rgba kText{0.97f, 0.97f, 0.99f, 1.0f};
 const Rgba kBarDefault{0.08f, 0.09f, 0.12f, 0.78f};
 const Rgba kCardDefault{0.10f, 0.11f, 0.15f, 0.88f};
 
-const char* const kFontFolders[] = {"/usr/share/fonts/truetype/dejavu/",
-                                    "/usr/share/fonts/dejavu/", "/usr/share/fonts/TTF/"};
+const char* const kFontFolders[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/",
+                                    "/usr/share/fonts/TTF/"};
 
 ImU32 Col(Rgba c, float alpha = 1.0f) {
     auto u = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
@@ -46,7 +46,9 @@ Rgba Mix(Rgba a, Rgba b, float t) {
             a.a + (b.a - a.a) * t};
 }
 
-float Luma(Rgba c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+float Luma(Rgba c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
 
 // Buttons that start the main actions are drawn in the accent colour.
 bool IsPrimary(const ui::Button& b) {
@@ -111,8 +113,8 @@ struct UiDrawer::Impl {
             if (!std::filesystem::exists(sans, ec)) continue;
             regular = io.Fonts->AddFontFromFileTTF(sans.c_str(), kAtlasFontSize, &config, ranges);
             if (regular && std::filesystem::exists(sansBold, ec)) {
-                bold = io.Fonts->AddFontFromFileTTF(sansBold.c_str(), kAtlasFontSize, &config,
-                                                    ranges);
+                bold =
+                    io.Fonts->AddFontFromFileTTF(sansBold.c_str(), kAtlasFontSize, &config, ranges);
             }
             if (regular) break;
         }
@@ -173,7 +175,8 @@ struct UiDrawer::Impl {
             lineHeight = size * 1.15f;
             lines = Wrap(font, size, text, width);
         }
-        float y = (lo.y + hi.y) * 0.5f - lines.size() * lineHeight * 0.5f + (lineHeight - size) * 0.5f;
+        float y =
+            (lo.y + hi.y) * 0.5f - lines.size() * lineHeight * 0.5f + (lineHeight - size) * 0.5f;
         for (const auto& l : lines) {
             const float w = TextSize(font, size, l).x;
             const float x = centered ? (lo.x + hi.x - w) * 0.5f : lo.x;
@@ -230,8 +233,9 @@ struct UiDrawer::Impl {
     void ArrowHead(ImVec2 tip, ImVec2 dir, float size, ImU32 col) {
         const float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
         const ImVec2 f{dir.x / len, dir.y / len}, r{-f.y, f.x};
-        dl->AddTriangleFilled(tip, {tip.x - f.x * size + r.x * size * 0.6f, tip.y - f.y * size + r.y * size * 0.6f},
-                              {tip.x - f.x * size - r.x * size * 0.6f, tip.y - f.y * size - r.y * size * 0.6f}, col);
+        dl->AddTriangleFilled(
+            tip, {tip.x - f.x * size + r.x * size * 0.6f, tip.y - f.y * size + r.y * size * 0.6f},
+            {tip.x - f.x * size - r.x * size * 0.6f, tip.y - f.y * size - r.y * size * 0.6f}, col);
     }
 
     // Draws a named symbol centred at c in a box of side s; false for an unknown name.
@@ -243,7 +247,9 @@ struct UiDrawer::Impl {
         } else if (name.starts_with("curve-left") || name.starts_with("curve-right")) {
             if (name == "curve-custom") return CustomCurve(c, s, col);
             const bool left = name.starts_with("curve-left");
-            const float r = name.ends_with("small") ? 0.42f : name.ends_with("medium") ? 0.62f : 0.82f;
+            const float r = name.ends_with("small")    ? 0.42f
+                            : name.ends_with("medium") ? 0.62f
+                                                       : 0.82f;
             const float side = left ? -1.0f : 1.0f;
             // A quarter turn starting at the bottom heading up.
             const ImVec2 start = at(-side * r * 0.5f, r * 0.5f);
@@ -251,7 +257,8 @@ struct UiDrawer::Impl {
             std::vector<ImVec2> pts;
             for (int i = 0; i <= 16; ++i) {
                 const float a = (kPi * 0.5f) * static_cast<float>(i) / 16.0f;
-                pts.push_back({centre.x - side * r * s * std::cos(a), centre.y - r * s * std::sin(a)});
+                pts.push_back(
+                    {centre.x - side * r * s * std::cos(a), centre.y - r * s * std::sin(a)});
             }
             DominoPath(pts, s, col, static_cast<int>(3 + r * 5));
         } else if (name == "curve-custom") {
@@ -264,7 +271,8 @@ struct UiDrawer::Impl {
             }
             DominoPath(pts, s, col, 8);
         } else if (name == "diamond") {
-            const ImVec2 top = at(0, -0.44f), left = at(-0.3f, 0), bottom = at(0, 0.44f), right = at(0.3f, 0);
+            const ImVec2 top = at(0, -0.44f), left = at(-0.3f, 0), bottom = at(0, 0.44f),
+                         right = at(0.3f, 0);
             DominoPath({bottom, left, top}, s, col, 5);
             DominoPath({bottom, right, top}, s, col, 5);
         } else if (name == "undo" || name == "redo") {
@@ -329,7 +337,7 @@ struct UiDrawer::Impl {
             dl->AddLine(at(0, -0.3f), at(0, 0.3f), col, t * 1.8f);
         } else if (name == "flow") {
             const Rgba rainbow[] = {{0.93f, 0.3f, 0.3f}, {0.98f, 0.65f, 0.2f}, {0.98f, 0.9f, 0.3f},
-                                    {0.35f, 0.8f, 0.4f}, {0.3f, 0.6f, 0.95f}, {0.6f, 0.4f, 0.9f}};
+                                    {0.35f, 0.8f, 0.4f}, {0.3f, 0.6f, 0.95f},  {0.6f, 0.4f, 0.9f}};
             for (int i = 0; i < 6; ++i) {
                 const float x = -0.36f + 0.12f * static_cast<float>(i);
                 dl->AddRectFilled(at(x, -0.3f), at(x + 0.09f, 0.3f), Col(rainbow[i]), s * 0.02f);
@@ -341,8 +349,9 @@ struct UiDrawer::Impl {
                 dl->AddCircleFilled(at(d.x, d.y), 0.05f * s, col);
             }
         } else if (name == "done" || name == "confirm") {
-            dl->AddPolyline(std::vector<ImVec2>{at(-0.3f, 0.02f), at(-0.08f, 0.24f), at(0.32f, -0.22f)}.data(),
-                            3, col, 0, t * 1.4f);
+            dl->AddPolyline(
+                std::vector<ImVec2>{at(-0.3f, 0.02f), at(-0.08f, 0.24f), at(0.32f, -0.22f)}.data(),
+                3, col, 0, t * 1.4f);
         } else if (name == "cancel") {
             dl->AddLine(at(-0.24f, -0.24f), at(0.24f, 0.24f), col, t * 1.4f);
             dl->AddLine(at(-0.24f, 0.24f), at(0.24f, -0.24f), col, t * 1.4f);
@@ -434,7 +443,7 @@ struct UiDrawer::Impl {
             dl->AddRect(lo, hi, Col({1, 1, 1, outlined ? 0.9f : 0.10f}, alpha), radius, 0,
                         (outlined ? 5 : 2) * scale);
         }
-        const Rgba ink = Luma(fill) > 0.6f && fill.a > 0.5f ? Rgba{0.1f, 0.1f, 0.12f, 1} : kText;
+        const Rgba ink = Luma(fill) > 0.75f && fill.a > 0.5f ? Rgba{0.1f, 0.1f, 0.12f, 1} : kText;
         const ImU32 inkCol = Col(ink, alpha);
         const bool hasIcon = !icon.empty();
         if (round) {
@@ -449,8 +458,9 @@ struct UiDrawer::Impl {
             const float iconSize = std::min(w * 0.6f, h * 0.5f);
             const bool drew = Icon(icon, {c.x, lo.y + h * 0.38f}, iconSize, inkCol);
             if (drew) {
-                Text(regular, std::min(30 * scale, h * 0.22f), label, {lo.x + 6 * scale, lo.y + h * 0.68f},
-                     {hi.x - 6 * scale, hi.y - 6 * scale}, ink, alpha, true, false);
+                Text(regular, std::min(30 * scale, h * 0.22f), label,
+                     {lo.x + 6 * scale, lo.y + h * 0.68f}, {hi.x - 6 * scale, hi.y - 6 * scale},
+                     ink, alpha, true, false);
                 return;
             }
         } else if (inline_) {
@@ -472,8 +482,9 @@ struct UiDrawer::Impl {
     void DrawButton(const ui::Button& b, ImVec2 lo, ImVec2 hi, float alpha) {
         const bool pressed = Is(b, highlight->pressed);
         Rgba fill = b.background.a > 0 ? b.background : (IsPrimary(b) ? kAccent : kGlass);
-        if (pressed) fill = b.background.a > 0 ? Mix(fill, {0, 0, 0, 1}, 0.25f)
-                                               : (IsPrimary(b) ? kAccentPressed : kGlassPressed);
+        if (pressed)
+            fill = b.background.a > 0 ? Mix(fill, {0, 0, 0, 1}, 0.25f)
+                                      : (IsPrimary(b) ? kAccentPressed : kGlassPressed);
         const bool usable = ui::IsInteractable(b);
         if (!usable) alpha *= 0.45f;
         const bool selected = b.background.a > 0 && b.world().FindObjectOfType<ui::UiRoot>() &&
@@ -489,8 +500,8 @@ struct UiDrawer::Impl {
         if (t.isOn() && t.style != ui::Style::Round) {
             // A bright bar under the selected tool.
             const float w = hi.x - lo.x;
-            dl->AddRectFilled({lo.x + w * 0.3f, hi.y - 10 * scale}, {hi.x - w * 0.3f, hi.y - 4 * scale},
-                              Col(kText, alpha), 3 * scale);
+            dl->AddRectFilled({lo.x + w * 0.3f, hi.y - 10 * scale},
+                              {hi.x - w * 0.3f, hi.y - 4 * scale}, Col(kText, alpha), 3 * scale);
         }
     }
 
@@ -503,10 +514,13 @@ struct UiDrawer::Impl {
         const float knobR = std::max(th, (hi.y - lo.y) * 0.62f);
         const float x0 = lo.x + knobR, x1 = hi.x - knobR;
         const float kx = x0 + (x1 - x0) * t;
-        dl->AddRectFilled({x0, cy - th * 0.5f}, {x1, cy + th * 0.5f}, Col({1, 1, 1, 0.22f}, alpha), th);
+        dl->AddRectFilled({x0, cy - th * 0.5f}, {x1, cy + th * 0.5f}, Col({1, 1, 1, 0.22f}, alpha),
+                          th);
         dl->AddRectFilled({x0, cy - th * 0.5f}, {kx, cy + th * 0.5f}, Col(kAccent, alpha), th);
         dl->AddCircleFilled({kx, cy + 4 * scale}, knobR, Col({0, 0, 0, 0.3f}, alpha), 32);
-        dl->AddCircleFilled({kx, cy}, knobR, Col(Is(s, highlight->pressed) ? Rgba{1, 0.9f, 0.8f, 1} : Rgba{1, 1, 1, 1}, alpha), 32);
+        dl->AddCircleFilled(
+            {kx, cy}, knobR,
+            Col(Is(s, highlight->pressed) ? Rgba{1, 0.9f, 0.8f, 1} : Rgba{1, 1, 1, 1}, alpha), 32);
         char text[16];
         std::snprintf(text, sizeof text, "%.1fx", static_cast<double>(s.value()));
         Text(bold, knobR * 0.62f, text, {kx - knobR, cy - knobR}, {kx + knobR, cy + knobR},
@@ -522,27 +536,32 @@ struct UiDrawer::Impl {
         const float size = std::min(46 * scale, (hi.y - lo.y) * 0.5f);
         const ImVec2 textLo{lo.x + 28 * scale, lo.y}, textHi{hi.x - 28 * scale, hi.y};
         if (f.text().empty()) {
-            Text(regular, size, f.placeholder, textLo, textHi, {0.55f, 0.56f, 0.6f, 1}, alpha, false, false);
+            Text(regular, size, f.placeholder, textLo, textHi, {0.55f, 0.56f, 0.6f, 1}, alpha,
+                 false, false);
         } else {
-            Text(regular, size, f.text(), textLo, textHi, {0.1f, 0.1f, 0.12f, 1}, alpha, false, false);
+            Text(regular, size, f.text(), textLo, textHi, {0.1f, 0.1f, 0.12f, 1}, alpha, false,
+                 false);
         }
         if (focused && std::fmod(time, 1.0) < 0.6) {
             const float w = f.text().empty() ? 0 : TextSize(regular, size, f.text()).x;
             const float x = std::min(textLo.x + w + 3 * scale, textHi.x);
             const float cy = (lo.y + hi.y) * 0.5f;
-            dl->AddLine({x, cy - size * 0.55f}, {x, cy + size * 0.55f}, Col(kAccent, alpha), 3 * scale);
+            dl->AddLine({x, cy - size * 0.55f}, {x, cy + size * 0.55f}, Col(kAccent, alpha),
+                        3 * scale);
         }
     }
 
     void DrawNotification(const ui::Notification& n, ImVec2 lo, ImVec2 hi, float alpha) {
         // Dim the room behind a question.
-        dl->AddRectFilled({0, 0}, P(kReferenceWidth, kReferenceHeight), Col({0, 0, 0, 0.35f}, alpha));
+        dl->AddRectFilled({0, 0}, P(kReferenceWidth, kReferenceHeight),
+                          Col({0, 0, 0, 0.35f}, alpha));
         Background(n, lo, hi, alpha);
         const float w = hi.x - lo.x;
         Text(bold, 54 * scale, n.title, {lo.x + 40 * scale, lo.y + 40 * scale},
              {lo.x + w - 40 * scale, lo.y + 120 * scale}, kText, alpha, true, false);
         Text(regular, 38 * scale, n.message, {lo.x + 50 * scale, lo.y + 130 * scale},
-             {lo.x + w - 50 * scale, hi.y - 170 * scale}, {0.85f, 0.87f, 0.92f, 1}, alpha, true, false);
+             {lo.x + w - 50 * scale, hi.y - 170 * scale}, {0.85f, 0.87f, 0.92f, 1}, alpha, true,
+             false);
     }
 
     void DrawElement(ui::Element& e, float alpha) {
@@ -552,7 +571,8 @@ struct UiDrawer::Impl {
         if (auto* t = dynamic_cast<ui::Toggle*>(&e)) return DrawToggle(*t, lo, hi, alpha);
         if (auto* s = dynamic_cast<ui::Slider*>(&e)) return DrawSlider(*s, lo, hi, alpha);
         if (auto* f = dynamic_cast<ui::InputField*>(&e)) return DrawInput(*f, lo, hi, alpha);
-        if (auto* n = dynamic_cast<ui::Notification*>(&e)) return DrawNotification(*n, lo, hi, alpha);
+        if (auto* n = dynamic_cast<ui::Notification*>(&e))
+            return DrawNotification(*n, lo, hi, alpha);
         if (auto* l = dynamic_cast<ui::Label*>(&e)) {
             Background(e, lo, hi, alpha);
             ImFont* font = l->fontSize >= 34 ? bold : regular;
@@ -620,6 +640,8 @@ void UiDrawer::Draw(World& world, unsigned framebuffer, int width, int height,
     impl_->Draw(world, framebuffer, width, height, highlight);
 }
 
-bool UiDrawer::HasTrueTypeFont() const { return impl_->trueType; }
+bool UiDrawer::HasTrueTypeFont() const {
+    return impl_->trueType;
+}
 
 }  // namespace ty::app

@@ -52,17 +52,23 @@ struct ToolStep {
     bool followsCursor;  // the curve editors: the end point follows the floor cursor
 };
 constexpr ToolStep kTools[] = {
-    {ToolMode::STRAIGHT, "flow", false},          {ToolMode::CURVELEFTSMALL, "random", false},
-    {ToolMode::CURVERIGHTSMALL, "2", false},      {ToolMode::CURVERIGHTMEDIUM, "flow", false},
-    {ToolMode::CURVELEFTMEDIUM, "random", false}, {ToolMode::STRAIGHT, "4", false},
-    {ToolMode::CURVELEFTLARGE, "flow", false},    {ToolMode::CURVERIGHTLARGE, "random", false},
-    {ToolMode::LINESMOOTH, "0", true},            {ToolMode::CURVECUSTOM, "flow", true},
+    {ToolMode::STRAIGHT, "flow", false},
+    {ToolMode::CURVELEFTSMALL, "random", false},
+    {ToolMode::CURVERIGHTSMALL, "2", false},
+    {ToolMode::CURVERIGHTMEDIUM, "flow", false},
+    {ToolMode::CURVELEFTMEDIUM, "random", false},
+    {ToolMode::STRAIGHT, "4", false},
+    {ToolMode::CURVELEFTLARGE, "flow", false},
+    {ToolMode::CURVERIGHTLARGE, "random", false},
+    {ToolMode::LINESMOOTH, "0", true},
+    {ToolMode::CURVECUSTOM, "flow", true},
     {ToolMode::DIAMOND, "random", false},
 };
 
 class Demo {
 public:
-    Demo(Game& game, std::string out) : game_(game), runner_(game, std::cout), out_(std::move(out)) {
+    Demo(Game& game, std::string out)
+        : game_(game), runner_(game, std::cout), out_(std::move(out)) {
         runner_.screenshot = [this](const std::string& file, std::string* error) {
             const bool ok = shots_.Save(game_, file, error);
             if (ok) std::cout << "  screenshot " << file << "\n";
@@ -179,7 +185,8 @@ private:
             }
             (void)step;
         }
-        if (Usable("segments/STRAIGHT")) Step("close the menu", "press addDominoBtn/open\nwait 0.4\n");
+        if (Usable("segments/STRAIGHT"))
+            Step("close the menu", "press addDominoBtn/open\nwait 0.4\n");
         FrameTrack();
         Step("screenshot of the track", "wait 0.5\nscreenshot {out}/03-track.png\n");
         std::cout << "Dominoes on the board: " << Dominoes() << "\n";
@@ -191,8 +198,9 @@ private:
         const ty::Vec3 end = DumpVec("board.lastWorld", scene);
         const ty::Vec3 mid = (scene + end) * 0.5f;
         const float reach = std::max(0.5f, ty::Length(end - scene));
-        Step("frame the track", Camera(mid + ty::Vec3{0, 0.9f * reach + 0.5f, -0.8f * reach - 0.4f}, mid) +
-                                    "frames 10\n");
+        Step("frame the track",
+             Camera(mid + ty::Vec3{0, 0.9f * reach + 0.5f, -0.8f * reach - 0.4f}, mid) +
+                 "frames 10\n");
     }
 
     void Play() {

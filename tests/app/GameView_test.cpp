@@ -73,8 +73,7 @@ TEST_F(GameViewShot, ShowsTheBoardWhereTheSceneHolderIs) {
     ASSERT_TRUE(room.InFront());
     ASSERT_GT(room.y, 360.0f);
     ASSERT_LT(room.y, 1400.0f);
-    EXPECT_LT(Distance(Sample(after, room.x, room.y, 2), Sample(before, room.x, room.y, 2)),
-              12.0f);
+    EXPECT_LT(Distance(Sample(after, room.x, room.y, 2), Sample(before, room.x, room.y, 2)), 12.0f);
 }
 
 TEST_F(GameViewShot, ShadowsSettingChangesTheImage) {
