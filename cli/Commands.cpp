@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/GameView.h"
+#include "app/PlayLoop.h"
 #include "scene/Game.h"
 #include "scene/Scenario.h"
 #include "scene/StateDump.h"
@@ -37,6 +39,11 @@ int RunScript(const std::string& dataFolder, const ScriptOptions& options) {
     }
     Game game(go);
     ScenarioRunner runner(game, std::cout, options.fps);
+    // The renderer starts with the first screenshot; scripts without one never need GL.
+    ty::app::OffscreenShots shots;
+    runner.screenshot = [&](const std::string& file, std::string* error) {
+        return shots.Save(game, file, error);
+    };
     auto result = runner.RunFile(options.file);
     if (!result.ok) {
         if (result.line > 0) {
@@ -49,50 +56,20 @@ int RunScript(const std::string& dataFolder, const ScriptOptions& options) {
     return 0;
 }
 
-int RunDemo(const std::string& dataFolder, const DemoOptions& options) {
-    std::string folder = dataFolder;
-    if (folder.empty()) {
-        folder = (std::filesystem::temp_directory_path() /
-                  ("toppleyard-demo-" + std::to_string(::getpid())))
-                     .string();
-        std::filesystem::remove_all(folder);
-    }
+int RunPlay(const std::string& dataFolder, const PlayOptions& options) {
     GameOptions go;
-    go.dataFolder = folder;
-    go.echoLog = false;
-    go.synthesizeSounds = false;
-    Game game(go);
-    ScenarioRunner runner(game, std::cout);
-    std::cout << "Toppleyard demo (data folder " << folder << ", screenshots to " << options.outDir
-              << ")\n";
-    const char* script = R"(
-        # Look at the ceiling first: nothing to find.
-        camera 0 1.4 -1.2 0 2.6 0.5
-        wait 2
-        expect controller.waitingForPoint == true
-        # Then at the floor: the floor plane is found and the first move begins.
-        camera 0 1.35 -1.2 0 0 0.4
-        until panels.placeScene == true 10
-        wait 0.5
-        press placeScene/placeSceneBtn
-        wait 1
-        expect panels.topBar == true
-    )";
-    auto result = runner.RunText(script);
-    if (!result.ok) {
-        std::cerr << "demo failed at step " << result.line << ": " << result.message << "\n";
-        return 1;
+    go.dataFolder = dataFolder;
+    go.openAudioDevice = true;
+    go.synthesizeSounds = true;
+    if (!ParseScreenSize(options.screen, go.screenWidth, go.screenHeight)) {
+        std::cerr << "toppleyard: --screen must look like 1080x1920\n";
+        return 2;
     }
-    auto dump = Orvane::Toppleyard::StateDump(game);
-    std::cout << "Scanned the floor and placed the board at " << dump["scene"]["position"].dump()
-              << " after " << dump["time"]["real"].get<double>() << " s\n";
-    std::cout << "Dominoes on the board: " << dump["board"]["dominoes"] << "\n";
-    return 0;
-}
-
-int RunPlay(const std::string&, const PlayOptions&) {
-    std::cerr << "toppleyard play: the window is not available in this build yet\n";
-    return 1;
+    Game game(go);
+    ty::app::PlayLoopOptions loop;
+    loop.frames = options.frames;
+    loop.script = options.script;
+    return ty::app::RunWindowed(game, loop, std::cout, std::cerr);
 }
 
 int RunSimulate(const SimulateOptions&) {

@@ -7,6 +7,8 @@ namespace toppleyard::cli {
 
 struct PlayOptions {
     std::string screen = "1080x1920";
+    int frames = 0;      // quit after this many frames (0: when the player quits)
+    std::string script;  // a scenario script to run inside the window first
 };
 struct DemoOptions {
     std::string outDir = "demo-out";

@@ -1,0 +1,63 @@
+#pragma once
+// What the player sees, drawn into an offscreen target: the world through SceneView
+// and the renderer, then the interface over it. The window shows the target; a
+// screenshot reads it back.
+
+#include <memory>
+#include <string>
+
+#include "app/SceneView.h"
+#include "app/UiDrawer.h"
+#include "app/render/Image.h"
+#include "app/render/RenderTarget.h"
+#include "app/render/Renderer.h"
+
+namespace Orvane::Toppleyard {
+class Game;
+}
+
+namespace ty::app {
+
+class GameView {
+public:
+    // Needs a current GL 3.3 context; the target is width x height (the game's screen).
+    [[nodiscard]] static std::unique_ptr<GameView> Create(int width, int height,
+                                                          std::string* error = nullptr);
+
+    // Draws the world and the interface into the target.
+    void Render(Orvane::Toppleyard::Game& game, const UiHighlight& highlight = {});
+    // Render, then read the image back (top row first).
+    Image Capture(Orvane::Toppleyard::Game& game, const UiHighlight& highlight = {});
+
+    const RenderTarget& target() const { return *target_; }
+    const RenderScene& lastScene() const { return sceneView_.scene(); }
+    Renderer& renderer() { return *renderer_; }
+
+private:
+    GameView() = default;
+
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<RenderTarget> target_;
+    std::unique_ptr<UiDrawer> ui_;
+    SceneView sceneView_;
+};
+
+// Makes SDL use its headless driver when there is no display to open a window on
+// (and no driver was asked for).
+void PreferOffscreenWithoutDisplay();
+
+// Screenshots for scripts and the demo: the GL context (a hidden window) and the view
+// are made on the first shot and kept.
+class OffscreenShots {
+public:
+    OffscreenShots();
+    ~OffscreenShots();
+    // Writes what the player sees as PNG (parent folders are made); false with a message.
+    bool Save(Orvane::Toppleyard::Game& game, const std::string& path, std::string* error);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ty::app

@@ -1,0 +1,145 @@
+#include "app/PointerInput.h"
+
+#include <cmath>
+
+#include "platform/World.h"
+#include "platform/ui/Ui.h"
+
+namespace ty::app {
+
+namespace {
+
+bool IsControl(const ui::Element& e) {
+    return dynamic_cast<const ui::Button*>(&e) || dynamic_cast<const ui::Toggle*>(&e) ||
+           dynamic_cast<const ui::Slider*>(&e) || dynamic_cast<const ui::InputField*>(&e);
+}
+
+}  // namespace
+
+PointerInput::PointerInput(World& world, Event<>& screenTap)
+    : world_(world), screenTap_(screenTap) {}
+
+Object* PointerInput::Resolve(ObjectHandle h) const {
+    Object* o = world_.Resolve(h);
+    return (o && !o->destroyed()) ? o : nullptr;
+}
+
+void PointerInput::SlideTo(Object& control, float x) {
+    auto* slider = control.GetComponent<ui::Slider>();
+    if (!slider) return;
+    const ui::Rect r = slider->ScreenRect();
+    // The knob's travel is inset by its radius, as drawn.
+    const float knob = r.h * 0.62f;
+    const float span = std::max(1.0f, r.w - 2 * knob);
+    const float t = std::clamp((x - r.x - knob) / span, 0.0f, 1.0f);
+    (void)ui::Slide(*slider, slider->minValue + t * (slider->maxValue - slider->minValue));
+}
+
+void PointerInput::Press(float x, float y, double time) {
+    pressX_ = lastX_ = x;
+    pressY_ = lastY_ = y;
+    pressTime_ = time;
+    dragged_ = false;
+    looking_ = false;
+    pressed_ = {};
+    ui::Element* hit = ui::HitTest(world_, x, y);
+    if (!hit || !dynamic_cast<ui::InputField*>(hit)) focused_ = {};
+    if (hit) {
+        // The interface takes the press: never a tap on the room.
+        onInterface_ = true;
+        onWorld_ = false;
+        if (!IsControl(*hit) || !ui::IsInteractable(*hit)) return;
+        pressed_ = hit->object().handle();
+        (void)ui::PointerDown(*hit);
+        if (Object* o = Resolve(pressed_)) {
+            if (o->GetComponent<ui::Slider>()) SlideTo(*o, x);
+            if (o->GetComponent<ui::InputField>()) focused_ = pressed_;
+        }
+        return;
+    }
+    onInterface_ = false;
+    onWorld_ = true;
+    Pointer& p = world_.pointer();
+    p.down = true;
+    p.position = {x, static_cast<float>(world_.screen().height) - y, 0};
+}
+
+void PointerInput::Move(float x, float y, double time) {
+    const float dx = x - lastX_, dy = y - lastY_;
+    lastX_ = x;
+    lastY_ = y;
+    if (std::hypot(x - pressX_, y - pressY_) > kTapSlop) dragged_ = true;
+    if (onInterface_) {
+        if (Object* o = Resolve(pressed_)) SlideTo(*o, x);
+        return;
+    }
+    if (!onWorld_) return;
+    if (!looking_ && dragged_ && time - pressTime_ >= kLookHoldSeconds) looking_ = true;
+    if (looking_) {
+        lookDelta_.x += dx;
+        lookDelta_.y += dy;
+        return;
+    }
+    world_.pointer().position = {x, static_cast<float>(world_.screen().height) - y, 0};
+}
+
+void PointerInput::Release(float x, float y, double time) {
+    (void)time;
+    if (onInterface_) {
+        onInterface_ = false;
+        Object* o = Resolve(pressed_);
+        pressed_ = {};
+        if (!o) return;
+        auto* e = o->GetComponent<ui::Element>();
+        if (!e) return;
+        const ObjectHandle h = o->handle();
+        (void)ui::PointerUp(*e);
+        o = Resolve(h);
+        if (!o) return;
+        // The click counts only when the finger comes up over the same control.
+        ui::Element* over = ui::HitTest(world_, x, y);
+        if (!over || &over->object() != o || !ui::IsInteractable(*over)) return;
+        if (auto* b = dynamic_cast<ui::Button*>(over)) {
+            b->onClick.Raise();
+        } else if (dynamic_cast<ui::Toggle*>(over)) {
+            (void)ui::Press(*over);
+        }
+        return;
+    }
+    if (!onWorld_) return;
+    onWorld_ = false;
+    Pointer& p = world_.pointer();
+    p.down = false;
+    const bool wasLooking = looking_;
+    looking_ = false;
+    if (wasLooking || dragged_) return;
+    p.position = {pressX_, static_cast<float>(world_.screen().height) - pressY_, 0};
+    screenTap_.Raise();
+}
+
+void PointerInput::TypeText(std::string_view text) {
+    Object* o = Resolve(focused_);
+    if (!o) return;
+    auto* field = o->GetComponent<ui::InputField>();
+    if (!field) return;
+    for (char c : text) {
+        if (c < 0x20 || c > 0x7e) continue;
+        const char one[1] = {c};
+        (void)ui::Type(*field, std::string_view(one, 1));
+    }
+}
+
+void PointerInput::Backspace() {
+    Object* o = Resolve(focused_);
+    if (!o) return;
+    auto* field = o->GetComponent<ui::InputField>();
+    if (field && ui::IsInteractable(*field)) field->Backspace();
+}
+
+Vec3 PointerInput::TakeLookDelta() {
+    Vec3 d = lookDelta_;
+    lookDelta_ = {};
+    return d;
+}
+
+}  // namespace ty::app

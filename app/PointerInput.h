@@ -1,0 +1,67 @@
+#pragma once
+// The mouse as a finger: a press on a control acts on it through the same ty::ui
+// functions scenario scripts use (pointer-down on press; pointer-up and the click on
+// release over the same control; toggles flip on click; sliders follow the drag;
+// input fields take typed text through their per-character check). A press anywhere
+// else is the finger on the room: the world's pointer follows it, and a short press
+// without a drag is a tap (content.screenTap). A press held still for a moment and
+// then dragged looks around instead of tapping.
+
+#include <string_view>
+
+#include "app/UiDrawer.h"
+#include "platform/Event.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+namespace ty {
+class World;
+}
+
+namespace ty::app {
+
+class PointerInput {
+public:
+    // A press longer than this, then dragged, looks around (seconds).
+    static constexpr double kLookHoldSeconds = 0.25;
+    // A press that moves further than this is a drag, not a tap (screen pixels).
+    static constexpr float kTapSlop = 24.0f;
+
+    PointerInput(World& world, Event<>& screenTap);
+
+    // Pointer positions are pixels of the game screen (world.screen()), origin at the
+    // top left; times are seconds on any steady clock.
+    void Press(float x, float y, double time);
+    void Move(float x, float y, double time);
+    void Release(float x, float y, double time);
+    // Typed text for the focused input field (printable ASCII only) and backspace.
+    void TypeText(std::string_view text);
+    void Backspace();
+
+    // True while the held press turns the phone; TakeLookDelta returns the pixels
+    // moved since the last call.
+    bool lookingAround() const { return looking_; }
+    Vec3 TakeLookDelta();
+    // What the interface should show as held and focused.
+    UiHighlight highlight() const { return {pressed_, focused_}; }
+    // True while a press on a control (or on the interface) is held.
+    bool holdingControl() const { return onInterface_; }
+
+private:
+    Object* Resolve(ObjectHandle h) const;
+    void SlideTo(Object& control, float x);
+
+    World& world_;
+    Event<>& screenTap_;
+    ObjectHandle pressed_;
+    ObjectHandle focused_;
+    bool onInterface_ = false;
+    bool onWorld_ = false;
+    bool looking_ = false;
+    bool dragged_ = false;
+    float pressX_ = 0, pressY_ = 0, lastX_ = 0, lastY_ = 0;
+    double pressTime_ = 0;
+    Vec3 lookDelta_;
+};
+
+}  // namespace ty::app

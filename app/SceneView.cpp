@@ -1,0 +1,147 @@
+#include "app/SceneView.h"
+
+#include "platform/Object.h"
+#include "platform/World.h"
+#include "platform/ui/Ui.h"
+#include "scene/Scene.h"
+#include "stage/SceneController.h"
+
+namespace ty::app {
+
+namespace {
+
+// The arrow mesh's length at size 1.
+constexpr float kArrowLength = 0.12f;
+// The board mat's diameter at size 1.
+constexpr float kBoardDiameter = 1.2f;
+
+bool PanelShown(const Orvane::Toppleyard::SceneContent& content, std::string_view name) {
+    if (!content.uiRoot) return false;
+    Object* o = content.uiRoot->FindDescendant(name);
+    if (!o || !o->activeInHierarchy()) return false;
+    auto* panel = o->GetComponent<ui::Panel>();
+    return panel && panel->shown();
+}
+
+}  // namespace
+
+DominoMaterial MaterialFor(Shading shading) {
+    switch (shading) {
+        case Shading::Matte:
+        case Shading::Unlit:
+            return DominoMaterial::Matte;
+        case Shading::Glossy:
+            return DominoMaterial::Glossy;
+        case Shading::Wood:
+            return DominoMaterial::Wood;
+    }
+    return DominoMaterial::Glossy;
+}
+
+void SceneView::AddRenderer(MeshRenderer& r, bool& materialSeen) {
+    const Object& o = r.object();
+    switch (r.mesh) {
+        case MeshKind::Domino:
+            if (!materialSeen) {
+                scene_.material = MaterialFor(r.material.shading);
+                materialSeen = true;
+            }
+            scene_.dominoes.push_back({o.position(), o.rotation(), r.material.color});
+            break;
+        case MeshKind::PreviewDomino: {
+            Rgba c = r.material.color;
+            c.a = std::min(c.a, 0.45f);
+            scene_.previewDominoes.push_back({o.position(), o.rotation(), c});
+            break;
+        }
+        case MeshKind::Arrow:
+            scene_.arrows.push_back(
+                {{o.position(), o.rotation()}, r.material.color, kArrowLength * r.size.z});
+            break;
+        case MeshKind::Marker:
+            scene_.placementMarker.visible = true;
+            scene_.placementMarker.pose = {o.position(), o.rotation()};
+            scene_.placementMarker.colour = r.material.color;
+            break;
+        case MeshKind::Cursor:
+            scene_.floorCursor.visible = true;
+            scene_.floorCursor.pose = {o.position(), o.rotation()};
+            scene_.floorCursor.colour = r.material.color;
+            break;
+        case MeshKind::Board:
+            scene_.board.visible = true;
+            scene_.board.pose = {o.position(), o.rotation()};
+            scene_.board.diameter = kBoardDiameter * r.size.x;
+            scene_.board.colour = r.material.color;
+            break;
+        case MeshKind::Custom: {
+            if (!r.custom || r.custom->indices.empty()) break;
+            if (tubesUsed_ == scene_.tubes.size()) scene_.tubes.emplace_back();
+            TubeMesh& tube = scene_.tubes[tubesUsed_++];
+            const MeshData& data = *r.custom;
+            const Vec3 p = o.position();
+            const Quat q = o.rotation();
+            tube.positions.resize(data.positions.size());
+            for (std::size_t i = 0; i < data.positions.size(); ++i) {
+                tube.positions[i] = p + Rotate(q, data.positions[i]);
+            }
+            tube.normals.resize(data.normals.size());
+            for (std::size_t i = 0; i < data.normals.size(); ++i) {
+                tube.normals[i] = Rotate(q, data.normals[i]);
+            }
+            tube.indices.assign(data.indices.begin(), data.indices.end());
+            tube.colour = r.material.color;
+            break;
+        }
+        case MeshKind::Box:
+            break;
+    }
+}
+
+const RenderScene& SceneView::Build(World& world, const Orvane::Toppleyard::SceneContent& content) {
+    scene_.dominoes.clear();
+    scene_.previewDominoes.clear();
+    scene_.arrows.clear();
+    scene_.floorCursor.visible = false;
+    scene_.placementMarker.visible = false;
+    scene_.board.visible = false;
+    tubesUsed_ = 0;
+
+    bool materialSeen = false;
+    for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->enabled()) continue;
+        AddRenderer(*r, materialSeen);
+    }
+    scene_.tubes.resize(tubesUsed_);
+
+    if (content.camera) {
+        const Object& cam = content.camera->object();
+        scene_.camera.position = cam.position();
+        scene_.camera.rotation = cam.rotation();
+        scene_.camera.verticalFovDegrees = content.camera->fieldOfView;
+        scene_.camera.nearPlane = content.camera->nearClip;
+        scene_.camera.farPlane = content.camera->farClip;
+    }
+    if (content.mainLight) {
+        scene_.light.direction = content.mainLight->object().forward();
+        scene_.light.intensity = content.mainLight->intensity;
+        scene_.light.temperatureKelvin = content.mainLight->colorTemperature;
+    }
+    scene_.shadows.enabled = world.shadows != ShadowQuality::None;
+    scene_.shadows.radius = 0;  // fit to the dominoes
+    if (content.sceneHolder) scene_.shadows.focus = content.sceneHolder->position();
+
+    // The mat under the scene holder, once the board is in the room (being placed or
+    // placed); a Board renderer of the scene takes precedence.
+    if (!boardShown_)
+        boardShown_ = PanelShown(content, "placeScene") || PanelShown(content, "topBar");
+    if (!scene_.board.visible && boardShown_ && content.sceneHolder &&
+        content.sceneHolder->activeInHierarchy()) {
+        scene_.board.visible = true;
+        scene_.board.pose = {content.sceneHolder->position(), content.sceneHolder->rotation()};
+    }
+    scene_.drawRoom = true;
+    return scene_;
+}
+
+}  // namespace ty::app

@@ -1,0 +1,37 @@
+#pragma once
+// Turns the world into what the renderer draws: one pass over the mesh renderers each
+// frame (dominoes, previews, arrows, marker, cursor, tubes, board mat), the phone's
+// camera, the main light and the shadow and material settings. The scene's vectors are
+// kept between frames, so a steady board costs no allocations.
+
+#include "app/render/RenderScene.h"
+#include "platform/Render.h"
+
+namespace ty {
+class World;
+}  // namespace ty
+
+namespace Orvane::Toppleyard {
+struct SceneContent;
+}
+
+namespace ty::app {
+
+class SceneView {
+public:
+    // Fills the scene from the world and returns it; valid until the next call.
+    const RenderScene& Build(World& world, const Orvane::Toppleyard::SceneContent& content);
+    const RenderScene& scene() const { return scene_; }
+
+private:
+    void AddRenderer(MeshRenderer& r, bool& materialSeen);
+
+    RenderScene scene_;
+    std::size_t tubesUsed_ = 0;
+    bool boardShown_ = false;  // the board has been in the room (placing or placed)
+};
+
+// The renderer's domino material for an engine shading.
+DominoMaterial MaterialFor(Shading shading);
+
+}  // namespace ty::app

@@ -1,0 +1,44 @@
+#pragma once
+// Draws the UI model with Dear ImGui: every visible element at its screen rectangle,
+// scaled from the 1080 x 1920 reference screen to the size drawn, with the panels'
+// fade, the element styles, icons for the named symbols, selected toggles and the
+// control under the finger highlighted. Drawing only: input goes through PointerInput.
+
+#include <memory>
+#include <string>
+
+#include "platform/Object.h"
+
+namespace ty {
+class World;
+}
+
+namespace ty::app {
+
+// Controls the front end wants to show in a special state.
+struct UiHighlight {
+    ObjectHandle pressed;  // the control held down (a default handle: none)
+    ObjectHandle focused;  // the input field taking typed text
+};
+
+class UiDrawer {
+public:
+    // Needs a current GL 3.3 context; on failure returns null and sets error.
+    [[nodiscard]] static std::unique_ptr<UiDrawer> Create(std::string* error = nullptr);
+    ~UiDrawer();
+    UiDrawer(const UiDrawer&) = delete;
+    UiDrawer& operator=(const UiDrawer&) = delete;
+
+    // Draws the interface over what the framebuffer holds (width x height pixels).
+    void Draw(World& world, unsigned framebuffer, int width, int height,
+              const UiHighlight& highlight = {});
+    // True when a TrueType font was found (otherwise ImGui's own font is scaled).
+    bool HasTrueTypeFont() const;
+
+private:
+    struct Impl;
+    explicit UiDrawer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ty::app

@@ -1,0 +1,42 @@
+// The demo as a user runs it: the built binary, headless, with its own folders.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "AppTestContext.h"
+
+namespace ty::app::testing {
+
+TEST(Demo, RunsHeadlessAndWritesItsScreenshots) {
+    const std::string out = MakeTempFolder("demo-out");
+    const std::string data = MakeTempFolder("demo-data");
+    ASSERT_FALSE(out.empty());
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") +
+                                TOPPLEYARD_BIN + "' --data-dir '" + data + "' demo --out '" + out +
+                                "' > '" + out + "/log.txt' 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(status, 0) << "see " << out << "/log.txt";
+    for (const char* name : {"01-scanning.png", "02-placing.png", "03-track.png", "05-end.png"}) {
+        const auto file = std::filesystem::path(out) / name;
+        ASSERT_TRUE(std::filesystem::exists(file)) << name;
+        EXPECT_GT(std::filesystem::file_size(file), 20000u) << name;
+    }
+    std::error_code ec;
+    if (status == 0) std::filesystem::remove_all(out, ec);
+    std::filesystem::remove_all(data, ec);
+}
+
+TEST(Play, WindowRunsFramesOnTheOffscreenDriver) {
+    const std::string data = MakeTempFolder("play-data");
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") +
+                                TOPPLEYARD_BIN + "' --data-dir '" + data +
+                                "' play --frames 30 > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+}
+
+}  // namespace ty::app::testing

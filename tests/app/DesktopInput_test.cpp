@@ -1,0 +1,192 @@
+#include "app/DesktopInput.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "AppTestContext.h"
+#include "platform/ui/Ui.h"
+
+namespace ty::app::testing {
+
+namespace {
+
+// The game shown letterboxed in a 600 x 960 window (540 x 960 image, 30 px bars).
+constexpr int kWindowW = 600, kWindowH = 960;
+
+SDL_Event MouseButton(Uint32 type, Uint8 button, float screenX, float screenY) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = static_cast<Sint32>(30 + screenX * 0.5f);
+    e.button.y = static_cast<Sint32>(screenY * 0.5f);
+    return e;
+}
+
+SDL_Event Motion(float screenX, float screenY) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = static_cast<Sint32>(30 + screenX * 0.5f);
+    e.motion.y = static_cast<Sint32>(screenY * 0.5f);
+    return e;
+}
+
+// A game with the board set down, its input mapping and counters on the tap and on a
+// control's events. No GL needed.
+class DesktopClick : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = MakeTempFolder("input");
+        Orvane::Toppleyard::GameOptions options;
+        options.dataFolder = folder_;
+        options.synthesizeSounds = false;
+        options.echoLog = false;
+        options.randomSeed = 5;
+        game_ = std::make_unique<Orvane::Toppleyard::Game>(options);
+        std::ostringstream out;
+        Orvane::Toppleyard::ScenarioRunner runner(*game_, out);
+        auto placed = runner.RunText(
+            "camera 0 1.35 -1.2 0 0 0.4\nuntil panels.placeScene == true 10\nwait 0.5\n"
+            "press placeScene/placeSceneBtn\nwait 1\n");
+        ASSERT_TRUE(placed.ok) << placed.message;
+        game_->content().screenTap.Subscribe([this]() { ++taps_; }, this);
+        input_ = std::make_unique<DesktopInput>(*game_);
+        input_->SetViewport(kWindowW, kWindowH);
+    }
+    void TearDown() override {
+        input_.reset();
+        game_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+    void Click(float x, float y, double at = 0) {
+        input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y), at);
+        input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y), at + 0.08);
+    }
+
+    ui::Element& Control(const char* path) {
+        ui::Element* e = ui::FindControl(game_->world(), path);
+        EXPECT_NE(e, nullptr) << path;
+        return *e;
+    }
+
+    static void Centre(const ui::Element& e, float& x, float& y) {
+        const ui::Rect r = e.ScreenRect();
+        x = r.x + r.w * 0.5f;
+        y = r.y + r.h * 0.5f;
+    }
+
+    std::string folder_;
+    std::unique_ptr<Orvane::Toppleyard::Game> game_;
+    std::unique_ptr<DesktopInput> input_;
+    int taps_ = 0;
+};
+
+}  // namespace
+
+TEST_F(DesktopClick, ClickOnAButtonClicksItAndDoesNotTapTheWorld) {
+    auto& undo = dynamic_cast<ui::Button&>(Control("topBar/undoBtn"));
+    int downs = 0, ups = 0, clicks = 0;
+    undo.onPointerDown.Subscribe([&]() { ++downs; }, this);
+    undo.onPointerUp.Subscribe([&]() { ++ups; }, this);
+    undo.onClick.Subscribe([&]() { ++clicks; }, this);
+    float x, y;
+    Centre(undo, x, y);
+    input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y), 0);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(clicks, 0) << "the click comes with the release";
+    input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y), 0.1);
+    EXPECT_EQ(ups, 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(taps_, 0);
+}
+
+TEST_F(DesktopClick, ReleaseAwayFromTheControlIsNoClick) {
+    auto& undo = dynamic_cast<ui::Button&>(Control("topBar/undoBtn"));
+    int clicks = 0;
+    undo.onClick.Subscribe([&]() { ++clicks; }, this);
+    float x, y;
+    Centre(undo, x, y);
+    input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y), 0);
+    input_->HandleEvent(Motion(540, 900), 0.1);
+    input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 540, 900), 0.2);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(taps_, 0);
+}
+
+TEST_F(DesktopClick, ClickOnATogglesFlipsIt) {
+    auto& settings = dynamic_cast<ui::Toggle&>(Control("topBar/settingsBtn"));
+    const bool was = settings.isOn();
+    float x, y;
+    Centre(settings, x, y);
+    Click(x, y);
+    EXPECT_NE(settings.isOn(), was);
+    EXPECT_EQ(taps_, 0);
+}
+
+TEST_F(DesktopClick, DragOnTheSliderSetsItsValue) {
+    auto& slider = dynamic_cast<ui::Slider&>(Control("timescale/slider"));
+    const ui::Rect r = slider.ScreenRect();
+    const float y = r.y + r.h * 0.5f;
+    input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, r.x + r.w * 0.5f, y), 0);
+    input_->HandleEvent(Motion(r.x + r.w + 50, y), 0.1);
+    EXPECT_FLOAT_EQ(slider.value(), slider.maxValue);
+    input_->HandleEvent(Motion(r.x - 50, y), 0.2);
+    input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, r.x - 50, y), 0.3);
+    EXPECT_FLOAT_EQ(slider.value(), slider.minValue);
+    EXPECT_EQ(taps_, 0);
+}
+
+// A click on the room taps it once, with the pointer at that pixel counted from the
+// bottom left; a press on a card (no control) swallows it.
+TEST_F(DesktopClick, ClickOnEmptySpaceTapsTheWorld) {
+    ASSERT_EQ(ui::HitTest(game_->world(), 540, 900), nullptr);
+    Click(540, 900);
+    EXPECT_EQ(taps_, 1);
+    EXPECT_NEAR(game_->world().pointer().position.x, 540, 2.5f);
+    EXPECT_NEAR(game_->world().pointer().position.y, 1920 - 900, 2.5f);
+    EXPECT_FALSE(game_->world().pointer().down);
+
+    ui::Element& stats = *ui::FindControl(game_->world(), "playback/stats");
+    const ui::Rect r = stats.ScreenRect();
+    if (ui::IsVisible(stats)) {
+        Click(r.x + 10, r.y + 10);
+        EXPECT_EQ(taps_, 1);
+    }
+}
+
+// Held still, then dragged: the phone turns and nothing is tapped.
+TEST_F(DesktopClick, HeldDragOnTheRoomLooksAround) {
+    Object* camera = game_->content().cameraObject;
+    const Vec3 before = camera->forward();
+    input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 540, 900), 0);
+    input_->HandleEvent(Motion(700, 900), PointerInput::kLookHoldSeconds + 0.1);
+    input_->HandleEvent(Motion(800, 900), PointerInput::kLookHoldSeconds + 0.2);
+    input_->Update(1.0f / 60);
+    input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 800, 900), 1.0);
+    EXPECT_EQ(taps_, 0);
+    EXPECT_GT(Length(camera->forward() - before), 0.1f);
+}
+
+TEST_F(DesktopClick, KeysWalkAndStayInsideTheRoom) {
+    Object* camera = game_->content().cameraObject;
+    const Vec3 start = camera->position();
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_w;
+    input_->HandleEvent(key, 0);
+    input_->Update(0.5f);
+    EXPECT_GT(camera->position().z, start.z + 0.3f) << "the phone looks along +z";
+    for (int i = 0; i < 100; ++i) input_->Update(0.1f);
+    EXPECT_LT(camera->position().z, 3.0f);
+    key.type = SDL_KEYUP;
+    input_->HandleEvent(key, 1);
+    const Vec3 stopped = camera->position();
+    input_->Update(0.5f);
+    EXPECT_EQ(camera->position().z, stopped.z);
+}
+
+}  // namespace ty::app::testing
