@@ -72,7 +72,8 @@ TEST(ARHitTest, AsksAtTheIntegerCentreOfTheScreen) {
         int width, height;
         float x, y;
     };
-    for (const Case c : {Case{1080, 1920, 540, 960}, Case{1081, 2341, 540, 1170}, Case{1, 1, 0, 0}}) {
+    for (const Case c :
+         {Case{1080, 1920, 540, 960}, Case{1081, 2341, 540, 1170}, Case{1, 1, 0, 0}}) {
         HitTestRig rig;
         rig.world.screen().width = c.width;
         rig.world.screen().height = c.height;
