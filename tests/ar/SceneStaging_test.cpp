@@ -226,6 +226,29 @@ TEST(PlacementMarker, SitsOnTheLastDominoAndHidesWhileAToolIsOpen) {
     EXPECT_NEAR(std::fabs(Dot(r, e)), 1.0f, 1e-5f);
 }
 
+TEST(StartSequence, APlaneFoundAtOnceStillWaitsAFrameAndASecond) {
+    GameRig rig;
+    rig.ar().MarkSeen({0, 0, 0.3f}, 1.0f);  // the floor ahead is known from the start
+    auto placing = [&] {
+        return FindInDump(StateDump(*rig.game), "panels.placeScene")->get<bool>();
+    };
+    double scanShownAt = -1, moveAt = -1;
+    for (int i = 0; i < 240 && moveAt < 0; ++i) {
+        rig.Frames(1);
+        const double t = rig.world().time().gameTime;
+        if (scanShownAt < 0 && FindInDump(StateDump(*rig.game), "panels.scanning")->get<bool>()) {
+            scanShownAt = t;
+        }
+        if (placing()) moveAt = t;
+    }
+    EXPECT_GE(scanShownAt, 1.0);
+    EXPECT_LT(scanShownAt, 1.0 + 1.5 / 60);
+    EXPECT_FALSE(rig.controller().waitingForPoint);
+    // One frame for the poll, then one more second.
+    EXPECT_GE(moveAt, scanShownAt + 1.0 + 0.5 / 60);
+    EXPECT_LT(moveAt, scanShownAt + 1.0 + 2.5 / 60);
+}
+
 TEST(ScreenSleep, IsSwitchedOffAtStart) {
     GameRig rig;
     rig.Frames(1);
