@@ -205,9 +205,10 @@ void SimulatedArSession::Observe(float dt) {
                     const float x = p.x + static_cast<float>(dx) * cellSize;
                     const float z = p.z + static_cast<float>(dz) * cellSize;
                     if ((x - p.x) * (x - p.x) + (z - p.z) * (z - p.z) > radius * radius) continue;
-                    if (!OnFloor(x, z)) continue;
+                    // Patches already detected need no more looking at.
                     const int i = CellIndex(x, z);
-                    if (i >= 0) touched.push_back(i);
+                    if (i < 0 || cells_[static_cast<std::size_t>(i)].detected) continue;
+                    if (OnFloor(x, z)) touched.push_back(i);
                 }
             }
         }
