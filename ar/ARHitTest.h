@@ -15,8 +15,10 @@ public:
     ty::ar::RaycastService* raycastManager = nullptr;
 
     // Writes the world position of the detected-plane point under the screen
-    // centre and returns true, or writes (0, 0, 0) and returns false. Only hits
-    // inside a plane's boundary polygon count; the nearest one is taken.
+    // centre (integer halves of the pixel size) and returns true, or writes
+    // (0, 0, 0) and returns false. Only hits inside a plane's boundary polygon
+    // count; of several, the first the framework returns (the nearest) is
+    // taken. Without a raycast service it logs "Raycast manager not attached".
     bool TryGetPlaneFromCenterOfScreen(ty::Vec3& hitPosition);
 
 private:

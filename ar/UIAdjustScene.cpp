@@ -7,7 +7,9 @@
 
 namespace Orvane::Toppleyard {
 
-void UIAdjustScene::Awake() { controller = world().FindObjectOfType<SceneController>(); }
+void UIAdjustScene::Awake() {
+    controller = world().FindObjectOfType<SceneController>();
+}
 
 void UIAdjustScene::Start() {
     if (screen) {

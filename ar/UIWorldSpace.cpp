@@ -5,7 +5,9 @@
 
 namespace Orvane::Toppleyard {
 
-void UIWorldSpace::Awake() { controller = world().FindObjectOfType<SceneController>(); }
+void UIWorldSpace::Awake() {
+    controller = world().FindObjectOfType<SceneController>();
+}
 
 void UIWorldSpace::Start() {
     if (!placementModel || !controller || !controller->sceneHolder) return;

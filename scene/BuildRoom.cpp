@@ -1,9 +1,11 @@
 // The room the board is set down in: the phone's camera, the simulated AR
-// session, the main light and the floor.
+// session, the main light, the floor and the furniture, and the AR staging
+// pieces that live with them (scene/BuildStaging.cpp).
 
 #include "ar/ARHitTest.h"
 #include "platform/ar/SimulatedAr.h"
 #include "platform/physics/PhysicsScene.h"
+#include "scene/BuildStaging.h"
 #include "scene/DominoPhysics.h"
 #include "scene/Scene.h"
 #include "stage/SceneController.h"
@@ -46,6 +48,8 @@ void BuildRoom(ty::World& world, SceneContent& content) {
     floorBody->desc.halfExtents = {kDominoPhysics.floorHalfSize, kDominoPhysics.floorHalfThickness,
                                    kDominoPhysics.floorHalfSize};
     floorBody->desc.friction = kDominoPhysics.floorFriction;
+
+    BuildStaging(world, content);
 }
 
 }  // namespace Orvane::Toppleyard

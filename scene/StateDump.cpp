@@ -1,5 +1,6 @@
 #include "scene/StateDump.h"
 
+#include "ar/Cursor.h"
 #include "ar/CursorInfo.h"
 #include "ar/UIWorldSpace.h"
 #include "board/DominoPlacer.h"
@@ -90,7 +91,13 @@ Json StateDump(Game& game) {
         d["scene"] = {{"position", Vec(c.sceneHolder->position())},
                       {"rotation", QuatJson(c.sceneHolder->rotation())}};
     }
-    if (c.cursorInfo) d["cursor"] = {{"floor", Vec(c.cursorInfo->floorCursorPosition)}};
+    if (c.cursorInfo) {
+        // shown: the floor cursor's renderer is on (off for good once the
+        // centre ray has met anything but the floor).
+        const Cursor* floorCursor = w.FindObjectOfType<Cursor>();
+        d["cursor"] = {{"floor", Vec(c.cursorInfo->floorCursorPosition)},
+                       {"shown", floorCursor && floorCursor->rend && floorCursor->rend->enabled()}};
+    }
     if (c.uiWorld) d["marker"] = {{"shown", c.uiWorld->placementShowing}};
     if (w.audio) {
         d["playback"] = {{"volume", w.audio->PlaylistMasterVolume()}};

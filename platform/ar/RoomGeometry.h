@@ -2,7 +2,8 @@
 // The simulated room that stands in for the camera image on a desktop: a floor at
 // y = 0, four walls, a ceiling and furniture made of axis-aligned boxes. Plain data;
 // the renderer draws it and the simulated AR provider tests rays against it (only
-// the floor is a detectable plane; furniture is not the floor).
+// the floor and the surfaces listed in `surfaces` are detectable planes; the rest
+// of the furniture only hides what lies behind it).
 
 #include <string>
 #include <vector>
@@ -50,6 +51,23 @@ struct RoomWindow {
     Rgba colour{0.85f, 0.92f, 1.0f};
 };
 
+// A horizontal surface of a piece of furniture that plane detection can find as
+// a plane of its own (a table top): the rectangle of size sizeX x sizeZ centred on
+// `center`, at the height center.y. It lies on the top face of box `box` of
+// furniture `furniture` (indices into RoomGeometry::furniture and its boxes).
+struct RoomSurface {
+    std::string name;
+    Vec3 center;
+    float sizeX = 0, sizeZ = 0;
+    int furniture = -1;
+    int box = -1;
+
+    bool Contains(float x, float z) const {
+        return x >= center.x - sizeX * 0.5f && x <= center.x + sizeX * 0.5f &&
+               z >= center.z - sizeZ * 0.5f && z <= center.z + sizeZ * 0.5f;
+    }
+};
+
 struct RoomGeometry {
     // The floor "Floor": the rectangle [floorMin.x, floorMax.x] x [floorMin.z, floorMax.z]
     // at y = 0.
@@ -65,6 +83,8 @@ struct RoomGeometry {
     Rgba ceilingColour{0.95f, 0.95f, 0.94f};
     std::vector<RoomWindow> windows;
     std::vector<RoomFurniture> furniture;
+    // Detectable horizontal surfaces besides the floor.
+    std::vector<RoomSurface> surfaces;
 
     // True when (x, z) lies on the floor rectangle.
     bool OnFloor(float x, float z) const {
@@ -133,6 +153,14 @@ inline RoomGeometry DefaultRoom() {
                                 {{-2.0f, 0.02f, -1.2f}, {0.3f, 0.04f, 0.3f}, darkWood},
                             }};
     room.furniture = {sofa, table, shelf, plant, sideTable};
+    // The coffee table's top is a second plane once the camera has looked at it.
+    const RoomBox& top = table.boxes[0];
+    room.surfaces = {RoomSurface{"CoffeeTableTop",
+                                 {top.center.x, top.center.y + top.size.y * 0.5f, top.center.z},
+                                 top.size.x,
+                                 top.size.z,
+                                 1,
+                                 0}};
     return room;
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "platform/World.h"
 #include "platform/ar/SimulatedAr.h"
 
@@ -68,6 +71,63 @@ TEST(SimulatedAr, CeilingFindsNothingAndUnseenFloorIsNotHit) {
     EXPECT_TRUE(rig.HitCentre());
     rig.Look({2.0f, 1.4f, 0.0f}, {2.5f, 0, 2.0f});
     EXPECT_FALSE(rig.HitCentre());
+}
+
+TEST(SimulatedAr, TableTopLookedAtBecomesASecondPlaneHitBeforeTheFloor) {
+    ArRig rig;
+    const RoomSurface& top = rig.session->room.surfaces.at(0);
+    // Floor all around the table is known; the top is not yet.
+    rig.session->MarkSeen(top.center, 1.2f);
+    rig.Look({2.0f, 1.5f, -0.3f}, {top.center.x + 0.2f, top.center.y, top.center.z - 0.15f});
+    std::vector<ARRaycastHit> hits;
+    const Vec3 centre{static_cast<float>(rig.world.screen().width / 2),
+                      static_cast<float>(rig.world.screen().height / 2), 0};
+    // The table top hides the floor until it is a plane itself.
+    EXPECT_FALSE(rig.session->Raycast(centre, hits, kPlaneWithinPolygon));
+    rig.Run(1.0f);
+    ASSERT_TRUE(rig.session->IsSurfaceDetected(0));
+    ASSERT_TRUE(rig.session->Raycast(centre, hits, kPlaneWithinPolygon));
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].trackableId, SimulatedArSession::kFirstSurfaceId);
+    EXPECT_NEAR(hits[0].pose.position.y, top.center.y, 1e-5f);
+    EXPECT_EQ(hits[1].trackableId, SimulatedArSession::kFloorPlaneId);
+    EXPECT_LT(hits[0].distance, hits[1].distance);
+    EXPECT_EQ(rig.session->Planes().size(), 2u);
+}
+
+TEST(SimulatedAr, SofaHidesTheFloorBehindIt) {
+    ArRig rig;
+    rig.session->MarkSeen({0.4f, 0, 1.5f}, 1.5f);
+    // Aim at the seat: the floor plane lies beyond it (inside the polygon).
+    rig.Look({0.4f, 1.4f, 0.8f}, {0.4f, 0.45f, 2.5f});
+    EXPECT_FALSE(rig.HitCentre());
+}
+
+TEST(SimulatedAr, LightEstimateDriftsSlowlyAndSometimesLacksOneValue) {
+    ArRig rig;
+    std::vector<LightEstimation> frames;
+    rig.session->frameReceived.Subscribe(
+        [&](const CameraFrameEventArgs& a) { frames.push_back(a.lightEstimation); });
+    rig.Run(40.0f);
+    ASSERT_EQ(frames.size(), 2400u);  // one event per frame
+    int noBrightness = 0, noKelvin = 0;
+    std::optional<float> lastB, lastK;
+    for (const auto& f : frames) {
+        noBrightness += !f.averageBrightness;
+        noKelvin += !f.averageColorTemperature;
+        if (f.averageBrightness && lastB) {
+            EXPECT_LT(std::fabs(*f.averageBrightness - *lastB), 0.01f);
+        }
+        if (f.averageColorTemperature && lastK) {
+            EXPECT_LT(std::fabs(*f.averageColorTemperature - *lastK), 5.0f);
+        }
+        // Compared frame to frame only: across a gap the value moved on.
+        lastB = f.averageBrightness;
+        lastK = f.averageColorTemperature;
+        EXPECT_TRUE(f.averageBrightness || f.averageColorTemperature);
+    }
+    EXPECT_GT(noBrightness, 0);
+    EXPECT_GT(noKelvin, 0);
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+// The AR staging pieces of the scene (see BuildStaging.h).
+
+#include "scene/BuildStaging.h"
+
+#include "ar/ARCursor.h"
+#include "ar/ARHitTest.h"
+#include "ar/ARLightEstimation.h"
+#include "ar/ARScenePlacer.h"
+#include "ar/Cursor.h"
+#include "ar/Orv_ARKitTapToPlace.h"
+#include "platform/ar/SimulatedAr.h"
+#include "platform/physics/PhysicsScene.h"
+#include "stage/SceneController.h"
+
+namespace Orvane::Toppleyard {
+
+namespace {
+
+// One static box collider per furniture box, named after the piece, so the
+// floor cursor's ray stops at the sofa as the eye does.
+void BuildFurnitureColliders(ty::World& world, const ty::RoomGeometry& room) {
+    ty::Object* furniture = world.CreateObject("Furniture");
+    for (const auto& piece : room.furniture) {
+        for (const auto& box : piece.boxes) {
+            ty::Object* part = world.CreateObject(piece.name, furniture);
+            part->SetPosition(box.center);
+            auto* body = part->AddComponent<ty::RigidBody>();
+            body->isStatic = true;
+            body->layerName = kFurnitureLayer;
+            body->desc.halfExtents = box.size * 0.5f;
+        }
+    }
+}
+
+}  // namespace
+
+void BuildStaging(ty::World& world, SceneContent& content) {
+    ty::PhysicsScene* physics = ty::PhysicsScene::Of(world);
+    if (!physics || !content.ar || !content.controller) return;
+    physics->layers.Register(kFurnitureLayer);
+    BuildFurnitureColliders(world, content.ar->room);
+
+    // The floor cursor: a ring on the floor under the centre of the view.
+    content.cursorModel = {"CursorModel", [](ty::Object& root) {
+                               auto* r = root.AddComponent<ty::MeshRenderer>();
+                               r->mesh = ty::MeshKind::Cursor;
+                               r->material.shading = ty::Shading::Unlit;
+                               r->material.color = {1, 1, 1, 0.9f};
+                           }};
+    auto* cursor = world.CreateObject("FloorCursor")->AddComponent<Cursor>();
+    cursor->cursorModel = &content.cursorModel;
+    cursor->layerMask = physics->LayerMask("Floor") | physics->LayerMask("Dominoes") |
+                        physics->LayerMask(kFurnitureLayer);
+
+    // The scene light follows the camera's light estimate; the screen stays on.
+    ty::Object* session = &content.ar->object();
+    auto* light = session->AddComponent<ARUtils::ARLightEstimation>();
+    light->mainDirectionalLight = content.mainLight;
+    session->AddComponent<Orv_ARKitTapToPlace>();
+
+    // The stand-alone placer with its readiness cursor. Nothing in the game
+    // starts it; it places its own root when a control calls StartPlacement.
+    ty::Object* standAlone = world.CreateObject("StandAlonePlacer");
+    auto* placer = standAlone->AddComponent<ARUtils::ARScenePlacer>();
+    placer->ARHitTest = content.controller->ARHitTest;
+    placer->sceneToPlace = world.CreateObject("StandAloneScene");
+    placer->placer = world.CreateObject("placing", standAlone);
+    ui_build::Label(placer->placer, "readiness", "+", {490, 910, 100, 100}, 80);
+    placer->placer->SetActive(false);
+    placer->cancelButton = world.CreateObject("cancel", standAlone);
+    placer->cancelButton->SetActive(false);
+    placer->cursor = standAlone->AddComponent<ARUtils::ARCursor>();
+}
+
+}  // namespace Orvane::Toppleyard
