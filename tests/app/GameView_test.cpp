@@ -44,8 +44,15 @@ using GameViewShot = AppTest;
 // pixels at the scene holder change to the board's, a room pixel far off does not.
 TEST_F(GameViewShot, ShowsTheBoardWhereTheSceneHolderIs) {
     const Vec3 eye{0, 1.35f, -1.2f}, target{0, 0, 0.4f};
+    // The light follows the room's light estimate, which drifts; hold it
+    // still so the two pictures differ only by the board.
+    auto holdLight = [this] {
+        game_->content().mainLight->intensity = 1.0f;
+        game_->content().mainLight->colorTemperature = 6500.0f;
+    };
     game_->SetCamera(eye, target);
     game_->Frame(1.0f / 60);
+    holdLight();
     const Image before = Capture();
     ASSERT_EQ(before.width, 1080);
     EXPECT_GT(LumaSpread(before), 60.0f) << "the start-up image is blank";
@@ -53,6 +60,7 @@ TEST_F(GameViewShot, ShowsTheBoardWhereTheSceneHolderIs) {
     PlaceBoard();
     game_->SetCamera(eye, target);
     game_->Frame(1.0f / 60);
+    holdLight();
     const Image after = Capture();
 
     const RenderScene& scene = view_->lastScene();
