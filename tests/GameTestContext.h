@@ -59,6 +59,7 @@ public:
         std::ostringstream out;
         ScenarioRunner runner(*game_, out);
         auto r = runner.RunText(script);
+        if (getenv("TY_DUMP")) std::cerr << out.str();
         EXPECT_TRUE(r.ok) << "line " << r.line << ": " << r.message << "\n" << script;
         return r;
     }
