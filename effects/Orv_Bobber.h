@@ -10,11 +10,11 @@ namespace Orvane {
 
 class Orv_Bobber : public ty::Component {
 public:
-    float period = 0.3f;                // seconds per wave
-    ty::Vec3 amplitude{0, 0.1f, 0};     // world-space displacement at the peak
-    float phase = 0;                    // radians
+    float period = 0.3f;             // seconds per wave
+    ty::Vec3 amplitude{0, 0.1f, 0};  // world-space displacement at the peak
+    float phase = 0;                 // radians
     float frequency = 0, angularFrequency = 0, elapsedTime = 0;
-    ty::Vec3 originalOffsetTransform;   // own world position minus the parent's, at start
+    ty::Vec3 originalOffsetTransform;  // own world position minus the parent's, at start
 
     void Start() override;
     // Scaled time: the bobbing stops at time scale 0.

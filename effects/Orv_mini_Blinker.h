@@ -14,8 +14,8 @@ public:
     std::int32_t subMaterialId = 0;  // index into the renderer's materials (it has one)
     bool useOriginalAsOn = true;
     bool useOriginalAsOff = false;
-    ty::Rgba startColor{0, 0, 0, 0};  // off end of the blend
-    ty::Rgba endColor{0, 0, 0, 0};    // on end of the blend
+    ty::Rgba startColor{0, 0, 0, 0};         // off end of the blend
+    ty::Rgba endColor{0, 0, 0, 0};           // on end of the blend
     ty::Material* targetMaterial = nullptr;  // the renderer's own instance; null: nothing blinks
     float period = 0.3f;
     float phase = 0;

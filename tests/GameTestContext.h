@@ -13,11 +13,11 @@
 #include <sstream>
 #include <string>
 
+#include "board/DominoPlacer.h"
+#include "board/DominoSession.h"
 #include "scene/Game.h"
 #include "scene/Scenario.h"
 #include "scene/StateDump.h"
-#include "board/DominoPlacer.h"
-#include "board/DominoSession.h"
 #include "stage/SceneController.h"
 
 namespace Orvane::Toppleyard::testing {
@@ -59,7 +59,6 @@ public:
         std::ostringstream out;
         ScenarioRunner runner(*game_, out);
         auto r = runner.RunText(script);
-        if (getenv("TY_DUMP")) std::cerr << out.str();
         EXPECT_TRUE(r.ok) << "line " << r.line << ": " << r.message << "\n" << script;
         return r;
     }

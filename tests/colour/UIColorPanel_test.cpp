@@ -83,7 +83,9 @@ TEST_F(ColourPanel, ShowsTheActiveChoiceInEachOfItsThreeStates) {
     EXPECT_EQ(v.random, kWhite);
     EXPECT_TRUE(v.ringsOn.empty());
 
-    t.Run("press colors/swatch/5\nframes 1\npress colors/flow\nframes 1\nexpect palette.mode == FLOW");
+    t.Run(
+        "press colors/swatch/5\nframes 1\npress colors/flow\nframes 1\nexpect palette.mode == "
+        "FLOW");
     v = Look(t);
     EXPECT_EQ(v.flow, kWhite);
     EXPECT_EQ(v.random, kClear);

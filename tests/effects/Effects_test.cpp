@@ -96,9 +96,9 @@ TEST(Orv_mini_Blinker, BlendsFromOffToTheMaterialsOwnEmission) {
     const struct {
         float dt;
         ty::Rgba expected;
-    } steps[] = {{0.075f, emission},       // peak of the wave
-                 {0.15f, {0, 0, 0, 0}},    // negative half: fully off
-                 {0.15f, emission}};       // next peak
+    } steps[] = {{0.075f, emission},     // peak of the wave
+                 {0.15f, {0, 0, 0, 0}},  // negative half: fully off
+                 {0.15f, emission}};     // next peak
     for (const auto& s : steps) {
         w.Frame(s.dt);
         const ty::Rgba c = r->material.GetColor("_EmissionColor");

@@ -31,7 +31,8 @@ TEST(Quality, TheShadowsToggleFollowsTheSceneSetting) {
         press settingsMenu/shadows
         expect quality.shadows == true
     )");
-    auto* toggle = dynamic_cast<ty::ui::Toggle*>(ty::ui::FindControl(t.world(), "settingsMenu/shadows"));
+    auto* toggle =
+        dynamic_cast<ty::ui::Toggle*>(ty::ui::FindControl(t.world(), "settingsMenu/shadows"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_TRUE(toggle->isOn());
 }
@@ -56,7 +57,9 @@ TEST(Quality, ChoosingAMaterialInTheMenuRedressesEveryDomino) {
     GameTestContext t;
     t.controller().placer->ConfirmProcedural({Domino{}, Domino{}});
     t.Frames(30);
-    t.Run("press topBar/settingsBtn\nframes 20\npress settingsMenu/material/2\nexpect quality.material == 2");
+    t.Run(
+        "press topBar/settingsBtn\nframes 20\npress settingsMenu/material/2\nexpect "
+        "quality.material == 2");
     ASSERT_FALSE(t.controller().placer->dominoObjects.empty());
     for (ty::Object* o : t.controller().placer->dominoObjects) {
         auto* r = o->GetComponentInChildren<ty::MeshRenderer>();
@@ -77,7 +80,8 @@ TEST(Quality, ChoosingAMaterialInTheMenuRedressesEveryDomino) {
 TEST(SettingsMenu, ShowsTheApplicationVersion) {
     GameTestContext t(false);
     t.Frames(1);
-    auto* label = dynamic_cast<ty::ui::Label*>(ty::ui::FindControl(t.world(), "settingsMenu/version"));
+    auto* label =
+        dynamic_cast<ty::ui::Label*>(ty::ui::FindControl(t.world(), "settingsMenu/version"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text, "v" + std::string(ty::AppVersion()));
 }

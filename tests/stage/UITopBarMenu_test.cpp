@@ -42,7 +42,9 @@ TEST(UITopBarMenu, UndoAndRedoButtonsReachTheBoard) {
     t.controller().placer->ConfirmProcedural({Domino{}});
     t.Frames(2);
     ASSERT_EQ(t.Get<int>("board.undo"), 1);
-    t.Run("press topBar/undoBtn\nexpect board.redo == 1\npress topBar/redoBtn\nexpect board.undo == 1");
+    t.Run(
+        "press topBar/undoBtn\nexpect board.redo == 1\npress topBar/redoBtn\nexpect board.undo == "
+        "1");
 }
 
 TEST(UITopBarMenu, MoveButtonStartsAMoveThatCanBeCancelled) {

@@ -40,8 +40,8 @@ struct BoardSnapshot {
 
 BoardSnapshot Snapshot(GameTestContext& t) {
     auto d = t.State();
-    return {d["board"]["layout"], d["board"]["objects"], d["board"]["undo"], d["board"]["redo"],
-            d["session"]["title"], d["session"]["unsaved"]};
+    return {d["board"]["layout"], d["board"]["objects"], d["board"]["undo"],
+            d["board"]["redo"],   d["session"]["title"], d["session"]["unsaved"]};
 }
 
 // A board with history: one edit on top of the start domino.
@@ -196,9 +196,12 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
     const std::vector<Case> cases = {
         {"corrupt", [](const std::string& p) { GameTestContext::WriteFile(p, "{\"layout\":[{]"); }},
         {"truncated",
-         [&](const std::string& p) { GameTestContext::WriteFile(p, good.substr(0, good.size() / 2)); }},
+         [&](const std::string& p) {
+             GameTestContext::WriteFile(p, good.substr(0, good.size() / 2));
+         }},
         {"not a layout", [](const std::string& p) { GameTestContext::WriteFile(p, "[1,2,3]"); }},
-        {"no domino", [](const std::string& p) { GameTestContext::WriteFile(p, "{\"layout\":[]}"); }},
+        {"no domino",
+         [](const std::string& p) { GameTestContext::WriteFile(p, "{\"layout\":[]}"); }},
         {"huge",
          [&](const std::string& p) {
              GameTestContext::WriteFile(p, good + std::string(kMaxTrackBytes, ' '));
@@ -274,7 +277,8 @@ TEST(TrackStorage, AWriteKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed in round " << round;
         const std::string now = GameTestContext::ReadFile(path);
-        ASSERT_TRUE(now == a || now == b) << "torn file in round " << round << ", size " << now.size();
+        ASSERT_TRUE(now == a || now == b)
+            << "torn file in round " << round << ", size " << now.size();
     }
 }
 

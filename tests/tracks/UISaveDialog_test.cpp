@@ -17,7 +17,7 @@ TEST(UISaveDialogName, RefusesExactlyTheCharactersThatCannotStandInAName) {
     const struct {
         char c;
         bool kept;
-    } cases[] = {{'a', true},  {' ', true},  {'-', true},  {'~', true},  {'\0', false},
+    } cases[] = {{'a', true},  {' ', true},  {'-', true},   {'~', true}, {'\0', false},
                  {'/', false}, {':', false}, {'\\', false}, {'.', false}};
     for (const auto& c : cases) {
         EXPECT_EQ(UISaveDialog::MyValidate("abc", 3, c.c), c.kept ? c.c : '\0') << int(c.c);
@@ -52,7 +52,8 @@ TEST(UISaveDialog, SavingWritesTheTrackAndSetsTitleAndFlag) {
         expect session.unsaved == false
         expect tool.currentMode == NONE
     )");
-    EXPECT_EQ(GameTestContext::ReadFile(t.File("My track.scene")), t.Get<std::string>("board.layout"));
+    EXPECT_EQ(GameTestContext::ReadFile(t.File("My track.scene")),
+              t.Get<std::string>("board.layout"));
 }
 
 TEST(UISaveDialog, OverwriteAnsweredNoWritesNothingAndKeepsTitleAndFlag) {
@@ -87,7 +88,8 @@ TEST(UISaveDialog, OverwriteAnsweredYesReplacesTheFile) {
     auto dump = t.State();
     EXPECT_EQ(dump["notification"], nullptr);
     dialog->SetInputText("Loop");
-    t.Run("press saveDialog/saveBtn\npress notification/Yes\nframes 2\nexpect session.title == Loop");
+    t.Run(
+        "press saveDialog/saveBtn\npress notification/Yes\nframes 2\nexpect session.title == Loop");
     EXPECT_EQ(GameTestContext::ReadFile(t.File("Loop.scene")), t.Get<std::string>("board.layout"));
 }
 
