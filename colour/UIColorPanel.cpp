@@ -31,7 +31,9 @@ UISwatch* SwatchOf(ty::ui::Button* b) {
 
 // ---- UISwatch ----
 
-void UISwatch::Awake() { DeselectState(); }
+void UISwatch::Awake() {
+    DeselectState();
+}
 
 void UISwatch::SetColor(ty::Rgba color) {
     if (swatch) swatch->color = color;
@@ -47,7 +49,9 @@ void UISwatch::DeselectState() {
 
 // ---- UIColorModeBtn ----
 
-void UIColorModeBtn::Awake() { DeselectState(); }
+void UIColorModeBtn::Awake() {
+    DeselectState();
+}
 
 void UIColorModeBtn::SelectState() {
     if (background) background->color = kSelected;
@@ -60,7 +64,9 @@ void UIColorModeBtn::DeselectState() {
 
 // ---- UIColorSwatches ----
 
-void UIColorSwatches::Awake() { controller = world().FindObjectOfType<SceneController>(); }
+void UIColorSwatches::Awake() {
+    controller = world().FindObjectOfType<SceneController>();
+}
 
 void UIColorSwatches::Start() {
     ColorPal* pal = controller ? controller->colorPal : nullptr;
@@ -74,10 +80,12 @@ void UIColorSwatches::UpdateSwatches(ColorPal* colorPal) {
     if (!colorPal || !swatchModel) return;
     ty::Object& container = object();
     for (std::size_t i = 0; i < colorPal->colors.size(); ++i) {
-        ty::Object* copy =
-            world().Instantiate(*swatchModel, &container, container.position(), container.rotation());
-        if (auto* e = copy->GetComponent<ty::ui::Element>()) e->rect.x = swatchSpacing * static_cast<float>(i);
-        if (auto* s = copy->GetComponentInChildren<UISwatch>(true)) s->SetColor(colorPal->colors[i]);
+        ty::Object* copy = world().Instantiate(*swatchModel, &container, container.position(),
+                                               container.rotation());
+        if (auto* e = copy->GetComponent<ty::ui::Element>())
+            e->rect.x = swatchSpacing * static_cast<float>(i);
+        if (auto* s = copy->GetComponentInChildren<UISwatch>(true))
+            s->SetColor(colorPal->colors[i]);
         copy->SetName(std::to_string(i));
         auto* button = copy->GetComponent<ty::ui::Button>();
         if (!button) continue;
@@ -129,7 +137,9 @@ void UIColorSwatches::DeselectSwatches() {
 
 // ---- UIColorPanel ----
 
-void UIColorPanel::Awake() { controller = world().FindObjectOfType<SceneController>(); }
+void UIColorPanel::Awake() {
+    controller = world().FindObjectOfType<SceneController>();
+}
 
 void UIColorPanel::Start() {
     if (controller && controller->colorPal) currentMode = controller->colorPal->colorMode;

@@ -13,9 +13,9 @@ class UIColorSwatches;
 
 class UIColorPanel : public ty::Component {
 public:
-    UIColorSwatches* swatches = nullptr;          // set in the scene
-    ty::ui::Button* colorModeFlowBtn = nullptr;   // carries a UIColorModeBtn; set in the scene
-    ty::ui::Button* colorModeRandomBtn = nullptr; // carries a UIColorModeBtn; set in the scene
+    UIColorSwatches* swatches = nullptr;           // set in the scene
+    ty::ui::Button* colorModeFlowBtn = nullptr;    // carries a UIColorModeBtn; set in the scene
+    ty::ui::Button* colorModeRandomBtn = nullptr;  // carries a UIColorModeBtn; set in the scene
 
     // Bound to the buttons' pointer-down: the mode changes on press.
     void ClickedColorModeFlow();

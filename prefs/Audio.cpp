@@ -7,7 +7,9 @@
 
 namespace Orvane::Toppleyard {
 
-void Audio::Awake() { controller = world().FindObjectOfType<SceneController>(); }
+void Audio::Awake() {
+    controller = world().FindObjectOfType<SceneController>();
+}
 
 void Audio::Start() {
     if (ty::AudioManager* audio = world().audio) {

@@ -6,7 +6,9 @@
 
 namespace Orvane::Toppleyard {
 
-void UISettingsMenu::Awake() { controller = world().FindObjectOfType<SceneController>(); }
+void UISettingsMenu::Awake() {
+    controller = world().FindObjectOfType<SceneController>();
+}
 
 void UISettingsMenu::Start() {
     Settings* settings = controller ? controller->settings : nullptr;
@@ -31,9 +33,17 @@ void UISettingsMenu::OnDestroy() {
     }
 }
 
-void UISettingsMenu::HandleMusicToggleOn() { controller->settings->SetMusicEnabled(true); }
-void UISettingsMenu::HandleMusicToggleOff() { controller->settings->SetMusicEnabled(false); }
-void UISettingsMenu::HandleSoundToggleOn() { controller->settings->SetSoundEnabled(true); }
-void UISettingsMenu::HandleSoundToggleOff() { controller->settings->SetSoundEnabled(false); }
+void UISettingsMenu::HandleMusicToggleOn() {
+    controller->settings->SetMusicEnabled(true);
+}
+void UISettingsMenu::HandleMusicToggleOff() {
+    controller->settings->SetMusicEnabled(false);
+}
+void UISettingsMenu::HandleSoundToggleOn() {
+    controller->settings->SetSoundEnabled(true);
+}
+void UISettingsMenu::HandleSoundToggleOff() {
+    controller->settings->SetSoundEnabled(false);
+}
 
 }  // namespace Orvane::Toppleyard

@@ -46,7 +46,8 @@ void BuildPreferences(ty::World& world, SceneContent& content) {
     // shadows and none.
     world.shadows = ty::ShadowQuality::HardOnly;
 
-    ty::Object* menuObject = content.uiRoot ? content.uiRoot->FindDescendant("settingsMenu") : nullptr;
+    ty::Object* menuObject =
+        content.uiRoot ? content.uiRoot->FindDescendant("settingsMenu") : nullptr;
     if (!menuObject) return;
     Label(menuObject, "title", "Settings", {0, 30, 800, 80}, 52);
 

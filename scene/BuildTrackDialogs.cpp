@@ -55,7 +55,8 @@ void BuildOpenDialog(ty::Object& root) {
     ty::Object* content = root.world().CreateObject("item", &list->object());
     auto* area = content->AddComponent<ty::ui::Element>();
     area->rect = {0, 0, 820, 0};
-    auto* cancel = Button(&root, "cancelBtn", "Cancel", {270, 1150, 360, 110}, Style::Pill, "cancel");
+    auto* cancel =
+        Button(&root, "cancelBtn", "Cancel", {270, 1150, 360, 110}, Style::Pill, "cancel");
     auto* dialog = root.AddComponent<UIOpenDialog>();
     dialog->content = area;
     dialog->cancelBtn = cancel;

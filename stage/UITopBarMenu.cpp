@@ -6,7 +6,9 @@
 
 namespace Orvane::Toppleyard {
 
-void UITopBarMenu::Awake() { controller = world().FindObjectOfType<SceneController>(); }
+void UITopBarMenu::Awake() {
+    controller = world().FindObjectOfType<SceneController>();
+}
 
 void UITopBarMenu::Start() {
     auto bind = [this](ty::ui::Button* b, void (UITopBarMenu::*handler)()) {

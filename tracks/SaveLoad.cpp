@@ -21,8 +21,7 @@ std::string SaveLoad::FullPath(const std::string& filename, bool addPath) const 
     return addPath ? path + "/" + filename : filename;
 }
 
-ty::FileResult SaveLoad::Save(const std::string& filename, const std::string& data,
-                              bool addPath) {
+ty::FileResult SaveLoad::Save(const std::string& filename, const std::string& data, bool addPath) {
     auto r = ty::WriteFileAtomic(FullPath(filename, addPath), data);
     if (!r.ok) world().log().Error(r.error);
     return r;
@@ -32,11 +31,17 @@ ty::FileReadResult SaveLoad::Load(const std::string& filename, bool addPath) {
     return ty::ReadTextFile(FullPath(filename, addPath));
 }
 
-ty::FileResult SaveLoad::SaveTemp(const std::string& data) { return Save(tempFile, data, true); }
+ty::FileResult SaveLoad::SaveTemp(const std::string& data) {
+    return Save(tempFile, data, true);
+}
 
-ty::FileReadResult SaveLoad::LoadTemp() { return Load(tempFile, true); }
+ty::FileReadResult SaveLoad::LoadTemp() {
+    return Load(tempFile, true);
+}
 
-bool SaveLoad::TempExists() const { return ty::FileExists(FullPath(tempFile, true)); }
+bool SaveLoad::TempExists() const {
+    return ty::FileExists(FullPath(tempFile, true));
+}
 
 std::vector<std::string> SaveLoad::GetSceneList() {
     auto listed = ty::ListFiles(path, ".scene");
@@ -64,8 +69,8 @@ void SaveLoad::SaveTrack(const std::string& data) {
 
 ty::Sequence SaveLoad::SaveSequence() {
     ty::Object* root = InterfaceRoot();
-    ty::Object* copy = world().Instantiate(*fileSaveDialog, root,
-                                           root ? root->position() : ty::Vec3{}, ty::Quat::Identity());
+    ty::Object* copy = world().Instantiate(
+        *fileSaveDialog, root, root ? root->position() : ty::Vec3{}, ty::Quat::Identity());
     const ty::ObjectHandle handle = copy->handle();
     auto* dialog = copy->GetComponent<UISaveDialog>();
     if (!dialog) {
@@ -119,8 +124,8 @@ void SaveLoad::LoadTrack(OpenFileCallback callback) {
 
 ty::Sequence SaveLoad::OpenSequence() {
     ty::Object* root = InterfaceRoot();
-    ty::Object* copy = world().Instantiate(*fileOpenDialog, root,
-                                           root ? root->position() : ty::Vec3{}, ty::Quat::Identity());
+    ty::Object* copy = world().Instantiate(
+        *fileOpenDialog, root, root ? root->position() : ty::Vec3{}, ty::Quat::Identity());
     const ty::ObjectHandle handle = copy->handle();
     auto* dialog = copy->GetComponent<UIOpenDialog>();
     if (!dialog) {

@@ -18,8 +18,8 @@ class SaveLoad : public ty::Component {
 public:
     using OpenFileCallback = std::function<void(const std::string& data)>;
 
-    std::string path;                 // the data folder; set at creation
-    std::string tempFile = "temp";    // the autosave file's name
+    std::string path;                            // the data folder; set at creation
+    std::string tempFile = "temp";               // the autosave file's name
     const ty::Prefab* fileSaveDialog = nullptr;  // set in the scene
     const ty::Prefab* fileOpenDialog = nullptr;  // set in the scene
 

@@ -16,7 +16,9 @@ namespace {
 constexpr const char* kSaveFirstMessage = "Would you like to save the current scene first?";
 constexpr const char* kSaveFirstTitle = "Unsaved Changes";
 
-bool HasUnsavedChanges(SceneController* c) { return c && c->session && c->session->GetUnsavedChanges(); }
+bool HasUnsavedChanges(SceneController* c) {
+    return c && c->session && c->session->GetUnsavedChanges();
+}
 }  // namespace
 
 void DominoPlacer::SaveTrack() {
@@ -46,8 +48,9 @@ void DominoPlacer::LoadTrackCallback(const std::string& data) {
     // the board and both stacks as they were.
     auto read = ReadLayoutText(data);
     if (!read.ok || read.layout.layout.empty()) {
-        ShowTrackProblem(world(), "Cannot Open Track",
-                         read.ok ? "The track holds no domino." : "The track is damaged: " + read.error);
+        ShowTrackProblem(
+            world(), "Cannot Open Track",
+            read.ok ? "The track holds no domino." : "The track is damaged: " + read.error);
         return;
     }
     ClearObjects();

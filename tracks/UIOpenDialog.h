@@ -18,10 +18,10 @@ class UIOpenDialog : public ty::Component {
 public:
     static constexpr float kItemHeight = 100;
 
-    ty::ui::Element* content = nullptr;  // receives the items; set in the template
-    ty::Prefab sceneFileItem;            // a button with a label among its children
+    ty::ui::Element* content = nullptr;   // receives the items; set in the template
+    ty::Prefab sceneFileItem;             // a button with a label among its children
     ty::ui::Button* cancelBtn = nullptr;  // set in the template
-    std::string result;  // the chosen file name, with ".scene", without the folder
+    std::string result;                   // the chosen file name, with ".scene", without the folder
     bool done = false;
     bool cancel = false;
 

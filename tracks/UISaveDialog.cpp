@@ -16,7 +16,9 @@ void UISaveDialog::SetInputText(const std::string& text) {
     if (saveInput) saveInput->SetText(text);
 }
 
-std::string UISaveDialog::GetInputText() const { return saveInput ? saveInput->text() : std::string(); }
+std::string UISaveDialog::GetInputText() const {
+    return saveInput ? saveInput->text() : std::string();
+}
 
 void UISaveDialog::Awake() {
     controller = world().FindObjectOfType<SceneController>();
@@ -66,10 +68,10 @@ void UISaveDialog::HandleSaveClick() {
             }
         }
     };
-    root->ShowNotification("UINotification_FileExists", "File Exists", "Overwrite existing file?",
-                           {{"No", "No", [answer]() { answer(false); }},
-                            {"Yes", "Yes", [answer]() { answer(true); }}},
-                           -1);
+    root->ShowNotification(
+        "UINotification_FileExists", "File Exists", "Overwrite existing file?",
+        {{"No", "No", [answer]() { answer(false); }}, {"Yes", "Yes", [answer]() { answer(true); }}},
+        -1);
 }
 
 void UISaveDialog::HandleCancelClick() {

@@ -14,9 +14,9 @@ class SceneController;
 
 class UISaveDialog : public ty::Component {
 public:
-    bool done = false;    // the user saved or cancelled
-    bool save = false;    // with done: write `result`
-    bool cancel = false;  // with done: write nothing
+    bool done = false;                        // the user saved or cancelled
+    bool save = false;                        // with done: write `result`
+    bool cancel = false;                      // with done: write nothing
     ty::ui::InputField* saveInput = nullptr;  // set in the template
     ty::ui::Button* saveBtn = nullptr;        // set in the template
     ty::ui::Button* cancelBtn = nullptr;      // set in the template
