@@ -188,17 +188,6 @@ void BuildInterface(ty::World& world, SceneContent& content) {
 
     // The settings menu (its controls come with the preferences).
     Panel(uiObject, "settingsMenu", {140, 200, 800, 760}, Style::Card, kCardColour)->Hide(true);
-
-    // Top-bar buttons that reach the hub directly.
-    SceneController* hub = content.controller;
-    if (auto* move = dynamic_cast<ty::ui::Button*>(
-            uiObject->FindDescendant("moveSceneBtn")->GetComponent<ty::ui::Element>())) {
-        move->onClick.Subscribe([hub]() { hub->MoveScene(true); });
-    }
-    if (auto* adjust = dynamic_cast<ty::ui::Button*>(
-            uiObject->FindDescendant("adjustSceneBtn")->GetComponent<ty::ui::Element>())) {
-        adjust->onClick.Subscribe([hub]() { hub->AdjustScene(); });
-    }
 }
 
 }  // namespace Orvane::Toppleyard

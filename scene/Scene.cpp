@@ -60,6 +60,8 @@ void BuildScene(ty::World& world, SceneContent& content) {
     BuildTrackDialogs(world, content);
     BuildPlayback(world, content);
     BuildPreferences(world, content);
+    BuildTopBar(world, content);
+    BuildColour(world, content);
 
     content.controller->sceneHolder = content.sceneHolder;
     world.EndCreation();

@@ -76,6 +76,8 @@ void BuildInterface(ty::World& world, SceneContent& content);
 void BuildTrackDialogs(ty::World& world, SceneContent& content);
 void BuildPlayback(ty::World& world, SceneContent& content);
 void BuildPreferences(ty::World& world, SceneContent& content);
+void BuildTopBar(ty::World& world, SceneContent& content);
+void BuildColour(ty::World& world, SceneContent& content);
 
 // ---- small builders for interface elements ----
 namespace ui_build {

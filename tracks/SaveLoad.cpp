@@ -1,6 +1,14 @@
 #include "tracks/SaveLoad.h"
 
+#include <filesystem>
+
+#include "board/DominoSession.h"
+#include "model/LayoutText.h"
 #include "stage/SceneController.h"
+#include "stage/UIController.h"
+#include "tracks/TrackNames.h"
+#include "tracks/UIOpenDialog.h"
+#include "tracks/UISaveDialog.h"
 
 namespace Orvane::Toppleyard {
 
@@ -13,8 +21,7 @@ std::string SaveLoad::FullPath(const std::string& filename, bool addPath) const 
     return addPath ? path + "/" + filename : filename;
 }
 
-ty::FileResult SaveLoad::Save(const std::string& filename, const std::string& data,
-                              bool addPath) {
+ty::FileResult SaveLoad::Save(const std::string& filename, const std::string& data, bool addPath) {
     auto r = ty::WriteFileAtomic(FullPath(filename, addPath), data);
     if (!r.ok) world().log().Error(r.error);
     return r;
@@ -24,17 +31,165 @@ ty::FileReadResult SaveLoad::Load(const std::string& filename, bool addPath) {
     return ty::ReadTextFile(FullPath(filename, addPath));
 }
 
-ty::FileResult SaveLoad::SaveTemp(const std::string& data) { return Save(tempFile, data, true); }
+ty::FileResult SaveLoad::SaveTemp(const std::string& data) {
+    return Save(tempFile, data, true);
+}
 
-ty::FileReadResult SaveLoad::LoadTemp() { return Load(tempFile, true); }
+ty::FileReadResult SaveLoad::LoadTemp() {
+    return Load(tempFile, true);
+}
 
-bool SaveLoad::TempExists() const { return ty::FileExists(FullPath(tempFile, true)); }
+bool SaveLoad::TempExists() const {
+    return ty::FileExists(FullPath(tempFile, true));
+}
 
 std::vector<std::string> SaveLoad::GetSceneList() {
     auto listed = ty::ListFiles(path, ".scene");
     lastListError_ = listed.ok ? std::string() : listed.error;
     if (!listed.ok) world().log().Error(listed.error);
     return listed.names;
+}
+
+ty::Object* SaveLoad::InterfaceRoot() const {
+    if (controller && controller->uiController) return &controller->uiController->object();
+    auto* root = world().FindObjectOfType<ty::ui::UiRoot>();
+    return root ? &root->object() : nullptr;
+}
+
+// ---- saving ----
+
+void SaveLoad::SaveTrack(const std::string& data) {
+    dataToSave = data;
+    if (!fileSaveDialog) {
+        world().log().Error("No save dialog template");
+        return;
+    }
+    StartSequence(SaveSequence());
+}
+
+ty::Sequence SaveLoad::SaveSequence() {
+    ty::Object* root = InterfaceRoot();
+    ty::Object* copy = world().Instantiate(
+        *fileSaveDialog, root, root ? root->position() : ty::Vec3{}, ty::Quat::Identity());
+    const ty::ObjectHandle handle = copy->handle();
+    auto* dialog = copy->GetComponent<UISaveDialog>();
+    if (!dialog) {
+        world().Destroy(copy);
+        co_return;
+    }
+    dialog->SetInputText(controller && controller->session ? controller->session->GetTitle()
+                                                           : std::string());
+    while (true) {
+        ty::Object* o = world().Resolve(handle);
+        if (!o || o->destroyed()) co_return;  // removed by someone else: nothing to do
+        if (dialog->done) break;
+        co_await ty::NextFrame{};
+    }
+    if (!dialog->cancel) WriteChosenTrack(dialog->GetInputText());
+    world().Destroy(copy);
+}
+
+void SaveLoad::WriteChosenTrack(const std::string& name) {
+    // The name is checked again here, whatever path it came by: only a plain
+    // file name directly in the data folder is ever written.
+    if (!IsValidTrackName(name)) {
+        ShowTrackProblem(world(), "Cannot Save Track",
+                         "\"" + name + "\" is not a valid track name, so nothing was saved.");
+        return;
+    }
+    const std::string target = FullPath(name + std::string(kTrackExtension), true);
+    auto written = Save(target, dataToSave, false);
+    if (!written.ok) {
+        ShowTrackProblem(world(), "Cannot Save Track",
+                         "The track \"" + name + "\" could not be saved (" + written.error +
+                             "). Your board is unchanged.");
+        return;
+    }
+    if (controller && controller->session) {
+        controller->session->SetTitle(name);
+        controller->session->SetUnsavedChanges(false);
+    }
+}
+
+// ---- opening ----
+
+void SaveLoad::LoadTrack(OpenFileCallback callback) {
+    openTrackCallback = std::move(callback);
+    if (!fileOpenDialog) {
+        world().log().Error("No open dialog template");
+        return;
+    }
+    StartSequence(OpenSequence());
+}
+
+ty::Sequence SaveLoad::OpenSequence() {
+    ty::Object* root = InterfaceRoot();
+    ty::Object* copy = world().Instantiate(
+        *fileOpenDialog, root, root ? root->position() : ty::Vec3{}, ty::Quat::Identity());
+    const ty::ObjectHandle handle = copy->handle();
+    auto* dialog = copy->GetComponent<UIOpenDialog>();
+    if (!dialog) {
+        world().Destroy(copy);
+        co_return;
+    }
+    while (true) {
+        ty::Object* o = world().Resolve(handle);
+        if (!o || o->destroyed()) co_return;
+        if (dialog->done) break;
+        co_await ty::NextFrame{};
+    }
+    const bool chosen = !dialog->cancel;
+    const std::string result = dialog->result;
+    world().Destroy(copy);
+    if (chosen) OnOpenPathSelected(result);
+}
+
+void SaveLoad::OnOpenPathSelected(const std::string& filename) {
+    const std::string title = IsValidTrackFileName(filename)
+                                  ? filename.substr(0, filename.size() - kTrackExtension.size())
+                                  : filename;
+    auto problem = [&](const std::string& why) {
+        ShowTrackProblem(world(), "Cannot Open Track",
+                         "The track \"" + title + "\" " + why + " Your board is unchanged.");
+    };
+    if (!IsValidTrackFileName(filename)) {
+        problem("is not a track file name.");
+        return;
+    }
+    const std::string full = FullPath(filename, true);
+    std::error_code ec;
+    const auto status = std::filesystem::status(full, ec);
+    if (!std::filesystem::exists(status)) {
+        problem("no longer exists.");
+        return;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        problem("is not a file.");
+        return;
+    }
+    auto read = ty::ReadTextFile(full, kMaxTrackBytes);
+    if (!read.ok) {
+        const auto size = std::filesystem::file_size(full, ec);
+        if (!ec && size > kMaxTrackBytes) {
+            problem("is too large to be a track (" + std::to_string(size / 1024) + " KiB).");
+        } else {
+            problem("could not be read (" + read.error + ").");
+        }
+        return;
+    }
+    // Checked before anything changes, so a damaged file leaves the board,
+    // its history and the title as they were.
+    auto layout = ReadLayoutText(read.text);
+    if (!layout.ok) {
+        problem("is damaged and cannot be opened (" + layout.error + ").");
+        return;
+    }
+    if (layout.layout.layout.empty()) {
+        problem("holds no domino.");
+        return;
+    }
+    if (controller && controller->session) controller->session->SetTitle(title);
+    if (openTrackCallback) openTrackCallback(read.text);
 }
 
 }  // namespace Orvane::Toppleyard

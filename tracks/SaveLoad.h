@@ -18,8 +18,8 @@ class SaveLoad : public ty::Component {
 public:
     using OpenFileCallback = std::function<void(const std::string& data)>;
 
-    std::string path;                 // the data folder; set at creation
-    std::string tempFile = "temp";    // the autosave file's name
+    std::string path;                            // the data folder; set at creation
+    std::string tempFile = "temp";               // the autosave file's name
     const ty::Prefab* fileSaveDialog = nullptr;  // set in the scene
     const ty::Prefab* fileOpenDialog = nullptr;  // set in the scene
 
@@ -34,12 +34,29 @@ public:
     // The outcome of the last GetSceneList (a folder that cannot be listed).
     const std::string& lastListError() const { return lastListError_; }
 
+    // Keeps `data` and opens a save dialog; on Save the track is written
+    // (atomically) under the name typed, which becomes the title, and the
+    // unsaved flag is cleared. Cancel writes and changes nothing. A name that
+    // is not a file name or a failed write is reported to the user and
+    // changes nothing.
+    void SaveTrack(const std::string& data);
+    // Keeps `callback` and opens the open dialog; a chosen track is read and
+    // checked to be a layout before the title is set and `callback` gets its
+    // text. A track that cannot be read or is not a layout is reported to the
+    // user, and neither the title nor the board changes.
+    void LoadTrack(OpenFileCallback callback);
+
     void Awake() override;
 
 protected:
     ty::FileResult Save(const std::string& filename, const std::string& data, bool addPath);
     ty::FileReadResult Load(const std::string& filename, bool addPath);
     std::string FullPath(const std::string& filename, bool addPath) const;
+    void OnOpenPathSelected(const std::string& filename);
+    ty::Sequence SaveSequence();
+    ty::Sequence OpenSequence();
+    void WriteChosenTrack(const std::string& name);
+    ty::Object* InterfaceRoot() const;
 
     std::string dataToSave;
     OpenFileCallback openTrackCallback;

@@ -1,0 +1,101 @@
+// The preferences: the audio switches applied to the audio manager, the
+// settings menu's controls, the domino materials and the shadows.
+
+#include "effects/AppVersionText.h"
+#include "prefs/Audio.h"
+#include "prefs/Quality.h"
+#include "prefs/UISettingsMenu.h"
+#include "scene/Scene.h"
+
+namespace Orvane::Toppleyard {
+
+namespace {
+
+using namespace ui_build;
+
+const Rgba kCaptionColour{0.75f, 0.8f, 0.85f, 1};
+
+// Index 0 is the look of the domino template, so the first choice matches
+// what the board starts with.
+std::vector<ty::Material> DominoMaterials() {
+    std::vector<ty::Material> m(3);
+    m[0].name = "Glossy";
+    m[0].shading = ty::Shading::Glossy;
+    m[1].name = "Matte";
+    m[1].shading = ty::Shading::Matte;
+    m[2].name = "Wood";
+    m[2].shading = ty::Shading::Wood;
+    return m;
+}
+
+ty::ui::Label* RowLabel(ty::Object* parent, const char* name, const char* text, float y) {
+    auto* l = Label(parent, name, text, {60, y, 420, 90}, 42);
+    l->centered = false;
+    return l;
+}
+
+}  // namespace
+
+void BuildPreferences(ty::World& world, SceneContent& content) {
+    ty::Object* prefs = world.CreateObject("Preferences");
+    prefs->AddComponent<Audio>();
+
+    Quality* quality = world.FindObjectOfType<Quality>(true);
+    if (quality) quality->materials = DominoMaterials();
+    // Hard shadows to start with, so the shadows toggle flips between hard
+    // shadows and none.
+    world.shadows = ty::ShadowQuality::HardOnly;
+
+    ty::Object* menuObject =
+        content.uiRoot ? content.uiRoot->FindDescendant("settingsMenu") : nullptr;
+    if (!menuObject) return;
+    Label(menuObject, "title", "Settings", {0, 30, 800, 80}, 52);
+
+    RowLabel(menuObject, "musicLabel", "Music", 140);
+    auto* music = Toggle(menuObject, "music", "On", {560, 140, 180, 90}, nullptr, "music");
+    RowLabel(menuObject, "soundLabel", "Sound", 250);
+    auto* sound = Toggle(menuObject, "sound", "On", {560, 250, 180, 90}, nullptr, "sound");
+    auto* menu = menuObject->AddComponent<UISettingsMenu>();
+    menu->music = music;
+    menu->sound = sound;
+
+    Label(menuObject, "materialLabel", "Domino material", {60, 360, 680, 60}, 34, kCaptionColour)
+        ->centered = false;
+    auto* row = Panel(menuObject, "material", {40, 430, 720, 110});
+    auto* group = row->object().AddComponent<ty::ui::ToggleGroup>();
+    std::vector<ty::ui::Toggle*> choices;
+    if (quality) {
+        for (std::size_t i = 0; i < quality->materials.size(); ++i) {
+            auto* t = Toggle(&row->object(), std::to_string(i), quality->materials[i].name,
+                             {static_cast<float>(i) * 245, 0, 230, 110}, group);
+            t->SetIsOnWithoutNotify(static_cast<int>(i) == quality->currentMaterial());
+            const int index = static_cast<int>(i);
+            t->onSwitchedOn.Subscribe([quality, index]() { quality->SetMaterial(index); });
+            choices.push_back(t);
+        }
+        // A material chosen some other way shows on the toggles too.
+        quality->onMaterialChanged.Subscribe([quality, choices]() {
+            for (std::size_t i = 0; i < choices.size(); ++i) {
+                choices[i]->SetIsOnWithoutNotify(static_cast<int>(i) == quality->currentMaterial());
+            }
+        });
+    }
+
+    RowLabel(menuObject, "shadowsLabel", "Shadows", 580);
+    auto* shadows = Toggle(menuObject, "shadows", "On", {560, 580, 180, 90}, nullptr, "shadows");
+    shadows->SetIsOnWithoutNotify(world.shadows != ty::ShadowQuality::None);
+    if (quality) {
+        ty::World* w = &world;
+        auto flip = [quality, shadows, w]() {
+            quality->ToggleShadows();
+            shadows->SetIsOnWithoutNotify(w->shadows != ty::ShadowQuality::None);
+        };
+        shadows->onSwitchedOn.Subscribe(flip);
+        shadows->onSwitchedOff.Subscribe(flip);
+    }
+
+    auto* version = Label(menuObject, "version", "", {0, 690, 800, 50}, 28, kCaptionColour);
+    version->object().AddComponent<Orvane::AppVersionText>()->version = version;
+}
+
+}  // namespace Orvane::Toppleyard

@@ -1,0 +1,85 @@
+// The save and open dialog templates and the one-button message the track
+// flows use to report a problem.
+
+#include "scene/Scene.h"
+#include "tracks/SaveLoad.h"
+#include "tracks/TrackNames.h"
+#include "tracks/UIOpenDialog.h"
+#include "tracks/UISaveDialog.h"
+
+namespace Orvane::Toppleyard {
+
+namespace {
+
+using namespace ui_build;
+using ty::ui::Style;
+
+const Rgba kCardColour{0.10f, 0.11f, 0.15f, 0.94f};
+const Rgba kItemColour{0.18f, 0.20f, 0.26f, 0.95f};
+
+void BuildSaveDialog(ty::Object& root) {
+    auto* panel = root.AddComponent<ty::ui::Panel>();
+    panel->rect = {90, 520, 900, 560};
+    panel->style = Style::Card;
+    panel->background = kCardColour;
+    Label(&root, "title", "Save Track", {0, 40, 900, 80}, 52);
+    Label(&root, "hint", "Name", {60, 130, 780, 40}, 30, {0.75f, 0.8f, 0.85f, 1})->centered = false;
+    auto* input = Input(&root, "saveInput", {60, 180, 780, 110}, "Track name");
+    auto* cancel = Button(&root, "cancelBtn", "Cancel", {60, 400, 360, 120}, Style::Pill, "cancel");
+    auto* save = Button(&root, "saveBtn", "Save", {480, 400, 360, 120}, Style::Pill, "save");
+    auto* dialog = root.AddComponent<UISaveDialog>();
+    dialog->saveInput = input;
+    dialog->saveBtn = save;
+    dialog->cancelBtn = cancel;
+}
+
+void BuildTrackItem(ty::Object& root) {
+    auto* button = root.AddComponent<ty::ui::Button>();
+    button->rect = {0, 0, 820, 92};
+    button->style = Style::Card;
+    button->background = kItemColour;
+    // The label's object has no name, so no track name can collide with it
+    // in a control path.
+    auto* label = Label(&root, "", "", {30, 0, 760, 92}, 40);
+    label->centered = false;
+}
+
+void BuildOpenDialog(ty::Object& root) {
+    auto* panel = root.AddComponent<ty::ui::Panel>();
+    panel->rect = {90, 260, 900, 1300};
+    panel->style = Style::Card;
+    panel->background = kCardColour;
+    Label(&root, "title", "Open Track", {0, 40, 900, 80}, 52);
+    auto* list = Panel(&root, "list", {40, 150, 820, 960});
+    // The items' container: the path "openDialog/item/NAME" runs through it.
+    ty::Object* content = root.world().CreateObject("item", &list->object());
+    auto* area = content->AddComponent<ty::ui::Element>();
+    area->rect = {0, 0, 820, 0};
+    auto* cancel =
+        Button(&root, "cancelBtn", "Cancel", {270, 1150, 360, 110}, Style::Pill, "cancel");
+    auto* dialog = root.AddComponent<UIOpenDialog>();
+    dialog->content = area;
+    dialog->cancelBtn = cancel;
+    dialog->sceneFileItem = ty::Prefab("trackItem", BuildTrackItem);
+}
+
+}  // namespace
+
+void BuildTrackDialogs(ty::World& world, SceneContent& content) {
+    content.saveDialog = ty::Prefab("saveDialog", BuildSaveDialog);
+    content.openDialog = ty::Prefab("openDialog", BuildOpenDialog);
+    if (auto* storage = world.FindObjectOfType<SaveLoad>(true)) {
+        storage->fileSaveDialog = &content.saveDialog;
+        storage->fileOpenDialog = &content.openDialog;
+    }
+    if (auto* root = content.uiRoot ? content.uiRoot->GetComponent<ty::ui::UiRoot>() : nullptr) {
+        root->RegisterTemplate(kOneButtonTemplate, [](ty::Object& o) {
+            auto* n = o.GetComponent<ty::ui::Notification>();
+            n->rect = {90, 700, 900, 480};
+            n->style = Style::Card;
+            n->background = kCardColour;
+        });
+    }
+}
+
+}  // namespace Orvane::Toppleyard

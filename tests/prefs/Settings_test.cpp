@@ -1,0 +1,88 @@
+// The music and sound switches through the settings menu, their storage and
+// their effect on the audio manager.
+
+#include "prefs/Settings.h"
+
+#include "platform/Preferences.h"
+#include "platform/audio/AudioManager.h"
+#include "tests/GameTestContext.h"
+
+namespace Orvane::Toppleyard {
+namespace {
+
+using testing::GameTestContext;
+
+ty::ui::Toggle* ToggleAt(GameTestContext& t, const char* path) {
+    return dynamic_cast<ty::ui::Toggle*>(ty::ui::FindControl(t.world(), path));
+}
+
+TEST(Settings, StoredSwitchesAreAppliedAtStart) {
+    const struct {
+        const char* what;
+        int music, sound;  // -1: not stored
+        bool musicOn, soundOn;
+    } cases[] = {
+        {"nothing stored", -1, -1, true, true},
+        {"music off, sound on", 0, 1, false, true},
+        {"music on, sound off", 1, 0, true, false},
+        {"a value other than 1 reads as off", 2, 7, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameTestContext t(false);
+        if (c.music >= 0) t.game().preferences().SetInt("musicEnabled", c.music);
+        if (c.sound >= 0) t.game().preferences().SetInt("soundEnabled", c.sound);
+        t.Restart();
+        t.Frames(2);
+        EXPECT_EQ(t.Get<bool>("settings.music"), c.musicOn);
+        EXPECT_EQ(t.Get<bool>("settings.sound"), c.soundOn);
+        EXPECT_EQ(t.game().audio().PlaylistsMuted(), !c.musicOn);
+        EXPECT_EQ(t.game().audio().MixerMuted(), !c.soundOn);
+        ASSERT_NE(ToggleAt(t, "settingsMenu/music"), nullptr);
+        EXPECT_EQ(ToggleAt(t, "settingsMenu/music")->isOn(), c.musicOn);
+        EXPECT_EQ(ToggleAt(t, "settingsMenu/sound")->isOn(), c.soundOn);
+        // Showing the stored state stores nothing new.
+        EXPECT_EQ(t.game().preferences().HasKey("musicEnabled"), c.music >= 0);
+        // The music waits silent for play mode.
+        EXPECT_EQ(t.game().audio().PlaylistMasterVolume(), 0.0f);
+    }
+}
+
+TEST(Settings, SwitchingSoundOffStoresItAndMutesTheMixerAtOnce) {
+    GameTestContext t;
+    t.Run(R"(
+        press topBar/settingsBtn
+        frames 20
+        toggle settingsMenu/sound off
+        expect settings.sound == false
+        expect settings.music == true
+    )");
+    EXPECT_EQ(t.game().preferences().GetInt("soundEnabled", -1), 0);
+    EXPECT_TRUE(t.game().audio().MixerMuted());
+    EXPECT_FALSE(t.game().audio().PlaylistsMuted());
+
+    t.Run("toggle settingsMenu/music off\ntoggle settingsMenu/sound on");
+    EXPECT_EQ(t.game().preferences().GetInt("musicEnabled", -1), 0);
+    EXPECT_EQ(t.game().preferences().GetInt("soundEnabled", -1), 1);
+    EXPECT_TRUE(t.game().audio().PlaylistsMuted());
+    EXPECT_FALSE(t.game().audio().MixerMuted());
+
+    // The switches survive a restart.
+    t.Restart();
+    t.Frames(2);
+    EXPECT_FALSE(t.Get<bool>("settings.music"));
+    EXPECT_TRUE(t.Get<bool>("settings.sound"));
+}
+
+TEST(Settings, SettingAValueIsStoredAndAnnouncedEvenWhenUnchanged) {
+    GameTestContext t(false);
+    Settings* s = t.controller().settings;
+    int announced = 0;
+    s->OnMusicEnabledChanged.Subscribe([&]() { ++announced; });
+    s->SetMusicEnabled(true);
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(t.game().preferences().GetInt("musicEnabled", -1), 1);
+}
+
+}  // namespace
+}  // namespace Orvane::Toppleyard

@@ -1,0 +1,68 @@
+#include "stage/UITopBarMenu.h"
+
+#include "tests/GameTestContext.h"
+
+namespace Orvane::Toppleyard {
+namespace {
+
+using testing::GameTestContext;
+
+TEST(UITopBarMenu, SettingsToggleOpensAndClosesTheMenuWithItsAnimation) {
+    GameTestContext t;
+    auto* menu = ty::ui::FindControl(t.world(), "settingsMenu");
+    ASSERT_NE(menu, nullptr);
+    auto* panel = dynamic_cast<ty::ui::Panel*>(menu);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->shown());
+    EXPECT_EQ(panel->alpha(), 0.0f);
+
+    t.Run("press topBar/settingsBtn");
+    EXPECT_TRUE(t.Get<bool>("panels.settingsMenu"));
+    EXPECT_LT(panel->alpha(), 1.0f);  // animated, not instant
+    t.Frames(30);
+    EXPECT_EQ(panel->alpha(), 1.0f);
+
+    t.Run("press topBar/settingsBtn");
+    EXPECT_FALSE(t.Get<bool>("panels.settingsMenu"));
+    EXPECT_GT(panel->alpha(), 0.0f);
+    t.Frames(30);
+    EXPECT_EQ(panel->alpha(), 0.0f);
+}
+
+TEST(UITopBarMenu, UndoWithNothingToUndoChangesNothing) {
+    GameTestContext t;
+    const auto layout = t.Get<std::string>("board.layout");
+    t.Run("press topBar/undoBtn\nframes 2\npress topBar/redoBtn\nframes 2");
+    EXPECT_EQ(t.Get<std::string>("board.layout"), layout);
+    EXPECT_EQ(t.Get<int>("board.objects"), 1);
+}
+
+TEST(UITopBarMenu, UndoAndRedoButtonsReachTheBoard) {
+    GameTestContext t;
+    t.controller().placer->ConfirmProcedural({Domino{}});
+    t.Frames(2);
+    ASSERT_EQ(t.Get<int>("board.undo"), 1);
+    t.Run(
+        "press topBar/undoBtn\nexpect board.redo == 1\npress topBar/redoBtn\nexpect board.undo == "
+        "1");
+}
+
+TEST(UITopBarMenu, MoveButtonStartsAMoveThatCanBeCancelled) {
+    GameTestContext t;
+    t.Run(R"(
+        press topBar/moveSceneBtn
+        frames 2
+        expect panels.placeScene == true
+        press placeScene/cancelPlaceSceneBtn
+        frames 2
+        expect panels.topBar == true
+    )");
+}
+
+TEST(UITopBarMenu, AdjustButtonOpensTheAdjustScreen) {
+    GameTestContext t;
+    t.Run("press topBar/adjustSceneBtn\nframes 2\nexpect panels.adjust == true\npress adjust/done");
+}
+
+}  // namespace
+}  // namespace Orvane::Toppleyard

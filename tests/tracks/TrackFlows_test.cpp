@@ -1,0 +1,286 @@
+// The save, open and new flows of the board, driven through the top bar.
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <random>
+
+#include "model/LayoutText.h"
+#include "tests/GameTestContext.h"
+#include "tools/ToolManager.h"
+#include "tracks/SaveLoad.h"
+#include "tracks/TrackNames.h"
+#include "tracks/UIOpenDialog.h"
+
+namespace Orvane::Toppleyard {
+namespace {
+
+using testing::GameTestContext;
+
+std::string LayoutOf(int count) {
+    DominoLayout layout;
+    for (int i = 0; i < count; ++i) {
+        Domino d;
+        d.p = {0, 0, 0.024f * static_cast<float>(i)};
+        layout.layout.push_back(d);
+    }
+    return WriteLayoutText(layout);
+}
+
+// Everything the failed flows must leave alone.
+struct BoardSnapshot {
+    std::string layout;
+    int objects, undo, redo;
+    std::string title;
+    bool unsaved;
+    bool operator==(const BoardSnapshot&) const = default;
+};
+
+BoardSnapshot Snapshot(GameTestContext& t) {
+    auto d = t.State();
+    return {d["board"]["layout"], d["board"]["objects"], d["board"]["undo"],
+            d["board"]["redo"],   d["session"]["title"], d["session"]["unsaved"]};
+}
+
+// A board with history: one edit on top of the start domino.
+void MakeEdit(GameTestContext& t) {
+    Domino d;
+    d.p = {0, 0, 0.024f};
+    t.controller().placer->ConfirmProcedural({d});
+    t.controller().tool->SetMode(ToolMode::NONE);
+    t.Frames(10);
+}
+
+UIOpenDialog* OpenDialog(GameTestContext& t) {
+    ty::Object* o = t.world().FindObject("openDialog");
+    return o ? o->GetComponent<UIOpenDialog>() : nullptr;
+}
+
+TEST(UIOpenDialog, ListsTheTracksInFileSystemOrderOneItemEvery100Units) {
+    GameTestContext t;
+    for (const char* name : {"Spiral", "Alpha", "Zig zag"}) {
+        GameTestContext::WriteFile(t.File(std::string(name) + ".scene"), LayoutOf(2));
+    }
+    GameTestContext::WriteFile(t.File("notes.txt"), "x");
+    const auto listed = t.controller().saveLoad->GetSceneList();
+    ASSERT_EQ(listed.size(), 3u);  // neither "temp" nor other files
+
+    t.Run("press topBar/loadBtn\nframes 1\nexpect panels.openDialog == true");
+    auto* dialog = OpenDialog(t);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->content->rect.h, 300.0f);
+    ASSERT_EQ(dialog->items().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        ty::Object& item = dialog->items()[i]->object();
+        const std::string shown = listed[i].substr(0, listed[i].size() - 6);
+        EXPECT_EQ(item.localPosition(), (ty::Vec3{0, -100.0f * static_cast<float>(i), 0}));
+        EXPECT_EQ(item.GetComponentInChildren<ty::ui::Label>()->text, shown);
+        EXPECT_EQ(ty::ui::FindControl(t.world(), "openDialog/item/" + shown), dialog->items()[i]);
+    }
+    t.Run("press openDialog/cancelBtn\nframes 2\nexpect panels.openDialog == false");
+}
+
+TEST(TrackFlows, OpeningATrackReplacesTheBoardAndLeavesNothingToUndo) {
+    GameTestContext t;
+    MakeEdit(t);
+    t.controller().session->SetUnsavedChanges(false);
+    const std::string text = LayoutOf(5);
+    GameTestContext::WriteFile(t.File("Spiral.scene"), text);
+    const std::string autosave = GameTestContext::ReadFile(t.File("temp"));
+    t.Run(R"(
+        press topBar/loadBtn
+        frames 1
+        press openDialog/item/Spiral
+        frames 1
+        expect board.dominoes == 5
+        expect board.objects == 5
+        expect board.undo == 0
+        expect board.redo == 0
+        expect session.title == Spiral
+        expect session.unsaved == false
+        expect panels.openDialog == false
+    )");
+    const auto opened = t.Get<std::string>("board.layout");
+    t.Run("press topBar/undoBtn\nframes 2");
+    EXPECT_EQ(t.Get<std::string>("board.layout"), opened);
+    EXPECT_EQ(t.Get<int>("board.objects"), 5);
+    // Opening does not write the autosave file.
+    EXPECT_EQ(GameTestContext::ReadFile(t.File("temp")), autosave);
+}
+
+TEST(TrackFlows, OpenWithUnsavedChangesAnsweredYesOnlySaves) {
+    GameTestContext t;
+    GameTestContext::WriteFile(t.File("Other.scene"), LayoutOf(3));
+    t.controller().session->SetUnsavedChanges(true);
+    t.Run(R"(
+        press topBar/loadBtn
+        expect notification.title == "Unsaved Changes"
+        expect notification.message == "Would you like to save the current scene first?"
+        press notification/Yes
+        frames 1
+        expect panels.saveDialog == true
+        expect panels.openDialog == false
+        type saveDialog/saveInput Mine
+        press saveDialog/saveBtn
+        frames 2
+        expect session.unsaved == false
+        expect board.dominoes == 1
+        press topBar/loadBtn
+        expect notification == null
+        frames 1
+        expect panels.openDialog == true
+    )");
+    EXPECT_TRUE(std::filesystem::exists(t.File("Mine.scene")));
+}
+
+TEST(TrackFlows, OpenWithUnsavedChangesAnsweredNoOpensWithoutSaving) {
+    GameTestContext t;
+    t.controller().session->SetUnsavedChanges(true);
+    t.Run(R"(
+        press topBar/loadBtn
+        press notification/No
+        frames 1
+        expect panels.openDialog == true
+        expect panels.saveDialog == false
+    )");
+}
+
+TEST(TrackFlows, NewWithoutUnsavedChangesClearsAtOnceAndKeepsTheToolRunning) {
+    GameTestContext t;
+    MakeEdit(t);
+    t.controller().session->SetUnsavedChanges(false);
+    t.controller().session->SetTitle("Old");
+    t.controller().tool->SetMode(ToolMode::DIAMOND);
+    int announced = 0;
+    t.controller().tool->OnChange.Subscribe([&](ToolMode, ToolMode now) {
+        if (now == ToolMode::DIAMOND) ++announced;
+    });
+    t.Run(R"(
+        press topBar/newBtn
+        expect notification == null
+        expect board.dominoes == 1
+        expect board.undo == 0
+        expect board.redo == 0
+        expect session.title == ""
+        expect session.unsaved == false
+        expect tool.currentMode == DIAMOND
+    )");
+    EXPECT_EQ(announced, 1);
+}
+
+TEST(TrackFlows, NewWithUnsavedChangesAsksFirst) {
+    GameTestContext t;
+    MakeEdit(t);
+    ASSERT_TRUE(t.Get<bool>("session.unsaved"));
+    t.Run(R"(
+        press topBar/newBtn
+        expect notification.title == "Unsaved Changes"
+        expect board.dominoes == 2
+        press notification/No
+        expect board.dominoes == 1
+        expect session.unsaved == false
+    )");
+}
+
+// Each bad file: the user is told, the dialog goes and the board, both
+// stacks, the title and the unsaved flag stay exactly as they were.
+TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
+    const std::string good = LayoutOf(4);
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> spoil;  // after the list is shown
+    };
+    const std::vector<Case> cases = {
+        {"corrupt", [](const std::string& p) { GameTestContext::WriteFile(p, "{\"layout\":[{]"); }},
+        {"truncated",
+         [&](const std::string& p) {
+             GameTestContext::WriteFile(p, good.substr(0, good.size() / 2));
+         }},
+        {"not a layout", [](const std::string& p) { GameTestContext::WriteFile(p, "[1,2,3]"); }},
+        {"no domino",
+         [](const std::string& p) { GameTestContext::WriteFile(p, "{\"layout\":[]}"); }},
+        {"huge",
+         [&](const std::string& p) {
+             GameTestContext::WriteFile(p, good + std::string(kMaxTrackBytes, ' '));
+         }},
+        {"vanished", [](const std::string& p) { std::filesystem::remove(p); }},
+        {"unreadable",
+         [&](const std::string& p) {
+             if (root) {
+                 // Permissions do not hold for root: a folder in its place.
+                 std::filesystem::remove(p);
+                 std::filesystem::create_directory(p);
+             } else {
+                 ::chmod(p.c_str(), 0);
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameTestContext t;
+        MakeEdit(t);
+        t.controller().session->SetTitle("Before");
+        t.controller().session->SetUnsavedChanges(false);
+        GameTestContext::WriteFile(t.File("Bad.scene"), good);
+        const BoardSnapshot before = Snapshot(t);
+        t.Run("press topBar/loadBtn\nframes 1");
+        c.spoil(t.File("Bad.scene"));
+        t.Run(R"(
+            press openDialog/item/Bad
+            frames 1
+            expect notification.title == "Cannot Open Track"
+            expect panels.openDialog == false
+        )");
+        EXPECT_NE(t.Get<std::string>("notification.message").find("Bad"), std::string::npos);
+        EXPECT_EQ(t.State()["notification"]["buttons"], nlohmann::json::array({"OK"}));
+        t.Run("press notification/OK\nframes 2");
+        EXPECT_EQ(Snapshot(t), before);
+    }
+}
+
+TEST(TrackFlows, ADataFolderThatCannotBeListedIsReported) {
+    GameTestContext t;
+    const BoardSnapshot before = Snapshot(t);
+    std::filesystem::remove_all(t.folder());
+    t.Run(R"(
+        press topBar/loadBtn
+        frames 2
+        expect notification.title == "Cannot List Tracks"
+        expect panels.openDialog == false
+    )");
+    EXPECT_EQ(Snapshot(t), before);
+}
+
+// A writer killed at any moment leaves the old or the new file, never a mix.
+TEST(TrackStorage, AWriteKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
+    GameTestContext t(false);
+    const std::string path = t.File("Big.scene");
+    const std::string a(2u << 20, 'a');
+    const std::string b(3u << 20, 'b');
+    ASSERT_TRUE(ty::WriteFileAtomic(path, a).ok);
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> delayUs(0, 20000);
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) {
+                if (!ty::WriteFileAtomic(path, (i % 2) ? a : b).ok) ::_exit(2);
+            }
+        }
+        ::usleep(static_cast<useconds_t>(delayUs(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed in round " << round;
+        const std::string now = GameTestContext::ReadFile(path);
+        ASSERT_TRUE(now == a || now == b)
+            << "torn file in round " << round << ", size " << now.size();
+    }
+}
+
+}  // namespace
+}  // namespace Orvane::Toppleyard

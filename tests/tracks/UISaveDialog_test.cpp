@@ -1,0 +1,163 @@
+#include "tracks/UISaveDialog.h"
+
+#include "tests/GameTestContext.h"
+
+namespace Orvane::Toppleyard {
+namespace {
+
+using testing::GameTestContext;
+
+UISaveDialog* OpenSaveDialog(GameTestContext& t) {
+    t.Run("press topBar/saveBtn\nframes 1\nexpect panels.saveDialog == true");
+    ty::Object* o = t.world().FindObject("saveDialog");
+    return o ? o->GetComponent<UISaveDialog>() : nullptr;
+}
+
+TEST(UISaveDialogName, RefusesExactlyTheCharactersThatCannotStandInAName) {
+    const struct {
+        char c;
+        bool kept;
+    } cases[] = {{'a', true},  {' ', true},  {'-', true},   {'~', true}, {'\0', false},
+                 {'/', false}, {':', false}, {'\\', false}, {'.', false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(UISaveDialog::MyValidate("abc", 3, c.c), c.kept ? c.c : '\0') << int(c.c);
+    }
+}
+
+TEST(UISaveDialog, TypedForbiddenCharactersAreNeverInserted) {
+    GameTestContext t;
+    auto* dialog = OpenSaveDialog(t);
+    ASSERT_NE(dialog, nullptr);
+    t.Run(R"(type saveDialog/saveInput a.b/c:d\e)");
+    EXPECT_EQ(dialog->GetInputText(), "abcde");
+}
+
+TEST(UISaveDialog, SaveWithAnEmptyNameDoesNothing) {
+    GameTestContext t;
+    ASSERT_NE(OpenSaveDialog(t), nullptr);
+    t.Run("press saveDialog/saveBtn\nframes 3\nexpect panels.saveDialog == true");
+    EXPECT_TRUE(ty::ListFiles(t.folder(), ".scene").names.empty());
+}
+
+TEST(UISaveDialog, SavingWritesTheTrackAndSetsTitleAndFlag) {
+    GameTestContext t;
+    t.controller().session->SetUnsavedChanges(true);
+    ASSERT_NE(OpenSaveDialog(t), nullptr);
+    t.Run(R"(
+        type saveDialog/saveInput My track
+        press saveDialog/saveBtn
+        frames 2
+        expect panels.saveDialog == false
+        expect session.title == "My track"
+        expect session.unsaved == false
+        expect tool.currentMode == NONE
+    )");
+    EXPECT_EQ(GameTestContext::ReadFile(t.File("My track.scene")),
+              t.Get<std::string>("board.layout"));
+}
+
+TEST(UISaveDialog, OverwriteAnsweredNoWritesNothingAndKeepsTitleAndFlag) {
+    GameTestContext t;
+    GameTestContext::WriteFile(t.File("Loop.scene"), "old");
+    t.controller().session->SetTitle("Before");
+    t.controller().session->SetUnsavedChanges(true);
+    auto* dialog = OpenSaveDialog(t);
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetInputText("");
+    t.Run(R"(
+        type saveDialog/saveInput Loop
+        press saveDialog/saveBtn
+        expect notification.title == "File Exists"
+        expect notification.message == "Overwrite existing file?"
+        press notification/No
+        frames 2
+        expect panels.saveDialog == false
+        expect notification == null
+        expect session.title == Before
+        expect session.unsaved == true
+    )");
+    EXPECT_EQ(GameTestContext::ReadFile(t.File("Loop.scene")), "old");
+    EXPECT_EQ(t.State()["notification"], nullptr);
+}
+
+TEST(UISaveDialog, OverwriteAnsweredYesReplacesTheFile) {
+    GameTestContext t;
+    GameTestContext::WriteFile(t.File("Loop.scene"), "old");
+    auto* dialog = OpenSaveDialog(t);
+    ASSERT_NE(dialog, nullptr);
+    auto dump = t.State();
+    EXPECT_EQ(dump["notification"], nullptr);
+    dialog->SetInputText("Loop");
+    t.Run(
+        "press saveDialog/saveBtn\npress notification/Yes\nframes 2\nexpect session.title == Loop");
+    EXPECT_EQ(GameTestContext::ReadFile(t.File("Loop.scene")), t.Get<std::string>("board.layout"));
+}
+
+// A stored title is put into the field without the per-character check; it
+// must still never name a file outside the data folder.
+TEST(UISaveDialog, APrefilledTitleThatIsNotAFileNameIsRefused) {
+    for (const char* title : {"../x", "sub/x", "..", "a:b", "..\\x", "x.scene"}) {
+        SCOPED_TRACE(title);
+        GameTestContext t;
+        std::filesystem::create_directory(t.File("sub"));
+        t.controller().session->SetTitle(title);
+        t.controller().session->SetUnsavedChanges(true);
+        auto* dialog = OpenSaveDialog(t);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->GetInputText(), title);
+        t.Run(R"(
+            press saveDialog/saveBtn
+            frames 2
+            expect notification.title == "Invalid Name"
+            expect panels.saveDialog == true
+            press notification/OK
+            press saveDialog/cancelBtn
+            frames 2
+            expect panels.saveDialog == false
+            expect session.unsaved == true
+        )");
+        EXPECT_EQ(t.Get<std::string>("session.title"), title);
+        EXPECT_FALSE(std::filesystem::exists(t.folder() + "/../x.scene"));
+        EXPECT_FALSE(std::filesystem::exists(t.File("sub/x.scene")));
+        EXPECT_TRUE(ty::ListFiles(t.folder(), ".scene").names.empty());
+    }
+}
+
+// Whatever sets the outcome, the storage writes only a plain name.
+TEST(UISaveDialog, TheStorageChecksTheFinalNameItself) {
+    GameTestContext t;
+    auto* dialog = OpenSaveDialog(t);
+    ASSERT_NE(dialog, nullptr);
+    dialog->saveInput->SetText("../escaped");
+    dialog->result = t.folder() + "/../escaped.scene";
+    dialog->done = dialog->save = true;
+    t.Frames(2);
+    EXPECT_FALSE(std::filesystem::exists(t.folder() + "/../escaped.scene"));
+    EXPECT_EQ(t.Get<std::string>("notification.title"), "Cannot Save Track");
+    EXPECT_FALSE(t.Get<bool>("panels.saveDialog"));
+    EXPECT_EQ(t.Get<std::string>("session.title"), "");
+}
+
+TEST(UISaveDialog, AWriteThatFailsIsReportedAndChangesNothing) {
+    GameTestContext t;
+    // A folder in the way: the file cannot be replaced (even as root).
+    std::filesystem::create_directory(t.File("Blocked.scene"));
+    t.controller().session->SetTitle("Before");
+    t.controller().session->SetUnsavedChanges(true);
+    auto* dialog = OpenSaveDialog(t);
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetInputText("Blocked");
+    t.Run(R"(
+        press saveDialog/saveBtn
+        press notification/Yes
+        frames 2
+        expect notification.title == "Cannot Save Track"
+        expect panels.saveDialog == false
+        expect session.title == Before
+        expect session.unsaved == true
+    )");
+    EXPECT_TRUE(std::filesystem::is_directory(t.File("Blocked.scene")));
+}
+
+}  // namespace
+}  // namespace Orvane::Toppleyard

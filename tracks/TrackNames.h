@@ -1,0 +1,32 @@
+#pragma once
+// What a track name may hold, and the one-button message the track flows
+// show when something goes wrong.
+
+#include <string>
+#include <string_view>
+
+namespace ty {
+class World;
+}
+
+namespace Orvane::Toppleyard {
+
+inline constexpr std::string_view kTrackExtension = ".scene";
+// Track files larger than this are refused before they are read.
+inline constexpr std::size_t kMaxTrackBytes = 4u << 20;
+
+// True for a character a track name may not hold: NUL, '/', '\\', ':' and
+// '.' (so a name can neither leave the data folder nor carry an extension).
+bool IsForbiddenNameChar(char c);
+// A name that can be saved: not empty, no forbidden character.
+bool IsValidTrackName(std::string_view name);
+// A listed file name: a valid name followed by ".scene".
+bool IsValidTrackFileName(std::string_view fileName);
+
+// The template of the one-button message.
+inline constexpr const char* kOneButtonTemplate = "UINotification_1Button";
+// Shows a message with one "OK" button that stays until pressed, and logs it
+// as an error.
+void ShowTrackProblem(ty::World& world, const std::string& title, const std::string& message);
+
+}  // namespace Orvane::Toppleyard

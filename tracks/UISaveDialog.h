@@ -1,0 +1,51 @@
+#pragma once
+// The save dialog: a name field that refuses characters a file name cannot
+// hold, Save and Cancel, and the question before an existing track is
+// replaced. The storage sequence polls the outcome fields once per frame.
+
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/ui/Ui.h"
+
+namespace Orvane::Toppleyard {
+
+class SceneController;
+
+class UISaveDialog : public ty::Component {
+public:
+    bool done = false;                        // the user saved or cancelled
+    bool save = false;                        // with done: write `result`
+    bool cancel = false;                      // with done: write nothing
+    ty::ui::InputField* saveInput = nullptr;  // set in the template
+    ty::ui::Button* saveBtn = nullptr;        // set in the template
+    ty::ui::Button* cancelBtn = nullptr;      // set in the template
+    std::string result;  // data folder + "/" + name + ".scene", set by a save click
+
+    // The per-character check of saveInput: the character, or '\0' to insert
+    // nothing (NUL, '/', '\\', ':', '.').
+    static char MyValidate(const std::string& text, int pos, char charToValidate);
+    void SetInputText(const std::string& text);
+    std::string GetInputText() const;
+
+    void HandleOverwriteYes();
+    void HandleOverwriteNo();
+    // Clears the outcome and shows the panel; no flow needs them (a copy is
+    // shown by being made).
+    void Show();
+    void Hide();
+
+    // The check and the button handlers are installed at creation, so a name
+    // typed before the first frame is checked too.
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void HandleSaveClick();
+    void HandleCancelClick();
+
+    ty::ui::Panel* ui = nullptr;
+    SceneController* controller = nullptr;
+};
+
+}  // namespace Orvane::Toppleyard
