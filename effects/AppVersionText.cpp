@@ -8,7 +8,10 @@ namespace Orvane {
 
 void AppVersionText::Start() {
     if (!version) version = GetComponent<ty::ui::Label>();
-    if (version) version->text = "v" + std::string(ty::AppVersion());
+    if (!version) return;
+    std::string text = "v";
+    text.append(ty::AppVersion());
+    version->text = std::move(text);
 }
 
 }  // namespace Orvane

@@ -180,47 +180,6 @@ private:
 
 // ---- template definitions ----
 
-template <typename T, typename... A>
-T* Object::AddComponent(A&&... args) {
-    auto c = std::make_unique<T>(std::forward<A>(args)...);
-    T* raw = c.get();
-    AttachComponent(std::move(c), std::type_index(typeid(T)));
-    return raw;
-}
-
-template <typename T>
-T* Object::GetComponent() const {
-    for (const auto& c : components_) {
-        if (c->destroyed_) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    }
-    return nullptr;
-}
-
-template <typename T>
-T* Object::GetComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy()) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
-    for (Object* ch : children_) {
-        if (!includeInactive && !ch->activeSelf()) continue;
-        if (T* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
-    }
-    return nullptr;
-}
-
-template <typename T>
-void Object::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy()) return;
-    for (const auto& c : components_) {
-        if (c->destroyed_) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    }
-    for (Object* ch : children_) {
-        if (!includeInactive && !ch->activeSelf()) continue;
-        ch->GetComponentsInChildren<T>(out, includeInactive);
-    }
-}
-
 template <typename T>
 T* World::FindObjectOfType(bool includeInactive) const {
     auto usable = [&](Component* c) {
