@@ -5,7 +5,6 @@
 namespace Orvane::Toppleyard {
 
 void BuildTrackDialogs(ty::World&, SceneContent&) {}
-void BuildPlayback(ty::World&, SceneContent&) {}
 void BuildPreferences(ty::World&, SceneContent&) {}
 
 }  // namespace Orvane::Toppleyard
