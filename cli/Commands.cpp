@@ -95,9 +95,4 @@ int RunPlay(const std::string&, const PlayOptions&) {
     return 1;
 }
 
-int RunSimulate(const SimulateOptions&) {
-    std::cerr << "toppleyard simulate: not available in this build yet\n";
-    return 1;
-}
-
 }  // namespace toppleyard::cli
