@@ -11,7 +11,9 @@
 #include "board/DominoPlacer.h"
 #include "model/LayoutText.h"
 #include "platform/Files.h"
+#include "platform/ar/SimulatedAr.h"
 #include "platform/physics/PhysicsScene.h"
+#include "scene/DominoPhysics.h"
 #include "stage/SceneController.h"
 
 namespace Orvane::Toppleyard {
@@ -129,12 +131,34 @@ void PlaceTrackOnBoard(Game& game, DominoLayout layout) {
     // No floor to scan for: the board is set down at once.
     hub.StopAllSequences();
     hub.waitingForPoint = false;
+    // Nor a room to watch: the simulated AR session's plane detection would
+    // only cost time every frame.
+    if (game.content().ar) game.content().ar->SetEnabled(false);
     if (hub.sceneHolder) hub.sceneHolder->SetPositionAndRotation({0, 0, 0}, Quat::Identity());
     if (!hub.placer) return;
     hub.placer->ClearObjects();
     for (Domino& d : layout.layout) d.isPlaced = false;
     hub.placer->currentLayout = std::move(layout);
     hub.placer->FinishMovingScene();
+}
+
+void ApplyPairFriction(Game& game, float pairFriction) {
+    DominoPlacer* board = game.controller().placer;
+    if (!board || !(pairFriction > 0)) return;
+    const float domino = std::sqrt(pairFriction);
+    const float floorPair = kDominoPhysics.dominoFriction * kDominoPhysics.floorFriction;
+    // A body takes its surface when it is made: remake each one.
+    auto remake = [](ty::RigidBody* rb, float friction) {
+        rb->desc.friction = friction;
+        rb->SetEnabled(false);
+        rb->SetEnabled(true);
+    };
+    for (ty::Object* o : board->dominoObjects) {
+        if (auto* rb = o->GetComponentInChildren<ty::RigidBody>()) remake(rb, domino);
+    }
+    if (ty::Object* floor = game.world().FindObject("Floor")) {
+        if (auto* rb = floor->GetComponent<ty::RigidBody>()) remake(rb, floorPair / domino);
+    }
 }
 
 ChainReport RunChain(Game& game, const ChainOptions& options) {
@@ -236,6 +260,7 @@ TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& o
         Game game(go);
         game.Frame(options.frameSeconds);
         PlaceTrackOnBoard(game, layout);
+        if (options.pairFriction > 0) ApplyPairFriction(game, options.pairFriction);
         game.Frame(options.frameSeconds);
         out.report = RunChain(game, options);
         out.ok = true;

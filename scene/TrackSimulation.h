@@ -21,6 +21,7 @@ struct ChainOptions {
     float maxSimulatedSeconds = 0;      // 0: no limit beyond the stall
     float settleSeconds = 1.5f;  // real seconds granted afterwards for the watches to report
     std::size_t waveFrom = 30;   // the wave speed is fitted from this domino on
+    float pairFriction = 0;      // domino-domino friction for SimulateLayout; 0: as tuned
     // Called after each frame with the toppled count and the domino count.
     std::function<void(int32_t toppled, int32_t total)> progress;
 };
@@ -47,6 +48,11 @@ struct ChainReport {
 // finished scene move does: the board at the world origin, every domino spawned
 // at once. The start-up sequence (scanning, the first scene move) is ended.
 void PlaceTrackOnBoard(Game& game, DominoLayout layout);
+
+// Gives every domino on the board and the floor new surfaces so that a
+// domino-domino contact has `pairFriction` and a domino-floor contact keeps the
+// tuned value (Bullet multiplies the two bodies' coefficients).
+void ApplyPairFriction(Game& game, float pairFriction);
 
 // Knocks the first domino and runs frames until every domino has toppled or the
 // chain has stalled. Leaves the game's time scale at 1 and its physics step

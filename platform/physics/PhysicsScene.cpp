@@ -19,13 +19,23 @@ void PhysicsScene::OnDestroy() {
     world().physicsStep = nullptr;
 }
 
+// Each body knows its slot in kinematic_, so adding and removing cost the same
+// for ten bodies as for ten thousand (a board switching physics on touches all).
 void PhysicsScene::Add(RigidBody* body) {
-    if (std::find(kinematic_.begin(), kinematic_.end(), body) == kinematic_.end()) {
-        kinematic_.push_back(body);
-    }
+    if (body->kinematicSlot_ != RigidBody::kNoSlot) return;
+    body->kinematicSlot_ = kinematic_.size();
+    kinematic_.push_back(body);
 }
 
-void PhysicsScene::Remove(RigidBody* body) { std::erase(kinematic_, body); }
+void PhysicsScene::Remove(RigidBody* body) {
+    const std::size_t slot = body->kinematicSlot_;
+    if (slot == RigidBody::kNoSlot || slot >= kinematic_.size() || kinematic_[slot] != body) return;
+    RigidBody* last = kinematic_.back();
+    kinematic_[slot] = last;
+    last->kinematicSlot_ = slot;
+    kinematic_.pop_back();
+    body->kinematicSlot_ = RigidBody::kNoSlot;
+}
 
 void PhysicsScene::Step(float dt) {
     // Objects move kinematic bodies (tweens, the board being placed); they
