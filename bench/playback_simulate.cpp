@@ -25,7 +25,10 @@ std::string WriteTrack(int count) {
                               ("toppleyard-bench-straight-" + std::to_string(count) + "-" +
                                std::to_string(::getpid()) + ".scene"))
                                  .string();
-    if (!ty::WriteFileAtomic(path, WriteLayoutText(StraightTrack(count))).ok) return {};
+    // Centred on the board's origin, as the physics benchmark's chain: 190 m
+    // from the origin a float resolves only 15 um, and the contacts get noisy.
+    const float start = -0.5f * 0.019f * static_cast<float>(count);
+    if (!ty::WriteFileAtomic(path, WriteLayoutText(StraightTrack(count, 0.019f, start))).ok) return {};
     return path;
 }
 
@@ -72,7 +75,7 @@ void BM_MoveIntoPlace10000(benchmark::State& state) {
             go.randomSeed = 1;
             Game game(go);
             game.Frame(1.0f / 60);
-            PlaceTrackOnBoard(game, StraightTrack(10000));
+            PlaceTrackOnBoard(game, StraightTrack(10000, 0.019f, -95.0f));
             game.Frame(1.0f / 60);
             ChainOptions co;
             co.maxSimulatedSeconds = 5;  // part of the track down is enough to move home

@@ -114,12 +114,12 @@ double FitWaveSpeed(const std::vector<double>& times, const std::vector<double>&
     return (n * sts - st * ss) / den;
 }
 
-DominoLayout StraightTrack(int32_t count, float spacing) {
+DominoLayout StraightTrack(int32_t count, float spacing, float startZ) {
     DominoLayout layout;
     for (int32_t i = 0; i < count; ++i) {
         Domino d;
         d.cI = i % 12;
-        d.p = {0, 0, spacing * static_cast<float>(i)};
+        d.p = {0, 0, startZ + spacing * static_cast<float>(i)};
         d.r = Quat::Identity();
         layout.layout.push_back(d);
     }

@@ -70,8 +70,8 @@ struct TrackSimulation {
 TrackSimulation SimulateTrackFile(const std::string& path, const ChainOptions& options);
 TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& options);
 
-// A straight run of `count` dominoes heading +z from the origin.
-DominoLayout StraightTrack(int32_t count, float spacing = 0.019f);
+// A straight run of `count` dominoes heading +z from `startZ` on the board.
+DominoLayout StraightTrack(int32_t count, float spacing = 0.019f, float startZ = 0);
 
 // Least-squares slope of path distance over time, from `from` on, stopping at
 // the first NaN time; NaN with fewer than 3 points.
