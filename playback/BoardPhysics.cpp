@@ -85,7 +85,13 @@ void DominoPlacer::ResetDominoes(bool thenKnock, float duration) {
 
 ty::Sequence DominoPlacer::MoveDominoesIntoPlace(bool thenKnock, float duration) {
     DisableDominoPhysics();
-    co_await ty::NextPhysicsStep{};
+    // While the scene is paused no physics step runs, and none is needed:
+    // nothing moves until the move sets time running again.
+    if (world().time().timeScale > 0) {
+        co_await ty::NextPhysicsStep{};
+    } else {
+        co_await ty::NextFrame{};
+    }
     if (controller) controller->PauseScene();
     world().time().timeScale = 1;
     co_await ty::WaitGameSeconds{kMoveStartWait};
