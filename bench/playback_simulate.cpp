@@ -28,7 +28,8 @@ std::string WriteTrack(int count) {
     // Centred on the board's origin, as the physics benchmark's chain: 190 m
     // from the origin a float resolves only 15 um, and the contacts get noisy.
     const float start = -0.5f * 0.019f * static_cast<float>(count);
-    if (!ty::WriteFileAtomic(path, WriteLayoutText(StraightTrack(count, 0.019f, start))).ok) return {};
+    if (!ty::WriteFileAtomic(path, WriteLayoutText(StraightTrack(count, 0.019f, start))).ok)
+        return {};
     return path;
 }
 
@@ -89,7 +90,8 @@ void BM_MoveIntoPlace10000(benchmark::State& state) {
             do {
                 const auto t0 = Clock::now();
                 game.Frame(1.0f / 60);
-                longest = std::max(longest, std::chrono::duration<double>(Clock::now() - t0).count());
+                longest =
+                    std::max(longest, std::chrono::duration<double>(Clock::now() - t0).count());
                 ++n;
             } while ((game.controller().scenePaused || board->toppledCount != 0) && n < 100000);
             wall = std::chrono::duration<double>(Clock::now() - start).count();
@@ -118,6 +120,11 @@ void BM_GameWaveSpeedVsModel(benchmark::State& state) {
     state.counters["model_m_s"] = model;
     state.counters["error_pct"] = 100.0 * (speed - model) / model;
 }
-BENCHMARK(BM_GameWaveSpeedVsModel)->Arg(10)->Arg(20)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GameWaveSpeedVsModel)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -20,7 +20,9 @@ using Orvane::Toppleyard::ChainReport;
 
 nlohmann::ordered_json ReportJson(const std::string& track, const ChainReport& r) {
     nlohmann::ordered_json j;
-    auto number = [](double v) { return std::isfinite(v) ? nlohmann::ordered_json(v) : nlohmann::ordered_json(nullptr); };
+    auto number = [](double v) {
+        return std::isfinite(v) ? nlohmann::ordered_json(v) : nlohmann::ordered_json(nullptr);
+    };
     j["track"] = track;
     j["dominoes"] = r.dominoes;
     j["toppled"] = r.toppled;
@@ -80,7 +82,8 @@ int RunSimulate(const SimulateOptions& options) {
             if (toppled == shown) return;
             shown = toppled;
             const int width = 40;
-            const int filled = total > 0 ? static_cast<int>(static_cast<long long>(width) * toppled / total) : 0;
+            const int filled =
+                total > 0 ? static_cast<int>(static_cast<long long>(width) * toppled / total) : 0;
             std::string line(static_cast<std::size_t>(filled), '#');
             line.append(static_cast<std::size_t>(width - filled), '.');
             std::printf("\r[%s] %d / %d toppled", line.c_str(), toppled, total);

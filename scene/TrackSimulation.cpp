@@ -213,13 +213,15 @@ ChainReport RunChain(Game& game, const ChainOptions& options) {
 
     report.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
     report.simulatedSeconds = world.time().physicsTime - start;
-    report.realTimeFactor = report.wallSeconds > 0 ? report.simulatedSeconds / report.wallSeconds : 0;
+    report.realTimeFactor =
+        report.wallSeconds > 0 ? report.simulatedSeconds / report.wallSeconds : 0;
     report.frames = world.time().frame - framesStart;
     report.physicsSteps = world.time().physicsSteps - stepsStart;
     report.toppled = recorder.toppled();
     report.reported = board->toppledCount;
-    report.percent =
-        report.dominoes > 0 ? 100.0f * static_cast<float>(report.toppled) / static_cast<float>(report.dominoes) : 0;
+    report.percent = report.dominoes > 0 ? 100.0f * static_cast<float>(report.toppled) /
+                                               static_cast<float>(report.dominoes)
+                                         : 0;
     report.toppleTimes = recorder.times();
 
     std::vector<double> distance(board->dominoObjects.size(), 0.0);

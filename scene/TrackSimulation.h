@@ -19,25 +19,25 @@ struct ChainOptions {
     int stepsPerSecond = 240;           // physics steps per game second
     float stallSeconds = 3.0f;          // simulated seconds without a new topple that end the run
     float maxSimulatedSeconds = 0;      // 0: no limit beyond the stall
-    float settleSeconds = 1.5f;  // real seconds granted afterwards for the watches to report
-    std::size_t waveFrom = 30;   // the wave speed is fitted from this domino on
-    float pairFriction = 0;      // domino-domino friction for SimulateLayout; 0: as tuned
+    float settleSeconds = 1.5f;         // real seconds granted afterwards for the watches to report
+    std::size_t waveFrom = 30;          // the wave speed is fitted from this domino on
+    float pairFriction = 0;             // domino-domino friction for SimulateLayout; 0: as tuned
     // Called after each frame with the toppled count and the domino count.
     std::function<void(int32_t toppled, int32_t total)> progress;
 };
 
 struct ChainReport {
     int32_t dominoes = 0;
-    int32_t toppled = 0;   // dominoes whose tilt passed 45 degrees
-    int32_t reported = 0;  // topples the board counted from the dominoes' watches
-    float percent = 0;     // toppled / dominoes * 100
+    int32_t toppled = 0;          // dominoes whose tilt passed 45 degrees
+    int32_t reported = 0;         // topples the board counted from the dominoes' watches
+    float percent = 0;            // toppled / dominoes * 100
     double simulatedSeconds = 0;  // game time simulated from the knock on
     double wallSeconds = 0;       // wall-clock time of the run
     double realTimeFactor = 0;    // simulated seconds per wall second
-    double waveSpeed = 0;  // m/s along the track from domino `waveFrom` on; NaN if too short
-    bool stalled = false;  // some domino never toppled
-    int32_t stallIndex = -1;  // the first domino (track order) that stayed standing
-    Vec3 stallPosition;       // its world position
+    double waveSpeed = 0;         // m/s along the track from domino `waveFrom` on; NaN if too short
+    bool stalled = false;         // some domino never toppled
+    int32_t stallIndex = -1;      // the first domino (track order) that stayed standing
+    Vec3 stallPosition;           // its world position
     std::uint64_t frames = 0;
     std::uint64_t physicsSteps = 0;
     double longestFrameSeconds = 0;

@@ -33,7 +33,7 @@ TEST(BoardPhysics, DominoesPerFrameRoundsHalvesToEven) {
         float frame;
         int32_t count;
         int32_t perFrame;
-    } cases[] = {{1.0f / 32, 16, 0}, {1.0f / 32, 48, 2}, {1.0f / 32, 80, 2},
+    } cases[] = {{1.0f / 32, 16, 0},  {1.0f / 32, 48, 2},  {1.0f / 32, 80, 2},
                  {1.0f / 32, 112, 4}, {1.0f / 60, 300, 5}, {1.0f / 32, 0, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(DominoesPerFrame(c.frame, c.count, 1.0f), c.perFrame) << c.count;

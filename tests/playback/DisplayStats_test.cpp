@@ -14,7 +14,11 @@ TEST(DisplayStats, ShowsCountsAndTheFlooredPercentage) {
         int32_t toppled;
         const char* percent;
         bool full;
-    } cases[] = {{53, "52%", false}, {59, "58%", false}, {99, "99%", false}, {100, "100%", true}, {0, "0%", false}};
+    } cases[] = {{53, "52%", false},
+                 {59, "58%", false},
+                 {99, "99%", false},
+                 {100, "100%", true},
+                 {0, "0%", false}};
     TestGame g;
     g.Place(StraightTrack(100));
     auto* stats = g.game().world().FindObjectOfType<DisplayStats>(true);
@@ -33,7 +37,9 @@ TEST(DisplayStats, ShowsCountsAndTheFlooredPercentage) {
     EXPECT_NE(stats->toppledPercent100.b, stats->toppledPercentNormal.b);
 }
 
-TEST(DisplayStats, EmptyBoardShowsZeroPercent) { EXPECT_EQ(DisplayStats::ToppledPercent(0, 0), 0); }
+TEST(DisplayStats, EmptyBoardShowsZeroPercent) {
+    EXPECT_EQ(DisplayStats::ToppledPercent(0, 0), 0);
+}
 
 }  // namespace
 }  // namespace Orvane::Toppleyard

@@ -39,7 +39,8 @@ TEST(DominoBehavior, ReportsTiltBeyond45DegreesAtTheNextCheck) {
 
 TEST(DominoBehavior, ToppledAngleThresholdsAreExclusive) {
     const TiltCase cases[] = {{224, true}, {225, false}, {270, false}, {315, false}, {316, true}};
-    for (const auto& c : cases) EXPECT_EQ(DominoBehavior::IsToppledAngle(c.xDegrees), c.toppled) << c.xDegrees;
+    for (const auto& c : cases)
+        EXPECT_EQ(DominoBehavior::IsToppledAngle(c.xDegrees), c.toppled) << c.xDegrees;
 }
 
 TEST(DominoBehavior, ChecksOncePerRealSecondInSlowMotion) {

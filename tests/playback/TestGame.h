@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "board/DominoPlacer.h"
-#include "playback/DominoBehavior.h"
 #include "platform/physics/PhysicsScene.h"
+#include "playback/DominoBehavior.h"
 #include "scene/Game.h"
 #include "scene/Scenario.h"
 #include "scene/TrackSimulation.h"
@@ -22,7 +22,8 @@ namespace Orvane::Toppleyard::testing {
 class TestGame {
 public:
     TestGame() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ty-playback-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "ty-playback-XXXXXX").string();
         folder_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
         GameOptions go;
         go.dataFolder = folder_;
