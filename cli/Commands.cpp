@@ -72,9 +72,4 @@ int RunPlay(const std::string& dataFolder, const PlayOptions& options) {
     return ty::app::RunWindowed(game, loop, std::cout, std::cerr);
 }
 
-int RunSimulate(const SimulateOptions&) {
-    std::cerr << "toppleyard simulate: not available in this build yet\n";
-    return 1;
-}
-
 }  // namespace toppleyard::cli

@@ -58,7 +58,7 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    virtual void Update() { updateIsEmpty_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // A physical contact of this object's rigid body began.
@@ -73,6 +73,8 @@ private:
     bool started_ = false;
     bool live_ = false;  // OnEnable has run and OnDisable has not since
     bool destroyed_ = false;
+    // The component does not override Update: the frame loop stops calling it.
+    bool updateIsEmpty_ = false;
 };
 
 // ---- Object's component templates (they need Component complete) ----

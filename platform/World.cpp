@@ -227,7 +227,7 @@ void World::RunUpdatePhase() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (!c->live_ || !c->started_ || c->destroyed_) continue;
+        if (c->updateIsEmpty_ || !c->live_ || !c->started_ || c->destroyed_) continue;
         c->Update();
     }
 }

@@ -4,6 +4,7 @@
 #include "ar/UIWorldSpace.h"
 #include "board/DominoPlacer.h"
 #include "platform/physics/PhysicsScene.h"
+#include "playback/DominoBehavior.h"
 #include "platform/spline/SplineComponents.h"
 #include "scene/DominoPhysics.h"
 #include "platform/spline/SplinePresets.h"
@@ -35,6 +36,7 @@ void BuildPhysicalDomino(ty::Object& root) {
     auto* rb = body->AddComponent<ty::RigidBody>();
     rb->desc = DominoBodyDesc({}, 0, /*kinematic=*/true, 0);
     rb->layerName = "Dominoes";
+    body->AddComponent<DominoBehavior>();
 }
 
 // A copy handed out again by the pool stands as the template built it.

@@ -8,6 +8,8 @@
 #include "colour/ColorPal.h"
 #include "model/LayoutText.h"
 #include "platform/audio/AudioManager.h"
+#include "playback/DisplayStats.h"
+#include "playback/UIPlaybackControls.h"
 #include "prefs/Quality.h"
 #include "prefs/Settings.h"
 #include "scene/Game.h"
@@ -99,8 +101,20 @@ Json StateDump(Game& game) {
                        {"shown", floorCursor && floorCursor->rend && floorCursor->rend->enabled()}};
     }
     if (c.uiWorld) d["marker"] = {{"shown", c.uiWorld->placementShowing}};
+    if (auto* stats = w.FindObjectOfType<DisplayStats>(true)) {
+        auto text = [](const ty::ui::Label* l) { return l ? Json(l->text) : Json(nullptr); };
+        d["stats"] = {{"count", text(stats->dominoCountText)},
+                      {"toppled", text(stats->toppledCountText)},
+                      {"percent", text(stats->toppledPercentText)}};
+    }
+    {
+        auto* controls = w.FindObjectOfType<UIPlaybackControls>(true);
+        Json playback;
+        playback["isPlaying"] = controls ? controls->isPlaying : false;
+        if (w.audio) playback["volume"] = w.audio->PlaylistMasterVolume();
+        d["playback"] = playback;
+    }
     if (w.audio) {
-        d["playback"] = {{"volume", w.audio->PlaylistMasterVolume()}};
         Json played = Json::array();
         for (const auto& run : w.audio->PlayedRuns()) {
             // Long runs (a chain of hits) are shown once with their count.

@@ -8,7 +8,9 @@ namespace ty {
 
 // ---- PhysicsScene ----
 
-PhysicsScene* PhysicsScene::Of(const World& world) { return world.FindObjectOfType<PhysicsScene>(true); }
+PhysicsScene* PhysicsScene::Of(const World& world) {
+    return world.FindObjectOfType<PhysicsScene>(true);
+}
 
 void PhysicsScene::Awake() {
     physics_ = std::make_unique<PhysicsWorld>(settings);
@@ -19,13 +21,23 @@ void PhysicsScene::OnDestroy() {
     world().physicsStep = nullptr;
 }
 
+// Each body knows its slot in kinematic_, so adding and removing cost the same
+// for ten bodies as for ten thousand (a board switching physics on touches all).
 void PhysicsScene::Add(RigidBody* body) {
-    if (std::find(kinematic_.begin(), kinematic_.end(), body) == kinematic_.end()) {
-        kinematic_.push_back(body);
-    }
+    if (body->kinematicSlot_ != RigidBody::kNoSlot) return;
+    body->kinematicSlot_ = kinematic_.size();
+    kinematic_.push_back(body);
 }
 
-void PhysicsScene::Remove(RigidBody* body) { std::erase(kinematic_, body); }
+void PhysicsScene::Remove(RigidBody* body) {
+    const std::size_t slot = body->kinematicSlot_;
+    if (slot == RigidBody::kNoSlot || slot >= kinematic_.size() || kinematic_[slot] != body) return;
+    RigidBody* last = kinematic_.back();
+    kinematic_[slot] = last;
+    last->kinematicSlot_ = slot;
+    kinematic_.pop_back();
+    body->kinematicSlot_ = RigidBody::kNoSlot;
+}
 
 void PhysicsScene::Step(float dt) {
     // Objects move kinematic bodies (tweens, the board being placed); they
@@ -43,8 +55,10 @@ void PhysicsScene::Step(float dt) {
     std::vector<ContactBegin> contacts(physics_->ContactsBegun().begin(),
                                        physics_->ContactsBegun().end());
     for (const ContactBegin& c : contacts) {
-        auto* a = physics_->IsAlive(c.a) ? reinterpret_cast<RigidBody*>(physics_->UserData(c.a)) : nullptr;
-        auto* b = physics_->IsAlive(c.b) ? reinterpret_cast<RigidBody*>(physics_->UserData(c.b)) : nullptr;
+        auto* a = physics_->IsAlive(c.a) ? reinterpret_cast<RigidBody*>(physics_->UserData(c.a))
+                                         : nullptr;
+        auto* b = physics_->IsAlive(c.b) ? reinterpret_cast<RigidBody*>(physics_->UserData(c.b))
+                                         : nullptr;
         if (!a || !b) continue;
         ContactInfo toA{&b->object(), c.relativeSpeed, c.point};
         ContactInfo toB{&a->object(), c.relativeSpeed, c.point};
@@ -82,7 +96,8 @@ void RigidBody::CreateBody() {
     const std::uint32_t layer = scene_->layers.Find(layerName).value_or(0);
     const auto user = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this));
     if (isStatic) {
-        handle_ = scene_->physics_->CreateStaticBox(desc.halfExtents, pose, layer, desc.friction, user);
+        handle_ =
+            scene_->physics_->CreateStaticBox(desc.halfExtents, pose, layer, desc.friction, user);
     } else {
         BoxBodyDesc d = desc;
         d.pose = pose;
@@ -105,11 +120,19 @@ void RigidBody::DestroyBody() {
     handle_ = {};
 }
 
-void RigidBody::OnEnable() { CreateBody(); }
-void RigidBody::OnDisable() { DestroyBody(); }
-void RigidBody::OnDestroy() { DestroyBody(); }
+void RigidBody::OnEnable() {
+    CreateBody();
+}
+void RigidBody::OnDisable() {
+    DestroyBody();
+}
+void RigidBody::OnDestroy() {
+    DestroyBody();
+}
 
-bool RigidBody::isKinematic() const { return kinematicKnown_ ? kinematic_ : desc.kinematic; }
+bool RigidBody::isKinematic() const {
+    return kinematicKnown_ ? kinematic_ : desc.kinematic;
+}
 
 void RigidBody::SetKinematic(bool kinematic) {
     kinematic_ = kinematic;

@@ -93,7 +93,9 @@ private:
     void SyncFromObject();
     void SyncToObject();
 
+    static constexpr std::size_t kNoSlot = ~std::size_t{0};
     PhysicsScene* scene_ = nullptr;
+    std::size_t kinematicSlot_ = kNoSlot;  // index in the scene's kinematic list
     BodyHandle handle_;
     bool kinematic_ = false;
     bool kinematicKnown_ = false;

@@ -1,0 +1,130 @@
+// The chain through the whole game: `toppleyard simulate` on generated straight
+// tracks, the move of a long track back into place, and the wave speed of a
+// straight run at three frictions against the rigid-domino model (van Leeuwen,
+// Am. J. Phys. 78, 721, 2010).
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "board/DominoPlacer.h"
+#include "model/LayoutText.h"
+#include "platform/Files.h"
+#include "scene/TrackSimulation.h"
+#include "stage/SceneController.h"
+
+namespace {
+
+using namespace Orvane::Toppleyard;
+
+std::string WriteTrack(int count) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("toppleyard-bench-straight-" + std::to_string(count) + "-" +
+                               std::to_string(::getpid()) + ".scene"))
+                                 .string();
+    // Centred on the board's origin, as the physics benchmark's chain: 190 m
+    // from the origin a float resolves only 15 um, and the contacts get noisy.
+    const float start = -0.5f * 0.019f * static_cast<float>(count);
+    if (!ty::WriteFileAtomic(path, WriteLayoutText(StraightTrack(count, 0.019f, start))).ok)
+        return {};
+    return path;
+}
+
+// The simulate command's own path: read the file, build the game, knock, run.
+void BM_SimulateStraightTrack(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string path = WriteTrack(count);
+    ChainReport report;
+    for (auto _ : state) {
+        auto sim = SimulateTrackFile(path, ChainOptions{});
+        if (!sim.ok) {
+            state.SkipWithError(sim.error.c_str());
+            break;
+        }
+        report = sim.report;
+    }
+    std::filesystem::remove(path);
+    state.counters["dominoes"] = report.dominoes;
+    state.counters["toppled"] = report.toppled;
+    state.counters["sim_s"] = report.simulatedSeconds;
+    state.counters["wall_s"] = report.wallSeconds;
+    state.counters["realtime_x"] = report.realTimeFactor;
+    state.counters["wall_ms_per_sim_s"] = 1000.0 * report.wallSeconds / report.simulatedSeconds;
+    state.counters["wave_m_s"] = report.waveSpeed;
+    state.counters["longest_frame_ms"] = 1000.0 * report.longestFrameSeconds;
+}
+BENCHMARK(BM_SimulateStraightTrack)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A fallen track of 10,000 sent home by the stop path: frames until the time
+// scale is back and the longest of them.
+void BM_MoveIntoPlace10000(benchmark::State& state) {
+    double frames = 0, longest = 0, wall = 0;
+    for (auto _ : state) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ty-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            state.SkipWithError("no temporary folder");
+            break;
+        }
+        {
+            GameOptions go;
+            go.dataFolder = pattern;
+            go.synthesizeSounds = false;
+            go.echoLog = false;
+            go.randomSeed = 1;
+            Game game(go);
+            game.Frame(1.0f / 60);
+            PlaceTrackOnBoard(game, StraightTrack(10000, 0.019f, -95.0f));
+            game.Frame(1.0f / 60);
+            ChainOptions co;
+            co.maxSimulatedSeconds = 5;  // part of the track down is enough to move home
+            RunChain(game, co);
+            DominoPlacer* board = game.controller().placer;
+            board->ResetDominoes(false, 1.0f);
+            using Clock = std::chrono::steady_clock;
+            const auto start = Clock::now();
+            int n = 0;
+            // Until the move has restored the scene (it pauses it while it runs).
+            do {
+                const auto t0 = Clock::now();
+                game.Frame(1.0f / 60);
+                longest =
+                    std::max(longest, std::chrono::duration<double>(Clock::now() - t0).count());
+                ++n;
+            } while ((game.controller().scenePaused || board->toppledCount != 0) && n < 100000);
+            wall = std::chrono::duration<double>(Clock::now() - start).count();
+            frames = n;
+        }
+        std::filesystem::remove_all(pattern);
+    }
+    state.counters["frames"] = frames;
+    state.counters["longest_frame_ms"] = 1000 * longest;
+    state.counters["wall_s"] = wall;
+}
+BENCHMARK(BM_MoveIntoPlace10000)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_GameWaveSpeedVsModel(benchmark::State& state) {
+    const float mu = static_cast<float>(state.range(0)) / 100.0f;
+    const double model = mu < 0.15f ? 1.128 : (mu < 0.25f ? 0.989 : 0.877);
+    double speed = 0;
+    for (auto _ : state) {
+        ChainOptions co;
+        co.pairFriction = mu;
+        auto sim = SimulateLayout(StraightTrack(150), co);
+        speed = sim.report.waveSpeed;
+    }
+    state.counters["mu"] = mu;
+    state.counters["speed_m_s"] = speed;
+    state.counters["model_m_s"] = model;
+    state.counters["error_pct"] = 100.0 * (speed - model) / model;
+}
+BENCHMARK(BM_GameWaveSpeedVsModel)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,107 @@
+// `toppleyard simulate TRACK.scene`: knocks the first domino of a track and
+// reports how the chain fell.
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "cli/Commands.h"
+#include "scene/TrackSimulation.h"
+
+namespace toppleyard::cli {
+
+namespace {
+
+using Orvane::Toppleyard::ChainOptions;
+using Orvane::Toppleyard::ChainReport;
+
+nlohmann::ordered_json ReportJson(const std::string& track, const ChainReport& r) {
+    nlohmann::ordered_json j;
+    auto number = [](double v) {
+        return std::isfinite(v) ? nlohmann::ordered_json(v) : nlohmann::ordered_json(nullptr);
+    };
+    j["track"] = track;
+    j["dominoes"] = r.dominoes;
+    j["toppled"] = r.toppled;
+    j["reported"] = r.reported;
+    j["percent"] = r.percent;
+    j["simulatedSeconds"] = r.simulatedSeconds;
+    j["wallSeconds"] = r.wallSeconds;
+    j["realTimeFactor"] = r.realTimeFactor;
+    j["waveSpeed"] = number(r.waveSpeed);
+    j["complete"] = !r.stalled;
+    if (r.stalled) {
+        j["stall"] = {{"index", r.stallIndex},
+                      {"position", {r.stallPosition.x, r.stallPosition.y, r.stallPosition.z}}};
+    } else {
+        j["stall"] = nullptr;
+    }
+    j["frames"] = r.frames;
+    j["physicsSteps"] = r.physicsSteps;
+    return j;
+}
+
+void PrintReport(const std::string& track, const ChainReport& r) {
+    std::printf("Track              %s\n", track.c_str());
+    std::printf("Dominoes           %d\n", r.dominoes);
+    std::printf("Toppled            %d (%.1f %%), counted by the board: %d\n", r.toppled,
+                static_cast<double>(r.percent), r.reported);
+    std::printf("Simulated time     %.3f s\n", r.simulatedSeconds);
+    std::printf("Wall time          %.3f s\n", r.wallSeconds);
+    std::printf("Real-time factor   %.2fx\n", r.realTimeFactor);
+    if (std::isfinite(r.waveSpeed)) {
+        std::printf("Wave speed         %.3f m/s (from domino 30 on)\n", r.waveSpeed);
+    } else {
+        std::printf("Wave speed         not measurable (fewer than 33 dominoes fell in a row)\n");
+    }
+    if (r.stalled) {
+        std::printf("Stalled at         domino %d, at (%.3f, %.3f, %.3f)\n", r.stallIndex,
+                    static_cast<double>(r.stallPosition.x), static_cast<double>(r.stallPosition.y),
+                    static_cast<double>(r.stallPosition.z));
+    } else {
+        std::printf("Stalled at         nowhere: the whole chain fell\n");
+    }
+}
+
+}  // namespace
+
+int RunSimulate(const SimulateOptions& options) {
+    if (options.stepsPerSecond < 30 || options.stepsPerSecond > 10000) {
+        std::cerr << "toppleyard simulate: --steps-per-second must be between 30 and 10000\n";
+        return 2;
+    }
+    ChainOptions co;
+    co.stepsPerSecond = options.stepsPerSecond;
+    const bool bar = !options.json && ::isatty(STDOUT_FILENO);
+    int shown = -1;
+    if (bar) {
+        co.progress = [&shown](int32_t toppled, int32_t total) {
+            if (toppled == shown) return;
+            shown = toppled;
+            const int width = 40;
+            const int filled =
+                total > 0 ? static_cast<int>(static_cast<long long>(width) * toppled / total) : 0;
+            std::string line(static_cast<std::size_t>(filled), '#');
+            line.append(static_cast<std::size_t>(width - filled), '.');
+            std::printf("\r[%s] %d / %d toppled", line.c_str(), toppled, total);
+            std::fflush(stdout);
+        };
+    }
+    auto sim = Orvane::Toppleyard::SimulateTrackFile(options.track, co);
+    if (bar && shown >= 0) std::printf("\r\033[K");
+    if (!sim.ok) {
+        std::cerr << "toppleyard simulate: " << sim.error << "\n";
+        return 1;
+    }
+    if (options.json) {
+        std::cout << ReportJson(options.track, sim.report).dump() << "\n";
+    } else {
+        PrintReport(options.track, sim.report);
+    }
+    return 0;
+}
+
+}  // namespace toppleyard::cli

@@ -1,0 +1,51 @@
+#include "playback/DisplayStats.h"
+
+#include <cmath>
+
+#include "board/DominoPlacer.h"
+#include "platform/World.h"
+#include "stage/SceneController.h"
+
+namespace Orvane::Toppleyard {
+
+int32_t DisplayStats::ToppledPercent(int32_t toppled, int32_t count) {
+    if (count <= 0) return 0;
+    // In floats on purpose: 53 of 100 is 52.999996 and shows 52.
+    const float fraction = static_cast<float>(toppled) / static_cast<float>(count);
+    const float percent = fraction * 100.0f;
+    return static_cast<int32_t>(std::floor(percent));
+}
+
+void DisplayStats::Awake() {
+    controller = world().FindObjectOfType<SceneController>();
+}
+
+void DisplayStats::Start() {
+    if (dominoCountText) dominoCountText->text = std::to_string(dominoCountCurrent);
+}
+
+void DisplayStats::Update() {
+    UpdateDominoCount();
+    UpdateToppledCount();
+}
+
+void DisplayStats::UpdateDominoCount() {
+    if (!controller || !controller->placer) return;
+    const int32_t n = controller->placer->GetDominoCount();
+    if (n == dominoCountCurrent) return;
+    dominoCountCurrent = n;
+    if (dominoCountText) dominoCountText->text = std::to_string(n);
+}
+
+void DisplayStats::UpdateToppledCount() {
+    if (!controller || !controller->placer) return;
+    const int32_t toppled = controller->placer->GetToppledCount();
+    if (toppledCountText) toppledCountText->text = std::to_string(toppled);
+    const int32_t p = ToppledPercent(toppled, controller->placer->GetDominoCount());
+    if (toppledPercentText) {
+        toppledPercentText->color = p == 100 ? toppledPercent100 : toppledPercentNormal;
+        toppledPercentText->text = std::to_string(p) + "%";
+    }
+}
+
+}  // namespace Orvane::Toppleyard

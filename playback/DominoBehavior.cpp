@@ -1,0 +1,78 @@
+#include "playback/DominoBehavior.h"
+
+#include <algorithm>
+
+#include "board/DominoPlacer.h"
+#include "platform/World.h"
+#include "platform/audio/AudioManager.h"
+#include "platform/physics/PhysicsScene.h"
+#include "stage/SceneController.h"
+
+namespace Orvane::Toppleyard {
+
+void DominoBehavior::Awake() {
+    controller = world().FindObjectOfType<SceneController>();
+    r = GetComponent<ty::RigidBody>();
+}
+
+void DominoBehavior::Start() {
+    delay = ty::WaitRealSeconds{1.0};
+    shortDelay = ty::WaitRealSeconds{0.25};
+    ResetDomino();
+}
+
+void DominoBehavior::OnEnable() {
+    // A copy handed out again by the pool had its watch ended when it was put
+    // away; without a new one its topples would never be counted.
+    if (started()) ResetDomino();
+}
+
+bool DominoBehavior::watching() const {
+    return watch_ != 0 && world().scheduler().IsRunning(watch_);
+}
+
+void DominoBehavior::ResetDomino() {
+    if (watch_ != 0) StopSequence(watch_);
+    watch_ = StartSequence(WaitForTopple());
+}
+
+ty::Sequence DominoBehavior::WaitForTopple() {
+    toppled = false;
+    while (!toppled) {
+        co_await delay;
+        if (IsToppledAngle(object().localEulerAngles().x)) {
+            toppled = true;
+            if (controller && controller->placer) controller->placer->HandleToppled();
+        }
+    }
+    resting = false;
+    while (true) {
+        co_await shortDelay;
+        if (!r) continue;
+        if (Length(r->velocity()) < kRestSpeed &&
+            Length(r->angularVelocity()) < kRestAngularSpeed) {
+            r->SetKinematic(true);
+            resting = true;
+            co_return;
+        }
+    }
+}
+
+float DominoBehavior::VolumeForDamage(float damage) const {
+    if (!(damage > damageToVolumeMin)) return -1;
+    const float span = damageToVolumeMax - damageToVolumeMin;
+    if (!(span > 0)) return 1;
+    return std::clamp((damage - damageToVolumeMin) / span, 0.0f, 1.0f);
+}
+
+void DominoBehavior::ApplyDamage(float damage) {
+    const float volume = VolumeForDamage(damage);
+    if (volume < 0) return;
+    if (world().audio) world().audio->PlayGroup(domToDomSound, volume);
+}
+
+void DominoBehavior::OnContactBegin(const ty::ContactInfo& contact) {
+    ApplyDamage(contact.relativeSpeed);
+}
+
+}  // namespace Orvane::Toppleyard

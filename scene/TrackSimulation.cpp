@@ -1,0 +1,292 @@
+#include "scene/TrackSimulation.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <unordered_map>
+
+#include "board/DominoPlacer.h"
+#include "model/LayoutText.h"
+#include "platform/Files.h"
+#include "platform/ar/SimulatedAr.h"
+#include "platform/physics/PhysicsScene.h"
+#include "scene/DominoPhysics.h"
+#include "stage/SceneController.h"
+
+namespace Orvane::Toppleyard {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr float kToppleTiltDegrees = 45.0f;
+
+// Records, at every physics step, the first moment each domino's body tilts
+// past 45 degrees from its root's up axis. Only moving bodies are looked at.
+class TiltRecorder {
+public:
+    TiltRecorder(ty::World& world, DominoPlacer& board) : world_(world) {
+        physics_ = ty::PhysicsScene::Of(world);
+        for (std::size_t i = 0; i < board.dominoObjects.size(); ++i) {
+            ty::Object* root = board.dominoObjects[i];
+            auto* body = root->GetComponentInChildren<ty::RigidBody>();
+            if (body) index_[body] = i;
+            roots_.push_back(root);
+            bodies_.push_back(body);
+        }
+        times_.assign(roots_.size(), kNaN);
+        inner_ = world.physicsStep;
+        world.physicsStep = [this](float dt) {
+            if (inner_) inner_(dt);
+            Sample(world_.time().physicsTime + dt);
+        };
+    }
+    ~TiltRecorder() { world_.physicsStep = inner_; }
+    TiltRecorder(const TiltRecorder&) = delete;
+    TiltRecorder& operator=(const TiltRecorder&) = delete;
+
+    void SetOrigin(double t) { origin_ = t; }
+    int32_t toppled() const { return toppled_; }
+    double lastTopple() const { return lastTopple_; }
+    const std::vector<double>& times() const { return times_; }
+
+private:
+    void Sample(double now) {
+        if (!physics_) return;
+        ty::PhysicsWorld& pw = physics_->physics();
+        const float cosLimit = std::cos(kToppleTiltDegrees * ty::kDegToRad);
+        for (ty::BodyHandle h : pw.AwakeBodies()) {
+            auto* rb = reinterpret_cast<ty::RigidBody*>(pw.UserData(h));
+            auto it = index_.find(rb);
+            if (it == index_.end()) continue;
+            const std::size_t i = it->second;
+            if (!std::isnan(times_[i])) continue;
+            const Vec3 up = ty::Rotate(pw.GetPose(h).rotation, Vec3{0, 0, 1});
+            const Vec3 rootUp = ty::Rotate(roots_[i]->rotation(), Vec3::Up());
+            if (Dot(up, rootUp) < cosLimit) {
+                times_[i] = now - origin_;
+                lastTopple_ = now;
+                ++toppled_;
+            }
+        }
+    }
+
+    ty::World& world_;
+    ty::PhysicsScene* physics_ = nullptr;
+    std::function<void(float)> inner_;
+    std::unordered_map<const ty::RigidBody*, std::size_t> index_;
+    std::vector<ty::Object*> roots_;
+    std::vector<ty::RigidBody*> bodies_;
+    std::vector<double> times_;
+    double origin_ = 0;
+    double lastTopple_ = 0;
+    int32_t toppled_ = 0;
+};
+
+std::string MakeTempFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "toppleyard-simulate-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data())) return {};
+    return std::string(buf.data());
+}
+
+}  // namespace
+
+double FitWaveSpeed(const std::vector<double>& times, const std::vector<double>& distances,
+                    std::size_t from) {
+    double n = 0, st = 0, ss = 0, stt = 0, sts = 0;
+    for (std::size_t i = from; i < std::min(times.size(), distances.size()); ++i) {
+        if (std::isnan(times[i])) break;
+        const double t = times[i], s = distances[i];
+        n += 1;
+        st += t;
+        ss += s;
+        stt += t * t;
+        sts += t * s;
+    }
+    if (n < 3) return kNaN;
+    const double den = n * stt - st * st;
+    if (den == 0) return kNaN;
+    return (n * sts - st * ss) / den;
+}
+
+DominoLayout StraightTrack(int32_t count, float spacing, float startZ) {
+    DominoLayout layout;
+    for (int32_t i = 0; i < count; ++i) {
+        Domino d;
+        d.cI = i % 12;
+        d.p = {0, 0, startZ + spacing * static_cast<float>(i)};
+        d.r = Quat::Identity();
+        layout.layout.push_back(d);
+    }
+    return layout;
+}
+
+void PlaceTrackOnBoard(Game& game, DominoLayout layout) {
+    SceneController& hub = game.controller();
+    // No floor to scan for: the board is set down at once.
+    hub.StopAllSequences();
+    hub.waitingForPoint = false;
+    // Nor a room to watch: the simulated AR session's plane detection would
+    // only cost time every frame.
+    if (game.content().ar) game.content().ar->SetEnabled(false);
+    if (hub.sceneHolder) hub.sceneHolder->SetPositionAndRotation({0, 0, 0}, Quat::Identity());
+    if (!hub.placer) return;
+    hub.placer->ClearObjects();
+    for (Domino& d : layout.layout) d.isPlaced = false;
+    hub.placer->currentLayout = std::move(layout);
+    hub.placer->FinishMovingScene();
+}
+
+void ApplyPairFriction(Game& game, float pairFriction) {
+    DominoPlacer* board = game.controller().placer;
+    if (!board || !(pairFriction > 0)) return;
+    const float domino = std::sqrt(pairFriction);
+    const float floorPair = kDominoPhysics.dominoFriction * kDominoPhysics.floorFriction;
+    // A body takes its surface when it is made: remake each one.
+    auto remake = [](ty::RigidBody* rb, float friction) {
+        rb->desc.friction = friction;
+        rb->SetEnabled(false);
+        rb->SetEnabled(true);
+    };
+    for (ty::Object* o : board->dominoObjects) {
+        if (auto* rb = o->GetComponentInChildren<ty::RigidBody>()) remake(rb, domino);
+    }
+    if (ty::Object* floor = game.world().FindObject("Floor")) {
+        if (auto* rb = floor->GetComponent<ty::RigidBody>()) remake(rb, floorPair / domino);
+    }
+}
+
+ChainReport RunChain(Game& game, const ChainOptions& options) {
+    ChainReport report;
+    ty::World& world = game.world();
+    SceneController& hub = game.controller();
+    DominoPlacer* board = hub.placer;
+    if (!board) return report;
+
+    world.time().fixedDelta = 1.0f / static_cast<float>(std::max(1, options.stepsPerSecond));
+    // One frame of game time must never be cut short by the step limit.
+    world.time().maxStepsPerFrame =
+        std::max(world.time().maxStepsPerFrame,
+                 static_cast<int>(std::ceil(options.frameSeconds / world.time().fixedDelta)) + 2);
+    hub.currentTimeScale = 1;
+    hub.scenePaused = false;
+    world.time().timeScale = 1;
+
+    report.dominoes = static_cast<int32_t>(board->dominoObjects.size());
+    TiltRecorder recorder(world, *board);
+    const double start = world.time().physicsTime;
+    recorder.SetOrigin(start);
+
+    using Clock = std::chrono::steady_clock;
+    const auto wallStart = Clock::now();
+    const std::uint64_t framesStart = world.time().frame;
+    const std::uint64_t stepsStart = world.time().physicsSteps;
+    auto frame = [&]() {
+        const auto t0 = Clock::now();
+        game.Frame(options.frameSeconds);
+        const double took = std::chrono::duration<double>(Clock::now() - t0).count();
+        report.longestFrameSeconds = std::max(report.longestFrameSeconds, took);
+        if (options.progress) options.progress(recorder.toppled(), report.dominoes);
+    };
+
+    board->Knock(nullptr);
+    double lastProgressAt = start;
+    int32_t lastCount = 0;
+    while (recorder.toppled() < report.dominoes) {
+        frame();
+        const double now = world.time().physicsTime;
+        if (recorder.toppled() != lastCount) {
+            lastCount = recorder.toppled();
+            lastProgressAt = now;
+        }
+        if (now - lastProgressAt >= options.stallSeconds) break;
+        if (options.maxSimulatedSeconds > 0 && now - start >= options.maxSimulatedSeconds) break;
+    }
+    // The dominoes' own watches look once a real second.
+    const double settleUntil = world.time().realTime + options.settleSeconds;
+    while (board->toppledCount < recorder.toppled() && world.time().realTime < settleUntil) frame();
+
+    report.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
+    report.simulatedSeconds = world.time().physicsTime - start;
+    report.realTimeFactor =
+        report.wallSeconds > 0 ? report.simulatedSeconds / report.wallSeconds : 0;
+    report.frames = world.time().frame - framesStart;
+    report.physicsSteps = world.time().physicsSteps - stepsStart;
+    report.toppled = recorder.toppled();
+    report.reported = board->toppledCount;
+    report.percent = report.dominoes > 0 ? 100.0f * static_cast<float>(report.toppled) /
+                                               static_cast<float>(report.dominoes)
+                                         : 0;
+    report.toppleTimes = recorder.times();
+
+    std::vector<double> distance(board->dominoObjects.size(), 0.0);
+    for (std::size_t i = 1; i < board->dominoObjects.size(); ++i) {
+        const Vec3 a = board->dominoObjects[i - 1]->position();
+        const Vec3 b = board->dominoObjects[i]->position();
+        distance[i] = distance[i - 1] + Length(b - a);
+    }
+    report.waveSpeed = FitWaveSpeed(report.toppleTimes, distance, options.waveFrom);
+    for (std::size_t i = 0; i < report.toppleTimes.size(); ++i) {
+        if (std::isnan(report.toppleTimes[i])) {
+            report.stalled = true;
+            report.stallIndex = static_cast<int32_t>(i);
+            report.stallPosition = board->dominoObjects[i]->position();
+            break;
+        }
+    }
+    return report;
+}
+
+TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& options) {
+    TrackSimulation out;
+    if (layout.layout.empty()) {
+        out.error = "the track holds no domino";
+        return out;
+    }
+    const std::string folder = MakeTempFolder();
+    if (folder.empty()) {
+        out.error = "no temporary data folder could be made";
+        return out;
+    }
+    {
+        GameOptions go;
+        go.dataFolder = folder;
+        go.synthesizeSounds = false;
+        go.echoLog = false;
+        go.randomSeed = 1;
+        Game game(go);
+        game.Frame(options.frameSeconds);
+        PlaceTrackOnBoard(game, layout);
+        if (options.pairFriction > 0) ApplyPairFriction(game, options.pairFriction);
+        game.Frame(options.frameSeconds);
+        out.report = RunChain(game, options);
+        out.ok = true;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return out;
+}
+
+TrackSimulation SimulateTrackFile(const std::string& path, const ChainOptions& options) {
+    TrackSimulation out;
+    auto file = ty::ReadTextFile(path);
+    if (!file.ok) {
+        out.error = path + ": " + file.error;
+        return out;
+    }
+    auto read = ReadLayoutText(file.text);
+    if (!read.ok) {
+        out.error = path + " is not a track file: " + read.error;
+        return out;
+    }
+    out = SimulateLayout(read.layout, options);
+    if (!out.ok) out.error = path + ": " + out.error;
+    return out;
+}
+
+}  // namespace Orvane::Toppleyard

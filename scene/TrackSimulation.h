@@ -1,0 +1,81 @@
+#pragma once
+// Knocking a whole track in the real game, headless, and measuring the chain:
+// how many dominoes toppled, how fast the wave ran, where it stalled, and how
+// much faster than real time the game simulated it. Used by `toppleyard
+// simulate`, the benchmarks and the tests.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/DominoLayout.h"
+#include "scene/Game.h"
+
+namespace Orvane::Toppleyard {
+
+struct ChainOptions {
+    float frameSeconds = 1.0f / 60.0f;  // real time of one frame
+    int stepsPerSecond = 240;           // physics steps per game second
+    float stallSeconds = 3.0f;          // simulated seconds without a new topple that end the run
+    float maxSimulatedSeconds = 0;      // 0: no limit beyond the stall
+    float settleSeconds = 1.5f;         // real seconds granted afterwards for the watches to report
+    std::size_t waveFrom = 30;          // the wave speed is fitted from this domino on
+    float pairFriction = 0;             // domino-domino friction for SimulateLayout; 0: as tuned
+    // Called after each frame with the toppled count and the domino count.
+    std::function<void(int32_t toppled, int32_t total)> progress;
+};
+
+struct ChainReport {
+    int32_t dominoes = 0;
+    int32_t toppled = 0;          // dominoes whose tilt passed 45 degrees
+    int32_t reported = 0;         // topples the board counted from the dominoes' watches
+    float percent = 0;            // toppled / dominoes * 100
+    double simulatedSeconds = 0;  // game time simulated from the knock on
+    double wallSeconds = 0;       // wall-clock time of the run
+    double realTimeFactor = 0;    // simulated seconds per wall second
+    double waveSpeed = 0;         // m/s along the track from domino `waveFrom` on; NaN if too short
+    bool stalled = false;         // some domino never toppled
+    int32_t stallIndex = -1;      // the first domino (track order) that stayed standing
+    Vec3 stallPosition;           // its world position
+    std::uint64_t frames = 0;
+    std::uint64_t physicsSteps = 0;
+    double longestFrameSeconds = 0;
+    std::vector<double> toppleTimes;  // per domino, seconds after the knock; NaN if standing
+};
+
+// Puts `layout` on the board of a game that has run its first frame, as a
+// finished scene move does: the board at the world origin, every domino spawned
+// at once. The start-up sequence (scanning, the first scene move) is ended.
+void PlaceTrackOnBoard(Game& game, DominoLayout layout);
+
+// Gives every domino on the board and the floor new surfaces so that a
+// domino-domino contact has `pairFriction` and a domino-floor contact keeps the
+// tuned value (Bullet multiplies the two bodies' coefficients).
+void ApplyPairFriction(Game& game, float pairFriction);
+
+// Knocks the first domino and runs frames until every domino has toppled or the
+// chain has stalled. Leaves the game's time scale at 1 and its physics step
+// at 1/stepsPerSecond.
+ChainReport RunChain(Game& game, const ChainOptions& options);
+
+struct TrackSimulation {
+    bool ok = false;
+    std::string error;  // what went wrong, when !ok
+    ChainReport report;
+};
+
+// Reads a track file and simulates it in a fresh headless game with its own
+// temporary data folder (removed afterwards).
+TrackSimulation SimulateTrackFile(const std::string& path, const ChainOptions& options);
+TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& options);
+
+// A straight run of `count` dominoes heading +z from `startZ` on the board.
+DominoLayout StraightTrack(int32_t count, float spacing = 0.019f, float startZ = 0);
+
+// Least-squares slope of path distance over time, from `from` on, stopping at
+// the first NaN time; NaN with fewer than 3 points.
+double FitWaveSpeed(const std::vector<double>& times, const std::vector<double>& distances,
+                    std::size_t from);
+
+}  // namespace Orvane::Toppleyard

@@ -1,0 +1,134 @@
+#include "playback/BoardPhysics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/playback/TestGame.h"
+
+namespace Orvane::Toppleyard {
+namespace {
+
+using testing::TestGame;
+
+int Played(Game& game, const std::string& group) {
+    int64_t n = 0;
+    for (const auto& run : game.audio().PlayedRuns()) {
+        if (run.group == group) n += run.count;
+    }
+    return static_cast<int>(n);
+}
+
+TEST(BoardPhysics, AllToppledSoundPlaysOnceAtTheLastReport) {
+    TestGame g;
+    g.Place(StraightTrack(4));
+    for (int i = 1; i <= 6; ++i) {
+        g.board().HandleToppled();
+        EXPECT_EQ(Played(g.game(), "DominoesToppled"), i >= 4 ? 1 : 0) << "after report " << i;
+    }
+}
+
+TEST(BoardPhysics, DominoesPerFrameRoundsHalvesToEven) {
+    struct Case {
+        float frame;
+        int32_t count;
+        int32_t perFrame;
+    } cases[] = {{1.0f / 32, 16, 0},  {1.0f / 32, 48, 2},  {1.0f / 32, 80, 2},
+                 {1.0f / 32, 112, 4}, {1.0f / 60, 300, 5}, {1.0f / 32, 0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(DominoesPerFrame(c.frame, c.count, 1.0f), c.perFrame) << c.count;
+    }
+}
+
+TEST(BoardPhysics, MoveHomeSpreadsTheDominoesOverFrames) {
+    // 16 dominoes at 1/32 s: n rounds to 0, so one domino per frame.
+    TestGame g;
+    g.Place(StraightTrack(16));
+    g.board().ResetDominoes(false, 1.0f);
+    g.Frames(200, 1.0f / 32);
+    EXPECT_EQ(g.LogCount("domsperframe:0"), 1);
+}
+
+void ExpectStandingAndReset(TestGame& g) {
+    for (std::size_t i = 0; i < g.board().dominoObjects.size(); ++i) {
+        const Vec3 p = g.body(i)->localPosition();
+        EXPECT_NEAR(Length(p), 0, 1e-5f) << i;
+        const Quat home = ty::FromEuler(-90, 0, 0);
+        EXPECT_GT(std::fabs(Dot(g.body(i)->localRotation(), home)), 0.99999f) << i;
+        EXPECT_FALSE(g.behaviour(i)->toppled) << i;
+        EXPECT_TRUE(g.rigidBody(i)->isKinematic()) << i;
+    }
+    EXPECT_EQ(g.board().toppledCount, 0);
+}
+
+TEST(BoardPhysics, MoveBackIntoPlaceStandsEveryDominoAndRestoresTheTimeScale) {
+    TestGame g;
+    g.Place(StraightTrack(40));
+    SceneController& hub = g.game().controller();
+    hub.SetTimeScale(0.5f);
+    g.board().Knock(nullptr);
+    g.Frames(60 * 4);
+    ASSERT_GT(g.board().toppledCount, 5);
+    g.board().ResetDominoes(false, 1.0f);
+    int frames = 0;
+    bool sawPausedAtSpeedOne = false;
+    do {
+        g.Frames(1);
+        if (hub.scenePaused && g.game().world().time().timeScale == 1) sawPausedAtSpeedOne = true;
+    } while (hub.scenePaused && ++frames < 1000);
+    EXPECT_TRUE(sawPausedAtSpeedOne);
+    EXPECT_FALSE(hub.scenePaused);
+    EXPECT_FLOAT_EQ(g.game().world().time().timeScale, 0.5f);
+    ExpectStandingAndReset(g);
+    // The chain can be knocked again, all the way.
+    g.board().Knock(nullptr);
+    g.Frames(60 * 8);
+    EXPECT_EQ(g.board().toppledCount, 40);
+}
+
+TEST(BoardPhysics, MoveStartedWhilePausedKeepsTheStoredTimeScale) {
+    TestGame g;
+    g.Place(StraightTrack(10));
+    SceneController& hub = g.game().controller();
+    hub.SetTimeScale(0.7f);
+    hub.PauseScene();
+    ASSERT_FLOAT_EQ(hub.currentTimeScale, 0.7f);
+    g.board().ResetDominoes(false, 1.0f);
+    g.Frames(60 * 3);
+    EXPECT_FALSE(hub.scenePaused);
+    EXPECT_FLOAT_EQ(g.game().world().time().timeScale, 0.7f);
+}
+
+TEST(BoardPhysics, KnockSwitchesStandingDominoesOnAndLeavesFrozenOnesFrozen) {
+    TestGame g;
+    g.Place(StraightTrack(3, 0.1f));  // too far apart to touch
+    g.board().Knock(nullptr);
+    g.Frames(2);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(g.rigidBody(i)->isKinematic()) << i;
+    g.Frames(60 * 5);
+    ASSERT_TRUE(g.behaviour(0)->resting);
+    const Vec3 lying = g.body(0)->position();
+    // Knocking the third leaves the frozen first one where it lies.
+    g.board().Knock(g.rigidBody(2));
+    g.Frames(60 * 3);
+    EXPECT_TRUE(g.rigidBody(0)->isKinematic());
+    EXPECT_NEAR(Length(g.body(0)->position() - lying), 0, 1e-6f);
+    EXPECT_TRUE(g.behaviour(2)->toppled);
+    EXPECT_FALSE(g.behaviour(1)->toppled);
+    EXPECT_EQ(g.LogCount("info: Knock"), 2);
+}
+
+TEST(BoardPhysics, MoveHomeTouchesOnlyObjectsThatExist) {
+    TestGame g;
+    g.Place(StraightTrack(10));
+    // A spawn pass still adding: fewer objects than records.
+    auto extra = StraightTrack(5, 0.019f, 0.5f).layout;
+    for (auto& d : extra) g.board().currentLayout.layout.push_back(d);
+    g.board().ResetDominoes(false, 1.0f);
+    g.Frames(60 * 3);
+    EXPECT_EQ(g.board().toppledCount, 0);
+    EXPECT_FALSE(g.game().controller().scenePaused);
+}
+
+}  // namespace
+}  // namespace Orvane::Toppleyard

@@ -1,0 +1,45 @@
+#include "playback/DisplayStats.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/playback/TestGame.h"
+
+namespace Orvane::Toppleyard {
+namespace {
+
+using testing::TestGame;
+
+TEST(DisplayStats, ShowsCountsAndTheFlooredPercentage) {
+    struct Case {
+        int32_t toppled;
+        const char* percent;
+        bool full;
+    } cases[] = {{53, "52%", false},
+                 {59, "58%", false},
+                 {99, "99%", false},
+                 {100, "100%", true},
+                 {0, "0%", false}};
+    TestGame g;
+    g.Place(StraightTrack(100));
+    auto* stats = g.game().world().FindObjectOfType<DisplayStats>(true);
+    ASSERT_NE(stats, nullptr);
+    ASSERT_NE(stats->toppledPercentText, nullptr);
+    for (const auto& c : cases) {
+        g.board().toppledCount = c.toppled;
+        g.Frames(1);
+        EXPECT_EQ(stats->dominoCountText->text, "100");
+        EXPECT_EQ(stats->toppledCountText->text, std::to_string(c.toppled));
+        EXPECT_EQ(stats->toppledPercentText->text, c.percent);
+        const Rgba want = c.full ? stats->toppledPercent100 : stats->toppledPercentNormal;
+        EXPECT_EQ(stats->toppledPercentText->color.r, want.r) << c.toppled;
+        EXPECT_EQ(stats->toppledPercentText->color.b, want.b) << c.toppled;
+    }
+    EXPECT_NE(stats->toppledPercent100.b, stats->toppledPercentNormal.b);
+}
+
+TEST(DisplayStats, EmptyBoardShowsZeroPercent) {
+    EXPECT_EQ(DisplayStats::ToppledPercent(0, 0), 0);
+}
+
+}  // namespace
+}  // namespace Orvane::Toppleyard

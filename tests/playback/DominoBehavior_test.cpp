@@ -1,0 +1,125 @@
+#include "playback/DominoBehavior.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ObjectPool.h"
+#include "tests/playback/TestGame.h"
+
+namespace Orvane::Toppleyard {
+namespace {
+
+using testing::TestGame;
+
+// A standing track whose body i is turned to `xDegrees` about its local x
+// axis; the bodies are kinematic, so they stay as set.
+struct TiltCase {
+    float xDegrees;
+    bool toppled;
+};
+
+TEST(DominoBehavior, ReportsTiltBeyond45DegreesAtTheNextCheck) {
+    // The engine reads local x back in 270..360 and 0..90 for these turns;
+    // 224 and 225 are the same thresholds seen from the other side.
+    const TiltCase cases[] = {{270, false}, {315, false}, {316, true}, {330, true}, {10, true}};
+    TestGame g;
+    g.Place(StraightTrack(5, 0.05f));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        g.body(i)->SetLocalEulerAngles({cases[i].xDegrees, 0, 0});
+    }
+    g.Frames(62);  // just over one real second: one check of each watch
+    int expected = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(g.behaviour(i)->toppled, cases[i].toppled) << "x " << cases[i].xDegrees;
+        expected += cases[i].toppled ? 1 : 0;
+    }
+    EXPECT_EQ(g.board().toppledCount, expected);
+    g.Frames(180);  // reported once, not at every check
+    EXPECT_EQ(g.board().toppledCount, expected);
+}
+
+TEST(DominoBehavior, ToppledAngleThresholdsAreExclusive) {
+    const TiltCase cases[] = {{224, true}, {225, false}, {270, false}, {315, false}, {316, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DominoBehavior::IsToppledAngle(c.xDegrees), c.toppled) << c.xDegrees;
+}
+
+TEST(DominoBehavior, ChecksOncePerRealSecondInSlowMotion) {
+    TestGame g;
+    g.Place(StraightTrack(1));
+    g.game().controller().SetTimeScale(0.1f);
+    g.game().world().time().timeScale = 0.1f;
+    g.body(0)->SetLocalEulerAngles({340, 0, 0});
+    int frames = 0;
+    while (!g.behaviour(0)->toppled && frames < 600) {
+        g.Frames(1);
+        ++frames;
+    }
+    // At most one real second (plus a frame) after the tilt, not ten.
+    EXPECT_LE(frames, 61);
+    EXPECT_EQ(g.board().toppledCount, 1);
+}
+
+TEST(DominoBehavior, KnockedDominoTopplesComesToRestAndFreezes) {
+    TestGame g;
+    g.Place(StraightTrack(1));
+    g.board().Knock(nullptr);
+    g.Frames(2);
+    EXPECT_FALSE(g.rigidBody(0)->isKinematic());
+    g.Frames(60 * 6);
+    EXPECT_TRUE(g.behaviour(0)->toppled);
+    EXPECT_TRUE(g.behaviour(0)->resting);
+    EXPECT_TRUE(g.rigidBody(0)->isKinematic());
+    EXPECT_EQ(g.board().toppledCount, 1);
+}
+
+TEST(DominoBehavior, ResetDuringRestPhaseClearsToppledAndKeepsBodyState) {
+    TestGame g;
+    g.Place(StraightTrack(1));
+    g.body(0)->SetLocalEulerAngles({340, 0, 0});
+    g.Frames(62);
+    ASSERT_TRUE(g.behaviour(0)->toppled);
+    g.behaviour(0)->ResetDomino();
+    EXPECT_FALSE(g.behaviour(0)->toppled);
+    EXPECT_TRUE(g.rigidBody(0)->isKinematic());
+    EXPECT_TRUE(g.behaviour(0)->watching());
+}
+
+TEST(DominoBehavior, HitVolumeGrowsWithImpactSpeed) {
+    struct Case {
+        float damage;
+        float volume;  // negative: silent
+    } cases[] = {{0.1f, -1}, {0.2f, -1}, {0.3f, 0.5f}, {0.4f, 1}, {5.0f, 1}};
+    TestGame g;
+    g.Place(StraightTrack(1));
+    DominoBehavior* b = g.behaviour(0);
+    ty::AudioManager& audio = g.game().audio();
+    for (const auto& c : cases) {
+        const int64_t before = audio.PlayedCount();
+        b->ApplyDamage(c.damage);
+        const bool played = audio.PlayedCount() == before + 1;
+        EXPECT_EQ(played, c.volume >= 0) << c.damage;
+        if (c.volume >= 0) {
+            EXPECT_NEAR(b->VolumeForDamage(c.damage), c.volume, 1e-5f) << c.damage;
+            EXPECT_EQ(audio.PlayedRuns().back().group, "DominoHit");
+        }
+    }
+}
+
+// A domino taken back by the pool and handed out again (undo, redo, a scene
+// move) must still report its topples.
+TEST(DominoBehavior, DominoReusedFromThePoolReportsTopples) {
+    TestGame g;
+    g.Place(StraightTrack(2));
+    ty::Object* before = g.board().dominoObjects[0];
+    g.board().FinishMovingScene();  // back to the pool and out again
+    g.Frames(1);
+    ASSERT_EQ(g.board().dominoObjects[0]->childCount(), 1u);
+    EXPECT_TRUE(g.board().dominoObjects[0] == before || g.board().dominoObjects[1] == before);
+    EXPECT_TRUE(g.behaviour(0)->watching());
+    g.body(0)->SetLocalEulerAngles({340, 0, 0});
+    g.Frames(62);
+    EXPECT_EQ(g.board().toppledCount, 1);
+}
+
+}  // namespace
+}  // namespace Orvane::Toppleyard

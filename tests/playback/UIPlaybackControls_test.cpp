@@ -1,0 +1,152 @@
+#include "playback/UIPlaybackControls.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Render.h"
+#include "scene/StateDump.h"
+#include "tests/playback/TestGame.h"
+#include "tools/SplineTemplates.h"
+#include "tools/ToolManager.h"
+
+namespace Orvane::Toppleyard {
+namespace {
+
+using testing::TestGame;
+
+class PlaybackControls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto started = g.StartAndPlaceBoard();
+        ASSERT_TRUE(started.ok) << started.message;
+        // A short straight run after the start domino.
+        g.board().ConfirmSpline(g.game().controller().templates->straight1);
+        g.game().controller().tool->SetMode(ToolMode::NONE);
+        g.Frames(60);
+    }
+    void Expect(const std::string& script) {
+        auto r = g.Run(script);
+        EXPECT_TRUE(r.ok) << "line " << r.line << ": " << r.message;
+    }
+    bool Interactable(const char* path) {
+        auto* b = dynamic_cast<ty::ui::Button*>(ty::ui::FindControl(g.game().world(), path));
+        return b && b->interactable;
+    }
+    TestGame g;
+};
+
+TEST_F(PlaybackControls, PlayPauseResumeStop) {
+    Expect(R"(
+        press playbtn/play
+        frames 20
+        expect playback.isPlaying == true
+        expect playback.volume == 1
+        expect panels.playModeUI == true
+        expect panels.playBtnUI == false
+        expect panels.topBar == false
+        expect tool.currentMode == NONE
+        press playback/pause
+        expect controller.scenePaused == true
+        expect time.scale == 0
+        expect playback.volume == 0
+        press playback/pause
+        expect controller.scenePaused == false
+        expect time.scale == 1
+        expect playback.volume == 1
+        wait 2
+        press playback/stop
+        expect playback.isPlaying == false
+        expect playback.volume == 0
+    )");
+    EXPECT_EQ(g.LogCount("info: Knock"), 1);
+    for (const char* p : {"playback/back", "playback/pause", "playback/stop", "playback/reset"}) {
+        EXPECT_FALSE(Interactable(p)) << p;
+    }
+    Expect(R"(
+        wait 3
+        expect panels.topBar == true
+        expect panels.playBtnUI == true
+        expect panels.playModeUI == false
+        expect playback.volume == 0
+        expect board.toppled == 0
+    )");
+    for (const char* p : {"playback/back", "playback/pause", "playback/stop", "playback/reset"}) {
+        EXPECT_FALSE(Interactable(p)) << p;
+    }
+}
+
+TEST_F(PlaybackControls, RewindRestsTheButtonsAndKnocksAgain) {
+    Expect(R"(
+        press playbtn/play
+        wait 2
+        press playback/reset
+        expect playback.isPlaying == true
+        expect playback.volume == 1
+    )");
+    EXPECT_FALSE(Interactable("playback/back"));
+    EXPECT_FALSE(Interactable("playback/stop"));
+    EXPECT_FALSE(Interactable("playback/pause"));
+    EXPECT_TRUE(Interactable("playback/reset"));
+    Expect("wait 3.2");
+    EXPECT_TRUE(Interactable("playback/back"));
+    EXPECT_TRUE(Interactable("playback/pause"));
+    EXPECT_EQ(g.LogCount("info: Knock"), 2);
+    EXPECT_EQ(g.LogCount("domsperframe:"), 1);
+}
+
+TEST_F(PlaybackControls, TapOnADominoKnocksItAndMissesChangeNothing) {
+    ty::World& w = g.game().world();
+    ty::Camera* camera = g.game().controller().mainCamera;
+    ASSERT_NE(camera, nullptr);
+    const Vec3 target = g.body(3)->TransformPoint({0, 0, 0.02f});
+    auto tapAt = [&](Vec3 eye) {
+        g.game().SetCamera(eye, target);
+        g.Frames(1);
+        const Vec3 pixel = camera->WorldToScreenPoint(target, w.screen().width, w.screen().height);
+        w.pointer().position = pixel;
+        g.game().content().screenTap.Raise();
+    };
+    // Farther than 10 m: nothing.
+    tapAt(target + Vec3{0, 7, -8});
+    // Into the sky: nothing.
+    w.pointer().position = {5, static_cast<float>(w.screen().height - 5), 0};
+    g.game().content().screenTap.Raise();
+    EXPECT_EQ(g.LogCount("Tap to knock: "), 2);
+    EXPECT_EQ(g.LogCount("Hit Domino: "), 0);
+    EXPECT_EQ(g.LogCount("info: Knock"), 0);
+    EXPECT_FALSE(g.game().controller().placer->dominoObjects.empty());
+    Expect("expect playback.isPlaying == false");
+
+    // Close by, while paused: resumes, music up, that domino knocked.
+    g.game().controller().PauseScene();
+    tapAt(target + Vec3{0, 0.5f, -0.6f});
+    EXPECT_EQ(g.LogCount("Hit Domino: Body"), 1);
+    Expect(R"(
+        expect playback.isPlaying == true
+        expect controller.scenePaused == false
+        expect playback.volume == 1
+    )");
+    g.Frames(3);
+    EXPECT_FALSE(g.rigidBody(3)->isKinematic());
+    EXPECT_GT(Length(g.rigidBody(3)->velocity()), 0.1f);
+}
+
+// A track of a straight run and curves, built through the board, played to
+// the end through the play button.
+TEST_F(PlaybackControls, TrackWithCurvesToppleToTheLastDomino) {
+    SplineTemplates* t = g.game().controller().templates;
+    g.board().ConfirmSpline(t->curveRightSm);
+    g.board().ConfirmSpline(t->straight1);
+    g.board().ConfirmSpline(t->curveLeft);
+    g.game().controller().tool->SetMode(ToolMode::NONE);
+    Expect(R"(
+        wait 8
+        press playbtn/play
+        until stats.percent == "100%" 60
+        expect audio.played contains DominoesToppled
+    )");
+    const auto dump = StateDump(g.game());
+    EXPECT_EQ(*FindInDump(dump, "stats.count"), *FindInDump(dump, "stats.toppled"));
+}
+
+}  // namespace
+}  // namespace Orvane::Toppleyard
