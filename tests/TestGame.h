@@ -66,6 +66,7 @@ public:
 
     nlohmann::ordered_json Dump() { return StateDump(*game_); }
     void Frames(int n) { runner_->RunFrames(n); }
+    void Frame(float realSeconds) { game_->Frame(realSeconds); }
 
     bool keepFolder = false;
 
