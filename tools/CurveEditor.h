@@ -50,6 +50,7 @@ public:
 
     int currentPhase() const { return phase; }
     std::size_t previewCount() const { return previewObjects.size(); }
+    const std::vector<ty::Object*>& previewCopies() const { return previewObjects; }
     ty::Object* endPointArrow() const { return endPointArrowClone; }
 
     void Awake() override;

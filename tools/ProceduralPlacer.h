@@ -25,6 +25,7 @@ public:
     void HandleDone();
 
     std::size_t previewCount() const { return previewObjects.size(); }
+    const std::vector<ty::Object*>& previewCopies() const { return previewObjects; }
     ty::Object* endPointArrow() const { return endPointArrowClone; }
 
     void Awake() override;

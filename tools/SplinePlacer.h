@@ -34,6 +34,7 @@ public:
 
     // Preview copies shown this frame.
     std::size_t previewCount() const { return previewObjects.size(); }
+    const std::vector<ty::Object*>& previewCopies() const { return previewObjects; }
     ty::Object* endPointArrow() const { return endPointArrowClone; }
 
     void Awake() override;
