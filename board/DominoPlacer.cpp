@@ -20,9 +20,14 @@ namespace Orvane::Toppleyard {
 namespace {
 constexpr float kDropHeight = 0.2f;
 constexpr float kDropSeconds = 0.4f;
+// Frame clocks add up float frame times; a domino within this of its due time
+// is due.
+constexpr double kDueTolerance = 1e-4;
 }  // namespace
 
-void DominoPlacer::Awake() { controller = world().FindObjectOfType<SceneController>(); }
+void DominoPlacer::Awake() {
+    controller = world().FindObjectOfType<SceneController>();
+}
 
 void DominoPlacer::Start() {
     SaveLoad* storage = controller ? controller->saveLoad : nullptr;
@@ -53,15 +58,20 @@ void DominoPlacer::Start() {
 }
 
 void DominoPlacer::OnDestroy() {
-    if (controller && controller->quality) controller->quality->onMaterialChanged.UnsubscribeOwner(this);
+    if (controller && controller->quality)
+        controller->quality->onMaterialChanged.UnsubscribeOwner(this);
     if (controller && controller->tool) controller->tool->OnChange.UnsubscribeOwner(this);
 }
 
 // ---- mapping ----
 
-Vec3 DominoPlacer::GetWorldPositionFromLayout(Vec3 pos) const { return object().TransformPoint(pos); }
+Vec3 DominoPlacer::GetWorldPositionFromLayout(Vec3 pos) const {
+    return object().TransformPoint(pos);
+}
 
-Quat DominoPlacer::GetWorldRotationFromLayout(Quat rot) const { return object().rotation() * rot; }
+Quat DominoPlacer::GetWorldRotationFromLayout(Quat rot) const {
+    return object().rotation() * rot;
+}
 
 Vec3 DominoPlacer::GetLastDomPosition(bool worldSpace) const {
     const Vec3 p = currentLayout.layout.empty() ? Vec3{} : currentLayout.layout.back().p;
@@ -84,7 +94,8 @@ void DominoPlacer::LayoutDominoes(std::vector<Domino> D) {
     undoStack.push(WriteLayoutText(currentLayout));
     redoStack.clear();
     currentLayout.Add(std::move(D));
-    if (controller && controller->saveLoad) controller->saveLoad->SaveTemp(WriteLayoutText(currentLayout));
+    if (controller && controller->saveLoad)
+        controller->saveLoad->SaveTemp(WriteLayoutText(currentLayout));
     if (controller && controller->session) controller->session->SetUnsavedChanges(true);
 }
 
@@ -110,6 +121,12 @@ ty::Sequence DominoPlacer::SpawnDominoesSequence(float loopDelay, bool overrideI
                                                  bool previewMode) {
     // The count and the layout are read afresh at every step: records appended
     // meanwhile are included, and a replaced layout is the one walked.
+    //
+    // Dominoes are due every loopDelay seconds of real time from the start of
+    // the pass. Waiting for the next due time (not loopDelay after each
+    // resumption) keeps frame rounding from stretching the rhythm, and a slow
+    // frame spawns every domino that fell due meanwhile.
+    double due = world().time().realTime;
     for (std::size_t i = 0; i < currentLayout.layout.size(); ++i) {
         if (!overrideIsPlaced && currentLayout.layout[i].isPlaced) continue;
         const Domino d = currentLayout.layout[i];
@@ -130,7 +147,11 @@ ty::Sequence DominoPlacer::SpawnDominoesSequence(float loopDelay, bool overrideI
             };
             world().tweens().MoveLocal(body, Vec3{0, 0, 0}, kDropSeconds, std::move(drop));
         }
-        if (loopDelay > 0) co_await ty::WaitRealSeconds{loopDelay};
+        if (loopDelay > 0) {
+            due += loopDelay;
+            const double wait = due - world().time().realTime - kDueTolerance;
+            if (wait > 0) co_await ty::WaitRealSeconds{wait};
+        }
     }
     if (!previewMode) firstDomino = dominoObjects.empty() ? nullptr : dominoObjects.front();
 }
@@ -146,7 +167,8 @@ ty::Object* DominoPlacer::SpawnDom(Vec3 pos, Quat rot, Rgba col, bool previewMod
 
 void DominoPlacer::ClearObjects() {
     for (std::size_t i = 0; i < dominoObjects.size(); ++i) {
-        world().tweens().CancelAll(dominoObjects[i]->childCount() ? dominoObjects[i]->child(0) : nullptr);
+        world().tweens().CancelAll(dominoObjects[i]->childCount() ? dominoObjects[i]->child(0)
+                                                                  : nullptr);
         world().pool().Despawn(dominoObjects[i]);
         if (i < currentLayout.layout.size()) currentLayout.layout[i].isPlaced = false;
     }
@@ -201,7 +223,9 @@ void DominoPlacer::FinishMovingScene() {
 
 // ---- edit history ----
 
-std::string DominoPlacer::GetLayoutSerialized() const { return WriteLayoutText(currentLayout); }
+std::string DominoPlacer::GetLayoutSerialized() const {
+    return WriteLayoutText(currentLayout);
+}
 
 void DominoPlacer::RestoreFromText(const std::string& text) {
     auto read = ReadLayoutText(text);

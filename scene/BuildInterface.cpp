@@ -7,6 +7,9 @@
 #include "scene/Scene.h"
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
+#include "tools/BetterToggleGroup.h"
+#include "tools/UISegmentMenu.h"
+#include "tools/UISegmentMenuItem.h"
 
 namespace Orvane::Toppleyard {
 
@@ -128,13 +131,18 @@ void BuildInterface(ty::World& world, SceneContent& content) {
     ui->segments = Panel(uiObject, "segments", {20, 1150, 1040, 330}, Style::Card, kCardColour);
     {
         ty::Object* seg = &ui->segments->object();
-        auto* group = seg->AddComponent<ty::ui::ToggleGroup>();
+        // Every toggle may be off: the menu turns them all off when the tool ends.
+        auto* group = seg->AddComponent<BetterToggleGroup>();
         group->allowSwitchOff = true;
+        auto* menu = seg->AddComponent<UISegmentMenu>();
+        menu->segmentToggleGroup = group;
         int i = 0;
         for (const auto& s : kSegments) {
             const float x = 14 + static_cast<float>(i % 5) * 204;
             const float y = 14 + static_cast<float>(i / 5) * 156;
-            Toggle(seg, std::string(ToolModeName(s.mode)), s.label, {x, y, 196, 146}, group, s.icon);
+            auto* toggle = Toggle(seg, std::string(ToolModeName(s.mode)), s.label,
+                                  {x, y, 196, 146}, group, s.icon);
+            toggle->object().AddComponent<UISegmentMenuItem>()->toolMode = s.mode;
             ++i;
         }
     }

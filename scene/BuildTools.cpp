@@ -1,5 +1,6 @@
 // The building tools' templates: the preset-curve placer, the diamond placer
-// and the editable curve, each with its own confirm and done controls.
+// and the editable curve, each with its own confirm and done controls, and
+// the end-point arrow they share.
 
 #include "platform/spline/SplineComponents.h"
 #include "platform/spline/SplinePresets.h"
@@ -12,37 +13,104 @@ namespace Orvane::Toppleyard {
 
 namespace {
 
+// Where the editable curve's points start, in the tool's space (origin at the
+// last domino, +z along the track). The smooth line never moves its control
+// point: straight ahead of the last domino, it makes the line leave the track
+// straight and bend gently towards the end point.
+const Vec3 kInitialControlPoint{0, 0, 0.1f};
+const Vec3 kInitialEndPoint{0, 0, 0.3f};
+
+struct ToolControls {
+    ty::ui::Button* confirm = nullptr;
+    ty::ui::Button* done = nullptr;
+};
+
 // The controls a tool brings: a panel "tool" with "confirm" and "done".
-ty::ui::Panel* BuildToolControls(ty::Object& root, const std::string& confirmLabel) {
+ToolControls BuildToolControls(ty::Object& root, const std::string& confirmLabel) {
     using namespace ui_build;
     auto* panel = Panel(&root, "tool", {0, 1500, 1080, 180});
-    Button(&panel->object(), "done", "Done", {60, 40, 260, 120}, ty::ui::Style::Pill, "done");
-    Button(&panel->object(), "confirm", confirmLabel, {360, 30, 660, 140}, ty::ui::Style::Pill,
-           "confirm");
-    return panel;
+    ToolControls c;
+    c.done =
+        Button(&panel->object(), "done", "Done", {60, 40, 260, 120}, ty::ui::Style::Pill, "done");
+    c.confirm = Button(&panel->object(), "confirm", confirmLabel, {360, 30, 660, 140},
+                       ty::ui::Style::Pill, "confirm");
+    return c;
+}
+
+ty::Object* PreviewHolder(ty::Object& root) {
+    return root.world().CreateObject("Previews", &root);
+}
+
+ty::SplineNode* MakeNode(ty::Object& root, const std::string& name, Vec3 localPosition,
+                         ty::SplineComputer* computer, std::size_t pointIndex) {
+    ty::Object* o = root.world().CreateObject(name, &root);
+    o->SetLocalPosition(localPosition);
+    auto* node = o->AddComponent<ty::SplineNode>();
+    node->connections.push_back({computer, pointIndex});
+    return node;
 }
 
 }  // namespace
 
 void BuildTools(ty::World&, SceneContent& content) {
-    content.splinePlacer = {"SplinePlacer", [](ty::Object& root) {
-                                root.AddComponent<SplinePlacer>();
-                                BuildToolControls(root, "Add dominoes");
-                            }};
-    content.proceduralPlacer = {"ProceduralPlacer", [](ty::Object& root) {
-                                    root.AddComponent<ProceduralPlacer>();
-                                    BuildToolControls(root, "Add diamond");
-                                }};
-    content.curveEditable = {"CurveEditable", [](ty::Object& root) {
-                                 ty::Object* curve = root.world().CreateObject("Curve", &root);
-                                 auto* computer = curve->AddComponent<ty::SplineComputer>();
-                                 computer->SetPoints(
-                                     ty::MakeEditableCurve({0.02f, 0, 0.15f}, {0, 0, 0.3f}).Points());
-                                 auto* user = curve->AddComponent<ty::SplineUser>();
-                                 user->spline = computer;
-                                 root.AddComponent<CurveEditor>();
-                                 BuildToolControls(root, "Tap to Set Endpoint");
+    const ty::Prefab* arrow = &content.endPointArrow;
+    content.endPointArrow = {"EndPointArrow", [](ty::Object& root) {
+                                 auto* r = root.AddComponent<ty::MeshRenderer>();
+                                 r->mesh = ty::MeshKind::Arrow;
+                                 // Hidden until the first preview has placed it.
+                                 r->SetEnabled(false);
                              }};
+
+    content.splinePlacer = {"SplinePlacer", [arrow](ty::Object& root) {
+                                auto* placer = root.AddComponent<SplinePlacer>();
+                                placer->previewHolder = PreviewHolder(root);
+                                placer->endPointArrowModel = arrow;
+                                ToolControls c = BuildToolControls(root, "Add dominoes");
+                                c.confirm->onClick.Subscribe([placer]() { placer->Confirm(); });
+                                c.done->onClick.Subscribe([placer]() { placer->HandleDone(); });
+                            }};
+
+    content.proceduralPlacer = {"ProceduralPlacer", [arrow](ty::Object& root) {
+                                    auto* placer = root.AddComponent<ProceduralPlacer>();
+                                    placer->previewHolder = PreviewHolder(root);
+                                    placer->endPointArrowModel = arrow;
+                                    ToolControls c = BuildToolControls(root, "Add diamond");
+                                    c.confirm->onClick.Subscribe([placer]() { placer->Confirm(); });
+                                    c.done->onClick.Subscribe([placer]() { placer->HandleDone(); });
+                                }};
+
+    content.curveEditable = {
+        "CurveEditable", [arrow](ty::Object& root) {
+            // The editor first: it moves the nodes before their own updates run.
+            auto* editor = root.AddComponent<CurveEditor>();
+            editor->endPointArrowModel = arrow;
+            editor->previewHolder = PreviewHolder(root);
+
+            // The curve starts at the tool's origin pinned to leave along +z.
+            ty::Object* curve = root.world().CreateObject("Curve", &root);
+            auto* computer = curve->AddComponent<ty::SplineComputer>();
+            computer->SetPoints(
+                ty::MakeEditableCurve(kInitialControlPoint, kInitialEndPoint).Points());
+            auto* user = curve->AddComponent<ty::SplineUser>();
+            user->spline = computer;
+
+            editor->endPoint =
+                MakeNode(root, "EndPoint", kInitialEndPoint, computer, ty::kEditableEndIndex);
+            editor->controlPoint = MakeNode(root, "ControlPoint", kInitialControlPoint, computer,
+                                            ty::kEditableControlIndex);
+
+            ty::Object* tubeObject = root.world().CreateObject("Tube", &root);
+            auto* tubeRenderer = tubeObject->AddComponent<ty::MeshRenderer>();
+            tubeRenderer->mesh = ty::MeshKind::Custom;
+            tubeRenderer->material.color = {1, 1, 1, 0.8f};
+            auto* tube = tubeObject->AddComponent<ty::TubeGenerator>();
+            tube->spline = computer;
+
+            ToolControls c = BuildToolControls(root, CurveEditor::kSetEndpointText);
+            editor->buttonText = c.confirm;
+            c.confirm->onClick.Subscribe([editor]() { editor->HandleConfirmButton(); });
+            c.done->onClick.Subscribe([editor]() { editor->HandleDone(); });
+        }};
 }
 
 }  // namespace Orvane::Toppleyard

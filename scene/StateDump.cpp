@@ -66,9 +66,19 @@ Json StateDump(Game& game) {
     tool["previewCount"] = 0;
     tool["buttonText"] = nullptr;
     if (open) {
-        if (open->GetComponentInChildren<SplinePlacer>(true)) tool["open"] = "spline";
-        if (open->GetComponentInChildren<ProceduralPlacer>(true)) tool["open"] = "procedural";
-        if (open->GetComponentInChildren<CurveEditor>(true)) tool["open"] = "curve";
+        if (auto* p = open->GetComponentInChildren<SplinePlacer>(true)) {
+            tool["open"] = "spline";
+            tool["previewCount"] = p->previewCount();
+        }
+        if (auto* p = open->GetComponentInChildren<ProceduralPlacer>(true)) {
+            tool["open"] = "procedural";
+            tool["previewCount"] = p->previewCount();
+        }
+        if (auto* e = open->GetComponentInChildren<CurveEditor>(true)) {
+            tool["open"] = "curve";
+            tool["previewCount"] = e->previewCount();
+            if (e->buttonText) tool["buttonText"] = e->buttonText->label;
+        }
     }
     d["tool"] = tool;
 

@@ -1,17 +1,48 @@
 #pragma once
-// The diamond tool: generates the pattern, previews it at the end of the
-// track and hands it to the board on confirm.
+// The diamond tool: generates the pattern every frame while the mode is
+// DIAMOND, previews it at the end of the track (fading in like the preset
+// placer) and hands it to the board on confirm.
 
 #include <vector>
 
 #include "model/Domino.h"
 #include "platform/Component.h"
+#include "platform/World.h"
 
 namespace Orvane::Toppleyard {
 
+class SceneController;
+
 class ProceduralPlacer : public ty::Component {
 public:
+    ty::Object* previewHolder = nullptr;             // parent of the preview copies
+    const ty::Prefab* endPointArrowModel = nullptr;  // copied once as the end-point arrow
     std::vector<Domino> layout;  // the pattern, relative to the start of the run
+
+    // Hands `layout` to the board, which appends it and replaces this tool.
+    void Confirm();
+    // Leaves the tool: the mode becomes NONE.
+    void HandleDone();
+
+    std::size_t previewCount() const { return previewObjects.size(); }
+    const std::vector<ty::Object*>& previewCopies() const { return previewObjects; }
+    ty::Object* endPointArrow() const { return endPointArrowClone; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void DrawPreview(const std::vector<Domino>& D);
+    void ClearPreview();
+
+    ty::Object* endPointArrowClone = nullptr;
+    bool endPointArrowInitialized = false;
+    std::vector<ty::Object*> previewObjects;
+    float fadeInDuration = 1;
+    float fadeInTime = 0;
+    SceneController* controller = nullptr;
 };
 
 }  // namespace Orvane::Toppleyard

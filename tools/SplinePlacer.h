@@ -1,8 +1,17 @@
 #pragma once
 // The straight and preset-curve tool: previews its shape at the end of the
 // track and hands it to the board on confirm.
+//
+// The board copies the tool's template at the last domino's world pose and
+// sets `spline` before the copy's first frame. Every frame the preview is
+// rebuilt from pooled copies of the board's preview domino, fading in over
+// `fadeInDuration` seconds of real time; the end-point arrow sits on the last
+// copy. Destroying the tool returns its copies to the pool.
+
+#include <vector>
 
 #include "platform/Component.h"
+#include "platform/World.h"
 
 namespace ty {
 class SplineUser;
@@ -10,9 +19,39 @@ class SplineUser;
 
 namespace Orvane::Toppleyard {
 
+class SceneController;
+
 class SplinePlacer : public ty::Component {
 public:
-    ty::SplineUser* spline = nullptr;  // the shape; set by the board on each copy
+    ty::SplineUser* spline = nullptr;                // the shape; set by the board on each copy
+    ty::Object* previewHolder = nullptr;             // parent of the preview copies
+    const ty::Prefab* endPointArrowModel = nullptr;  // copied once as the end-point arrow
+
+    // Appends the shape at the end of the track (the board then replaces this tool).
+    void Confirm();
+    // Leaves the tool: the mode becomes NONE.
+    void HandleDone();
+
+    // Preview copies shown this frame.
+    std::size_t previewCount() const { return previewObjects.size(); }
+    const std::vector<ty::Object*>& previewCopies() const { return previewObjects; }
+    ty::Object* endPointArrow() const { return endPointArrowClone; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void DrawPreview();
+    void ClearPreview();
+
+    ty::Object* endPointArrowClone = nullptr;
+    bool endPointArrowInitialized = false;
+    std::vector<ty::Object*> previewObjects;
+    float fadeInDuration = 1;
+    float fadeInTime = 0;
+    SceneController* controller = nullptr;
 };
 
 }  // namespace Orvane::Toppleyard

@@ -11,12 +11,12 @@ namespace Orvane::Toppleyard {
 
 class SplineTemplates : public ty::Component {
 public:
-    ty::SplineUser* curveRight = nullptr;      // CURVERIGHTLARGE
-    ty::SplineUser* curveLeft = nullptr;       // CURVELEFTLARGE
-    ty::SplineUser* curveLeftSm = nullptr;     // CURVELEFTMEDIUM
-    ty::SplineUser* curveRightSm = nullptr;    // CURVERIGHTMEDIUM
-    ty::SplineUser* curveLeftTiny = nullptr;   // CURVELEFTSMALL
-    ty::SplineUser* curveRightTiny = nullptr;  // CURVERIGHTSMALL
+    ty::SplineUser* curveRight = nullptr;       // CURVERIGHTLARGE
+    ty::SplineUser* curveLeft = nullptr;        // CURVELEFTLARGE
+    ty::SplineUser* curveLeftSm = nullptr;      // CURVELEFTMEDIUM
+    ty::SplineUser* curveRightSm = nullptr;     // CURVERIGHTMEDIUM
+    ty::SplineUser* curveLeftTiny = nullptr;    // CURVELEFTSMALL
+    ty::SplineUser* curveRightTiny = nullptr;   // CURVERIGHTSMALL
     const ty::Prefab* curveEditable = nullptr;  // LINESMOOTH and CURVECUSTOM: a whole tool object
     ty::SplineUser* straight1 = nullptr;        // STRAIGHT
 };

@@ -5,7 +5,9 @@
 
 namespace Orvane::Toppleyard {
 
-void ToolManager::Awake() { controller = world().FindObjectOfType<SceneController>(); }
+void ToolManager::Awake() {
+    controller = world().FindObjectOfType<SceneController>();
+}
 
 void ToolManager::Start() {
     currentMode = ToolMode::NONE;
@@ -18,7 +20,9 @@ void ToolManager::SetMode(ToolMode newMode) {
     DoOnChange(oldMode, newMode);
 }
 
-void ToolManager::UpdateMode() { DoOnChange(oldMode, currentMode); }
+void ToolManager::UpdateMode() {
+    DoOnChange(oldMode, currentMode);
+}
 
 void ToolManager::DoOnChange(ToolMode old, ToolMode current) {
     if (OnChange.HasSubscribers()) OnChange.Raise(old, current);

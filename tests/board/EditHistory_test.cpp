@@ -1,0 +1,166 @@
+// Undo, redo, the autosave and the track state, through the board of a
+// running game.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TestGame.h"
+#include "board/DominoPlacer.h"
+#include "board/DominoSession.h"
+#include "model/LayoutText.h"
+#include "stage/SceneController.h"
+#include "tools/SplineTemplates.h"
+#include "tools/ToolManager.h"
+
+namespace Orvane::Toppleyard {
+namespace {
+
+class EditHistory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(g->PlaceBoard());
+        board = g->controller().placer;
+        templates = g->controller().templates;
+        ASSERT_NE(board, nullptr);
+        ASSERT_NE(templates, nullptr);
+    }
+    // One edit, dropped in completely.
+    void Edit(ty::SplineUser* shape) {
+        board->ConfirmSpline(shape);
+        g->Frames(150);
+    }
+    std::string Text() { return board->GetLayoutSerialized(); }
+    // The text with every record marked placed, as a shown board has it.
+    static std::string AllPlaced(std::string text) {
+        const std::string from = "\"isPlaced\":false", to = "\"isPlaced\":true";
+        for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+            text.replace(at, from.size(), to);
+        }
+        return text;
+    }
+    std::string Autosave() {
+        std::ifstream in(g->folder() + "/temp");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::unique_ptr<testing::TestGame> g = std::make_unique<testing::TestGame>();
+    DominoPlacer* board = nullptr;
+    SplineTemplates* templates = nullptr;
+};
+
+TEST_F(EditHistory, TwoUndosGoBackTwoEditsAndTwoRedosComeForward) {
+    const std::string start = Text();
+    Edit(templates->straight1);
+    Edit(templates->curveRight);
+    const std::string afterB = Text();
+    board->Undo();
+    board->Undo();
+    EXPECT_EQ(Text(), start);
+    EXPECT_EQ(board->dominoObjects.size(), 1u);
+    board->Redo();
+    board->Redo();
+    EXPECT_EQ(Text(), afterB);
+    EXPECT_EQ(board->dominoObjects.size(), static_cast<std::size_t>(board->GetDominoCount()));
+    EXPECT_EQ(board->redoStack.size(), 0u);
+}
+
+TEST_F(EditHistory, AnEditAfterUndoEmptiesTheRedoStack) {
+    const std::string start = Text();
+    Edit(templates->straight1);
+    const std::string afterA = Text();
+    Edit(templates->curveRight);
+    board->Undo();
+    Edit(templates->curveLeft);
+    const std::string afterC = Text();
+    board->Redo();
+    EXPECT_EQ(Text(), afterC);
+    board->Undo();
+    EXPECT_EQ(Text(), afterA);
+    board->Undo();
+    EXPECT_EQ(Text(), start);
+}
+
+TEST_F(EditHistory, UndoAtStartUpChangesNothingButReopensTheTool) {
+    g->controller().session->SetUnsavedChanges(false);
+    g->controller().tool->SetMode(ToolMode::STRAIGHT);
+    g->Frames(2);
+    ty::Object* before = board->tempCurve;
+    ASSERT_NE(before, nullptr);
+    const Vec3 place = before->position();
+    const std::string start = Text();
+    board->Undo();
+    board->Redo();
+    EXPECT_EQ(Text(), start);
+    EXPECT_FALSE(g->controller().session->GetUnsavedChanges());
+    ASSERT_NE(board->tempCurve, nullptr);
+    EXPECT_NE(board->tempCurve, before);
+    EXPECT_TRUE(before->destroyed());
+    EXPECT_EQ(board->tempCurve->position(), place);
+    EXPECT_EQ(g->controller().tool->currentMode, ToolMode::STRAIGHT);
+}
+
+TEST_F(EditHistory, UndoWithAToolOpenReopensItAtTheRestoredEnd) {
+    Edit(templates->straight1);
+    g->controller().tool->SetMode(ToolMode::CURVELEFTLARGE);
+    g->Frames(2);
+    board->Undo();
+    ASSERT_NE(board->tempCurve, nullptr);
+    EXPECT_EQ(board->tempCurve->position(), board->GetLastDomPosition(true));
+    EXPECT_EQ(board->dominoObjects.size(), 1u);
+}
+
+TEST_F(EditHistory, AutosaveHoldsTheRestoredLayoutAcrossARestart) {
+    Edit(templates->straight1);
+    Edit(templates->curveLeftTiny);
+    // Written at the edit, while the new dominoes were still to drop in.
+    EXPECT_EQ(AllPlaced(Autosave()), Text());
+    board->Undo();
+    g->Frames(2);
+    const std::string afterUndo = Text();
+    EXPECT_EQ(AllPlaced(Autosave()), afterUndo);
+
+    g->controller().session->SetTitle("Garden run");
+    g->keepFolder = true;
+    g->Restart();
+    g->keepFolder = false;
+    ASSERT_TRUE(g->PlaceBoard());
+    board = g->controller().placer;
+    EXPECT_EQ(Text(), afterUndo);
+    EXPECT_EQ(board->dominoObjects.size(), 11u);
+    EXPECT_EQ(board->undoStack.size(), 0u);
+    EXPECT_TRUE(g->controller().session->GetUnsavedChanges());
+    EXPECT_EQ(g->controller().session->GetTitle(), "Garden run");
+}
+
+TEST_F(EditHistory, UnsavedFlagIsTrueOnlyForOne) {
+    ty::Preferences& prefs = g->game().preferences();
+    DominoSession* session = g->controller().session;
+    for (int stored : {0, 1, 2, -1}) {
+        prefs.SetInt("UnsavedChanges", stored);
+        EXPECT_EQ(session->GetUnsavedChanges(), stored == 1) << stored;
+    }
+}
+
+// A damaged or empty autosave gives the start domino and a log line.
+TEST(EditHistoryAutosave, UnreadableAutosaveFallsBackToTheStartDomino) {
+    for (const std::string& content :
+         {std::string("{\"layout\":[{\"cI\":"), std::string(), std::string("{\"layout\":[]}"),
+          std::string("\x01\xff garbage")}) {
+        SCOPED_TRACE(content);
+        const std::string folder = testing::MakeTempFolder();
+        { std::ofstream(folder + "/temp") << content; }
+        testing::TestGame g(folder);
+        ASSERT_TRUE(g.PlaceBoard());
+        DominoPlacer* board = g.controller().placer;
+        EXPECT_EQ(board->GetDominoCount(), 1);
+        EXPECT_EQ(board->dominoObjects.size(), 1u);
+        bool logged = false;
+        for (const auto& line : g.world().log().lines()) logged |= line.rfind("error: ", 0) == 0;
+        EXPECT_TRUE(logged);
+    }
+}
+
+}  // namespace
+}  // namespace Orvane::Toppleyard

@@ -1,0 +1,116 @@
+#include "tools/CurveEditor.h"
+
+#include "ar/CursorInfo.h"
+#include "board/DominoPlacer.h"
+#include "colour/ColorPal.h"
+#include "model/DominoPatterns.h"
+#include "platform/spline/SplineComponents.h"
+#include "platform/ui/Ui.h"
+#include "stage/SceneController.h"
+#include "tools/ToolManager.h"
+#include "tools/ToolPreview.h"
+
+namespace Orvane::Toppleyard {
+
+void CurveEditor::Awake() {
+    controller = world().FindObjectOfType<SceneController>();
+    targetComputer = GetComponentInChildren<ty::SplineComputer>(true);
+    targetUser = GetComponentInChildren<ty::SplineUser>(true);
+    tube = GetComponentInChildren<ty::TubeGenerator>(true);
+}
+
+void CurveEditor::Start() {
+    if (endPointArrowModel)
+        endPointArrowClone = world().Instantiate(*endPointArrowModel, &object());
+    if (tube) tube->RebuildImmediate();
+    NextPhase();
+}
+
+void CurveEditor::SetLabel(const char* text) {
+    if (buttonText) buttonText->label = text;
+}
+
+void CurveEditor::NextPhase() {
+    const int old = phase;
+    phase = old + 1;
+    if (old == 0) SetLabel(kSetEndpointText);
+    if (phase == 2) {
+        if (!skipPhase2) {
+            SetLabel(kCompleteCurveText);
+            return;
+        }
+        phase = 3;
+    }
+    if (phase == 3) {
+        ClearPreview();
+        // The board destroys this editor while it lays the curve: nothing of
+        // the editor is read after the call.
+        const bool smoothLine = skipPhase2;
+        DominoPlacer* board = controller ? controller->placer : nullptr;
+        if (!board) return;
+        if (smoothLine) {
+            board->ConfirmSmoothLine();
+        } else {
+            board->ConfirmCustomCurve();
+        }
+    }
+}
+
+void CurveEditor::HandleConfirmButton() {
+    const double now = world().time().gameTime;
+    if (tapAccepted && now - lastClickTime < kTapGuardSeconds) return;
+    tapAccepted = true;
+    lastClickTime = now;
+    NextPhase();
+}
+
+void CurveEditor::HandleDone() {
+    if (controller && controller->tool) controller->tool->SetMode(ToolMode::NONE);
+}
+
+void CurveEditor::Update() {
+    if (object().destroyed()) return;
+    const CursorInfo* cursor = controller ? controller->cursorInfo : nullptr;
+    if (cursor) {
+        if (phase == 1 && endPoint) endPoint->object().SetPosition(cursor->floorCursorPosition);
+        if (phase == 2 && controlPoint) {
+            controlPoint->object().SetPosition(cursor->floorCursorPosition);
+        }
+    }
+    // The nodes' own updates may run before this one; pushing here makes the
+    // curve, the tube and the preview of this frame follow the cursor.
+    if (endPoint) endPoint->UpdateConnectedComputers();
+    if (controlPoint) controlPoint->UpdateConnectedComputers();
+    DrawPreview();
+}
+
+void CurveEditor::OnDestroy() {
+    ClearPreview();
+}
+
+void CurveEditor::ClearPreview() {
+    tool_preview::Clear(world(), previewObjects);
+}
+
+void CurveEditor::DrawPreview() {
+    ClearPreview();
+    if (!targetUser || !controller || !controller->patterns || !controller->placer ||
+        !controller->placer->previewModel) {
+        return;
+    }
+    // The live curve reports world samples, so the records are world poses.
+    const std::vector<Domino> records = controller->patterns->GetSpline(*targetUser);
+    const Rgba colour =
+        controller->colorPal ? controller->colorPal->GetSelectedColor() : Rgba{1, 1, 1, 1};
+    ty::Object* parent = previewHolder ? previewHolder : &object();
+    const std::size_t n = records.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Rgba c = colour;
+        c.a = tool_preview::RunAlpha(i, n);
+        tool_preview::Spawn(world(), *controller->placer->previewModel, records[i].p, records[i].r,
+                            parent, c, previewObjects);
+    }
+    tool_preview::PlaceArrow(endPointArrowClone, previewObjects, colour, endPointArrowInitialized);
+}
+
+}  // namespace Orvane::Toppleyard

@@ -1,0 +1,37 @@
+#include "tools/PlacementHelper.h"
+
+#include <algorithm>
+
+#include "board/DominoPlacer.h"
+#include "model/DominoPatterns.h"
+#include "platform/spline/SplineComponents.h"
+#include "stage/SceneController.h"
+#include "tools/ToolPreview.h"
+
+namespace Orvane::Toppleyard {
+
+void PlacementHelper::Awake() {
+    controller = world().FindObjectOfType<SceneController>();
+}
+
+void PlacementHelper::Start() {
+    object().SetPositionAndRotation({0, 0, 0}, Quat::Identity());
+    if (!controller || !controller->patterns || !controller->placer ||
+        !controller->placer->previewModel) {
+        return;
+    }
+    ty::Object* parent = previewHolder ? previewHolder : &object();
+    for (ty::SplineUser* preset : presets) {
+        if (!preset) continue;
+        const std::vector<Domino> records = controller->patterns->GetSpline(*preset);
+        const std::size_t n = records.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const float t = n < 2 ? 1.0f : static_cast<float>(i) / static_cast<float>(n - 1);
+            tool_preview::Spawn(world(), *controller->placer->previewModel, records[i].p,
+                                records[i].r, parent, Rgba{1, 1, 1, std::clamp(t, 0.03f, 1.0f)},
+                                previewObjects);
+        }
+    }
+}
+
+}  // namespace Orvane::Toppleyard
