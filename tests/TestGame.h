@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "ar/Cursor.h"
 #include "scene/Game.h"
 #include "scene/Scenario.h"
 #include "scene/StateDump.h"
@@ -62,6 +63,12 @@ public:
             press placeScene/placeSceneBtn
             wait 1
         )");
+    }
+
+    // Stops the floor cursor from following the camera, so a test can put
+    // CursorInfo.floorCursorPosition where it wants.
+    void TakeOverFloorCursor() {
+        if (auto* c = game_->world().FindObjectOfType<Cursor>()) c->SetEnabled(false);
     }
 
     nlohmann::ordered_json Dump() { return StateDump(*game_); }

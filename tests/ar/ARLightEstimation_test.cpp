@@ -6,7 +6,7 @@
 
 #include "platform/Render.h"
 #include "platform/World.h"
-#include "tests/ar/GameRig.h"
+#include "tests/ar/ArGameRig.h"
 
 namespace Orvane::ARUtils {
 namespace {
@@ -86,7 +86,7 @@ TEST(ARLightEstimation, WithoutALightFramesAreIgnored) {
 }
 
 TEST(ARLightEstimation, TheScenesLightFollowsTheSimulatedEstimate) {
-    Toppleyard::testing::GameRig rig;
+    Toppleyard::testing::ArGameRig rig;
     std::optional<float> brightness, kelvin;
     rig.ar().frameReceived.Subscribe([&](const ty::ar::CameraFrameEventArgs& a) {
         if (a.lightEstimation.averageBrightness) brightness = a.lightEstimation.averageBrightness;

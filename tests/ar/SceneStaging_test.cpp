@@ -11,14 +11,14 @@
 #include "board/DominoPlacer.h"
 #include "platform/Render.h"
 #include "scene/StateDump.h"
-#include "tests/ar/GameRig.h"
+#include "tests/ar/ArGameRig.h"
 #include "tools/SplineTemplates.h"
 #include "tools/ToolManager.h"
 
 namespace Orvane::Toppleyard {
 namespace {
 
-using testing::GameRig;
+using testing::ArGameRig;
 
 void ExpectNear(Vec3 a, Vec3 b, float tol, const std::string& what) {
     EXPECT_NEAR(a.x, b.x, tol) << what;
@@ -40,7 +40,7 @@ TEST(PlaceScene, BoardFacesStraightAwayFromTheCameraOnEverySide) {
         {"west", {-2.4f, 1.4f, -0.3f}, {-0.6f, 0, -0.3f}, {1, 0, 0}},
         {"south-west, low", {-1.5f, 0.5f, -1.7f}, {-0.3f, 0, -0.5f}, {d, 0, d}},
     };
-    GameRig rig;
+    ArGameRig rig;
     rig.StartAndPlace();
     for (const Case& c : cases) {
         rig.ar().MarkSeen(c.at, 0.5f);
@@ -58,7 +58,7 @@ TEST(PlaceScene, BoardFacesStraightAwayFromTheCameraOnEverySide) {
 }
 
 TEST(PlaceScene, WithoutAPlaneUnderTheCentreTheBoardStays) {
-    GameRig rig;
+    ArGameRig rig;
     rig.StartAndPlace();
     const Vec3 pos = rig.holder().position();
     const Quat rot = rig.holder().rotation();
@@ -69,7 +69,7 @@ TEST(PlaceScene, WithoutAPlaneUnderTheCentreTheBoardStays) {
 }
 
 // A move from the top bar, aimed somewhere new, then ended by `finish`.
-void MoveTo(GameRig& rig, Vec3 eye, Vec3 at, const char* finish) {
+void MoveTo(ArGameRig& rig, Vec3 eye, Vec3 at, const char* finish) {
     rig.Press("topBar/moveSceneBtn");
     rig.Frames(1);
     EXPECT_TRUE(rig.Visible("placeScene/cancelPlaceSceneBtn"));
@@ -82,7 +82,7 @@ void MoveTo(GameRig& rig, Vec3 eye, Vec3 at, const char* finish) {
 }
 
 TEST(SceneMove, CancelRestoresThePoseTheMoveStartedFrom) {
-    GameRig rig;
+    ArGameRig rig;
     rig.StartAndPlace();
     const Vec3 firstPos = rig.holder().position();
     const Quat firstRot = rig.holder().rotation();
@@ -103,7 +103,7 @@ TEST(SceneMove, CancelRestoresThePoseTheMoveStartedFrom) {
 }
 
 TEST(AdjustScene, HeldScreenMovesTheBoardByTheCursorsMoveOnAllAxes) {
-    GameRig rig;
+    ArGameRig rig;
     rig.StartAndPlace();
     rig.ar().MarkSeen({0, 0, 0.5f}, 1.5f);
     rig.Press("topBar/adjustSceneBtn");
@@ -147,7 +147,7 @@ TEST(AdjustScene, HeldScreenMovesTheBoardByTheCursorsMoveOnAllAxes) {
 }
 
 TEST(FloorCursor, HidesForGoodAfterFurnitureButKeepsFollowingTheFloor) {
-    GameRig rig;
+    ArGameRig rig;
     Cursor& cursor = *rig.world().FindObjectOfType<Cursor>();
     CursorInfo& info = *rig.controller().cursorInfo;
     auto shown = [&] { return FindInDump(StateDump(*rig.game), "cursor.shown")->get<bool>(); };
@@ -179,7 +179,7 @@ TEST(FloorCursor, HidesForGoodAfterFurnitureButKeepsFollowingTheFloor) {
 }
 
 TEST(FloorCursor, AFloorBeyondTenMetresIsNotFound) {
-    GameRig rig;
+    ArGameRig rig;
     CursorInfo& info = *rig.controller().cursorInfo;
     rig.game->SetCamera({0, 1.35f, -1.2f}, {0, 0, 0.3f});
     rig.Frames(1);
@@ -191,7 +191,7 @@ TEST(FloorCursor, AFloorBeyondTenMetresIsNotFound) {
 }
 
 TEST(PlacementMarker, SitsOnTheLastDominoAndHidesWhileAToolIsOpen) {
-    GameRig rig;
+    ArGameRig rig;
     UIWorldSpace& marker = *rig.controller().uiWorld;
     rig.game->SetCamera({0, 1.35f, -1.2f}, {0, 2.6f, 1.0f});  // no plane: the scan goes on
     rig.Seconds(2.5f);
@@ -227,7 +227,7 @@ TEST(PlacementMarker, SitsOnTheLastDominoAndHidesWhileAToolIsOpen) {
 }
 
 TEST(StartSequence, APlaneFoundAtOnceStillWaitsAFrameAndASecond) {
-    GameRig rig;
+    ArGameRig rig;
     rig.ar().MarkSeen({0, 0, 0.3f}, 1.0f);  // the floor ahead is known from the start
     auto placing = [&] {
         return FindInDump(StateDump(*rig.game), "panels.placeScene")->get<bool>();
@@ -250,7 +250,7 @@ TEST(StartSequence, APlaneFoundAtOnceStillWaitsAFrameAndASecond) {
 }
 
 TEST(ScreenSleep, IsSwitchedOffAtStart) {
-    GameRig rig;
+    ArGameRig rig;
     rig.Frames(1);
     EXPECT_EQ(rig.world().screen().sleepTimeout, ty::Screen::kNeverSleep);
 }

@@ -9,26 +9,26 @@
 #include "board/DominoPlacer.h"
 #include "scene/Scenario.h"
 #include "scene/StateDump.h"
-#include "tests/ar/GameRig.h"
+#include "tests/ar/ArGameRig.h"
 #include "tools/SplineTemplates.h"
 #include "tools/ToolManager.h"
 
 namespace Orvane::Toppleyard {
 namespace {
 
-using testing::GameRig;
+using testing::ArGameRig;
 
 void RunScript(ScenarioRunner& runner, std::string_view text) {
     const ScenarioResult r = runner.RunText(text);
     ASSERT_TRUE(r.ok) << "line " << r.line << ": " << r.message;
 }
 
-nlohmann::ordered_json Dump(GameRig& rig, const char* key) {
+nlohmann::ordered_json Dump(ArGameRig& rig, const char* key) {
     return *FindInDump(StateDump(*rig.game), key);
 }
 
 TEST(StartUpScenario, ScanPlaceBuildMoveAndCancel) {
-    GameRig rig;
+    ArGameRig rig;
     std::ostringstream out;
     ScenarioRunner runner(*rig.game, out);
 

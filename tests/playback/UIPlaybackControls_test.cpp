@@ -4,14 +4,14 @@
 
 #include "platform/Render.h"
 #include "scene/StateDump.h"
-#include "tests/playback/TestGame.h"
+#include "tests/playback/PlaybackGame.h"
 #include "tools/SplineTemplates.h"
 #include "tools/ToolManager.h"
 
 namespace Orvane::Toppleyard {
 namespace {
 
-using testing::TestGame;
+using testing::PlaybackGame;
 
 class PlaybackControls : public ::testing::Test {
 protected:
@@ -31,7 +31,7 @@ protected:
         auto* b = dynamic_cast<ty::ui::Button*>(ty::ui::FindControl(g.game().world(), path));
         return b && b->interactable;
     }
-    TestGame g;
+    PlaybackGame g;
 };
 
 TEST_F(PlaybackControls, PlayPauseResumeStop) {

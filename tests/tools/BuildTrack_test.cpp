@@ -23,6 +23,7 @@ struct Step {
 TEST(BuildTrack, EveryToolThenUndoAllAndRedoAll) {
     testing::TestGame g;
     ASSERT_TRUE(g.PlaceBoard());
+    g.TakeOverFloorCursor();
     DominoPlacer* board = g.controller().placer;
     CursorInfo* cursor = g.controller().cursorInfo;
     ASSERT_NE(cursor, nullptr);

@@ -16,6 +16,7 @@ class ToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(g.PlaceBoard());
+        g.TakeOverFloorCursor();
         board = g.controller().placer;
         tool = g.controller().tool;
     }

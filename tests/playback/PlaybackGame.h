@@ -19,9 +19,9 @@
 
 namespace Orvane::Toppleyard::testing {
 
-class TestGame {
+class PlaybackGame {
 public:
-    TestGame() {
+    PlaybackGame() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "ty-playback-XXXXXX").string();
         folder_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
@@ -32,13 +32,13 @@ public:
         go.randomSeed = 7;
         game_ = std::make_unique<Game>(go);
     }
-    ~TestGame() {
+    ~PlaybackGame() {
         game_.reset();
         std::error_code ec;
         if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
     }
-    TestGame(const TestGame&) = delete;
-    TestGame& operator=(const TestGame&) = delete;
+    PlaybackGame(const PlaybackGame&) = delete;
+    PlaybackGame& operator=(const PlaybackGame&) = delete;
 
     Game& game() { return *game_; }
     DominoPlacer& board() { return *game_->controller().placer; }

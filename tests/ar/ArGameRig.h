@@ -16,11 +16,11 @@
 
 namespace Orvane::Toppleyard::testing {
 
-struct GameRig {
+struct ArGameRig {
     std::string dir;
     std::unique_ptr<Game> game;
 
-    explicit GameRig(int width = 1080, int height = 1920) {
+    explicit ArGameRig(int width = 1080, int height = 1920) {
         char pattern[] = "/tmp/toppleyard_ar_XXXXXX";
         dir = mkdtemp(pattern);
         GameOptions options;
@@ -32,7 +32,7 @@ struct GameRig {
         options.randomSeed = 7;
         game = std::make_unique<Game>(options);
     }
-    ~GameRig() {
+    ~ArGameRig() {
         game.reset();
         std::filesystem::remove_all(dir);
     }
