@@ -12,12 +12,14 @@
 #include <string>
 
 #include "app/GameView.h"
+#include "board/DominoPlacer.h"
 #include "cli/Commands.h"
 #include "model/Domino.h"
 #include "platform/ui/Ui.h"
 #include "scene/Game.h"
 #include "scene/Scenario.h"
 #include "scene/StateDump.h"
+#include "stage/SceneController.h"
 
 namespace toppleyard::cli {
 
@@ -44,25 +46,29 @@ constexpr const char* kScanAndPlace = R"(
     expect panels.topBar == true
 )";
 
-// The tools in the order the track uses them, each with the colour mode it paints in:
-// flow, random, or a solid swatch.
+// The tools in the order the track uses them, each with the colour mode it paints in
+// (flow, random, or a solid swatch). The turns keep the track in a compact serpentine on
+// the open floor in front of the phone, clear of the furniture. The curve editors aim
+// their end point (and the custom curve its control point) in the track's own frame:
+// x to the right of the last domino, z ahead of it.
 struct ToolStep {
     ToolMode mode;
-    const char* colour;  // "flow", "random" or a swatch index
-    bool followsCursor;  // the curve editors: the end point follows the floor cursor
+    const char* colour;
+    ty::Vec3 endPoint;      // where the floor cursor puts the end point (curve editors)
+    ty::Vec3 controlPoint;  // where it puts the control point (custom curve)
 };
 constexpr ToolStep kTools[] = {
-    {ToolMode::STRAIGHT, "flow", false},
-    {ToolMode::CURVELEFTSMALL, "random", false},
-    {ToolMode::CURVERIGHTSMALL, "2", false},
-    {ToolMode::CURVERIGHTMEDIUM, "flow", false},
-    {ToolMode::CURVELEFTMEDIUM, "random", false},
-    {ToolMode::STRAIGHT, "4", false},
-    {ToolMode::CURVELEFTLARGE, "flow", false},
-    {ToolMode::CURVERIGHTLARGE, "random", false},
-    {ToolMode::LINESMOOTH, "0", true},
-    {ToolMode::CURVECUSTOM, "flow", true},
-    {ToolMode::DIAMOND, "random", false},
+    {ToolMode::STRAIGHT, "flow", {}, {}},
+    {ToolMode::CURVELEFTSMALL, "flow", {}, {}},
+    {ToolMode::CURVELEFTMEDIUM, "random", {}, {}},
+    {ToolMode::CURVERIGHTLARGE, "random", {}, {}},
+    {ToolMode::CURVERIGHTMEDIUM, "2", {}, {}},
+    {ToolMode::CURVERIGHTSMALL, "flow", {}, {}},
+    {ToolMode::CURVELEFTLARGE, "flow", {}, {}},
+    {ToolMode::STRAIGHT, "8", {}, {}},
+    {ToolMode::LINESMOOTH, "flow", {0.05f, 0, 0.42f}, {}},
+    {ToolMode::CURVECUSTOM, "random", {0.28f, 0, 0.32f}, {0.02f, 0, 0.2f}},
+    {ToolMode::DIAMOND, "flow", {}, {}},
 };
 
 class Demo {
@@ -130,13 +136,16 @@ private:
         return s.str();
     }
 
-    // Holds the phone over the end of the track, looking a little past it (the floor
-    // cursor then lies where the next piece should reach).
-    std::string LookPastTrackEnd(ty::Vec3 ahead) {
-        const ty::Vec3 scene = DumpVec("scene.position", {});
-        const ty::Vec3 end = DumpVec("board.lastWorld", scene);
-        const ty::Vec3 target = end + ahead;
-        return Camera(target + ty::Vec3{0, 1.1f, -0.8f}, target) + "frames 20\n";
+    // Holds the phone steeply above a floor point given in the frame of the track's
+    // last domino, so the floor cursor (the screen centre on the floor) lands there
+    // without the ray grazing a domino on the way.
+    std::string AimAtTrackPoint(ty::Vec3 local) {
+        auto* board = game_.controller().placer;
+        const ty::Vec3 end = board->GetLastDomPosition(true);
+        const ty::Quat heading = board->GetLastDomRotation(true);
+        const ty::Vec3 target = end + ty::Rotate(heading, local);
+        const ty::Vec3 back = ty::Rotate(heading, ty::Vec3{0, 0, -0.25f});
+        return Camera(target + back + ty::Vec3{0, 1.1f, 0}, target) + "frames 20\n";
     }
 
     void PaintWith(const std::string& colour) {
@@ -151,12 +160,9 @@ private:
 
     void BuildTrack() {
         std::cout << "Building a track with every tool:\n";
-        int step = 0;
         for (const ToolStep& t : kTools) {
-            ++step;
             const std::string name(Orvane::Toppleyard::ToolModeName(t.mode));
             const long before = Dominoes();
-            PaintWith(t.colour);
             if (!Usable("segments/" + name) && Usable("addDominoBtn/open")) {
                 Step("open the segment menu", "press addDominoBtn/open\nwait 0.4\n");
             }
@@ -165,14 +171,20 @@ private:
                 continue;
             }
             if (!Step("choose " + name, "toggle segments/" + name + " on\nwait 0.4\n")) continue;
-            // Confirm: the curve editors take one confirm per phase, with the cursor moved
-            // between them; the preset placers add on the first.
-            for (int phase = 0; phase < 3 && Usable("tool/confirm") && Dominoes() == before;
-                 ++phase) {
-                if (t.followsCursor) {
-                    const float side = phase == 0 ? 0.25f : -0.1f;
-                    Step("aim " + name, LookPastTrackEnd({side, 0, 0.35f}));
+            // The colour panel shows while a tool is open; the colour is stamped on the
+            // records when the run is confirmed.
+            PaintWith(t.colour);
+            const bool curveEditor =
+                t.mode == ToolMode::LINESMOOTH || t.mode == ToolMode::CURVECUSTOM;
+            if (curveEditor) {
+                // The end point first; the custom curve then takes its control point.
+                Step("aim " + name, AimAtTrackPoint(t.endPoint));
+                Step("set the end point", "press tool/confirm\nwait 0.5\n");
+                if (t.mode == ToolMode::CURVECUSTOM && Dominoes() == before) {
+                    Step("aim the control point", AimAtTrackPoint(t.controlPoint));
+                    Step("complete the curve", "press tool/confirm\nwait 0.3\n");
                 }
+            } else if (Usable("tool/confirm")) {
                 Step("confirm " + name, "press tool/confirm\nwait 0.3\n");
             }
             if (Usable("tool/done")) Step("close " + name, "press tool/done\nwait 0.3\n");
@@ -180,13 +192,14 @@ private:
             if (added > 0) {
                 std::cout << "  " << name << " (" << t.colour << "): +" << added << " dominoes\n";
             } else {
-                std::cout << "  " << name << ": no dominoes added (the tool is not complete in "
-                          << "this build)\n";
+                std::cout << "  " << name << ": no dominoes added\n";
             }
-            (void)step;
         }
-        if (Usable("segments/STRAIGHT"))
+        if (Usable("segments/STRAIGHT")) {
             Step("close the menu", "press addDominoBtn/open\nwait 0.4\n");
+        }
+        // Let the last run finish dropping in.
+        Step("settle", "until board.objects == " + std::to_string(Dominoes()) + " 30\nwait 0.5\n");
         FrameTrack();
         Step("screenshot of the track", "wait 0.5\nscreenshot {out}/03-track.png\n");
         std::cout << "Dominoes on the board: " << Dominoes() << "\n";
@@ -224,9 +237,13 @@ private:
         dump = Orvane::Toppleyard::StateDump(game_);
         std::cout << "Statistics: " << dump["stats"].dump() << "\n";
         if (Usable("playback/reset")) {
-            if (Step("rewind", "press playback/reset\nwait 1.5\n")) {
+            // The dominoes go home a few per frame, the count resets, and the first
+            // domino is knocked again.
+            if (Step("rewind", "press playback/reset\nuntil board.toppled == 0 30\n")) {
+                std::cout << "Rewound: every domino stands again; the first one is knocked anew\n";
+                Step("after the rewind", "wait 3\nscreenshot {out}/06-rewound.png\n");
                 auto after = Orvane::Toppleyard::StateDump(game_);
-                std::cout << "Rewound: " << after["board"]["toppled"] << " toppled\n";
+                std::cout << "After the rewind: " << after["stats"].dump() << "\n";
             }
         } else {
             std::cout << "Rewind: skipped (playback/reset is not in this build)\n";
