@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_SIMD  // the SIMD paths need optimisation to compile their immediates
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
