@@ -257,7 +257,10 @@ const std::vector<Vec3>& SimulatedArSession::FloorBoundary() const {
 }
 
 bool SimulatedArSession::InsideFloorPolygon(float x, float z) const {
-    return detectedCells_ > 0 && InsideConvex(FloorBoundary(), x, z);
+    // The reported boundary is the convex outline of what has been seen; a
+    // hit needs the patch itself to have been seen, so floor inside the
+    // outline that the camera never looked at is not hit.
+    return detectedCells_ > 0 && InsideConvex(FloorBoundary(), x, z) && IsDetected({x, 0, z});
 }
 
 bool SimulatedArSession::Raycast(Vec3 screenPoint, std::vector<ARRaycastHit>& hits,

@@ -130,5 +130,16 @@ TEST(SimulatedAr, LightEstimateDriftsSlowlyAndSometimesLacksOneValue) {
     EXPECT_GT(noKelvin, 0);
 }
 
+TEST(SimulatedAr, FloorInsideTheOutlineButNeverSeenIsNotHit) {
+    ArRig rig;
+    rig.session->MarkSeen({-1.0f, 0, 0.5f}, 0.3f);
+    rig.session->MarkSeen({1.0f, 0, 0.5f}, 0.3f);
+    // The outline spans both patches; the floor between them was never seen.
+    rig.Look({0, 1.4f, -0.6f}, {0, 0, 0.5f});
+    EXPECT_FALSE(rig.HitCentre());
+    rig.Look({1.0f, 1.4f, -0.6f}, {1.0f, 0, 0.5f});
+    EXPECT_TRUE(rig.HitCentre());
+}
+
 }  // namespace
 }  // namespace ty::ar
