@@ -176,6 +176,10 @@ private:
             // The colour panel shows while a tool is open; the colour is stamped on the
             // records when the run is confirmed.
             PaintWith(t.colour);
+            if (&t == &kTools[0]) {
+                // The first tool open: its preview, the colour panel, confirm and done.
+                Step("screenshot of a tool", "wait 0.3\nscreenshot {out}/03a-tool.png\n");
+            }
             const bool curveEditor =
                 t.mode == ToolMode::LINESMOOTH || t.mode == ToolMode::CURVECUSTOM;
             if (curveEditor) {
@@ -275,20 +279,20 @@ private:
             const float yaw = static_cast<float>(i) * ty::kPi / 4.0f;
             const ty::Vec3 forward{std::sin(yaw) * std::cos(pitch), -std::sin(pitch),
                                    std::cos(yaw) * std::cos(pitch)};
-            Framing f = Fit(points, forward, fov, aspect, 0.18f, 0.80f, 0.92f);
+            Framing f = Fit(points, forward, fov, aspect, 0.17f, 0.86f, 0.92f);
             if (!f.ok) continue;
-            const bool inside = f.eye.x > room.floorMin.x + 0.2f &&
-                                f.eye.x < room.floorMax.x - 0.2f &&
-                                f.eye.z > room.floorMin.z + 0.2f &&
-                                f.eye.z < room.floorMax.z - 0.2f &&
-                                f.eye.y < room.wallHeight - 0.15f;
+            const bool inside =
+                f.eye.x > room.floorMin.x + 0.2f && f.eye.x < room.floorMax.x - 0.2f &&
+                f.eye.z > room.floorMin.z + 0.2f && f.eye.z < room.floorMax.z - 0.2f &&
+                f.eye.y < room.wallHeight - 0.15f;
             if (!inside) continue;
             const float turn = std::min(i, 8 - i) * 0.15f;
             const float cost = f.eye.y * (1.0f + turn);
             if (cost < bestCost) bestCost = cost, best = f;
         }
-        if (!best.ok) best = Fit(points, {0, -std::sin(pitch), std::cos(pitch)}, fov, aspect,
-                                 0.18f, 0.80f, 0.92f);
+        if (!best.ok)
+            best = Fit(points, {0, -std::sin(pitch), std::cos(pitch)}, fov, aspect, 0.18f, 0.80f,
+                       0.92f);
         trackEye_ = best.eye;
         trackTarget_ = best.eye + best.forward;
         Step("frame the track", Camera(trackEye_, trackTarget_) + "frames 10\n");

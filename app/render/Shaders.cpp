@@ -341,13 +341,14 @@ void main() {
         vec3 c = Shade(ToLinear(uColour.rgb), n, vWorldPos, 0.4, 40.0, 1.0);
         fragColour = vec4(ToDisplay(c), uColour.a);
     } else if (uMode == 2) {
-        // A disc of radius 0.5 in local units: soft fill, a brighter rim line.
+        // A disc of radius 0.5 in local units: a faint fill that fades out towards a
+        // thin, soft rim line, so the mat marks the board without hiding the floor.
         float r = length(vLocalPos.xz) * 2.0;
         float aa = fwidth(r) * 1.5;
         float fill = 1.0 - smoothstep(1.0 - aa, 1.0, r);
-        float rim = smoothstep(0.965 - aa, 0.965, r) * fill;
-        float alpha = uColour.a * (0.55 + 0.45 * smoothstep(0.2, 0.95, r)) * fill;
-        alpha = max(alpha, rim * min(1.0, uColour.a * 4.0));
+        float rim = smoothstep(0.975 - aa, 0.975, r) * fill;
+        float alpha = uColour.a * 0.6 * (1.0 - smoothstep(0.3, 0.97, r)) * fill;
+        alpha = max(alpha, rim * min(1.0, uColour.a * 2.0));
         fragColour = vec4(uColour.rgb, alpha);
     } else {
         fragColour = uColour;
