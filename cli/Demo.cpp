@@ -270,6 +270,8 @@ private:
         const ty::Screen& screen = game_.world().screen();
         const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
         const float fov = game_.content().camera ? game_.content().camera->fieldOfView : 60.0f;
+        // The band between the top cards and the bottom buttons, and the side margin.
+        constexpr float kTop = 0.17f, kBottom = 0.86f, kSide = 0.92f;
         constexpr float kPitchDegrees = 52.0f;
         const float pitch = kPitchDegrees * ty::kPi / 180.0f;
         Framing best;
@@ -279,7 +281,7 @@ private:
             const float yaw = static_cast<float>(i) * ty::kPi / 4.0f;
             const ty::Vec3 forward{std::sin(yaw) * std::cos(pitch), -std::sin(pitch),
                                    std::cos(yaw) * std::cos(pitch)};
-            Framing f = Fit(points, forward, fov, aspect, 0.17f, 0.86f, 0.92f);
+            Framing f = Fit(points, forward, fov, aspect, kTop, kBottom, kSide);
             if (!f.ok) continue;
             const bool inside =
                 f.eye.x > room.floorMin.x + 0.2f && f.eye.x < room.floorMax.x - 0.2f &&
@@ -291,8 +293,8 @@ private:
             if (cost < bestCost) bestCost = cost, best = f;
         }
         if (!best.ok)
-            best = Fit(points, {0, -std::sin(pitch), std::cos(pitch)}, fov, aspect, 0.18f, 0.80f,
-                       0.92f);
+            best = Fit(points, {0, -std::sin(pitch), std::cos(pitch)}, fov, aspect, kTop, kBottom,
+                       kSide);
         trackEye_ = best.eye;
         trackTarget_ = best.eye + best.forward;
         Step("frame the track", Camera(trackEye_, trackTarget_) + "frames 10\n");

@@ -73,7 +73,7 @@ vec3 ToDisplayKeepingHue(vec3 c) {
     if (peak <= 1e-5) return vec3(0.0);
     vec3 kept = c * (Filmic(vec3(peak)).r / peak);
     vec3 washed = Filmic(c);
-    vec3 t = mix(kept, washed, smoothstep(1.8, 6.0, peak));
+    vec3 t = mix(kept, washed, 0.5 * smoothstep(2.5, 8.0, peak));
     return pow(clamp(t, 0.0, 1.0), vec3(1.0 / 2.2));
 }
 )GLSL";
@@ -141,7 +141,7 @@ void main() {
     if (uMaterial == 1) {
         // Glossy plastic: a tight, moderate highlight and a faint reflection of the
         // room, so a face lit full on still shows its colour.
-        specStrength = 0.3;
+        specStrength = 0.16;
         shininess = 160.0;
         envStrength = 0.1;
     } else if (uMaterial == 2) {
