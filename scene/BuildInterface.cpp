@@ -197,7 +197,8 @@ void BuildInterface(ty::World& world, SceneContent& content) {
     content.controller->adjustment = &content.adjustScreen;
 
     // The settings menu (its controls come with the preferences).
-    Panel(uiObject, "settingsMenu", {140, 200, 800, 760}, Style::Card, kCardColour)->Hide(true);
+    // Opens below the statistics and speed cards, so they do not show through it.
+    Panel(uiObject, "settingsMenu", {140, 320, 800, 760}, Style::Card, kCardColour)->Hide(true);
 }
 
 }  // namespace Orvane::Toppleyard

@@ -346,7 +346,7 @@ void main() {
         float r = length(vLocalPos.xz) * 2.0;
         float aa = fwidth(r) * 1.5;
         float fill = 1.0 - smoothstep(1.0 - aa, 1.0, r);
-        float rim = smoothstep(0.975 - aa, 0.975, r) * fill;
+        float rim = smoothstep(0.965 - aa, 0.965, r) * fill;
         float alpha = uColour.a * 0.6 * (1.0 - smoothstep(0.3, 0.97, r)) * fill;
         alpha = max(alpha, rim * min(1.0, uColour.a * 2.0));
         fragColour = vec4(uColour.rgb, alpha);
