@@ -12,8 +12,9 @@ namespace {
 
 // The arrow mesh's length at size 1.
 constexpr float kArrowLength = 0.12f;
-// The board mat's diameter at size 1.
-constexpr float kBoardDiameter = 1.2f;
+// The board mat's diameter at size 1: a small mark under the board's origin, not a
+// cover over the floor the track runs on.
+constexpr float kBoardDiameter = 0.45f;
 
 bool PanelShown(const Orvane::Toppleyard::SceneContent& content, std::string_view name) {
     if (!content.uiRoot) return false;
@@ -139,6 +140,7 @@ const RenderScene& SceneView::Build(World& world, const Orvane::Toppleyard::Scen
         content.sceneHolder->activeInHierarchy()) {
         scene_.board.visible = true;
         scene_.board.pose = {content.sceneHolder->position(), content.sceneHolder->rotation()};
+        scene_.board.diameter = kBoardDiameter;
     }
     scene_.drawRoom = true;
     return scene_;

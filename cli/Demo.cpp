@@ -10,11 +10,13 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/GameView.h"
 #include "board/DominoPlacer.h"
 #include "cli/Commands.h"
 #include "model/Domino.h"
+#include "platform/ar/RoomGeometry.h"
 #include "platform/ui/Ui.h"
 #include "scene/Game.h"
 #include "scene/Scenario.h"
@@ -174,6 +176,10 @@ private:
             // The colour panel shows while a tool is open; the colour is stamped on the
             // records when the run is confirmed.
             PaintWith(t.colour);
+            if (&t == &kTools[0]) {
+                // The first tool open: its preview, the colour panel, confirm and done.
+                Step("screenshot of a tool", "wait 0.3\nscreenshot {out}/03a-tool.png\n");
+            }
             const bool curveEditor =
                 t.mode == ToolMode::LINESMOOTH || t.mode == ToolMode::CURVECUSTOM;
             if (curveEditor) {
@@ -205,15 +211,93 @@ private:
         std::cout << "Dominoes on the board: " << Dominoes() << "\n";
     }
 
-    // The phone pulled back so the whole track is in view.
+    // Where the phone is held, in the frame of its own view, so that every domino of the
+    // board fits on the screen between the top cards and the bottom controls.
+    struct Framing {
+        bool ok = false;
+        ty::Vec3 eye;
+        ty::Vec3 forward;
+    };
+
+    // The closest phone position looking along `forward` that keeps every point inside
+    // the band of the screen (fractions of the screen height from the top) with a side
+    // margin. In the view's frame each bound is a half-space of eye positions, so the
+    // nearest eye solves two small problems, one across and one up the screen.
+    static Framing Fit(const std::vector<ty::Vec3>& points, ty::Vec3 forward, float fovDegrees,
+                       float aspect, float topFraction, float bottomFraction, float sideMargin) {
+        Framing f;
+        if (points.empty()) return f;
+        const ty::Vec3 F = ty::Normalize(forward);
+        const ty::Vec3 R = ty::Normalize(ty::Cross(ty::Vec3::Up(), F));
+        const ty::Vec3 U = ty::Cross(F, R);
+        const float tanHalf = std::tan(fovDegrees * 0.5f * ty::kPi / 180.0f);
+        const float ax = tanHalf * aspect * sideMargin;
+        const float top = tanHalf * (1.0f - 2.0f * topFraction);
+        const float bottom = tanHalf * (1.0f - 2.0f * bottomFraction);
+        float m1 = -1e9f, m2 = -1e9f, m3 = -1e9f, m4 = -1e9f;
+        for (const ty::Vec3& p : points) {
+            const float pr = ty::Dot(p, R), pu = ty::Dot(p, U), pf = ty::Dot(p, F);
+            m1 = std::max(m1, pr - ax * pf);
+            m2 = std::max(m2, -pr - ax * pf);
+            m3 = std::max(m3, pu - top * pf);
+            m4 = std::max(m4, -pu + bottom * pf);
+        }
+        const float ez = std::min(-(m1 + m2) / (2.0f * ax), -(m3 + m4) / (top - bottom));
+        const float ex = 0.5f * ((m1 + ax * ez) + (-m2 - ax * ez));
+        const float ey = 0.5f * ((m3 + top * ez) + (-m4 + bottom * ez));
+        f.eye = R * ex + U * ey + F * ez;
+        f.forward = F;
+        f.ok = true;
+        return f;
+    }
+
+    // The phone held over the whole track, looking down at it: the view direction (of a
+    // few around the room) that brings the phone closest while it stays inside the room.
     void FrameTrack() {
-        const ty::Vec3 scene = DumpVec("scene.position", {});
-        const ty::Vec3 end = DumpVec("board.lastWorld", scene);
-        const ty::Vec3 mid = (scene + end) * 0.5f;
-        const float reach = std::max(0.5f, ty::Length(end - scene));
-        Step("frame the track",
-             Camera(mid + ty::Vec3{0, 0.9f * reach + 0.5f, -0.8f * reach - 0.4f}, mid) +
-                 "frames 10\n");
+        std::vector<ty::Vec3> points;
+        auto* board = game_.controller().placer;
+        if (board) {
+            for (ty::Object* o : board->dominoObjects) {
+                if (!o || !o->activeInHierarchy()) continue;
+                const ty::Vec3 p = o->position();
+                for (float dx : {-0.015f, 0.015f})
+                    for (float dz : {-0.015f, 0.015f})
+                        for (float dy : {0.0f, 0.05f}) points.push_back(p + ty::Vec3{dx, dy, dz});
+            }
+        }
+        if (points.empty()) points.push_back(DumpVec("scene.position", {}));
+        const ty::RoomGeometry room = ty::DefaultRoom();
+        const ty::Screen& screen = game_.world().screen();
+        const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
+        const float fov = game_.content().camera ? game_.content().camera->fieldOfView : 60.0f;
+        // The band between the top cards and the bottom buttons, and the side margin.
+        constexpr float kTop = 0.17f, kBottom = 0.86f, kSide = 0.92f;
+        constexpr float kPitchDegrees = 52.0f;
+        const float pitch = kPitchDegrees * ty::kPi / 180.0f;
+        Framing best;
+        float bestCost = 1e9f;
+        for (int i = 0; i < 8; ++i) {
+            // The first direction is the player's own (towards +z); turns cost a little.
+            const float yaw = static_cast<float>(i) * ty::kPi / 4.0f;
+            const ty::Vec3 forward{std::sin(yaw) * std::cos(pitch), -std::sin(pitch),
+                                   std::cos(yaw) * std::cos(pitch)};
+            Framing f = Fit(points, forward, fov, aspect, kTop, kBottom, kSide);
+            if (!f.ok) continue;
+            const bool inside =
+                f.eye.x > room.floorMin.x + 0.2f && f.eye.x < room.floorMax.x - 0.2f &&
+                f.eye.z > room.floorMin.z + 0.2f && f.eye.z < room.floorMax.z - 0.2f &&
+                f.eye.y < room.wallHeight - 0.15f;
+            if (!inside) continue;
+            const float turn = std::min(i, 8 - i) * 0.15f;
+            const float cost = f.eye.y * (1.0f + turn);
+            if (cost < bestCost) bestCost = cost, best = f;
+        }
+        if (!best.ok)
+            best = Fit(points, {0, -std::sin(pitch), std::cos(pitch)}, fov, aspect, kTop, kBottom,
+                       kSide);
+        trackEye_ = best.eye;
+        trackTarget_ = best.eye + best.forward;
+        Step("frame the track", Camera(trackEye_, trackTarget_) + "frames 10\n");
     }
 
     void Play() {
@@ -222,7 +306,8 @@ private:
             return;
         }
         const long count = Dominoes();
-        Step("play", "press playbtn/play\nwait 0.5\n");
+        // The falling, end and rewound screenshots share the track's framing.
+        Step("play", Camera(trackEye_, trackTarget_) + "press playbtn/play\nwait 0.5\n");
         auto dump = Orvane::Toppleyard::StateDump(game_);
         if (!Key(dump, "stats.percent")) {
             std::cout << "Playing: the statistics are not in this build; stopping here\n";
@@ -261,6 +346,8 @@ private:
     ty::app::OffscreenShots shots_;
     std::string out_;
     std::string noted_;
+    ty::Vec3 trackEye_;
+    ty::Vec3 trackTarget_;
 };
 
 }  // namespace

@@ -86,17 +86,18 @@ void BuildInterface(ty::World& world, SceneContent& content) {
     Label(&ui->scanning->object(), "subhint", "Point the camera at the floor and move slowly",
           {0, 170, 900, 60}, 32, {0.8f, 0.85f, 0.9f, 1});
 
-    // The statistics and the play-mode buttons.
-    ui->playback = Panel(uiObject, "playback", {0, 180, 1080, 150});
+    // The statistics and the play-mode buttons. The statistics are a compact card at
+    // the top left, under the top bar, beside the speed card.
+    ui->playback = Panel(uiObject, "playback", {0, 180, 1080, 130});
     {
         ty::Object* pb = &ui->playback->object();
-        auto* stats = Panel(pb, "stats", {240, 10, 600, 120}, Style::Card, kCardColour);
-        Label(&stats->object(), "count", "0", {0, 10, 200, 70}, 52);
-        Label(&stats->object(), "toppled", "0", {200, 10, 200, 70}, 52);
-        Label(&stats->object(), "percent", "0%", {400, 10, 200, 70}, 52);
-        Label(&stats->object(), "countCaption", "dominoes", {0, 78, 200, 36}, 26, {0.75f, 0.8f, 0.85f, 1});
-        Label(&stats->object(), "toppledCaption", "toppled", {200, 78, 200, 36}, 26, {0.75f, 0.8f, 0.85f, 1});
-        Label(&stats->object(), "percentCaption", "fallen", {400, 78, 200, 36}, 26, {0.75f, 0.8f, 0.85f, 1});
+        auto* stats = Panel(pb, "stats", {20, 8, 570, 108}, Style::Card, kCardColour);
+        Label(&stats->object(), "count", "0", {0, 6, 190, 60}, 46);
+        Label(&stats->object(), "toppled", "0", {190, 6, 190, 60}, 46);
+        Label(&stats->object(), "percent", "0%", {380, 6, 190, 60}, 46);
+        Label(&stats->object(), "countCaption", "dominoes", {0, 64, 190, 34}, 26, {0.75f, 0.8f, 0.85f, 1});
+        Label(&stats->object(), "toppledCaption", "toppled", {190, 64, 190, 34}, 26, {0.75f, 0.8f, 0.85f, 1});
+        Label(&stats->object(), "percentCaption", "fallen", {380, 64, 190, 34}, 26, {0.75f, 0.8f, 0.85f, 1});
         auto* playMode = Panel(pb, "playModeUI", {0, 1520, 1080, 200}, Style::Bar, kBarColour);
         ty::Object* pm = &playMode->object();
         Button(pm, "back", "Back", {40, 45, 230, 120}, Style::Pill, "back");
@@ -112,10 +113,11 @@ void BuildInterface(ty::World& world, SceneContent& content) {
         Button(&playBtnUI->object(), "play", "Play", {10, 10, 180, 180}, Style::Round, "play");
     }
 
-    // The time-scale slider.
-    ui->timescale = Panel(uiObject, "timescale", {30, 1480, 1020, 110}, Style::Card, kCardColour);
-    Label(&ui->timescale->object(), "caption", "Speed", {10, 20, 160, 70}, 36);
-    auto* slider = Slider(&ui->timescale->object(), "slider", {180, 30, 800, 50}, kTimeScaleMin,
+    // The time-scale slider: a compact card at the top right, clear of the track and of
+    // the menus and tool buttons that open at the bottom.
+    ui->timescale = Panel(uiObject, "timescale", {610, 188, 450, 108}, Style::Card, kCardColour);
+    Label(&ui->timescale->object(), "caption", "Speed", {12, 19, 120, 70}, 32);
+    auto* slider = Slider(&ui->timescale->object(), "slider", {136, 29, 296, 50}, kTimeScaleMin,
                           kTimeScaleMax, kTimeScaleStart);
     {
         SceneController* hub = content.controller;
@@ -195,7 +197,8 @@ void BuildInterface(ty::World& world, SceneContent& content) {
     content.controller->adjustment = &content.adjustScreen;
 
     // The settings menu (its controls come with the preferences).
-    Panel(uiObject, "settingsMenu", {140, 200, 800, 760}, Style::Card, kCardColour)->Hide(true);
+    // Opens below the statistics and speed cards, so they do not show through it.
+    Panel(uiObject, "settingsMenu", {140, 320, 800, 760}, Style::Card, kCardColour)->Hide(true);
 }
 
 }  // namespace Orvane::Toppleyard

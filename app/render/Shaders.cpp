@@ -56,10 +56,24 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 worldPos, float specStrength, float shinine
     return albedo * Ambient(n) + direct;
 }
 
+vec3 Filmic(vec3 c) {
+    return clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+}
+
 // Filmic tone curve and display gamma.
 vec3 ToDisplay(vec3 c) {
-    c *= 1.0;
-    vec3 t = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);
+    return pow(Filmic(c), vec3(1.0 / 2.2));
+}
+
+// The tone curve applied to the brightest channel with the others scaled alike, so a
+// brightly lit colour keeps its hue and saturation instead of washing out channel by
+// channel; only light well past white (a highlight) blends over to white.
+vec3 ToDisplayKeepingHue(vec3 c) {
+    float peak = max(max(c.r, c.g), c.b);
+    if (peak <= 1e-5) return vec3(0.0);
+    vec3 kept = c * (Filmic(vec3(peak)).r / peak);
+    vec3 washed = Filmic(c);
+    vec3 t = mix(kept, washed, 0.5 * smoothstep(2.5, 8.0, peak));
     return pow(clamp(t, 0.0, 1.0), vec3(1.0 / 2.2));
 }
 )GLSL";
@@ -125,9 +139,11 @@ void main() {
     float shininess = 10.0;
     float envStrength = 0.03;
     if (uMaterial == 1) {
-        specStrength = 0.55;
-        shininess = 90.0;
-        envStrength = 0.22;
+        // Glossy plastic: a tight, moderate highlight and a faint reflection of the
+        // room, so a face lit full on still shows its colour.
+        specStrength = 0.16;
+        shininess = 160.0;
+        envStrength = 0.1;
     } else if (uMaterial == 2) {
         // Grain running along the domino's height: rings around an off-centre axis,
         // wobbled by noise, different on every domino.
@@ -153,13 +169,20 @@ void main() {
         albedo *= 1.0 - 0.7 * line * span;
     }
 
+    // Where the normal turns faster than a pixel (the thin bevels seen from afar), the
+    // highlight widens and dims instead of flickering into dotted lines.
+    float turn = length(fwidth(n));
+    float aa = 1.0 / (1.0 + shininess * turn * turn * 4.0);
+    shininess *= aa;
+    specStrength *= aa;
+
     float shadow = ShadowFactor(vWorldPos, n);
     vec3 colour = Shade(albedo, n, vWorldPos, specStrength, shininess, shadow);
     vec3 v = normalize(uCameraPos - vWorldPos);
     float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
     vec3 r = reflect(-v, n);
     colour += Ambient(r) * (envStrength + fresnel * envStrength * 3.0);
-    fragColour = vec4(ToDisplay(colour), vColour.a);
+    fragColour = vec4(ToDisplayKeepingHue(colour), vColour.a);
 }
 )GLSL";
 
@@ -318,13 +341,14 @@ void main() {
         vec3 c = Shade(ToLinear(uColour.rgb), n, vWorldPos, 0.4, 40.0, 1.0);
         fragColour = vec4(ToDisplay(c), uColour.a);
     } else if (uMode == 2) {
-        // A disc of radius 0.5 in local units: soft fill, a brighter rim line.
+        // A disc of radius 0.5 in local units: a faint fill that fades out towards a
+        // thin, soft rim line, so the mat marks the board without hiding the floor.
         float r = length(vLocalPos.xz) * 2.0;
         float aa = fwidth(r) * 1.5;
         float fill = 1.0 - smoothstep(1.0 - aa, 1.0, r);
         float rim = smoothstep(0.965 - aa, 0.965, r) * fill;
-        float alpha = uColour.a * (0.55 + 0.45 * smoothstep(0.2, 0.95, r)) * fill;
-        alpha = max(alpha, rim * min(1.0, uColour.a * 4.0));
+        float alpha = uColour.a * 0.6 * (1.0 - smoothstep(0.3, 0.97, r)) * fill;
+        alpha = max(alpha, rim * min(1.0, uColour.a * 2.0));
         fragColour = vec4(uColour.rgb, alpha);
     } else {
         fragColour = uColour;
