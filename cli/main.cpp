@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
 
     toppleyard::cli::PlayOptions play;
     auto* playCmd = app.add_subcommand("play", "Play the game in a window");
-    playCmd->add_option("--screen", play.screen, "Window size as WxH (default 1080x1920, shown at half size)");
+    playCmd->add_option("--screen", play.screen, "Render size as WxH (default 1080x1920; the window fits the desktop)");
     playCmd->add_option("--frames", play.frames, "Quit after this many frames (for tests)");
     playCmd->add_option("--script", play.script, "Run a scenario script inside the window first");
 

@@ -21,6 +21,7 @@ Game::Game(const GameOptions& options) : options_(options) {
         for (auto name : {ty::kDominoHitGroup, ty::kDominoPlaceGroup, ty::kDominoesToppledGroup}) {
             audio_->RegisterGroup(std::string(name), ty::SoundGroup{});
         }
+        audio_->RegisterPlaylist(std::string(ty::kMusicPlaylist), {});
     }
     if (options.openAudioDevice) {
         if (auto opened = audio_->Open(); !opened.ok) {
