@@ -11,6 +11,7 @@
 //   OnDisable  when it stops being active and enabled (its sequences end);
 //   OnDestroy  at the end of the frame in which its object was destroyed.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <typeindex>
@@ -38,6 +39,8 @@ public:
     // Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
+    // Grows with every component created: orders components by creation.
+    std::uint64_t creationSerial() const { return serial_; }
 
     // Starts a timed sequence owned by this component; it runs at once up to
     // its first wait. Returns 0 when it finished without waiting.
@@ -75,6 +78,7 @@ private:
     bool destroyed_ = false;
     // The component does not override Update: the frame loop stops calling it.
     bool updateIsEmpty_ = false;
+    std::uint64_t serial_ = 0;
 };
 
 // ---- Object's component templates (they need Component complete) ----

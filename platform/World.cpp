@@ -79,6 +79,7 @@ void World::EndCreation() {
 }
 
 void World::Register(Component* c, std::type_index type) {
+    c->serial_ = ++lastSerial_;
     components_.push_back(c);
     byType_[type].push_back(c);
     if (creationDepth_ > 0) {

@@ -3,6 +3,7 @@
 // clocks and the frame loop. One world runs one game; nothing in the engine is
 // global, so tests make as many worlds as they like.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -166,6 +167,7 @@ private:
     std::vector<Object*> pendingDestroy_;
     std::vector<std::function<void()>> input_;
     int creationDepth_ = 0;
+    std::uint64_t lastSerial_ = 0;
     bool anyDestroyedComponents_ = false;
 
     Time time_;
@@ -201,11 +203,22 @@ T* World::FindObjectOfType(bool includeInactive) const {
 
 template <typename T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    // Components are registered by their exact type, so one cast per type
+    // tells whether a whole list qualifies; the result keeps creation order.
     std::vector<T*> out;
-    for (Component* c : components_) {
-        if (c->destroyed_ || c->object().destroyed()) continue;
-        if (!includeInactive && !c->object().activeInHierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    int lists = 0;
+    for (const auto& [type, list] : byType_) {
+        if (list.empty() || !dynamic_cast<T*>(list.front())) continue;
+        ++lists;
+        for (Component* c : list) {
+            if (c->destroyed_ || c->object().destroyed()) continue;
+            if (!includeInactive && !c->object().activeInHierarchy()) continue;
+            out.push_back(static_cast<T*>(c));
+        }
+    }
+    if (lists > 1) {
+        std::sort(out.begin(), out.end(),
+                  [](const T* a, const T* b) { return a->creationSerial() < b->creationSerial(); });
     }
     return out;
 }

@@ -183,6 +183,23 @@ TEST(WorldFindObjectOfType, PrefersExactTypeThenDerived) {
     EXPECT_EQ(w.FindObjectOfType<Base>(true), b);
 }
 
+TEST(WorldFindObjectsOfType, ListsEveryMatchingTypeInCreationOrder) {
+    struct Base : Component {};
+    struct Left : Base {};
+    struct Right : Base {};
+    World w;
+    auto* a = w.CreateObject("a")->AddComponent<Left>();
+    auto* b = w.CreateObject("b")->AddComponent<Right>();
+    auto* c = w.CreateObject("c")->AddComponent<Left>();
+    w.CreateObject("x")->AddComponent<Other>();
+    auto* d = w.CreateObject("d")->AddComponent<Base>();
+    auto* hidden = w.CreateObject("e")->AddComponent<Right>();
+    hidden->object().SetActive(false);
+    EXPECT_EQ(w.FindObjectsOfType<Base>(), (std::vector<Base*>{a, b, c, d}));
+    EXPECT_EQ(w.FindObjectsOfType<Base>(true), (std::vector<Base*>{a, b, c, d, hidden}));
+    EXPECT_EQ(w.FindObjectsOfType<Right>(), (std::vector<Right*>{b}));
+}
+
 // One component that records every phase of the frame it takes part in.
 class PhaseProbe : public Component {
 public:
