@@ -1,0 +1,42 @@
+// Scenario scripts in tests/scenarios/, run through the command line as a user
+// or an outside check would run them.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+Outcome RunScenario(const std::string& name) {
+    std::string folder = (std::filesystem::temp_directory_path() / "toppleyard-scenario-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) return {};
+    const std::string cmd = std::string(TOPPLEYARD_BIN) + " --data-dir '" + folder + "' script '" +
+                            TOPPLEYARD_SOURCE_DIR + "/tests/scenarios/" + name + "' 2>&1";
+    Outcome o;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        std::array<char, 4096> buf{};
+        while (std::fgets(buf.data(), buf.size(), p)) o.output += buf.data();
+        const int status = ::pclose(p);
+        o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return o;
+}
+
+TEST(Scenario, EveryControlDoesWhatItSays) {
+    const Outcome o = RunScenario("every-control.txt");
+    EXPECT_EQ(o.status, 0) << o.output;
+}
+
+}  // namespace
