@@ -6,7 +6,7 @@
 
 #include "platform/Render.h"
 #include "platform/World.h"
-#include "tests/ar/ArGameRig.h"
+#include "tests/GameTestKit.h"
 
 namespace Orvane::ARUtils {
 namespace {
@@ -86,7 +86,7 @@ TEST(ARLightEstimation, WithoutALightFramesAreIgnored) {
 }
 
 TEST(ARLightEstimation, TheScenesLightFollowsTheSimulatedEstimate) {
-    Toppleyard::testing::ArGameRig rig;
+    Toppleyard::testing::TestGame rig;
     std::optional<float> brightness, kelvin;
     rig.ar().frameReceived.Subscribe([&](const ty::ar::CameraFrameEventArgs& a) {
         if (a.lightEstimation.averageBrightness) brightness = a.lightEstimation.averageBrightness;
@@ -96,8 +96,8 @@ TEST(ARLightEstimation, TheScenesLightFollowsTheSimulatedEstimate) {
     });
     rig.Frames(3);
     ASSERT_TRUE(brightness && kelvin);
-    EXPECT_EQ(rig.game->content().mainLight->intensity, *brightness);
-    EXPECT_EQ(rig.game->content().mainLight->colorTemperature, *kelvin);
+    EXPECT_EQ(rig.game().content().mainLight->intensity, *brightness);
+    EXPECT_EQ(rig.game().content().mainLight->colorTemperature, *kelvin);
 }
 
 }  // namespace

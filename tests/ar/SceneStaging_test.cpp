@@ -11,14 +11,43 @@
 #include "board/DominoPlacer.h"
 #include "platform/Render.h"
 #include "scene/StateDump.h"
-#include "tests/ar/ArGameRig.h"
+#include "tests/GameTestKit.h"
 #include "tools/SplineTemplates.h"
 #include "tools/ToolManager.h"
 
 namespace Orvane::Toppleyard {
 namespace {
 
-using testing::ArGameRig;
+// The kit's game with the staging moves these cases share: controls by
+// path, seconds of frames, and the start-up up to the placed board.
+struct StagingRig : testing::TestGame {
+    ty::Object& holder() { return *controller().sceneHolder; }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+    void Press(const std::string& path) {
+        ty::ui::Element* e = Control(path);
+        ASSERT_NE(e, nullptr) << path;
+        EXPECT_EQ(ty::ui::Press(*e), ty::ui::PressOutcome::Done) << path;
+    }
+    void Down(const std::string& path) {
+        ty::ui::Element* e = Control(path);
+        ASSERT_NE(e, nullptr) << path;
+        EXPECT_EQ(ty::ui::PointerDown(*e), ty::ui::PressOutcome::Done) << path;
+    }
+    void Up(const std::string& path) {
+        ty::ui::Element* e = Control(path);
+        ASSERT_NE(e, nullptr) << path;
+        EXPECT_EQ(ty::ui::PointerUp(*e), ty::ui::PressOutcome::Done) << path;
+    }
+    // The phone on the floor ahead: the start-up finds the plane and begins
+    // the first move; the board is placed where the phone looks.
+    void StartAndPlace(ty::Vec3 eye = {0, 1.35f, -1.2f}, ty::Vec3 at = {0, 0, 0.3f}) {
+        game().SetCamera(eye, at);
+        Seconds(3.0f);
+        ASSERT_TRUE(Visible("placeScene/placeSceneBtn"));
+        Press("placeScene/placeSceneBtn");
+        Frames(2);
+    }
+};
 
 void ExpectNear(Vec3 a, Vec3 b, float tol, const std::string& what) {
     EXPECT_NEAR(a.x, b.x, tol) << what;
@@ -40,11 +69,11 @@ TEST(PlaceScene, BoardFacesStraightAwayFromTheCameraOnEverySide) {
         {"west", {-2.4f, 1.4f, -0.3f}, {-0.6f, 0, -0.3f}, {1, 0, 0}},
         {"south-west, low", {-1.5f, 0.5f, -1.7f}, {-0.3f, 0, -0.5f}, {d, 0, d}},
     };
-    ArGameRig rig;
+    StagingRig rig;
     rig.StartAndPlace();
     for (const Case& c : cases) {
         rig.ar().MarkSeen(c.at, 0.5f);
-        rig.game->SetCamera(c.eye, c.at);
+        rig.game().SetCamera(c.eye, c.at);
         rig.controller().PlaceScene();
         const ty::Object& h = rig.holder();
         ExpectNear(h.position(), c.at, 2e-3f, c.name);
@@ -58,23 +87,23 @@ TEST(PlaceScene, BoardFacesStraightAwayFromTheCameraOnEverySide) {
 }
 
 TEST(PlaceScene, WithoutAPlaneUnderTheCentreTheBoardStays) {
-    ArGameRig rig;
+    StagingRig rig;
     rig.StartAndPlace();
     const Vec3 pos = rig.holder().position();
     const Quat rot = rig.holder().rotation();
-    rig.game->SetCamera({0, 1.4f, -1.2f}, {0, 2.6f, 1.0f});  // the ceiling
+    rig.game().SetCamera({0, 1.4f, -1.2f}, {0, 2.6f, 1.0f});  // the ceiling
     rig.controller().PlaceScene();
     EXPECT_EQ(rig.holder().position(), pos);
     EXPECT_EQ(rig.holder().rotation(), rot);
 }
 
 // A move from the top bar, aimed somewhere new, then ended by `finish`.
-void MoveTo(ArGameRig& rig, Vec3 eye, Vec3 at, const char* finish) {
+void MoveTo(StagingRig& rig, Vec3 eye, Vec3 at, const char* finish) {
     rig.Press("topBar/moveSceneBtn");
     rig.Frames(1);
     EXPECT_TRUE(rig.Visible("placeScene/cancelPlaceSceneBtn"));
     rig.ar().MarkSeen(at, 0.6f);
-    rig.game->SetCamera(eye, at);
+    rig.game().SetCamera(eye, at);
     rig.Frames(3);
     ExpectNear(rig.holder().position(), at, 2e-3f, "following the view");
     rig.Press(finish);
@@ -82,7 +111,7 @@ void MoveTo(ArGameRig& rig, Vec3 eye, Vec3 at, const char* finish) {
 }
 
 TEST(SceneMove, CancelRestoresThePoseTheMoveStartedFrom) {
-    ArGameRig rig;
+    StagingRig rig;
     rig.StartAndPlace();
     const Vec3 firstPos = rig.holder().position();
     const Quat firstRot = rig.holder().rotation();
@@ -103,12 +132,12 @@ TEST(SceneMove, CancelRestoresThePoseTheMoveStartedFrom) {
 }
 
 TEST(AdjustScene, HeldScreenMovesTheBoardByTheCursorsMoveOnAllAxes) {
-    ArGameRig rig;
+    StagingRig rig;
     rig.StartAndPlace();
     rig.ar().MarkSeen({0, 0, 0.5f}, 1.5f);
     rig.Press("topBar/adjustSceneBtn");
     rig.Frames(1);
-    auto dump = StateDump(*rig.game);
+    auto dump = StateDump(rig.game());
     EXPECT_TRUE(FindInDump(dump, "panels.adjust")->get<bool>());
     EXPECT_FALSE(FindInDump(dump, "panels.topBar")->get<bool>());
 
@@ -118,7 +147,7 @@ TEST(AdjustScene, HeldScreenMovesTheBoardByTheCursorsMoveOnAllAxes) {
     // Aiming the phone elsewhere while holding drags the board along.
     rig.Down("adjust/screen");
     const Vec3 cursorStart = info.floorCursorPosition;
-    rig.game->SetCamera({0, 1.35f, -1.2f}, {0.3f, 0, 0.6f});
+    rig.game().SetCamera({0, 1.35f, -1.2f}, {0.3f, 0, 0.6f});
     rig.Frames(2);
     ExpectNear(info.floorCursorPosition, {0.3f, 0, 0.6f}, 2e-3f, "cursor");
     EXPECT_EQ(rig.holder().position(), start + (info.floorCursorPosition - cursorStart));
@@ -140,38 +169,38 @@ TEST(AdjustScene, HeldScreenMovesTheBoardByTheCursorsMoveOnAllAxes) {
 
     rig.Press("adjust/done");
     rig.Frames(1);
-    dump = StateDump(*rig.game);
+    dump = StateDump(rig.game());
     EXPECT_FALSE(FindInDump(dump, "panels.adjust")->get<bool>());
     EXPECT_TRUE(FindInDump(dump, "panels.topBar")->get<bool>());
     EXPECT_EQ(rig.Control("adjust/screen"), nullptr);
 }
 
 TEST(FloorCursor, HidesForGoodAfterFurnitureButKeepsFollowingTheFloor) {
-    ArGameRig rig;
+    StagingRig rig;
     Cursor& cursor = *rig.world().FindObjectOfType<Cursor>();
     CursorInfo& info = *rig.controller().cursorInfo;
-    auto shown = [&] { return FindInDump(StateDump(*rig.game), "cursor.shown")->get<bool>(); };
+    auto shown = [&] { return FindInDump(StateDump(rig.game()), "cursor.shown")->get<bool>(); };
 
-    rig.game->SetCamera({0, 1.35f, -1.2f}, {0.2f, 0, 0.5f});
+    rig.game().SetCamera({0, 1.35f, -1.2f}, {0.2f, 0, 0.5f});
     rig.Frames(1);
     EXPECT_TRUE(shown());
     ExpectNear(info.floorCursorPosition, {0.2f, 0, 0.5f}, 1e-3f, "floor");
     ExpectNear(cursor.object().position(), info.floorCursorPosition, 1e-6f, "cursor object");
 
     // Above the horizon nothing is hit: everything holds.
-    rig.game->SetCamera({0, 1.35f, -1.2f}, {0, 2.6f, 1.0f});
+    rig.game().SetCamera({0, 1.35f, -1.2f}, {0, 2.6f, 1.0f});
     rig.Frames(1);
     EXPECT_TRUE(shown());
     ExpectNear(info.floorCursorPosition, {0.2f, 0, 0.5f}, 1e-3f, "holding");
 
     // The sofa's seat: hidden, and the floor point is not moved onto it.
-    rig.game->SetCamera({0.4f, 1.4f, 0.8f}, {0.4f, 0.45f, 2.5f});
+    rig.game().SetCamera({0.4f, 1.4f, 0.8f}, {0.4f, 0.45f, 2.5f});
     rig.Frames(1);
     EXPECT_FALSE(shown());
     ExpectNear(info.floorCursorPosition, {0.2f, 0, 0.5f}, 1e-3f, "after the sofa");
 
     // Back on the floor: still hidden, still following.
-    rig.game->SetCamera({0, 1.35f, -1.2f}, {-0.4f, 0, 0.2f});
+    rig.game().SetCamera({0, 1.35f, -1.2f}, {-0.4f, 0, 0.2f});
     rig.Frames(1);
     EXPECT_FALSE(shown());
     ExpectNear(info.floorCursorPosition, {-0.4f, 0, 0.2f}, 1e-3f, "following again");
@@ -179,35 +208,35 @@ TEST(FloorCursor, HidesForGoodAfterFurnitureButKeepsFollowingTheFloor) {
 }
 
 TEST(FloorCursor, AFloorBeyondTenMetresIsNotFound) {
-    ArGameRig rig;
+    StagingRig rig;
     CursorInfo& info = *rig.controller().cursorInfo;
-    rig.game->SetCamera({0, 1.35f, -1.2f}, {0, 0, 0.3f});
+    rig.game().SetCamera({0, 1.35f, -1.2f}, {0, 0, 0.3f});
     rig.Frames(1);
     const Vec3 near = info.floorCursorPosition;
     // A grazing line of sight meets the floor about 13 m away.
-    rig.game->SetCamera({0, 1.35f, -1.2f}, {0, 0, 12.0f});
+    rig.game().SetCamera({0, 1.35f, -1.2f}, {0, 0, 12.0f});
     rig.Frames(1);
     EXPECT_EQ(info.floorCursorPosition, near);
 }
 
 TEST(PlacementMarker, SitsOnTheLastDominoAndHidesWhileAToolIsOpen) {
-    ArGameRig rig;
+    StagingRig rig;
     UIWorldSpace& marker = *rig.controller().uiWorld;
-    rig.game->SetCamera({0, 1.35f, -1.2f}, {0, 2.6f, 1.0f});  // no plane: the scan goes on
+    rig.game().SetCamera({0, 1.35f, -1.2f}, {0, 2.6f, 1.0f});  // no plane: the scan goes on
     rig.Seconds(2.5f);
     EXPECT_TRUE(rig.controller().waitingForPoint);
-    EXPECT_FALSE(FindInDump(StateDump(*rig.game), "marker.shown")->get<bool>());
+    EXPECT_FALSE(FindInDump(StateDump(rig.game()), "marker.shown")->get<bool>());
 
     rig.StartAndPlace();
     DominoPlacer& board = *rig.controller().placer;
     ASSERT_NE(marker.placementClone, nullptr);
-    EXPECT_TRUE(FindInDump(StateDump(*rig.game), "marker.shown")->get<bool>());
+    EXPECT_TRUE(FindInDump(StateDump(rig.game()), "marker.shown")->get<bool>());
     ExpectNear(marker.placementClone->position(), board.GetLastDomPosition(true), 1e-5f, "start");
 
     ToolManager& tool = *rig.controller().tool;
     tool.SetMode(ToolMode::STRAIGHT);
     rig.Frames(1);
-    EXPECT_FALSE(FindInDump(StateDump(*rig.game), "marker.shown")->get<bool>());
+    EXPECT_FALSE(FindInDump(StateDump(rig.game()), "marker.shown")->get<bool>());
     EXPECT_FALSE(marker.placementClone->activeSelf());
 
     // A run appended while the tool is open; closing it shows the marker at the new end.
@@ -227,16 +256,16 @@ TEST(PlacementMarker, SitsOnTheLastDominoAndHidesWhileAToolIsOpen) {
 }
 
 TEST(StartSequence, APlaneFoundAtOnceStillWaitsAFrameAndASecond) {
-    ArGameRig rig;
+    StagingRig rig;
     rig.ar().MarkSeen({0, 0, 0.3f}, 1.0f);  // the floor ahead is known from the start
     auto placing = [&] {
-        return FindInDump(StateDump(*rig.game), "panels.placeScene")->get<bool>();
+        return FindInDump(StateDump(rig.game()), "panels.placeScene")->get<bool>();
     };
     double scanShownAt = -1, moveAt = -1;
     for (int i = 0; i < 240 && moveAt < 0; ++i) {
         rig.Frames(1);
         const double t = rig.world().time().gameTime;
-        if (scanShownAt < 0 && FindInDump(StateDump(*rig.game), "panels.scanning")->get<bool>()) {
+        if (scanShownAt < 0 && FindInDump(StateDump(rig.game()), "panels.scanning")->get<bool>()) {
             scanShownAt = t;
         }
         if (placing()) moveAt = t;
@@ -250,7 +279,7 @@ TEST(StartSequence, APlaneFoundAtOnceStillWaitsAFrameAndASecond) {
 }
 
 TEST(ScreenSleep, IsSwitchedOffAtStart) {
-    ArGameRig rig;
+    StagingRig rig;
     rig.Frames(1);
     EXPECT_EQ(rig.world().screen().sleepTimeout, ty::Screen::kNeverSleep);
 }

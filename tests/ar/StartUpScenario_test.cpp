@@ -9,28 +9,28 @@
 #include "board/DominoPlacer.h"
 #include "scene/Scenario.h"
 #include "scene/StateDump.h"
-#include "tests/ar/ArGameRig.h"
+#include "tests/GameTestKit.h"
 #include "tools/SplineTemplates.h"
 #include "tools/ToolManager.h"
 
 namespace Orvane::Toppleyard {
 namespace {
 
-using testing::ArGameRig;
+using testing::TestGame;
 
 void RunScript(ScenarioRunner& runner, std::string_view text) {
     const ScenarioResult r = runner.RunText(text);
     ASSERT_TRUE(r.ok) << "line " << r.line << ": " << r.message;
 }
 
-nlohmann::ordered_json Dump(ArGameRig& rig, const char* key) {
-    return *FindInDump(StateDump(*rig.game), key);
+nlohmann::ordered_json Dump(TestGame& rig, const char* key) {
+    return *FindInDump(StateDump(rig.game()), key);
 }
 
 TEST(StartUpScenario, ScanPlaceBuildMoveAndCancel) {
-    ArGameRig rig;
+    TestGame rig;
     std::ostringstream out;
-    ScenarioRunner runner(*rig.game, out);
+    ScenarioRunner runner(rig.game(), out);
 
     RunScript(runner, R"(
         # The phone looks at the ceiling: no plane, the scan goes on.

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TestGame.h"
 #include "board/DominoPlacer.h"
 #include "board/DominoSession.h"
 #include "model/LayoutText.h"
 #include "stage/SceneController.h"
+#include "tests/GameTestKit.h"
 #include "tools/SplineTemplates.h"
 #include "tools/ToolManager.h"
 
@@ -122,9 +122,7 @@ TEST_F(EditHistory, AutosaveHoldsTheRestoredLayoutAcrossARestart) {
     EXPECT_EQ(AllPlaced(Autosave()), afterUndo);
 
     g->controller().session->SetTitle("Garden run");
-    g->keepFolder = true;
     g->Restart();
-    g->keepFolder = false;
     ASSERT_TRUE(g->PlaceBoard());
     board = g->controller().placer;
     EXPECT_EQ(Text(), afterUndo);
@@ -149,9 +147,9 @@ TEST(EditHistoryAutosave, UnreadableAutosaveFallsBackToTheStartDomino) {
          {std::string("{\"layout\":[{\"cI\":"), std::string(), std::string("{\"layout\":[]}"),
           std::string("\x01\xff garbage")}) {
         SCOPED_TRACE(content);
-        const std::string folder = testing::MakeTempFolder();
-        { std::ofstream(folder + "/temp") << content; }
-        testing::TestGame g(folder);
+        testing::TempFolder folder;
+        { std::ofstream(folder.File("temp")) << content; }
+        testing::TestGame g(folder.path());
         ASSERT_TRUE(g.PlaceBoard());
         DominoPlacer* board = g.controller().placer;
         EXPECT_EQ(board->GetDominoCount(), 1);

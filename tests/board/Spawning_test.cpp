@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "TestGame.h"
 #include "board/DominoPlacer.h"
 #include "model/DominoPatterns.h"
 #include "stage/SceneController.h"
+#include "tests/GameTestKit.h"
 #include "tools/SplineTemplates.h"
 
 namespace Orvane::Toppleyard {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "TestGame.h"
 #include "ar/UIWorldSpace.h"
 #include "board/DominoPlacer.h"
 #include "board/DominoSession.h"
@@ -13,6 +12,7 @@
 #include "platform/spline/SplineComponents.h"
 #include "platform/spline/SplinePresets.h"
 #include "stage/SceneController.h"
+#include "tests/GameTestKit.h"
 #include "tools/SplinePlacer.h"
 #include "tools/SplineTemplates.h"
 #include "tools/ToolManager.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "GameFixture.h"
+#include "tests/GameTestKit.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "colour/UIColorSwatches.h"
 #include "colour/UISwatch.h"
 #include "stage/UIController.h"
-#include "tests/GameTestContext.h"
+#include "tests/GameTestKit.h"
 
 namespace Orvane::Toppleyard {
 namespace {
 
-using testing::GameTestContext;
+using testing::TestGame;
 
 const ty::Rgba kWhite{1, 1, 1, 1};
 const ty::Rgba kClear{0, 0, 0, 0};
@@ -21,7 +21,7 @@ struct PanelView {
     std::vector<int> ringsOn;
 };
 
-PanelView Look(GameTestContext& t) {
+PanelView Look(TestGame& t) {
     auto highlight = [&](const char* path) {
         ty::Object* o = ty::ui::FindControl(t.world(), path)->object().FindDescendant("highlight");
         return o->GetComponent<ty::ui::Image>()->color;
@@ -39,10 +39,11 @@ PanelView Look(GameTestContext& t) {
 class ColourPanel : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(t.PlaceBoard());
         t.controller().uiController->colors->Show(true);
         t.Frames(1);
     }
-    GameTestContext t;
+    TestGame t;
 };
 
 TEST_F(ColourPanel, HasOneSwatchPerPaletteColourInItsColour) {
@@ -64,7 +65,8 @@ TEST_F(ColourPanel, ShowsTheActiveChoiceInEachOfItsThreeStates) {
     EXPECT_TRUE(v.ringsOn.empty());
 
     // A swatch: its ring at once, the mode highlight gone by the next frame.
-    t.Run("down colors/swatch/3\nexpect palette.mode == SOLID\nexpect palette.selected == 3");
+    EXPECT_TRUE(
+        t.Run("down colors/swatch/3\nexpect palette.mode == SOLID\nexpect palette.selected == 3"));
     EXPECT_EQ(Look(t).ringsOn, std::vector<int>{3});
     t.Frames(1);
     v = Look(t);
@@ -73,19 +75,19 @@ TEST_F(ColourPanel, ShowsTheActiveChoiceInEachOfItsThreeStates) {
     EXPECT_EQ(v.ringsOn, std::vector<int>{3});
 
     // The selected swatch again: still selected.
-    t.Run("press colors/swatch/3\nframes 1\nexpect palette.mode == SOLID");
+    EXPECT_TRUE(t.Run("press colors/swatch/3\nframes 1\nexpect palette.mode == SOLID"));
     EXPECT_EQ(Look(t).ringsOn, std::vector<int>{3});
 
     // Random: on pointer-down, rings cleared, highlight moves.
-    t.Run("down colors/random\nexpect palette.mode == RANDOM\nframes 1");
+    EXPECT_TRUE(t.Run("down colors/random\nexpect palette.mode == RANDOM\nframes 1"));
     v = Look(t);
     EXPECT_EQ(v.flow, kClear);
     EXPECT_EQ(v.random, kWhite);
     EXPECT_TRUE(v.ringsOn.empty());
 
-    t.Run(
+    EXPECT_TRUE(t.Run(
         "press colors/swatch/5\nframes 1\npress colors/flow\nframes 1\nexpect palette.mode == "
-        "FLOW");
+        "FLOW"));
     v = Look(t);
     EXPECT_EQ(v.flow, kWhite);
     EXPECT_EQ(v.random, kClear);

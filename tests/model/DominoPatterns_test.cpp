@@ -6,11 +6,11 @@
 #include <map>
 #include <vector>
 
-#include "TestGame.h"
 #include "model/DominoSettings.h"
 #include "platform/World.h"
 #include "platform/spline/SplinePresets.h"
 #include "stage/SceneController.h"
+#include "tests/GameTestKit.h"
 
 namespace Orvane::Toppleyard {
 namespace {

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "tests/playback/PlaybackGame.h"
+#include "tests/GameTestKit.h"
 
 namespace Orvane::Toppleyard {
 namespace {
 
-using testing::PlaybackGame;
+using testing::TestGame;
 
 int Played(Game& game, const std::string& group) {
     int64_t n = 0;
@@ -20,7 +20,7 @@ int Played(Game& game, const std::string& group) {
 }
 
 TEST(BoardPhysics, AllToppledSoundPlaysOnceAtTheLastReport) {
-    PlaybackGame g;
+    TestGame g;
     g.Place(StraightTrack(4));
     for (int i = 1; i <= 6; ++i) {
         g.board().HandleToppled();
@@ -42,14 +42,14 @@ TEST(BoardPhysics, DominoesPerFrameRoundsHalvesToEven) {
 
 TEST(BoardPhysics, MoveHomeSpreadsTheDominoesOverFrames) {
     // 16 dominoes at 1/32 s: n rounds to 0, so one domino per frame.
-    PlaybackGame g;
+    TestGame g;
     g.Place(StraightTrack(16));
     g.board().ResetDominoes(false, 1.0f);
     g.Frames(200, 1.0f / 32);
     EXPECT_EQ(g.LogCount("domsperframe:0"), 1);
 }
 
-void ExpectStandingAndReset(PlaybackGame& g) {
+void ExpectStandingAndReset(TestGame& g) {
     for (std::size_t i = 0; i < g.board().dominoObjects.size(); ++i) {
         const Vec3 p = g.body(i)->localPosition();
         EXPECT_NEAR(Length(p), 0, 1e-5f) << i;
@@ -62,7 +62,7 @@ void ExpectStandingAndReset(PlaybackGame& g) {
 }
 
 TEST(BoardPhysics, MoveBackIntoPlaceStandsEveryDominoAndRestoresTheTimeScale) {
-    PlaybackGame g;
+    TestGame g;
     g.Place(StraightTrack(40));
     SceneController& hub = g.game().controller();
     hub.SetTimeScale(0.5f);
@@ -87,7 +87,7 @@ TEST(BoardPhysics, MoveBackIntoPlaceStandsEveryDominoAndRestoresTheTimeScale) {
 }
 
 TEST(BoardPhysics, MoveStartedWhilePausedKeepsTheStoredTimeScale) {
-    PlaybackGame g;
+    TestGame g;
     g.Place(StraightTrack(10));
     SceneController& hub = g.game().controller();
     hub.SetTimeScale(0.7f);
@@ -100,7 +100,7 @@ TEST(BoardPhysics, MoveStartedWhilePausedKeepsTheStoredTimeScale) {
 }
 
 TEST(BoardPhysics, KnockSwitchesStandingDominoesOnAndLeavesFrozenOnesFrozen) {
-    PlaybackGame g;
+    TestGame g;
     g.Place(StraightTrack(3, 0.1f));  // too far apart to touch
     g.board().Knock(nullptr);
     g.Frames(2);
@@ -119,7 +119,7 @@ TEST(BoardPhysics, KnockSwitchesStandingDominoesOnAndLeavesFrozenOnesFrozen) {
 }
 
 TEST(BoardPhysics, MoveHomeTouchesOnlyObjectsThatExist) {
-    PlaybackGame g;
+    TestGame g;
     g.Place(StraightTrack(10));
     // A spawn pass still adding: fewer objects than records.
     auto extra = StraightTrack(5, 0.019f, 0.5f).layout;

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/playback/PlaybackGame.h"
+#include "tests/GameTestKit.h"
 
 namespace Orvane::Toppleyard {
 namespace {
 
-using testing::PlaybackGame;
+using testing::TestGame;
 
 TEST(DisplayStats, ShowsCountsAndTheFlooredPercentage) {
     struct Case {
@@ -19,7 +19,7 @@ TEST(DisplayStats, ShowsCountsAndTheFlooredPercentage) {
                  {99, "99%", false},
                  {100, "100%", true},
                  {0, "0%", false}};
-    PlaybackGame g;
+    TestGame g;
     g.Place(StraightTrack(100));
     auto* stats = g.game().world().FindObjectOfType<DisplayStats>(true);
     ASSERT_NE(stats, nullptr);

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/ObjectPool.h"
-#include "tests/playback/PlaybackGame.h"
+#include "tests/GameTestKit.h"
 
 namespace Orvane::Toppleyard {
 namespace {
 
-using testing::PlaybackGame;
+using testing::TestGame;
 
 // A standing track whose body i is turned to `xDegrees` about its local x
 // axis; the bodies are kinematic, so they stay as set.
@@ -21,7 +21,7 @@ TEST(DominoBehavior, ReportsTiltBeyond45DegreesAtTheNextCheck) {
     // The engine reads local x back in 270..360 and 0..90 for these turns;
     // 224 and 225 are the same thresholds seen from the other side.
     const TiltCase cases[] = {{270, false}, {315, false}, {316, true}, {330, true}, {10, true}};
-    PlaybackGame g;
+    TestGame g;
     g.Place(StraightTrack(5, 0.05f));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         g.body(i)->SetLocalEulerAngles({cases[i].xDegrees, 0, 0});
@@ -44,7 +44,7 @@ TEST(DominoBehavior, ToppledAngleThresholdsAreExclusive) {
 }
 
 TEST(DominoBehavior, ChecksOncePerRealSecondInSlowMotion) {
-    PlaybackGame g;
+    TestGame g;
     g.Place(StraightTrack(1));
     g.game().controller().SetTimeScale(0.1f);
     g.game().world().time().timeScale = 0.1f;
@@ -60,7 +60,7 @@ TEST(DominoBehavior, ChecksOncePerRealSecondInSlowMotion) {
 }
 
 TEST(DominoBehavior, KnockedDominoTopplesComesToRestAndFreezes) {
-    PlaybackGame g;
+    TestGame g;
     g.Place(StraightTrack(1));
     g.board().Knock(nullptr);
     g.Frames(2);
@@ -73,7 +73,7 @@ TEST(DominoBehavior, KnockedDominoTopplesComesToRestAndFreezes) {
 }
 
 TEST(DominoBehavior, ResetDuringRestPhaseClearsToppledAndKeepsBodyState) {
-    PlaybackGame g;
+    TestGame g;
     g.Place(StraightTrack(1));
     g.body(0)->SetLocalEulerAngles({340, 0, 0});
     g.Frames(62);
@@ -89,7 +89,7 @@ TEST(DominoBehavior, HitVolumeGrowsWithImpactSpeed) {
         float damage;
         float volume;  // negative: silent
     } cases[] = {{0.1f, -1}, {0.2f, -1}, {0.3f, 0.5f}, {0.4f, 1}, {5.0f, 1}};
-    PlaybackGame g;
+    TestGame g;
     g.Place(StraightTrack(1));
     DominoBehavior* b = g.behaviour(0);
     ty::AudioManager& audio = g.game().audio();
@@ -108,7 +108,7 @@ TEST(DominoBehavior, HitVolumeGrowsWithImpactSpeed) {
 // A domino taken back by the pool and handed out again (undo, redo, a scene
 // move) must still report its topples.
 TEST(DominoBehavior, DominoReusedFromThePoolReportsTopples) {
-    PlaybackGame g;
+    TestGame g;
     g.Place(StraightTrack(2));
     ty::Object* before = g.board().dominoObjects[0];
     g.board().FinishMovingScene();  // back to the pool and out again

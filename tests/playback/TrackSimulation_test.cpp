@@ -7,13 +7,13 @@
 
 #include "model/DominoPatterns.h"
 #include "platform/Files.h"
-#include "tests/playback/PlaybackGame.h"
+#include "tests/GameTestKit.h"
 #include "tools/SplineTemplates.h"
 
 namespace Orvane::Toppleyard {
 namespace {
 
-using testing::PlaybackGame;
+using testing::TestGame;
 
 ty::SplineUser* Preset(SplineTemplates& t, const std::string& name) {
     if (name == "straight1") return t.straight1;
@@ -32,7 +32,7 @@ TEST(GameChain, EveryPresetAndTheDiamondToppleEndToEnd) {
     const char* shapes[] = {"straight1",   "curveRightTiny", "curveLeftTiny", "curveRightSm",
                             "curveLeftSm", "curveRight",     "curveLeft",     "diamond"};
     for (const char* shape : shapes) {
-        PlaybackGame g;
+        TestGame g;
         g.Frames(1);
         SceneController& hub = g.game().controller();
         DominoLayout layout = StraightTrack(20);
@@ -52,7 +52,7 @@ TEST(GameChain, EveryPresetAndTheDiamondToppleEndToEnd) {
 }
 
 TEST(GameChain, StandingBoardNeverMovesByItself) {
-    PlaybackGame g;
+    TestGame g;
     g.Place(StraightTrack(120));
     // Physics on without a knock, as after a knock elsewhere on the board.
     g.board().Knock(g.rigidBody(119));

@@ -4,34 +4,30 @@
 
 #include "platform/Render.h"
 #include "scene/StateDump.h"
-#include "tests/playback/PlaybackGame.h"
+#include "tests/GameTestKit.h"
 #include "tools/SplineTemplates.h"
 #include "tools/ToolManager.h"
 
 namespace Orvane::Toppleyard {
 namespace {
 
-using testing::PlaybackGame;
+using testing::TestGame;
 
 class PlaybackControls : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto started = g.StartAndPlaceBoard();
-        ASSERT_TRUE(started.ok) << started.message;
+        ASSERT_TRUE(g.PlaceBoard());
         // A short straight run after the start domino.
         g.board().ConfirmSpline(g.game().controller().templates->straight1);
         g.game().controller().tool->SetMode(ToolMode::NONE);
         g.Frames(60);
     }
-    void Expect(const std::string& script) {
-        auto r = g.Run(script);
-        EXPECT_TRUE(r.ok) << "line " << r.line << ": " << r.message;
-    }
+    void Expect(const std::string& script) { EXPECT_TRUE(g.Run(script)); }
     bool Interactable(const char* path) {
         auto* b = dynamic_cast<ty::ui::Button*>(ty::ui::FindControl(g.game().world(), path));
         return b && b->interactable;
     }
-    PlaybackGame g;
+    TestGame g;
 };
 
 TEST_F(PlaybackControls, PlayPauseResumeStop) {

@@ -1,15 +1,15 @@
 #include "prefs/Quality.h"
 
 #include "platform/Version.h"
-#include "tests/GameTestContext.h"
+#include "tests/GameTestKit.h"
 
 namespace Orvane::Toppleyard {
 namespace {
 
-using testing::GameTestContext;
+using testing::TestGame;
 
 TEST(Quality, ToggleShadowsAlternatesBetweenHardShadowsAndNone) {
-    GameTestContext t(false);
+    TestGame t;
     t.world().shadows = ty::ShadowQuality::All;
     Quality* q = t.controller().quality;
     const ty::ShadowQuality expected[] = {ty::ShadowQuality::HardOnly, ty::ShadowQuality::None,
@@ -21,8 +21,9 @@ TEST(Quality, ToggleShadowsAlternatesBetweenHardShadowsAndNone) {
 }
 
 TEST(Quality, TheShadowsToggleFollowsTheSceneSetting) {
-    GameTestContext t;
-    t.Run(R"(
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    EXPECT_TRUE(t.Run(R"(
         press topBar/settingsBtn
         frames 20
         expect quality.shadows == true
@@ -30,7 +31,7 @@ TEST(Quality, TheShadowsToggleFollowsTheSceneSetting) {
         expect quality.shadows == false
         press settingsMenu/shadows
         expect quality.shadows == true
-    )");
+    )"));
     auto* toggle =
         dynamic_cast<ty::ui::Toggle*>(ty::ui::FindControl(t.world(), "settingsMenu/shadows"));
     ASSERT_NE(toggle, nullptr);
@@ -38,7 +39,7 @@ TEST(Quality, TheShadowsToggleFollowsTheSceneSetting) {
 }
 
 TEST(Quality, AnIndexOutOfRangeChangesNothingAndRaisesNothing) {
-    GameTestContext t(false);
+    TestGame t;
     Quality* q = t.controller().quality;
     ASSERT_GE(q->materials.size(), 3u);
     int raised = 0;
@@ -54,12 +55,13 @@ TEST(Quality, AnIndexOutOfRangeChangesNothingAndRaisesNothing) {
 }
 
 TEST(Quality, ChoosingAMaterialInTheMenuRedressesEveryDomino) {
-    GameTestContext t;
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
     t.controller().placer->ConfirmProcedural({Domino{}, Domino{}});
     t.Frames(30);
-    t.Run(
-        "press topBar/settingsBtn\nframes 20\npress settingsMenu/material/2\nexpect "
-        "quality.material == 2");
+    EXPECT_TRUE(
+        t.Run("press topBar/settingsBtn\nframes 20\npress settingsMenu/material/2\nexpect "
+              "quality.material == 2"));
     ASSERT_FALSE(t.controller().placer->dominoObjects.empty());
     for (ty::Object* o : t.controller().placer->dominoObjects) {
         auto* r = o->GetComponentInChildren<ty::MeshRenderer>();
@@ -78,7 +80,7 @@ TEST(Quality, ChoosingAMaterialInTheMenuRedressesEveryDomino) {
 }
 
 TEST(SettingsMenu, ShowsTheApplicationVersion) {
-    GameTestContext t(false);
+    TestGame t;
     t.Frames(1);
     auto* label =
         dynamic_cast<ty::ui::Label*>(ty::ui::FindControl(t.world(), "settingsMenu/version"));

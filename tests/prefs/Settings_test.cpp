@@ -5,14 +5,14 @@
 
 #include "platform/Preferences.h"
 #include "platform/audio/AudioManager.h"
-#include "tests/GameTestContext.h"
+#include "tests/GameTestKit.h"
 
 namespace Orvane::Toppleyard {
 namespace {
 
-using testing::GameTestContext;
+using testing::TestGame;
 
-ty::ui::Toggle* ToggleAt(GameTestContext& t, const char* path) {
+ty::ui::Toggle* ToggleAt(TestGame& t, const char* path) {
     return dynamic_cast<ty::ui::Toggle*>(ty::ui::FindControl(t.world(), path));
 }
 
@@ -29,7 +29,7 @@ TEST(Settings, StoredSwitchesAreAppliedAtStart) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        GameTestContext t(false);
+        TestGame t;
         if (c.music >= 0) t.game().preferences().SetInt("musicEnabled", c.music);
         if (c.sound >= 0) t.game().preferences().SetInt("soundEnabled", c.sound);
         t.Restart();
@@ -49,19 +49,20 @@ TEST(Settings, StoredSwitchesAreAppliedAtStart) {
 }
 
 TEST(Settings, SwitchingSoundOffStoresItAndMutesTheMixerAtOnce) {
-    GameTestContext t;
-    t.Run(R"(
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    EXPECT_TRUE(t.Run(R"(
         press topBar/settingsBtn
         frames 20
         toggle settingsMenu/sound off
         expect settings.sound == false
         expect settings.music == true
-    )");
+    )"));
     EXPECT_EQ(t.game().preferences().GetInt("soundEnabled", -1), 0);
     EXPECT_TRUE(t.game().audio().MixerMuted());
     EXPECT_FALSE(t.game().audio().PlaylistsMuted());
 
-    t.Run("toggle settingsMenu/music off\ntoggle settingsMenu/sound on");
+    EXPECT_TRUE(t.Run("toggle settingsMenu/music off\ntoggle settingsMenu/sound on"));
     EXPECT_EQ(t.game().preferences().GetInt("musicEnabled", -1), 0);
     EXPECT_EQ(t.game().preferences().GetInt("soundEnabled", -1), 1);
     EXPECT_TRUE(t.game().audio().PlaylistsMuted());
@@ -75,7 +76,7 @@ TEST(Settings, SwitchingSoundOffStoresItAndMutesTheMixerAtOnce) {
 }
 
 TEST(Settings, SettingAValueIsStoredAndAnnouncedEvenWhenUnchanged) {
-    GameTestContext t(false);
+    TestGame t;
     Settings* s = t.controller().settings;
     int announced = 0;
     s->OnMusicEnabledChanged.Subscribe([&]() { ++announced; });

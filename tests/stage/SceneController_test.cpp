@@ -1,70 +1,70 @@
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
+#include "tests/GameTestKit.h"
 
 namespace Orvane::Toppleyard {
 namespace {
 
-using testing::GameRig;
+using testing::TestGame;
 
 TEST(ScenePause, SecondPauseKeepsTheTimeScaleFromBeforeTheFirst) {
-    GameRig rig;
-    SceneController& c = rig.game->controller();
-    rig.game->world().time().timeScale = 0.5f;
+    TestGame rig;
+    SceneController& c = rig.game().controller();
+    rig.game().world().time().timeScale = 0.5f;
     c.PauseScene();
     c.PauseScene();
     EXPECT_FLOAT_EQ(c.currentTimeScale, 0.5f);
-    EXPECT_EQ(rig.game->world().time().timeScale, 0.0f);
+    EXPECT_EQ(rig.game().world().time().timeScale, 0.0f);
     c.UnPauseScene();
-    EXPECT_FLOAT_EQ(rig.game->world().time().timeScale, 0.5f);
+    EXPECT_FLOAT_EQ(rig.game().world().time().timeScale, 0.5f);
     EXPECT_FALSE(c.scenePaused);
 }
 
 TEST(ScenePause, TimeScaleSetWhilePausedWaitsForUnpause) {
-    GameRig rig;
-    SceneController& c = rig.game->controller();
+    TestGame rig;
+    SceneController& c = rig.game().controller();
     c.PauseScene();
     c.SetTimeScale(0.25f);
-    EXPECT_EQ(rig.game->world().time().timeScale, 0.0f);
+    EXPECT_EQ(rig.game().world().time().timeScale, 0.0f);
     c.UnPauseScene();
-    EXPECT_FLOAT_EQ(rig.game->world().time().timeScale, 0.25f);
-    EXPECT_TRUE(rig.game->world().log().Contains("0.25"));
+    EXPECT_FLOAT_EQ(rig.game().world().time().timeScale, 0.25f);
+    EXPECT_TRUE(rig.game().world().log().Contains("0.25"));
 }
 
 TEST(ScenePause, UnpauseWhileNotPausedAppliesTheRememberedScale) {
-    GameRig rig;
-    SceneController& c = rig.game->controller();
+    TestGame rig;
+    SceneController& c = rig.game().controller();
     c.currentTimeScale = 0.7f;
     c.UnPauseScene();
-    EXPECT_FLOAT_EQ(rig.game->world().time().timeScale, 0.7f);
+    EXPECT_FLOAT_EQ(rig.game().world().time().timeScale, 0.7f);
 }
 
 TEST(ScenePause, FirstPauseRestoresTheLiveScaleNotTheSliderValue) {
-    GameRig rig;
+    TestGame rig;
     rig.Frames(1);
-    SceneController& c = rig.game->controller();
+    SceneController& c = rig.game().controller();
     // The slider starts at its own value; the engine's scale is still 1.
-    rig.game->world().time().timeScale = 1.0f;
+    rig.game().world().time().timeScale = 1.0f;
     c.currentTimeScale = 0.4f;
     c.PauseScene();
     c.UnPauseScene();
-    EXPECT_FLOAT_EQ(rig.game->world().time().timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(rig.game().world().time().timeScale, 1.0f);
 }
 
 TEST(ScenePause, SliderDrivesTheTimeScale) {
-    GameRig rig;
-    rig.Run(testing::kPlaceBoardScript);
-    rig.Run("slide timescale/slider 0.5\nframes 1");
-    EXPECT_FLOAT_EQ(rig.game->world().time().timeScale, 0.5f);
-    EXPECT_FLOAT_EQ(rig.game->controller().currentTimeScale, 0.5f);
+    TestGame rig;
+    EXPECT_TRUE(rig.Run(testing::kPlaceBoardScript));
+    EXPECT_TRUE(rig.Run("slide timescale/slider 0.5\nframes 1"));
+    EXPECT_FLOAT_EQ(rig.game().world().time().timeScale, 0.5f);
+    EXPECT_FLOAT_EQ(rig.game().controller().currentTimeScale, 0.5f);
 }
 
 TEST(InterfacePanels, HideThenShowLeavesTheSegmentMenuHidden) {
-    GameRig rig;
+    TestGame rig;
     rig.Frames(1);
-    UIController* ui = rig.game->controller().uiController;
+    UIController* ui = rig.game().controller().uiController;
     ui->segments->Show(true);
     ui->HideUI(true);
     ui->ShowUI(true);
@@ -74,25 +74,25 @@ TEST(InterfacePanels, HideThenShowLeavesTheSegmentMenuHidden) {
 }
 
 TEST(InterfacePanels, YesNoQuestionRunsOnlyTheAnswerGiven) {
-    GameRig rig;
+    TestGame rig;
     rig.Frames(1);
     int yes = 0, no = 0;
-    rig.game->controller().uiController->ShowNotificationYesNo([&] { ++yes; }, [&] { ++no; },
-                                                               "Really?", "Question");
-    auto state = rig.State();
+    rig.game().controller().uiController->ShowNotificationYesNo([&] { ++yes; }, [&] { ++no; },
+                                                                "Really?", "Question");
+    auto state = rig.Dump();
     EXPECT_EQ(state["notification"]["title"], "Question");
     EXPECT_EQ(state["notification"]["buttons"], nlohmann::ordered_json::array({"No", "Yes"}));
-    rig.Run("press notification/Yes\nframes 1");
+    EXPECT_TRUE(rig.Run("press notification/Yes\nframes 1"));
     EXPECT_EQ(yes, 1);
     EXPECT_EQ(no, 0);
-    EXPECT_TRUE(rig.State()["notification"].is_null());
+    EXPECT_TRUE(rig.Dump()["notification"].is_null());
 }
 
 // The start-up: nothing shown, the scanning panel after one second, the
 // first move one frame and one second after a plane is found, no cancel.
 TEST(StartUp, ScansThenBeginsTheFirstMoveWithoutCancel) {
-    GameRig rig;
-    rig.Run(R"(
+    TestGame rig;
+    EXPECT_TRUE(rig.Run(R"(
         camera 0 1.4 -1.2 0 2.6 0.5
         frames 1
         expect panels.topBar == false
@@ -106,38 +106,38 @@ TEST(StartUp, ScansThenBeginsTheFirstMoveWithoutCancel) {
         wait 3
         expect controller.waitingForPoint == true
         expect panels.placeScene == false
-    )");
+    )"));
     // Aim at the floor: once a plane is under the centre the move follows
     // one frame and one second later.
-    rig.Run("camera 0 1.35 -1.2 0 0 0.4");
+    EXPECT_TRUE(rig.Run("camera 0 1.35 -1.2 0 0 0.4"));
     int frames = 0;
-    while (rig.State()["controller"]["waitingForPoint"] == true && frames < 600) {
+    while (rig.Dump()["controller"]["waitingForPoint"] == true && frames < 600) {
         rig.Frames(1);
         ++frames;
     }
     ASSERT_LT(frames, 600);
-    rig.Run(R"(
+    EXPECT_TRUE(rig.Run(R"(
         frames 59
         expect panels.placeScene == false
         frames 2
         expect panels.placeScene == true
         expect panels.scanning == false
-    )");
-    auto cancel = ty::ui::FindControl(rig.game->world(), "placeScene/cancelPlaceSceneBtn");
+    )"));
+    auto cancel = ty::ui::FindControl(rig.game().world(), "placeScene/cancelPlaceSceneBtn");
     EXPECT_EQ(cancel, nullptr) << "the first move offers no cancel button";
-    rig.Run(R"(
+    EXPECT_TRUE(rig.Run(R"(
         press placeScene/placeSceneBtn
         frames 1
         expect panels.topBar == true
         expect panels.addDominoBtn == true
         expect marker.shown == true
-    )");
+    )"));
 }
 
 TEST(StartUp, BoardFacesAwayFromTheCameraWhenPlaced) {
-    GameRig rig;
-    rig.Run(testing::kPlaceBoardScript);
-    ty::Object* holder = rig.game->controller().sceneHolder;
+    TestGame rig;
+    EXPECT_TRUE(rig.Run(testing::kPlaceBoardScript));
+    ty::Object* holder = rig.game().controller().sceneHolder;
     const ty::Vec3 forward = holder->forward();
     // The camera stands at -z looking at +z: the board faces +z, level.
     EXPECT_NEAR(forward.z, 1.0f, 1e-3f);

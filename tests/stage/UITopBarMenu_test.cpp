@@ -1,14 +1,15 @@
 #include "stage/UITopBarMenu.h"
 
-#include "tests/GameTestContext.h"
+#include "tests/GameTestKit.h"
 
 namespace Orvane::Toppleyard {
 namespace {
 
-using testing::GameTestContext;
+using testing::TestGame;
 
 TEST(UITopBarMenu, SettingsToggleOpensAndClosesTheMenuWithItsAnimation) {
-    GameTestContext t;
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
     auto* menu = ty::ui::FindControl(t.world(), "settingsMenu");
     ASSERT_NE(menu, nullptr);
     auto* panel = dynamic_cast<ty::ui::Panel*>(menu);
@@ -16,13 +17,13 @@ TEST(UITopBarMenu, SettingsToggleOpensAndClosesTheMenuWithItsAnimation) {
     EXPECT_FALSE(panel->shown());
     EXPECT_EQ(panel->alpha(), 0.0f);
 
-    t.Run("press topBar/settingsBtn");
+    EXPECT_TRUE(t.Run("press topBar/settingsBtn"));
     EXPECT_TRUE(t.Get<bool>("panels.settingsMenu"));
     EXPECT_LT(panel->alpha(), 1.0f);  // animated, not instant
     t.Frames(30);
     EXPECT_EQ(panel->alpha(), 1.0f);
 
-    t.Run("press topBar/settingsBtn");
+    EXPECT_TRUE(t.Run("press topBar/settingsBtn"));
     EXPECT_FALSE(t.Get<bool>("panels.settingsMenu"));
     EXPECT_GT(panel->alpha(), 0.0f);
     t.Frames(30);
@@ -30,38 +31,43 @@ TEST(UITopBarMenu, SettingsToggleOpensAndClosesTheMenuWithItsAnimation) {
 }
 
 TEST(UITopBarMenu, UndoWithNothingToUndoChangesNothing) {
-    GameTestContext t;
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
     const auto layout = t.Get<std::string>("board.layout");
-    t.Run("press topBar/undoBtn\nframes 2\npress topBar/redoBtn\nframes 2");
+    EXPECT_TRUE(t.Run("press topBar/undoBtn\nframes 2\npress topBar/redoBtn\nframes 2"));
     EXPECT_EQ(t.Get<std::string>("board.layout"), layout);
     EXPECT_EQ(t.Get<int>("board.objects"), 1);
 }
 
 TEST(UITopBarMenu, UndoAndRedoButtonsReachTheBoard) {
-    GameTestContext t;
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
     t.controller().placer->ConfirmProcedural({Domino{}});
     t.Frames(2);
     ASSERT_EQ(t.Get<int>("board.undo"), 1);
-    t.Run(
+    EXPECT_TRUE(t.Run(
         "press topBar/undoBtn\nexpect board.redo == 1\npress topBar/redoBtn\nexpect board.undo == "
-        "1");
+        "1"));
 }
 
 TEST(UITopBarMenu, MoveButtonStartsAMoveThatCanBeCancelled) {
-    GameTestContext t;
-    t.Run(R"(
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    EXPECT_TRUE(t.Run(R"(
         press topBar/moveSceneBtn
         frames 2
         expect panels.placeScene == true
         press placeScene/cancelPlaceSceneBtn
         frames 2
         expect panels.topBar == true
-    )");
+    )"));
 }
 
 TEST(UITopBarMenu, AdjustButtonOpensTheAdjustScreen) {
-    GameTestContext t;
-    t.Run("press topBar/adjustSceneBtn\nframes 2\nexpect panels.adjust == true\npress adjust/done");
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    EXPECT_TRUE(t.Run(
+        "press topBar/adjustSceneBtn\nframes 2\nexpect panels.adjust == true\npress adjust/done"));
 }
 
 }  // namespace

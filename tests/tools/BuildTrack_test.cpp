@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "TestGame.h"
 #include "ar/CursorInfo.h"
 #include "board/DominoPlacer.h"
 #include "stage/SceneController.h"
+#include "tests/GameTestKit.h"
 
 namespace Orvane::Toppleyard {
 namespace {
@@ -78,9 +78,7 @@ TEST(BuildTrack, EveryToolThenUndoAllAndRedoAll) {
     ASSERT_TRUE(g.Run("expect board.redo == 0"));
 
     // The autosave brings the whole track back in a new game.
-    g.keepFolder = true;
     g.Restart();
-    g.keepFolder = false;
     ASSERT_TRUE(g.PlaceBoard());
     EXPECT_EQ(g.controller().placer->GetLayoutSerialized(), texts.back());
 }

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "TestGame.h"
 #include "board/DominoPlacer.h"
 #include "platform/Render.h"
 #include "stage/SceneController.h"
+#include "tests/GameTestKit.h"
 #include "tools/ToolManager.h"
 
 namespace Orvane::Toppleyard::testing {

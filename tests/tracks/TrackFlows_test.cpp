@@ -8,7 +8,7 @@
 #include <random>
 
 #include "model/LayoutText.h"
-#include "tests/GameTestContext.h"
+#include "tests/GameTestKit.h"
 #include "tools/ToolManager.h"
 #include "tracks/SaveLoad.h"
 #include "tracks/TrackNames.h"
@@ -17,7 +17,7 @@
 namespace Orvane::Toppleyard {
 namespace {
 
-using testing::GameTestContext;
+using testing::TestGame;
 
 std::string LayoutOf(int count) {
     DominoLayout layout;
@@ -38,14 +38,14 @@ struct BoardSnapshot {
     bool operator==(const BoardSnapshot&) const = default;
 };
 
-BoardSnapshot Snapshot(GameTestContext& t) {
-    auto d = t.State();
+BoardSnapshot Snapshot(TestGame& t) {
+    auto d = t.Dump();
     return {d["board"]["layout"], d["board"]["objects"], d["board"]["undo"],
             d["board"]["redo"],   d["session"]["title"], d["session"]["unsaved"]};
 }
 
 // A board with history: one edit on top of the start domino.
-void MakeEdit(GameTestContext& t) {
+void MakeEdit(TestGame& t) {
     Domino d;
     d.p = {0, 0, 0.024f};
     t.controller().placer->ConfirmProcedural({d});
@@ -53,21 +53,22 @@ void MakeEdit(GameTestContext& t) {
     t.Frames(10);
 }
 
-UIOpenDialog* OpenDialog(GameTestContext& t) {
+UIOpenDialog* OpenDialog(TestGame& t) {
     ty::Object* o = t.world().FindObject("openDialog");
     return o ? o->GetComponent<UIOpenDialog>() : nullptr;
 }
 
 TEST(UIOpenDialog, ListsTheTracksInFileSystemOrderOneItemEvery100Units) {
-    GameTestContext t;
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
     for (const char* name : {"Spiral", "Alpha", "Zig zag"}) {
-        GameTestContext::WriteFile(t.File(std::string(name) + ".scene"), LayoutOf(2));
+        testing::WriteFile(t.File(std::string(name) + ".scene"), LayoutOf(2));
     }
-    GameTestContext::WriteFile(t.File("notes.txt"), "x");
+    testing::WriteFile(t.File("notes.txt"), "x");
     const auto listed = t.controller().saveLoad->GetSceneList();
     ASSERT_EQ(listed.size(), 3u);  // neither "temp" nor other files
 
-    t.Run("press topBar/loadBtn\nframes 1\nexpect panels.openDialog == true");
+    EXPECT_TRUE(t.Run("press topBar/loadBtn\nframes 1\nexpect panels.openDialog == true"));
     auto* dialog = OpenDialog(t);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->content->rect.h, 300.0f);
@@ -79,17 +80,18 @@ TEST(UIOpenDialog, ListsTheTracksInFileSystemOrderOneItemEvery100Units) {
         EXPECT_EQ(item.GetComponentInChildren<ty::ui::Label>()->text, shown);
         EXPECT_EQ(ty::ui::FindControl(t.world(), "openDialog/item/" + shown), dialog->items()[i]);
     }
-    t.Run("press openDialog/cancelBtn\nframes 2\nexpect panels.openDialog == false");
+    EXPECT_TRUE(t.Run("press openDialog/cancelBtn\nframes 2\nexpect panels.openDialog == false"));
 }
 
 TEST(TrackFlows, OpeningATrackReplacesTheBoardAndLeavesNothingToUndo) {
-    GameTestContext t;
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
     MakeEdit(t);
     t.controller().session->SetUnsavedChanges(false);
     const std::string text = LayoutOf(5);
-    GameTestContext::WriteFile(t.File("Spiral.scene"), text);
-    const std::string autosave = GameTestContext::ReadFile(t.File("temp"));
-    t.Run(R"(
+    testing::WriteFile(t.File("Spiral.scene"), text);
+    const std::string autosave = testing::ReadFile(t.File("temp"));
+    EXPECT_TRUE(t.Run(R"(
         press topBar/loadBtn
         frames 1
         press openDialog/item/Spiral
@@ -101,20 +103,21 @@ TEST(TrackFlows, OpeningATrackReplacesTheBoardAndLeavesNothingToUndo) {
         expect session.title == Spiral
         expect session.unsaved == false
         expect panels.openDialog == false
-    )");
+    )"));
     const auto opened = t.Get<std::string>("board.layout");
-    t.Run("press topBar/undoBtn\nframes 2");
+    EXPECT_TRUE(t.Run("press topBar/undoBtn\nframes 2"));
     EXPECT_EQ(t.Get<std::string>("board.layout"), opened);
     EXPECT_EQ(t.Get<int>("board.objects"), 5);
     // Opening does not write the autosave file.
-    EXPECT_EQ(GameTestContext::ReadFile(t.File("temp")), autosave);
+    EXPECT_EQ(testing::ReadFile(t.File("temp")), autosave);
 }
 
 TEST(TrackFlows, OpenWithUnsavedChangesAnsweredYesOnlySaves) {
-    GameTestContext t;
-    GameTestContext::WriteFile(t.File("Other.scene"), LayoutOf(3));
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    testing::WriteFile(t.File("Other.scene"), LayoutOf(3));
     t.controller().session->SetUnsavedChanges(true);
-    t.Run(R"(
+    EXPECT_TRUE(t.Run(R"(
         press topBar/loadBtn
         expect notification.title == "Unsaved Changes"
         expect notification.message == "Would you like to save the current scene first?"
@@ -131,24 +134,26 @@ TEST(TrackFlows, OpenWithUnsavedChangesAnsweredYesOnlySaves) {
         expect notification == null
         frames 1
         expect panels.openDialog == true
-    )");
+    )"));
     EXPECT_TRUE(std::filesystem::exists(t.File("Mine.scene")));
 }
 
 TEST(TrackFlows, OpenWithUnsavedChangesAnsweredNoOpensWithoutSaving) {
-    GameTestContext t;
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
     t.controller().session->SetUnsavedChanges(true);
-    t.Run(R"(
+    EXPECT_TRUE(t.Run(R"(
         press topBar/loadBtn
         press notification/No
         frames 1
         expect panels.openDialog == true
         expect panels.saveDialog == false
-    )");
+    )"));
 }
 
 TEST(TrackFlows, NewWithoutUnsavedChangesClearsAtOnceAndKeepsTheToolRunning) {
-    GameTestContext t;
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
     MakeEdit(t);
     t.controller().session->SetUnsavedChanges(false);
     t.controller().session->SetTitle("Old");
@@ -157,7 +162,7 @@ TEST(TrackFlows, NewWithoutUnsavedChangesClearsAtOnceAndKeepsTheToolRunning) {
     t.controller().tool->OnChange.Subscribe([&](ToolMode, ToolMode now) {
         if (now == ToolMode::DIAMOND) ++announced;
     });
-    t.Run(R"(
+    EXPECT_TRUE(t.Run(R"(
         press topBar/newBtn
         expect notification == null
         expect board.dominoes == 1
@@ -166,22 +171,23 @@ TEST(TrackFlows, NewWithoutUnsavedChangesClearsAtOnceAndKeepsTheToolRunning) {
         expect session.title == ""
         expect session.unsaved == false
         expect tool.currentMode == DIAMOND
-    )");
+    )"));
     EXPECT_EQ(announced, 1);
 }
 
 TEST(TrackFlows, NewWithUnsavedChangesAsksFirst) {
-    GameTestContext t;
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
     MakeEdit(t);
     ASSERT_TRUE(t.Get<bool>("session.unsaved"));
-    t.Run(R"(
+    EXPECT_TRUE(t.Run(R"(
         press topBar/newBtn
         expect notification.title == "Unsaved Changes"
         expect board.dominoes == 2
         press notification/No
         expect board.dominoes == 1
         expect session.unsaved == false
-    )");
+    )"));
 }
 
 // Each bad file: the user is told, the dialog goes and the board, both
@@ -194,17 +200,14 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
         std::function<void(const std::string& path)> spoil;  // after the list is shown
     };
     const std::vector<Case> cases = {
-        {"corrupt", [](const std::string& p) { GameTestContext::WriteFile(p, "{\"layout\":[{]"); }},
+        {"corrupt", [](const std::string& p) { testing::WriteFile(p, "{\"layout\":[{]"); }},
         {"truncated",
-         [&](const std::string& p) {
-             GameTestContext::WriteFile(p, good.substr(0, good.size() / 2));
-         }},
-        {"not a layout", [](const std::string& p) { GameTestContext::WriteFile(p, "[1,2,3]"); }},
-        {"no domino",
-         [](const std::string& p) { GameTestContext::WriteFile(p, "{\"layout\":[]}"); }},
+         [&](const std::string& p) { testing::WriteFile(p, good.substr(0, good.size() / 2)); }},
+        {"not a layout", [](const std::string& p) { testing::WriteFile(p, "[1,2,3]"); }},
+        {"no domino", [](const std::string& p) { testing::WriteFile(p, "{\"layout\":[]}"); }},
         {"huge",
          [&](const std::string& p) {
-             GameTestContext::WriteFile(p, good + std::string(kMaxTrackBytes, ' '));
+             testing::WriteFile(p, good + std::string(kMaxTrackBytes, ' '));
          }},
         {"vanished", [](const std::string& p) { std::filesystem::remove(p); }},
         {"unreadable",
@@ -220,43 +223,45 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        GameTestContext t;
+        TestGame t;
+        ASSERT_TRUE(t.PlaceBoard());
         MakeEdit(t);
         t.controller().session->SetTitle("Before");
         t.controller().session->SetUnsavedChanges(false);
-        GameTestContext::WriteFile(t.File("Bad.scene"), good);
+        testing::WriteFile(t.File("Bad.scene"), good);
         const BoardSnapshot before = Snapshot(t);
-        t.Run("press topBar/loadBtn\nframes 1");
+        EXPECT_TRUE(t.Run("press topBar/loadBtn\nframes 1"));
         c.spoil(t.File("Bad.scene"));
-        t.Run(R"(
+        EXPECT_TRUE(t.Run(R"(
             press openDialog/item/Bad
             frames 1
             expect notification.title == "Cannot Open Track"
             expect panels.openDialog == false
-        )");
+        )"));
         EXPECT_NE(t.Get<std::string>("notification.message").find("Bad"), std::string::npos);
-        EXPECT_EQ(t.State()["notification"]["buttons"], nlohmann::json::array({"OK"}));
-        t.Run("press notification/OK\nframes 2");
+        EXPECT_EQ(t.Dump()["notification"]["buttons"], nlohmann::json::array({"OK"}));
+        EXPECT_TRUE(t.Run("press notification/OK\nframes 2"));
         EXPECT_EQ(Snapshot(t), before);
     }
 }
 
 TEST(TrackFlows, ADataFolderThatCannotBeListedIsReported) {
-    GameTestContext t;
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
     const BoardSnapshot before = Snapshot(t);
     std::filesystem::remove_all(t.folder());
-    t.Run(R"(
+    EXPECT_TRUE(t.Run(R"(
         press topBar/loadBtn
         frames 2
         expect notification.title == "Cannot List Tracks"
         expect panels.openDialog == false
-    )");
+    )"));
     EXPECT_EQ(Snapshot(t), before);
 }
 
 // A writer killed at any moment leaves the old or the new file, never a mix.
 TEST(TrackStorage, AWriteKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
-    GameTestContext t(false);
+    TestGame t;
     const std::string path = t.File("Big.scene");
     const std::string a(2u << 20, 'a');
     const std::string b(3u << 20, 'b');
@@ -276,7 +281,7 @@ TEST(TrackStorage, AWriteKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed in round " << round;
-        const std::string now = GameTestContext::ReadFile(path);
+        const std::string now = testing::ReadFile(path);
         ASSERT_TRUE(now == a || now == b)
             << "torn file in round " << round << ", size " << now.size();
     }

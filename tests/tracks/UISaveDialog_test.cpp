@@ -1,14 +1,14 @@
 #include "tracks/UISaveDialog.h"
 
-#include "tests/GameTestContext.h"
+#include "tests/GameTestKit.h"
 
 namespace Orvane::Toppleyard {
 namespace {
 
-using testing::GameTestContext;
+using testing::TestGame;
 
-UISaveDialog* OpenSaveDialog(GameTestContext& t) {
-    t.Run("press topBar/saveBtn\nframes 1\nexpect panels.saveDialog == true");
+UISaveDialog* OpenSaveDialog(TestGame& t) {
+    EXPECT_TRUE(t.Run("press topBar/saveBtn\nframes 1\nexpect panels.saveDialog == true"));
     ty::Object* o = t.world().FindObject("saveDialog");
     return o ? o->GetComponent<UISaveDialog>() : nullptr;
 }
@@ -25,25 +25,28 @@ TEST(UISaveDialogName, RefusesExactlyTheCharactersThatCannotStandInAName) {
 }
 
 TEST(UISaveDialog, TypedForbiddenCharactersAreNeverInserted) {
-    GameTestContext t;
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
     auto* dialog = OpenSaveDialog(t);
     ASSERT_NE(dialog, nullptr);
-    t.Run(R"(type saveDialog/saveInput a.b/c:d\e)");
+    EXPECT_TRUE(t.Run(R"(type saveDialog/saveInput a.b/c:d\e)"));
     EXPECT_EQ(dialog->GetInputText(), "abcde");
 }
 
 TEST(UISaveDialog, SaveWithAnEmptyNameDoesNothing) {
-    GameTestContext t;
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
     ASSERT_NE(OpenSaveDialog(t), nullptr);
-    t.Run("press saveDialog/saveBtn\nframes 3\nexpect panels.saveDialog == true");
+    EXPECT_TRUE(t.Run("press saveDialog/saveBtn\nframes 3\nexpect panels.saveDialog == true"));
     EXPECT_TRUE(ty::ListFiles(t.folder(), ".scene").names.empty());
 }
 
 TEST(UISaveDialog, SavingWritesTheTrackAndSetsTitleAndFlag) {
-    GameTestContext t;
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
     t.controller().session->SetUnsavedChanges(true);
     ASSERT_NE(OpenSaveDialog(t), nullptr);
-    t.Run(R"(
+    EXPECT_TRUE(t.Run(R"(
         type saveDialog/saveInput My track
         press saveDialog/saveBtn
         frames 2
@@ -51,20 +54,20 @@ TEST(UISaveDialog, SavingWritesTheTrackAndSetsTitleAndFlag) {
         expect session.title == "My track"
         expect session.unsaved == false
         expect tool.currentMode == NONE
-    )");
-    EXPECT_EQ(GameTestContext::ReadFile(t.File("My track.scene")),
-              t.Get<std::string>("board.layout"));
+    )"));
+    EXPECT_EQ(testing::ReadFile(t.File("My track.scene")), t.Get<std::string>("board.layout"));
 }
 
 TEST(UISaveDialog, OverwriteAnsweredNoWritesNothingAndKeepsTitleAndFlag) {
-    GameTestContext t;
-    GameTestContext::WriteFile(t.File("Loop.scene"), "old");
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    testing::WriteFile(t.File("Loop.scene"), "old");
     t.controller().session->SetTitle("Before");
     t.controller().session->SetUnsavedChanges(true);
     auto* dialog = OpenSaveDialog(t);
     ASSERT_NE(dialog, nullptr);
     dialog->SetInputText("");
-    t.Run(R"(
+    EXPECT_TRUE(t.Run(R"(
         type saveDialog/saveInput Loop
         press saveDialog/saveBtn
         expect notification.title == "File Exists"
@@ -75,22 +78,24 @@ TEST(UISaveDialog, OverwriteAnsweredNoWritesNothingAndKeepsTitleAndFlag) {
         expect notification == null
         expect session.title == Before
         expect session.unsaved == true
-    )");
-    EXPECT_EQ(GameTestContext::ReadFile(t.File("Loop.scene")), "old");
-    EXPECT_EQ(t.State()["notification"], nullptr);
+    )"));
+    EXPECT_EQ(testing::ReadFile(t.File("Loop.scene")), "old");
+    EXPECT_EQ(t.Dump()["notification"], nullptr);
 }
 
 TEST(UISaveDialog, OverwriteAnsweredYesReplacesTheFile) {
-    GameTestContext t;
-    GameTestContext::WriteFile(t.File("Loop.scene"), "old");
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    testing::WriteFile(t.File("Loop.scene"), "old");
     auto* dialog = OpenSaveDialog(t);
     ASSERT_NE(dialog, nullptr);
-    auto dump = t.State();
+    auto dump = t.Dump();
     EXPECT_EQ(dump["notification"], nullptr);
     dialog->SetInputText("Loop");
-    t.Run(
-        "press saveDialog/saveBtn\npress notification/Yes\nframes 2\nexpect session.title == Loop");
-    EXPECT_EQ(GameTestContext::ReadFile(t.File("Loop.scene")), t.Get<std::string>("board.layout"));
+    EXPECT_TRUE(
+        t.Run("press saveDialog/saveBtn\npress notification/Yes\nframes 2\nexpect session.title == "
+              "Loop"));
+    EXPECT_EQ(testing::ReadFile(t.File("Loop.scene")), t.Get<std::string>("board.layout"));
 }
 
 // A stored title is put into the field without the per-character check; it
@@ -98,14 +103,15 @@ TEST(UISaveDialog, OverwriteAnsweredYesReplacesTheFile) {
 TEST(UISaveDialog, APrefilledTitleThatIsNotAFileNameIsRefused) {
     for (const char* title : {"../x", "sub/x", "..", "a:b", "..\\x", "x.scene"}) {
         SCOPED_TRACE(title);
-        GameTestContext t;
+        TestGame t;
+        ASSERT_TRUE(t.PlaceBoard());
         std::filesystem::create_directory(t.File("sub"));
         t.controller().session->SetTitle(title);
         t.controller().session->SetUnsavedChanges(true);
         auto* dialog = OpenSaveDialog(t);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->GetInputText(), title);
-        t.Run(R"(
+        EXPECT_TRUE(t.Run(R"(
             press saveDialog/saveBtn
             frames 2
             expect notification.title == "Invalid Name"
@@ -115,7 +121,7 @@ TEST(UISaveDialog, APrefilledTitleThatIsNotAFileNameIsRefused) {
             frames 2
             expect panels.saveDialog == false
             expect session.unsaved == true
-        )");
+        )"));
         EXPECT_EQ(t.Get<std::string>("session.title"), title);
         EXPECT_FALSE(std::filesystem::exists(t.folder() + "/../x.scene"));
         EXPECT_FALSE(std::filesystem::exists(t.File("sub/x.scene")));
@@ -125,7 +131,8 @@ TEST(UISaveDialog, APrefilledTitleThatIsNotAFileNameIsRefused) {
 
 // Whatever sets the outcome, the storage writes only a plain name.
 TEST(UISaveDialog, TheStorageChecksTheFinalNameItself) {
-    GameTestContext t;
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
     auto* dialog = OpenSaveDialog(t);
     ASSERT_NE(dialog, nullptr);
     dialog->saveInput->SetText("../escaped");
@@ -139,7 +146,8 @@ TEST(UISaveDialog, TheStorageChecksTheFinalNameItself) {
 }
 
 TEST(UISaveDialog, AWriteThatFailsIsReportedAndChangesNothing) {
-    GameTestContext t;
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
     // A folder in the way: the file cannot be replaced (even as root).
     std::filesystem::create_directory(t.File("Blocked.scene"));
     t.controller().session->SetTitle("Before");
@@ -147,7 +155,7 @@ TEST(UISaveDialog, AWriteThatFailsIsReportedAndChangesNothing) {
     auto* dialog = OpenSaveDialog(t);
     ASSERT_NE(dialog, nullptr);
     dialog->SetInputText("Blocked");
-    t.Run(R"(
+    EXPECT_TRUE(t.Run(R"(
         press saveDialog/saveBtn
         press notification/Yes
         frames 2
@@ -155,7 +163,7 @@ TEST(UISaveDialog, AWriteThatFailsIsReportedAndChangesNothing) {
         expect panels.saveDialog == false
         expect session.title == Before
         expect session.unsaved == true
-    )");
+    )"));
     EXPECT_TRUE(std::filesystem::is_directory(t.File("Blocked.scene")));
 }
 
