@@ -80,13 +80,15 @@ void DominoPlacer::EnterSplineMode(ty::SplineUser* spline) {
     if (!splinePlacer) return;
     tempCurve = world().Instantiate(*splinePlacer, &object(), GetLastDomPosition(true),
                                     GetLastDomRotation(true));
-    if (auto* placer = tempCurve->GetComponentInChildren<SplinePlacer>(true)) placer->spline = spline;
+    if (auto* placer = tempCurve->GetComponentInChildren<SplinePlacer>(true))
+        placer->spline = spline;
 }
 
 void DominoPlacer::DrawSmoothLine() {
     DrawEditableCurve();
     if (!tempCurve) return;
-    if (auto* editor = tempCurve->GetComponentInChildren<CurveEditor>(true)) editor->skipPhase2 = true;
+    if (auto* editor = tempCurve->GetComponentInChildren<CurveEditor>(true))
+        editor->skipPhase2 = true;
 }
 
 void DominoPlacer::DrawEditableCurve() {

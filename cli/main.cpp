@@ -21,22 +21,26 @@ int main(int argc, char** argv) {
 
     toppleyard::cli::PlayOptions play;
     auto* playCmd = app.add_subcommand("play", "Play the game in a window");
-    playCmd->add_option("--screen", play.screen, "Render size as WxH (default 1080x1920; the window fits the desktop)");
+    playCmd->add_option("--screen", play.screen,
+                        "Render size as WxH (default 1080x1920; the window fits the desktop)");
     playCmd->add_option("--frames", play.frames, "Quit after this many frames (for tests)");
     playCmd->add_option("--script", play.script, "Run a scenario script inside the window first");
 
     toppleyard::cli::DemoOptions demo;
-    auto* demoCmd = app.add_subcommand("demo", "Run the built-in demo headless and write screenshots");
+    auto* demoCmd =
+        app.add_subcommand("demo", "Run the built-in demo headless and write screenshots");
     demoCmd->add_option("--out", demo.outDir, "Folder for the screenshots")->capture_default_str();
 
     toppleyard::cli::ScriptOptions script;
     auto* scriptCmd = app.add_subcommand("script", "Run a scenario script against the game");
     scriptCmd->add_option("file", script.file, "The script")->required();
-    scriptCmd->add_option("--fps", script.fps, "Frames per second of real time")->capture_default_str();
+    scriptCmd->add_option("--fps", script.fps, "Frames per second of real time")
+        ->capture_default_str();
     scriptCmd->add_option("--screen", script.screen, "Screen size as WxH")->capture_default_str();
 
     toppleyard::cli::SimulateOptions sim;
-    auto* simCmd = app.add_subcommand("simulate", "Knock the first domino of a track and simulate it");
+    auto* simCmd =
+        app.add_subcommand("simulate", "Knock the first domino of a track and simulate it");
     simCmd->add_option("track", sim.track, "A track file (NAME.scene)")->required();
     simCmd->add_flag("--json", sim.json, "Print the report as one JSON object");
     simCmd->add_option("--steps-per-second", sim.stepsPerSecond, "Physics steps per second")

@@ -5,9 +5,9 @@
 #include "colour/ColorPal.h"
 #include "model/DominoSettings.h"
 #include "platform/World.h"
+#include "platform/spline/SplineComponents.h"
 #include "platform/spline/SplineCurve.h"
 #include "stage/SceneController.h"
-#include "platform/spline/SplineComponents.h"
 
 namespace Orvane::Toppleyard {
 
@@ -15,7 +15,9 @@ namespace {
 const DominoSettings kDefaults{};
 }
 
-void DominoPatterns::Awake() { controller = world().FindObjectOfType<SceneController>(); }
+void DominoPatterns::Awake() {
+    controller = world().FindObjectOfType<SceneController>();
+}
 
 Domino DominoPatterns::NewRecord() const {
     Domino d;

@@ -16,12 +16,14 @@ const ty::Material& Quality::GetCurrentMaterial() const {
     return materials[static_cast<std::size_t>(currentMaterialIdx)];
 }
 
-void Quality::HandleMaterialChanged() { onMaterialChanged.Raise(); }
+void Quality::HandleMaterialChanged() {
+    onMaterialChanged.Raise();
+}
 
 void Quality::ToggleShadows() {
     auto& shadows = world().shadows;
     shadows = shadows == ty::ShadowQuality::HardOnly ? ty::ShadowQuality::None
-                                                      : ty::ShadowQuality::HardOnly;
+                                                     : ty::ShadowQuality::HardOnly;
 }
 
 }  // namespace Orvane::Toppleyard

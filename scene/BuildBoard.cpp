@@ -4,10 +4,10 @@
 #include "ar/UIWorldSpace.h"
 #include "board/DominoPlacer.h"
 #include "platform/physics/PhysicsScene.h"
-#include "playback/DominoBehavior.h"
 #include "platform/spline/SplineComponents.h"
-#include "scene/DominoPhysics.h"
 #include "platform/spline/SplinePresets.h"
+#include "playback/DominoBehavior.h"
+#include "scene/DominoPhysics.h"
 #include "scene/Scene.h"
 #include "tools/SplineTemplates.h"
 

@@ -68,9 +68,12 @@ void BuildInterface(ty::World& world, SceneContent& content) {
             const char* name;
             const char* label;
             const char* icon;
-        } buttons[] = {{"undoBtn", "Undo", "undo"},   {"redoBtn", "Redo", "redo"},
-                       {"saveBtn", "Save", "save"},   {"loadBtn", "Open", "open"},
-                       {"newBtn", "New", "new"},      {"moveSceneBtn", "Move", "move"},
+        } buttons[] = {{"undoBtn", "Undo", "undo"},
+                       {"redoBtn", "Redo", "redo"},
+                       {"saveBtn", "Save", "save"},
+                       {"loadBtn", "Open", "open"},
+                       {"newBtn", "New", "new"},
+                       {"moveSceneBtn", "Move", "move"},
                        {"adjustSceneBtn", "Adjust", "adjust"}};
         float x = 12;
         for (const auto& b : buttons) {
@@ -82,7 +85,8 @@ void BuildInterface(ty::World& world, SceneContent& content) {
 
     // Scanning hint.
     ui->scanning = Panel(uiObject, "scanning", {90, 760, 900, 330}, Style::Card, kCardColour);
-    Label(&ui->scanning->object(), "hint", "Move your phone to find the floor", {0, 70, 900, 80}, 46);
+    Label(&ui->scanning->object(), "hint", "Move your phone to find the floor", {0, 70, 900, 80},
+          46);
     Label(&ui->scanning->object(), "subhint", "Point the camera at the floor and move slowly",
           {0, 170, 900, 60}, 32, {0.8f, 0.85f, 0.9f, 1});
 
@@ -95,9 +99,12 @@ void BuildInterface(ty::World& world, SceneContent& content) {
         Label(&stats->object(), "count", "0", {0, 6, 190, 60}, 46);
         Label(&stats->object(), "toppled", "0", {190, 6, 190, 60}, 46);
         Label(&stats->object(), "percent", "0%", {380, 6, 190, 60}, 46);
-        Label(&stats->object(), "countCaption", "dominoes", {0, 64, 190, 34}, 26, {0.75f, 0.8f, 0.85f, 1});
-        Label(&stats->object(), "toppledCaption", "toppled", {190, 64, 190, 34}, 26, {0.75f, 0.8f, 0.85f, 1});
-        Label(&stats->object(), "percentCaption", "fallen", {380, 64, 190, 34}, 26, {0.75f, 0.8f, 0.85f, 1});
+        Label(&stats->object(), "countCaption", "dominoes", {0, 64, 190, 34}, 26,
+              {0.75f, 0.8f, 0.85f, 1});
+        Label(&stats->object(), "toppledCaption", "toppled", {190, 64, 190, 34}, 26,
+              {0.75f, 0.8f, 0.85f, 1});
+        Label(&stats->object(), "percentCaption", "fallen", {380, 64, 190, 34}, 26,
+              {0.75f, 0.8f, 0.85f, 1});
         auto* playMode = Panel(pb, "playModeUI", {0, 1520, 1080, 200}, Style::Bar, kBarColour);
         ty::Object* pm = &playMode->object();
         Button(pm, "back", "Back", {40, 45, 230, 120}, Style::Pill, "back");
@@ -126,8 +133,8 @@ void BuildInterface(ty::World& world, SceneContent& content) {
 
     // The add-domino button opens the segment menu.
     ui->addDominoBtn = Panel(uiObject, "addDominoBtn", {440, 1690, 200, 200});
-    auto* addButton = Button(&ui->addDominoBtn->object(), "open", "+", {10, 10, 180, 180},
-                             Style::Round, "add");
+    auto* addButton =
+        Button(&ui->addDominoBtn->object(), "open", "+", {10, 10, 180, 180}, Style::Round, "add");
 
     // The segment menu: one toggle per tool.
     ui->segments = Panel(uiObject, "segments", {20, 1150, 1040, 330}, Style::Card, kCardColour);
@@ -142,8 +149,8 @@ void BuildInterface(ty::World& world, SceneContent& content) {
         for (const auto& s : kSegments) {
             const float x = 14 + static_cast<float>(i % 5) * 204;
             const float y = 14 + static_cast<float>(i / 5) * 156;
-            auto* toggle = Toggle(seg, std::string(ToolModeName(s.mode)), s.label,
-                                  {x, y, 196, 146}, group, s.icon);
+            auto* toggle = Toggle(seg, std::string(ToolModeName(s.mode)), s.label, {x, y, 196, 146},
+                                  group, s.icon);
             toggle->object().AddComponent<UISegmentMenuItem>()->toolMode = s.mode;
             ++i;
         }
@@ -170,10 +177,10 @@ void BuildInterface(ty::World& world, SceneContent& content) {
     {
         ty::Object* ps = &placeScene->object();
         Label(ps, "hint", "Aim at the floor where the board should go", {0, 20, 1080, 60}, 34);
-        auto* placeBtn = Button(ps, "placeSceneBtn", "Place board", {330, 110, 420, 150},
-                                Style::Pill, "place");
-        auto* cancelBtn = Button(ps, "cancelPlaceSceneBtn", "Cancel", {60, 125, 230, 120},
-                                 Style::Pill, "cancel");
+        auto* placeBtn =
+            Button(ps, "placeSceneBtn", "Place board", {330, 110, 420, 150}, Style::Pill, "place");
+        auto* cancelBtn =
+            Button(ps, "cancelPlaceSceneBtn", "Cancel", {60, 125, 230, 120}, Style::Pill, "cancel");
         auto* placer = ps->AddComponent<UIScenePlacer>();
         placer->placeSceneUI = placeScene;
         placer->placeSceneBtn = placeBtn;
@@ -181,19 +188,17 @@ void BuildInterface(ty::World& world, SceneContent& content) {
     }
 
     // The adjust screen: hold anywhere and aim the phone to slide the board.
-    content.adjustScreen = {"adjust", [](ty::Object& root) {
-                                auto* panel = root.AddComponent<ty::ui::Panel>();
-                                panel->rect = {0, 0, 1080, 1920};
-                                auto* screen = Button(&root, "screen", "", {0, 0, 1080, 1920},
-                                                      Style::Invisible);
-                                Label(&root, "hint", "Hold and aim to slide the board",
-                                      {0, 220, 1080, 70}, 40);
-                                auto* done = Button(&root, "done", "Done", {390, 1700, 300, 130},
-                                                    Style::Pill, "done");
-                                auto* adjust = root.AddComponent<UIAdjustScene>();
-                                adjust->screen = screen;
-                                adjust->done = done;
-                            }};
+    content.adjustScreen = {
+        "adjust", [](ty::Object& root) {
+            auto* panel = root.AddComponent<ty::ui::Panel>();
+            panel->rect = {0, 0, 1080, 1920};
+            auto* screen = Button(&root, "screen", "", {0, 0, 1080, 1920}, Style::Invisible);
+            Label(&root, "hint", "Hold and aim to slide the board", {0, 220, 1080, 70}, 40);
+            auto* done = Button(&root, "done", "Done", {390, 1700, 300, 130}, Style::Pill, "done");
+            auto* adjust = root.AddComponent<UIAdjustScene>();
+            adjust->screen = screen;
+            adjust->done = done;
+        }};
     content.controller->adjustment = &content.adjustScreen;
 
     // The settings menu (its controls come with the preferences).

@@ -12,8 +12,8 @@ Game::Game(const GameOptions& options) : options_(options) {
     if (auto made = ty::EnsureDirectory(options.dataFolder); !made.ok) {
         world_.log().Error(made.error);
     }
-    preferences_ = std::make_unique<ty::Preferences>(options.dataFolder + "/preferences.json",
-                                                     &world_.log());
+    preferences_ =
+        std::make_unique<ty::Preferences>(options.dataFolder + "/preferences.json", &world_.log());
     audio_ = std::make_unique<ty::AudioManager>();
     if (options.synthesizeSounds) {
         audio_->RegisterDefaultSounds();

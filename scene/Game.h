@@ -14,7 +14,7 @@
 namespace Orvane::Toppleyard {
 
 struct GameOptions {
-    std::string dataFolder;        // where the autosave, tracks and preferences live
+    std::string dataFolder;  // where the autosave, tracks and preferences live
     int screenWidth = 1080;
     int screenHeight = 1920;
     bool openAudioDevice = false;  // off: sounds are recorded and mixed only on request

@@ -39,7 +39,8 @@ bool ParseFloat(const std::string& s, double& out) {
 }
 
 std::string Unquote(std::string s) {
-    if (s.size() >= 2 && ((s.front() == '"' && s.back() == '"') || (s.front() == '\'' && s.back() == '\''))) {
+    if (s.size() >= 2 &&
+        ((s.front() == '"' && s.back() == '"') || (s.front() == '\'' && s.back() == '\''))) {
         return s.substr(1, s.size() - 2);
     }
     return s;
@@ -85,13 +86,20 @@ bool Compare(const Json& actual, const std::string& op, const std::string& rawVa
     if (actual.is_number() && numeric) {
         const double a = actual.get<double>();
         bool ok = false;
-        if (op == "==") ok = std::fabs(a - want) <= 1e-6 * std::max(1.0, std::fabs(want));
-        else if (op == "!=") ok = std::fabs(a - want) > 1e-6 * std::max(1.0, std::fabs(want));
-        else if (op == "<") ok = a < want;
-        else if (op == "<=") ok = a <= want;
-        else if (op == ">") ok = a > want;
-        else if (op == ">=") ok = a >= want;
-        else return fail("unknown operator " + op);
+        if (op == "==")
+            ok = std::fabs(a - want) <= 1e-6 * std::max(1.0, std::fabs(want));
+        else if (op == "!=")
+            ok = std::fabs(a - want) > 1e-6 * std::max(1.0, std::fabs(want));
+        else if (op == "<")
+            ok = a < want;
+        else if (op == "<=")
+            ok = a <= want;
+        else if (op == ">")
+            ok = a > want;
+        else if (op == ">=")
+            ok = a >= want;
+        else
+            return fail("unknown operator " + op);
         return ok ? true : fail("the value is " + shown);
     }
     if (op != "==" && op != "!=") {
@@ -202,7 +210,8 @@ ScenarioResult ScenarioRunner::RunLine(std::string_view rawLine, int n) {
         // Script pixels count from the top left, like an image; the pointer
         // counts from the bottom left, like a phone screen.
         auto& screen = game_.world().screen();
-        if (ty::ui::Element* hit = ty::ui::HitTest(game_.world(), static_cast<float>(x), static_cast<float>(y))) {
+        if (ty::ui::Element* hit =
+                ty::ui::HitTest(game_.world(), static_cast<float>(x), static_cast<float>(y))) {
             return fail("the tap lands on the interface (" + hit->object().name() + "); use press");
         }
         game_.world().pointer().position = {static_cast<float>(x),
@@ -214,15 +223,18 @@ ScenarioResult ScenarioRunner::RunLine(std::string_view rawLine, int n) {
         double v[6];
         if (w.size() != 7) return fail("camera PX PY PZ TX TY TZ");
         for (int i = 0; i < 6; ++i) {
-            if (!ParseFloat(w[static_cast<std::size_t>(i + 1)], v[i])) return fail("camera needs six numbers");
+            if (!ParseFloat(w[static_cast<std::size_t>(i + 1)], v[i]))
+                return fail("camera needs six numbers");
         }
-        game_.SetCamera({static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])},
-                        {static_cast<float>(v[3]), static_cast<float>(v[4]), static_cast<float>(v[5])});
+        game_.SetCamera(
+            {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])},
+            {static_cast<float>(v[3]), static_cast<float>(v[4]), static_cast<float>(v[5])});
         return {};
     }
     if (cmd == "frames") {
         double v;
-        if (w.size() != 2 || !ParseFloat(w[1], v) || v < 0 || v != std::floor(v)) return fail("frames N");
+        if (w.size() != 2 || !ParseFloat(w[1], v) || v < 0 || v != std::floor(v))
+            return fail("frames N");
         RunFrames(static_cast<int>(v));
         return {};
     }
@@ -237,7 +249,8 @@ ScenarioResult ScenarioRunner::RunLine(std::string_view rawLine, int n) {
         std::string value = w[3];
         double timeout = 60;
         if (cmd == "until" && w.size() >= 5) {
-            if (w.size() > 5 || !ParseFloat(w[4], timeout)) return fail("until KEY OP VALUE [TIMEOUT]");
+            if (w.size() > 5 || !ParseFloat(w[4], timeout))
+                return fail("until KEY OP VALUE [TIMEOUT]");
         } else if (w.size() > 4) {
             value = RestAfterWords(line, 3);
         }

@@ -82,7 +82,8 @@ void BuildColour(ty::World& world, SceneContent& content);
 // ---- small builders for interface elements ----
 namespace ui_build {
 ty::ui::Panel* Panel(ty::Object* parent, const std::string& name, ty::ui::Rect rect,
-                     ty::ui::Style style = ty::ui::Style::Invisible, Rgba background = {0, 0, 0, 0});
+                     ty::ui::Style style = ty::ui::Style::Invisible,
+                     Rgba background = {0, 0, 0, 0});
 ty::ui::Button* Button(ty::Object* parent, const std::string& name, const std::string& label,
                        ty::ui::Rect rect, ty::ui::Style style = ty::ui::Style::Pill,
                        const std::string& icon = {});

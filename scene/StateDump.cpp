@@ -25,8 +25,12 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json Vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
-Json QuatJson(Quat q) { return Json::array({q.x, q.y, q.z, q.w}); }
+Json Vec(Vec3 v) {
+    return Json::array({v.x, v.y, v.z});
+}
+Json QuatJson(Quat q) {
+    return Json::array({q.x, q.y, q.z, q.w});
+}
 
 bool PanelShown(ty::World& world, const std::string& name) {
     ty::Object* o = world.FindObject(name);
@@ -42,7 +46,8 @@ Json StateDump(Game& game) {
     SceneController& c = game.controller();
     Json d;
     d["frame"] = w.time().frame;
-    d["time"] = {{"real", w.time().realTime}, {"game", w.time().gameTime}, {"scale", w.time().timeScale}};
+    d["time"] = {
+        {"real", w.time().realTime}, {"game", w.time().gameTime}, {"scale", w.time().timeScale}};
     d["controller"] = {{"currentTimeScale", c.currentTimeScale},
                        {"scenePaused", c.scenePaused},
                        {"waitingForPoint", c.waitingForPoint}};
@@ -61,7 +66,8 @@ Json StateDump(Game& game) {
         tool["oldMode"] = std::string(ToolModeName(c.tool->oldMode));
     }
     DominoPlacer* board = c.placer;
-    ty::Object* open = board && board->tempCurve && !board->tempCurve->destroyed() ? board->tempCurve : nullptr;
+    ty::Object* open =
+        board && board->tempCurve && !board->tempCurve->destroyed() ? board->tempCurve : nullptr;
     tool["open"] = nullptr;
     tool["previewCount"] = 0;
     tool["buttonText"] = nullptr;
@@ -98,7 +104,9 @@ Json StateDump(Game& game) {
         d["palette"] = {{"mode", std::string(ColorModeName(c.colorPal->colorMode))},
                         {"selected", c.colorPal->GetSelectedIdx()}};
     }
-    if (c.session) d["session"] = {{"title", c.session->GetTitle()}, {"unsaved", c.session->GetUnsavedChanges()}};
+    if (c.session)
+        d["session"] = {{"title", c.session->GetTitle()},
+                        {"unsaved", c.session->GetUnsavedChanges()}};
     if (c.sceneHolder) {
         d["scene"] = {{"position", Vec(c.sceneHolder->position())},
                       {"rotation", QuatJson(c.sceneHolder->rotation())}};
@@ -137,7 +145,9 @@ Json StateDump(Game& game) {
         }
         d["audio"] = {{"played", played}};
     }
-    if (c.settings) d["settings"] = {{"music", c.settings->GetMusicEnabled()}, {"sound", c.settings->GetSoundEnabled()}};
+    if (c.settings)
+        d["settings"] = {{"music", c.settings->GetMusicEnabled()},
+                         {"sound", c.settings->GetSoundEnabled()}};
     if (c.quality) {
         d["quality"] = {{"material", c.quality->currentMaterial()},
                         {"shadows", w.shadows != ty::ShadowQuality::None}};
@@ -145,7 +155,8 @@ Json StateDump(Game& game) {
     d["notification"] = nullptr;
     if (auto* root = w.FindObjectOfType<ty::ui::UiRoot>()) {
         if (auto* n = root->current()) {
-            d["notification"] = {{"title", n->title}, {"message", n->message}, {"buttons", n->buttonNames}};
+            d["notification"] = {
+                {"title", n->title}, {"message", n->message}, {"buttons", n->buttonNames}};
         }
     }
     Json log = Json::array();

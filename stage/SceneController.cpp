@@ -91,7 +91,8 @@ void SceneController::MoveScene(bool showCancel) {
         currentSceneRotation = sceneHolder->rotation();
     }
     if (placer) placer->StartMovingScene();
-    if (auto* scenePlacer = world().FindObjectOfType<UIScenePlacer>()) scenePlacer->StartMove(showCancel);
+    if (auto* scenePlacer = world().FindObjectOfType<UIScenePlacer>())
+        scenePlacer->StartMove(showCancel);
 }
 
 void SceneController::PlaceScene() {
@@ -118,7 +119,8 @@ void SceneController::MoveSceneComplete() {
 
 void SceneController::CancelSceneMove() {
     ShowBuildingInterface();
-    if (sceneHolder) sceneHolder->SetPositionAndRotation(currentScenePosition, currentSceneRotation);
+    if (sceneHolder)
+        sceneHolder->SetPositionAndRotation(currentScenePosition, currentSceneRotation);
     if (placer) placer->FinishMovingScene();
 }
 
@@ -129,7 +131,8 @@ void SceneController::AdjustScene() {
 }
 
 void SceneController::DoneAdjustScene() {
-    if (auto* adjust = world().FindObjectOfType<UIAdjustScene>()) world().Destroy(&adjust->object());
+    if (auto* adjust = world().FindObjectOfType<UIAdjustScene>())
+        world().Destroy(&adjust->object());
     ShowBuildingInterface();
 }
 

@@ -35,9 +35,9 @@ class DominoSession;
 
 class SceneController : public ty::Component {
 public:
-    ty::Camera* mainCamera = nullptr;  // the first camera of the scene (the AR camera)
+    ty::Camera* mainCamera = nullptr;   // the first camera of the scene (the AR camera)
     ty::Object* sceneHolder = nullptr;  // carries the whole board; set in the scene
-    bool orientTowardsCamera = true;  // placing turns the board to face away from the camera
+    bool orientTowardsCamera = true;    // placing turns the board to face away from the camera
     float currentTimeScale = 1;  // the time scale to use while not paused (the slider's value)
     bool scenePaused = false;
     DominoSettings* dominoSettings = nullptr;
@@ -54,9 +54,9 @@ public:
     SaveLoad* saveLoad = nullptr;
     DominoSession* session = nullptr;
     ARUtils::ARHitTest* ARHitTest = nullptr;  // the surface hit test; set in the scene
-    const ty::Prefab* adjustment = nullptr;    // template of the drag-to-adjust screen
-    bool waitingForPoint = false;  // the start sequence waits for a plane
-    Vec3 currentScenePosition;     // the scene holder's pose at the start or end of a move
+    const ty::Prefab* adjustment = nullptr;   // template of the drag-to-adjust screen
+    bool waitingForPoint = false;             // the start sequence waits for a plane
+    Vec3 currentScenePosition;  // the scene holder's pose at the start or end of a move
     Quat currentSceneRotation;
 
     // Begins moving the board with the user's view; the cancel button shows

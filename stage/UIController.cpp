@@ -14,7 +14,8 @@ void HidePanel(ty::ui::Panel* p, bool instant) {
 }  // namespace
 
 void UIController::Start() {
-    for (ty::ui::Panel* p : {topBar, playback, scanning, segments, colors, timescale, addDominoBtn}) {
+    for (ty::ui::Panel* p :
+         {topBar, playback, scanning, segments, colors, timescale, addDominoBtn}) {
         HidePanel(p, true);
     }
 }
@@ -30,10 +31,18 @@ void UIController::ShowUI(bool instant) {
     ShowPanel(addDominoBtn, instant);
 }
 
-void UIController::HidePlaybackUI(bool instant) { HidePanel(playback, instant); }
-void UIController::ShowPlaybackUI(bool instant) { ShowPanel(playback, instant); }
-void UIController::HidePlayButton(bool instant) { HidePanel(playbtn, instant); }
-void UIController::ShowPlayButton(bool instant) { ShowPanel(playbtn, instant); }
+void UIController::HidePlaybackUI(bool instant) {
+    HidePanel(playback, instant);
+}
+void UIController::ShowPlaybackUI(bool instant) {
+    ShowPanel(playback, instant);
+}
+void UIController::HidePlayButton(bool instant) {
+    HidePanel(playbtn, instant);
+}
+void UIController::ShowPlayButton(bool instant) {
+    ShowPanel(playbtn, instant);
+}
 
 void UIController::ShowNotificationYesNo(std::function<void()> OnYes, std::function<void()> OnNo,
                                          std::string msg, std::string title) {

@@ -51,8 +51,8 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 worldPos, float specStrength, float shinine
     vec3 v = normalize(uCameraPos - worldPos);
     float ndl = max(dot(n, uToLight), 0.0);
     vec3 h = normalize(uToLight + v);
-    float spec = pow(max(dot(n, h), 0.0), shininess) * specStrength * (shininess + 8.0) / 25.0;
-    vec3 direct = uLightColour * shadow * (albedo * ndl + vec3(spec) * step(0.0, ndl));
+    float specular = pow(max(dot(n, h), 0.0), shininess) * specStrength * (shininess + 8.0) / 25.0;
+    vec3 direct = uLightColour * shadow * (albedo * ndl + vec3(specular) * step(0.0, ndl));
     return albedo * Ambient(n) + direct;
 }
 
@@ -278,18 +278,18 @@ vec3 RugAlbedo(vec2 xz, out float onRug) {
 void main() {
     vec3 n = normalize(vNormal);
     vec3 albedo = ToLinear(vColour);
-    float spec = 0.03;
+    float specular = 0.03;
     float shininess = 12.0;
     float occlusion = 1.0;
     if (vKind == 1) {
         vec2 xz = vWorldPos.xz;
         albedo = FloorAlbedo(xz);
-        spec = 0.12;
+        specular = 0.12;
         shininess = 40.0;
         float onRug;
         vec3 rug = RugAlbedo(xz, onRug);
         albedo = mix(albedo, rug, onRug);
-        spec = mix(spec, 0.01, onRug);
+        specular = mix(specular, 0.01, onRug);
         shininess = mix(shininess, 6.0, onRug);
         float wallDist = min(min(xz.x - uFloorRect.x, uFloorRect.z - xz.x),
                              min(xz.y - uFloorRect.y, uFloorRect.w - xz.y));
@@ -303,7 +303,7 @@ void main() {
         return;
     }
     float shadow = ShadowFactor(vWorldPos, n);
-    vec3 colour = Shade(albedo, n, vWorldPos, spec, shininess, shadow) * occlusion;
+    vec3 colour = Shade(albedo, n, vWorldPos, specular, shininess, shadow) * occlusion;
     fragColour = vec4(ToDisplay(colour), 1.0);
 }
 )GLSL";

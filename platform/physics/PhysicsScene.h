@@ -17,8 +17,8 @@ class RigidBody;
 
 // What a component learns of a contact that began (OnContactBegin).
 struct ContactInfo {
-    Object* other = nullptr;   // the object of the other body
-    float relativeSpeed = 0;   // length of the bodies' relative velocity, m/s
+    Object* other = nullptr;  // the object of the other body
+    float relativeSpeed = 0;  // length of the bodies' relative velocity, m/s
     Vec3 point;
 };
 

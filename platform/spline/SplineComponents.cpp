@@ -59,7 +59,8 @@ void TubeGenerator::RebuildImmediate() {
     mesh_->positions.clear();
     mesh_->normals.clear();
     const Quat inv = Conjugate(object().rotation());
-    for (const Vec3& p : tube.positions) mesh_->positions.push_back(object().InverseTransformPoint(p));
+    for (const Vec3& p : tube.positions)
+        mesh_->positions.push_back(object().InverseTransformPoint(p));
     for (const Vec3& n : tube.normals) mesh_->normals.push_back(Rotate(inv, n));
     mesh_->indices = std::move(tube.indices);
     mesh_->version++;

@@ -19,12 +19,12 @@ TEST(Demo, RunsHeadlessAndWritesItsScreenshots) {
     const std::string out = MakeTempFolder("demo-out");
     const std::string data = MakeTempFolder("demo-data");
     ASSERT_FALSE(out.empty());
-    const std::string command = std::string(kHeadless) +
-                                TOPPLEYARD_BIN + "' --data-dir '" + data + "' demo --out '" + out +
-                                "' > '" + out + "/log.txt' 2>&1";
+    const std::string command = std::string(kHeadless) + TOPPLEYARD_BIN + "' --data-dir '" + data +
+                                "' demo --out '" + out + "' > '" + out + "/log.txt' 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << "see " << out << "/log.txt";
-    for (const char* name : {"01-scanning.png", "02-placing.png", "03-track.png", "04-falling.png", "05-end.png"}) {
+    for (const char* name :
+         {"01-scanning.png", "02-placing.png", "03-track.png", "04-falling.png", "05-end.png"}) {
         const auto file = std::filesystem::path(out) / name;
         ASSERT_TRUE(std::filesystem::exists(file)) << name;
         EXPECT_GT(std::filesystem::file_size(file), 20000u) << name;
@@ -36,8 +36,7 @@ TEST(Demo, RunsHeadlessAndWritesItsScreenshots) {
 
 TEST(Play, WindowRunsFramesOnTheOffscreenDriver) {
     const std::string data = MakeTempFolder("play-data");
-    const std::string command = std::string(kHeadless) +
-                                TOPPLEYARD_BIN + "' --data-dir '" + data +
+    const std::string command = std::string(kHeadless) + TOPPLEYARD_BIN + "' --data-dir '" + data +
                                 "' play --frames 30 > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::error_code ec;

@@ -45,7 +45,8 @@ TEST(CommandLine, VersionAndHelp) {
 
 TEST(CommandLine, ScriptPrintsTheStateDumpAsOneJsonLine) {
     Orvane::Toppleyard::testing::TempFolder data;
-    const std::string script = WriteScript(data.path(), std::string(Orvane::Toppleyard::testing::kPlaceBoardScript) + "state\n");
+    const std::string script = WriteScript(
+        data.path(), std::string(Orvane::Toppleyard::testing::kPlaceBoardScript) + "state\n");
     ToolRun r = RunTool("--data-dir " + data.path() + " script " + script);
     ASSERT_EQ(r.status, 0) << r.out;
     auto json = nlohmann::json::parse(r.out.substr(r.out.find('{')));

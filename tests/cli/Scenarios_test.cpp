@@ -18,7 +18,8 @@ struct Outcome {
 };
 
 Outcome RunScenario(const std::string& name) {
-    std::string folder = (std::filesystem::temp_directory_path() / "toppleyard-scenario-XXXXXX").string();
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "toppleyard-scenario-XXXXXX").string();
     if (!::mkdtemp(folder.data())) return {};
     const std::string cmd = std::string(TOPPLEYARD_BIN) + " --data-dir '" + folder + "' script '" +
                             TOPPLEYARD_SOURCE_DIR + "/tests/scenarios/" + name + "' 2>&1";

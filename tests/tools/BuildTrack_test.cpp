@@ -16,7 +16,7 @@ namespace {
 
 struct Step {
     const char* toggle;
-    int taps;  // confirm presses for one run
+    int taps;     // confirm presses for one run
     Vec3 cursor;  // floor cursor relative to the last domino (its own axes), for the curve tools
 };
 
@@ -54,7 +54,8 @@ TEST(BuildTrack, EveryToolThenUndoAllAndRedoAll) {
             cursor->floorCursorPosition = end + Rotate(endRot, local);
             ASSERT_TRUE(g.Run("frames 30\npress tool/confirm"));
         }
-        ASSERT_TRUE(g.Run("until board.objects == " + std::to_string(board->GetDominoCount()) + " 10"));
+        ASSERT_TRUE(
+            g.Run("until board.objects == " + std::to_string(board->GetDominoCount()) + " 10"));
         EXPECT_GT(board->GetDominoCount(), before);
         EXPECT_EQ(g.Dump()["board"]["dominoes"].get<int>(), board->GetDominoCount());
         texts.push_back(board->GetLayoutSerialized());
