@@ -496,7 +496,7 @@ struct UiDrawer::Impl {
         Rgba fill = t.isOn() ? kSelected : kGlass;
         if (Is(t, highlight->pressed)) fill = Mix(fill, {1, 1, 1, 1}, 0.18f);
         if (!ui::IsInteractable(t)) alpha *= 0.45f;
-        Control(t, lo, hi, alpha, t.label, t.icon, fill, false);
+        Control(t, lo, hi, alpha, t.shownLabel(), t.icon, fill, false);
         if (t.isOn() && t.style != ui::Style::Round) {
             // A bright bar under the selected tool.
             const float w = hi.x - lo.x;
