@@ -496,7 +496,7 @@ struct UiDrawer::Impl {
         Rgba fill = t.isOn() ? kSelected : kGlass;
         if (Is(t, highlight->pressed)) fill = Mix(fill, {1, 1, 1, 1}, 0.18f);
         if (!ui::IsInteractable(t)) alpha *= 0.45f;
-        Control(t, lo, hi, alpha, t.label, t.icon, fill, false);
+        Control(t, lo, hi, alpha, t.shownLabel(), t.icon, fill, false);
         if (t.isOn() && t.style != ui::Style::Round) {
             // A bright bar under the selected tool.
             const float w = hi.x - lo.x;
@@ -552,9 +552,6 @@ struct UiDrawer::Impl {
     }
 
     void DrawNotification(const ui::Notification& n, ImVec2 lo, ImVec2 hi, float alpha) {
-        // Dim the room behind a question.
-        dl->AddRectFilled({0, 0}, P(kReferenceWidth, kReferenceHeight),
-                          Col({0, 0, 0, 0.35f}, alpha));
         Background(n, lo, hi, alpha);
         const float w = hi.x - lo.x;
         Text(bold, 54 * scale, n.title, {lo.x + 40 * scale, lo.y + 40 * scale},
@@ -610,10 +607,16 @@ struct UiDrawer::Impl {
         ImGui::NewFrame();
         dl = ImGui::GetBackgroundDrawList();
         elements = world.FindObjectsOfType<ui::Element>();
+        const ui::Element* modal = ui::TopModal(world);
         for (ui::Element* e : elements) {
             if (!e->enabled()) continue;
             const float alpha = DrawnAlpha(*e);
             if (alpha <= 0.004f) continue;
+            // Dim everything behind the dialog or question that takes the input.
+            if (e == modal) {
+                dl->AddRectFilled({0, 0}, P(kReferenceWidth, kReferenceHeight),
+                                  Col({0, 0, 0, 0.35f}, alpha));
+            }
             DrawElement(*e, alpha);
         }
         ImGui::Render();

@@ -113,11 +113,17 @@ void BuildInterface(ty::World& world, SceneContent& content) {
         Button(pm, "reset", "Rewind", {820, 45, 230, 120}, Style::Pill, "rewind");
     }
 
-    // The play button, bottom right.
+    // The play button, bottom right. It belongs to the main interface and comes and
+    // goes with the top bar: there is nothing to play before the board is placed,
+    // nor while it is being moved.
     ui->playbtn = Panel(uiObject, "playbtn", {850, 1690, 200, 200});
     {
         auto* playBtnUI = Panel(&ui->playbtn->object(), "playBtnUI", {0, 0, 200, 200});
         Button(&playBtnUI->object(), "play", "Play", {10, 10, 180, 180}, Style::Round, "play");
+        ty::ui::Panel* playbtn = ui->playbtn;
+        playbtn->Hide(true);
+        ui->topBar->onShow.Subscribe([playbtn](bool instant) { playbtn->Show(instant); });
+        ui->topBar->onHide.Subscribe([playbtn](bool instant) { playbtn->Hide(instant); });
     }
 
     // The time-scale slider: a compact card at the top right, clear of the track and of

@@ -34,6 +34,13 @@ ty::ui::Label* RowLabel(ty::Object* parent, const char* name, const char* text, 
     return l;
 }
 
+// A switch of the menu: reads "On" or "Off" as it is, under its symbol.
+ty::ui::Toggle* Switch(ty::Object* parent, const char* name, ty::ui::Rect rect) {
+    auto* t = Toggle(parent, name, "On", rect, nullptr, name);
+    t->offLabel = "Off";
+    return t;
+}
+
 }  // namespace
 
 void BuildPreferences(ty::World& world, SceneContent& content) {
@@ -52,9 +59,9 @@ void BuildPreferences(ty::World& world, SceneContent& content) {
     Label(menuObject, "title", "Settings", {0, 30, 800, 80}, 52);
 
     RowLabel(menuObject, "musicLabel", "Music", 140);
-    auto* music = Toggle(menuObject, "music", "On", {560, 140, 180, 90}, nullptr, "music");
+    auto* music = Switch(menuObject, "music", {560, 140, 180, 90});
     RowLabel(menuObject, "soundLabel", "Sound", 250);
-    auto* sound = Toggle(menuObject, "sound", "On", {560, 250, 180, 90}, nullptr, "sound");
+    auto* sound = Switch(menuObject, "sound", {560, 250, 180, 90});
     auto* menu = menuObject->AddComponent<UISettingsMenu>();
     menu->music = music;
     menu->sound = sound;
@@ -82,7 +89,7 @@ void BuildPreferences(ty::World& world, SceneContent& content) {
     }
 
     RowLabel(menuObject, "shadowsLabel", "Shadows", 580);
-    auto* shadows = Toggle(menuObject, "shadows", "On", {560, 580, 180, 90}, nullptr, "shadows");
+    auto* shadows = Switch(menuObject, "shadows", {560, 580, 180, 90});
     shadows->SetIsOnWithoutNotify(world.shadows != ty::ShadowQuality::None);
     if (quality) {
         ty::World* w = &world;

@@ -26,6 +26,14 @@ void BuildTopBar(ty::World&, SceneContent& content) {
     menu->newBtn = Control<ty::ui::Button>(bar, "newBtn");
     menu->settingsBtn = Control<ty::ui::Toggle>(bar, "settingsBtn");
     menu->settingsMenu = Control<ty::ui::Panel>(content.uiRoot, "settingsMenu");
+    // The settings menu closes with the top bar, so it never covers a move, the
+    // adjust screen or play mode, and opens again with the next press of its toggle.
+    if (auto* panel = bar->GetComponent<ty::ui::Panel>(); panel && menu->settingsBtn) {
+        panel->onHide.Subscribe([menu](bool instant) {
+            menu->settingsBtn->SetIsOnWithoutNotify(false);
+            if (menu->settingsMenu) menu->settingsMenu->Hide(instant);
+        });
+    }
 
     if (auto* move = Control<ty::ui::Button>(bar, "moveSceneBtn")) {
         move->onClick.Subscribe([menu]() { menu->HandleMoveScene(); });

@@ -1,5 +1,6 @@
 // The save and open dialog templates and the one-button message the track
-// flows use to report a problem.
+// flows use to report a problem. Both dialogs are modal: while one is up,
+// only its own controls take input.
 
 #include "scene/Scene.h"
 #include "tracks/SaveLoad.h"
@@ -22,6 +23,7 @@ void BuildSaveDialog(ty::Object& root) {
     panel->rect = {90, 520, 900, 560};
     panel->style = Style::Card;
     panel->background = kCardColour;
+    root.AddComponent<ty::ui::ModalLayer>();
     Label(&root, "title", "Save Track", {0, 40, 900, 80}, 52);
     Label(&root, "hint", "Name", {60, 130, 780, 40}, 30, {0.75f, 0.8f, 0.85f, 1})->centered = false;
     auto* input = Input(&root, "saveInput", {60, 180, 780, 110}, "Track name");
@@ -49,6 +51,7 @@ void BuildOpenDialog(ty::Object& root) {
     panel->rect = {90, 260, 900, 1300};
     panel->style = Style::Card;
     panel->background = kCardColour;
+    root.AddComponent<ty::ui::ModalLayer>();
     Label(&root, "title", "Open Track", {0, 40, 900, 80}, 52);
     auto* list = Panel(&root, "list", {40, 150, 820, 960});
     // The items' container: the path "openDialog/item/NAME" runs through it.

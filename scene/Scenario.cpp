@@ -59,6 +59,75 @@ std::string RestAfterWords(std::string_view line, int n) {
     return rest;
 }
 
+bool IsQuote(char c) {
+    return c == '"' || c == '\'';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+// The line without its comment: `#` starts one, except inside quotes that
+// open a word (a quoted control path may hold a `#`).
+std::string_view WithoutComment(std::string_view line) {
+    char quote = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '#') {
+            return line.substr(0, i);
+        } else if (IsQuote(c) &&
+                   (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
+            quote = c;
+        }
+    }
+    return line;
+}
+
+// A control path and the text after it, from the arguments of a control
+// command. A path in quotes may hold spaces (`"openDialog/item/Track 01"`).
+// An unquoted path runs up to the last `wordsAfter` words, spaces and all;
+// with `wordsAfter` negative it is the first word and free text follows.
+// `ok` is false for a missing path or an unclosed quote.
+struct PathArgs {
+    bool ok = false;
+    std::string path;
+    std::string rest;
+};
+
+PathArgs SplitControlPath(std::string_view args, int wordsAfter) {
+    args = Trim(args);
+    PathArgs a;
+    if (args.empty()) return a;
+    std::size_t restFrom;  // where the text after the path starts
+    if (IsQuote(args.front())) {
+        const std::size_t close = args.find(args.front(), 1);
+        if (close == std::string_view::npos) return a;
+        a.path = std::string(args.substr(1, close - 1));
+        restFrom = close + 1;
+    } else if (wordsAfter < 0) {
+        restFrom = 0;
+        while (restFrom < args.size() && !std::isspace(static_cast<unsigned char>(args[restFrom])))
+            ++restFrom;
+        a.path = std::string(args.substr(0, restFrom));
+    } else {
+        restFrom = args.size();
+        for (int n = 0; n < wordsAfter; ++n) {
+            while (restFrom > 0 && std::isspace(static_cast<unsigned char>(args[restFrom - 1])))
+                --restFrom;
+            while (restFrom > 0 && !std::isspace(static_cast<unsigned char>(args[restFrom - 1])))
+                --restFrom;
+        }
+        a.path = std::string(Trim(args.substr(0, restFrom)));
+    }
+    a.rest = std::string(Trim(args.substr(restFrom)));
+    a.ok = !a.path.empty();
+    return a;
+}
+
 bool Compare(const Json& actual, const std::string& op, const std::string& rawValue,
              std::string* reason) {
     const std::string value = Unquote(rawValue);
@@ -162,47 +231,60 @@ ScenarioResult ScenarioRunner::RunText(std::string_view text) {
 }
 
 ScenarioResult ScenarioRunner::RunLine(std::string_view rawLine, int n) {
-    std::string_view line = rawLine;
-    if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    const std::string_view line = WithoutComment(rawLine);
     const auto w = Words(line);
     if (w.empty()) return {};
     auto fail = [&](const std::string& message) { return ScenarioResult{false, n, message}; };
     const std::string& cmd = w[0];
-    auto control = [&](std::size_t argc) -> ty::ui::Element* {
-        if (w.size() < argc) return nullptr;
-        return ty::ui::FindControl(game_.world(), w[1]);
+    // An inactive control is still found, so that it is reported as hidden
+    // rather than unknown.
+    auto control = [&](const PathArgs& a) {
+        return ty::ui::FindControl(game_.world(), a.path, true);
     };
-    auto outcome = [&](ty::ui::PressOutcome o) -> ScenarioResult {
+    auto outcome = [&](const PathArgs& a, ty::ui::PressOutcome o) -> ScenarioResult {
         if (o == ty::ui::PressOutcome::Done) return {};
-        return fail(w[1] + ": " + std::string(ty::ui::DescribeOutcome(o)));
+        std::string why = a.path + ": " + std::string(ty::ui::DescribeOutcome(o));
+        if (o == ty::ui::PressOutcome::BehindModal) {
+            if (ty::ui::Element* modal = ty::ui::TopModal(game_.world())) {
+                auto* question = dynamic_cast<ty::ui::Notification*>(modal);
+                why += " (" + (question ? "\"" + question->title + "\"" : modal->object().name()) +
+                       ")";
+            }
+        }
+        return fail(why);
     };
+    const std::string args = RestAfterWords(line, 1);
 
     if (cmd == "press" || cmd == "down" || cmd == "up") {
-        if (w.size() != 2) return fail(cmd + " needs a control path");
-        ty::ui::Element* e = control(2);
-        if (!e) return fail("unknown control " + w[1]);
-        if (cmd == "press") return outcome(ty::ui::Press(*e));
-        if (cmd == "down") return outcome(ty::ui::PointerDown(*e));
-        return outcome(ty::ui::PointerUp(*e));
+        const PathArgs a = SplitControlPath(args, 0);
+        if (!a.ok || !a.rest.empty()) return fail(cmd + " needs a control path");
+        ty::ui::Element* e = control(a);
+        if (!e) return fail("unknown control " + a.path);
+        if (cmd == "press") return outcome(a, ty::ui::Press(*e));
+        if (cmd == "down") return outcome(a, ty::ui::PointerDown(*e));
+        return outcome(a, ty::ui::PointerUp(*e));
     }
     if (cmd == "toggle") {
-        if (w.size() != 3 || (w[2] != "on" && w[2] != "off")) return fail("toggle PATH on|off");
-        ty::ui::Element* e = control(3);
-        if (!e) return fail("unknown control " + w[1]);
-        return outcome(ty::ui::SetToggle(*e, w[2] == "on"));
+        const PathArgs a = SplitControlPath(args, 1);
+        if (!a.ok || (a.rest != "on" && a.rest != "off")) return fail("toggle PATH on|off");
+        ty::ui::Element* e = control(a);
+        if (!e) return fail("unknown control " + a.path);
+        return outcome(a, ty::ui::SetToggle(*e, a.rest == "on"));
     }
     if (cmd == "slide") {
+        const PathArgs a = SplitControlPath(args, 1);
         double v;
-        if (w.size() != 3 || !ParseFloat(w[2], v)) return fail("slide PATH VALUE");
-        ty::ui::Element* e = control(3);
-        if (!e) return fail("unknown control " + w[1]);
-        return outcome(ty::ui::Slide(*e, static_cast<float>(v)));
+        if (!a.ok || !ParseFloat(a.rest, v)) return fail("slide PATH VALUE");
+        ty::ui::Element* e = control(a);
+        if (!e) return fail("unknown control " + a.path);
+        return outcome(a, ty::ui::Slide(*e, static_cast<float>(v)));
     }
     if (cmd == "type") {
-        if (w.size() < 3) return fail("type PATH TEXT");
-        ty::ui::Element* e = control(3);
-        if (!e) return fail("unknown control " + w[1]);
-        return outcome(ty::ui::Type(*e, RestAfterWords(line, 2)));
+        const PathArgs a = SplitControlPath(args, -1);
+        if (!a.ok || a.rest.empty()) return fail("type PATH TEXT");
+        ty::ui::Element* e = control(a);
+        if (!e) return fail("unknown control " + a.path);
+        return outcome(a, ty::ui::Type(*e, a.rest));
     }
     if (cmd == "tap") {
         double x, y;
@@ -210,8 +292,12 @@ ScenarioResult ScenarioRunner::RunLine(std::string_view rawLine, int n) {
         // Script pixels count from the top left, like an image; the pointer
         // counts from the bottom left, like a phone screen.
         auto& screen = game_.world().screen();
-        if (ty::ui::Element* hit =
-                ty::ui::HitTest(game_.world(), static_cast<float>(x), static_cast<float>(y))) {
+        const float px = static_cast<float>(x), py = static_cast<float>(y);
+        if (ty::ui::Element* hit = ty::ui::HitTest(game_.world(), px, py)) {
+            if (hit == ty::ui::TopModal(game_.world()) && !hit->ScreenRect().Contains(px, py)) {
+                return fail("the room is behind the open dialog or notification (" +
+                            hit->object().name() + ")");
+            }
             return fail("the tap lands on the interface (" + hit->object().name() + "); use press");
         }
         game_.world().pointer().position = {static_cast<float>(x),

@@ -31,6 +31,8 @@ void UISaveDialog::Awake() {
 void UISaveDialog::OnDestroy() {
     if (cancelBtn) cancelBtn->onClick.UnsubscribeAll();
     if (saveBtn) saveBtn->onClick.UnsubscribeAll();
+    // A question about this dialog's file has nothing to answer once it is gone.
+    world().Destroy(world().Resolve(overwriteQuestion));
 }
 
 void UISaveDialog::HandleSaveClick() {
@@ -68,10 +70,11 @@ void UISaveDialog::HandleSaveClick() {
             }
         }
     };
-    root->ShowNotification(
+    ty::ui::Notification* question = root->ShowNotification(
         "UINotification_FileExists", "File Exists", "Overwrite existing file?",
         {{"No", "No", [answer]() { answer(false); }}, {"Yes", "Yes", [answer]() { answer(true); }}},
         -1);
+    if (question) overwriteQuestion = question->object().handle();
 }
 
 void UISaveDialog::HandleCancelClick() {

@@ -46,6 +46,7 @@ private:
 
     ty::ui::Panel* ui = nullptr;
     SceneController* controller = nullptr;
+    ty::ObjectHandle overwriteQuestion;  // the "File Exists" question, while asked
 };
 
 }  // namespace Orvane::Toppleyard

@@ -29,11 +29,22 @@ bool IsUsable(const Object& o) {
     return !o.destroyed() && o.activeInHierarchy();
 }
 
-Object* FindUsableDescendant(Object& from, std::string_view name) {
+bool IsPartOf(const Object& o, const Object& layer) {
+    for (const Object* p = &o; p; p = p->parent()) {
+        if (p == &layer) return true;
+    }
+    return false;
+}
+
+bool IsReachable(const Object& o, bool includeInactive) {
+    return includeInactive ? !o.destroyed() : IsUsable(o);
+}
+
+Object* FindDescendant(Object& from, std::string_view name, bool includeInactive) {
     for (Object* ch : from.children()) {
-        if (!IsUsable(*ch)) continue;
+        if (!IsReachable(*ch, includeInactive)) continue;
         if (ch->name() == name) return ch;
-        if (Object* d = FindUsableDescendant(*ch, name)) return d;
+        if (Object* d = FindDescendant(*ch, name, includeInactive)) return d;
     }
     return nullptr;
 }
@@ -60,11 +71,13 @@ Rect Element::ScreenRect() const {
 void Panel::Show(bool instant) {
     shown_ = true;
     if (instant || animationSeconds <= 0) alpha_ = 1;
+    onShow.Raise(instant);
 }
 
 void Panel::Hide(bool instant) {
     shown_ = false;
     if (instant || animationSeconds <= 0) alpha_ = 0;
+    onHide.Raise(instant);
 }
 
 void Panel::Update() {
@@ -75,6 +88,10 @@ void Panel::Update() {
 }
 
 // ---- Toggle ----
+
+const std::string& Toggle::shownLabel() const {
+    return isOn_ || offLabel.empty() ? label : offLabel;
+}
 
 void Toggle::Awake() {
     if (group) group->Register(this);
@@ -208,9 +225,17 @@ Notification* UiRoot::ShowNotification(std::string_view templateName, std::strin
         return nullptr;
     }
     World& w = world();
+    for (ObjectHandle h : shown_) {
+        Object* o = w.Resolve(h);
+        auto* n = o && !o->destroyed() ? o->GetComponent<Notification>() : nullptr;
+        if (n && n->templateName == templateName && n->title == title && n->message == message) {
+            return n;
+        }
+    }
     w.BeginCreation();
     Object* root = w.CreateObject("notification", &object());
     auto* n = root->AddComponent<Notification>();
+    root->AddComponent<ModalLayer>();
     n->templateName = std::string(templateName);
     n->title = std::move(title);
     n->message = std::move(message);
@@ -251,6 +276,21 @@ Notification* UiRoot::current() const {
     return nullptr;
 }
 
+void UiRoot::PushModal(Object& layer) {
+    std::erase(modals_, layer.handle());
+    modals_.push_back(layer.handle());
+}
+
+Element* UiRoot::topModal() const {
+    for (auto it = modals_.rbegin(); it != modals_.rend(); ++it) {
+        Object* o = world().Resolve(*it);
+        if (!o || o->destroyed()) continue;
+        auto* e = o->GetComponent<Element>();
+        if (e && IsVisible(*e)) return e;
+    }
+    return nullptr;
+}
+
 Object* UiRoot::selected() const {
     if (!hasSelected_) return nullptr;
     Object* o = world().Resolve(selected_);
@@ -263,10 +303,12 @@ void UiRoot::SetSelected(Object* o) {
 }
 
 void UiRoot::Update() {
-    std::erase_if(shown_, [&](ObjectHandle h) {
+    auto gone = [&](ObjectHandle h) {
         Object* o = world().Resolve(h);
         return !o || o->destroyed();
-    });
+    };
+    std::erase_if(shown_, gone);
+    std::erase_if(modals_, gone);
     for (ObjectHandle h : shown_) {
         Object* o = world().Resolve(h);
         auto* n = o->GetComponent<Notification>();
@@ -275,6 +317,12 @@ void UiRoot::Update() {
             if (n->lifetime <= 0) world().Destroy(o);
         }
     }
+}
+
+// ---- ModalLayer ----
+
+void ModalLayer::Awake() {
+    if (auto* root = world().FindObjectOfType<UiRoot>()) root->PushModal(object());
 }
 
 // ---- using the interface ----
@@ -289,8 +337,18 @@ bool IsVisible(const Element& e) {
     return visible;
 }
 
+Element* TopModal(World& world) {
+    auto* root = world.FindObjectOfType<UiRoot>();
+    return root ? root->topModal() : nullptr;
+}
+
+bool IsBehindModal(const Element& e) {
+    const Element* modal = TopModal(e.world());
+    return modal && !IsPartOf(e.object(), modal->object());
+}
+
 bool IsInteractable(const Element& e) {
-    if (!IsVisible(e)) return false;
+    if (!IsVisible(e) || IsBehindModal(e)) return false;
     bool ok = true;
     ForEachAncestorOrSelf(&e.object(), [&](const Object& o) {
         if (auto* g = o.GetComponent<PanelGroup>(); g && (!g->interactable || !g->blocksRaycasts)) {
@@ -305,28 +363,32 @@ bool IsInteractable(const Element& e) {
     return true;
 }
 
-Element* FindControl(World& world, std::string_view path) {
+Element* FindControl(World& world, std::string_view path, bool includeInactive) {
     auto parts = SplitPath(path);
     if (parts.empty()) return nullptr;
-    // Every usable object named like the first segment may start the path;
-    // the first whose descendants complete it wins.
-    for (Element* start : world.FindObjectsOfType<Element>()) {
-        Object* o = &start->object();
-        if (o->name() != parts[0] || !IsUsable(*o)) continue;
-        if (o->GetComponent<Element>() != start) continue;  // one try per object
-        bool complete = true;
-        for (std::size_t i = 1; i < parts.size() && complete; ++i) {
-            Object* next = FindUsableDescendant(*o, parts[i]);
-            if (!next) {
-                complete = false;
-            } else {
-                o = next;
+    // Every object named like the first segment may start the path; the
+    // first whose descendants complete it wins.
+    auto find = [&](bool inactive) -> Element* {
+        for (Element* start : world.FindObjectsOfType<Element>(inactive)) {
+            Object* o = &start->object();
+            if (o->name() != parts[0] || !IsReachable(*o, inactive)) continue;
+            if (o->GetComponent<Element>() != start) continue;  // one try per object
+            bool complete = true;
+            for (std::size_t i = 1; i < parts.size() && complete; ++i) {
+                Object* next = FindDescendant(*o, parts[i], inactive);
+                if (!next) {
+                    complete = false;
+                } else {
+                    o = next;
+                }
             }
+            if (!complete) continue;
+            if (auto* e = o->GetComponent<Element>()) return e;
         }
-        if (!complete) continue;
-        if (auto* e = o->GetComponent<Element>()) return e;
-    }
-    return nullptr;
+        return nullptr;
+    };
+    if (Element* e = find(false)) return e;
+    return includeInactive ? find(true) : nullptr;
 }
 
 std::string_view DescribeOutcome(PressOutcome o) {
@@ -337,6 +399,8 @@ std::string_view DescribeOutcome(PressOutcome o) {
             return "no such control";
         case PressOutcome::Hidden:
             return "the control is hidden";
+        case PressOutcome::BehindModal:
+            return "the control is behind the open dialog or notification";
         case PressOutcome::NotInteractable:
             return "the control is not interactable";
         case PressOutcome::WrongKind:
@@ -349,6 +413,7 @@ namespace {
 
 PressOutcome Check(Element& e) {
     if (!IsVisible(e)) return PressOutcome::Hidden;
+    if (IsBehindModal(e)) return PressOutcome::BehindModal;
     if (!IsInteractable(e)) return PressOutcome::NotInteractable;
     return PressOutcome::Done;
 }
@@ -421,8 +486,10 @@ PressOutcome Type(Element& e, std::string_view text) {
 }
 
 Element* HitTest(World& world, float x, float y) {
+    Element* const modal = TopModal(world);
     Element* hit = nullptr;
     for (Element* e : world.FindObjectsOfType<Element>()) {
+        if (modal && !IsPartOf(e->object(), modal->object())) continue;
         const bool control = dynamic_cast<Button*>(e) || dynamic_cast<Toggle*>(e) ||
                              dynamic_cast<Slider*>(e) || dynamic_cast<InputField*>(e);
         const bool solid = e->style == Style::Card || e->style == Style::Bar ||
@@ -432,7 +499,7 @@ Element* HitTest(World& world, float x, float y) {
         if (!e->ScreenRect().Contains(x, y)) continue;
         hit = e;
     }
-    return hit;
+    return hit ? hit : modal;
 }
 
 }  // namespace ty::ui

@@ -55,6 +55,11 @@ public:
     float animationSeconds = 0.25f;
     Vec3 slideFrom{0, 40, 0};  // offset in pixels the panel slides in from
 
+    // Raised by every Show and Hide (also when the panel already is so),
+    // with `instant`: lets other panels come and go with this one.
+    Event<bool> onShow;
+    Event<bool> onHide;
+
     bool shown() const { return shown_; }
     // Drawn alpha, 0..1, following the animation.
     float alpha() const { return alpha_; }
@@ -85,6 +90,8 @@ class ToggleGroup;
 class Toggle : public Element {
 public:
     std::string label;
+    // Shown instead of `label` while the toggle is off; empty: `label` either way.
+    std::string offLabel;
     std::string icon;
     bool interactable = true;
     ToggleGroup* group = nullptr;
@@ -95,6 +102,8 @@ public:
     Event<> onSwitchedOff;
 
     bool isOn() const { return isOn_; }
+    // The text to show for the current state.
+    const std::string& shownLabel() const;
     // Sets the state and raises onValueChanged when it changes; within a group
     // turning one toggle on turns the others off (a group that does not allow
     // switching off refuses to turn its last toggle off).
@@ -198,8 +207,17 @@ public:
     float lifetime = -1;  // seconds until it hides by itself; -1: until answered
 };
 
-// The root of the interface: the notification templates and the object the
-// pointer last selected.
+// Makes its object a modal layer (a dialog, a question): while it is up
+// (active and shown), nothing but its own controls takes input, neither the
+// rest of the interface nor the room behind it. Layers stack in the order
+// they wake; the topmost one that is up takes the input.
+class ModalLayer : public Component {
+public:
+    void Awake() override;
+};
+
+// The root of the interface: the notification templates, the modal layers
+// and the object the pointer last selected.
 class UiRoot : public Component {
 public:
     // Template builders by name; each gets the notification object and must
@@ -207,14 +225,22 @@ public:
     void RegisterTemplate(std::string name, std::function<void(Object& root)> build);
     bool HasTemplate(std::string_view name) const;
 
-    // Shows a notification built from the template; a button press runs its
-    // action and then removes the notification. Returns null for an unknown
-    // template (and logs an error).
+    // Shows a notification built from the template, as a modal layer; a
+    // button press runs its action and then removes the notification. The
+    // same question (template, title and message) asked again while it is
+    // shown is not stacked: the one shown is returned and keeps its actions.
+    // Returns null for an unknown template (and logs an error).
     Notification* ShowNotification(std::string_view templateName, std::string title,
                                    std::string message, std::vector<NotificationButton> buttons,
                                    float lifetime = -1);
     // The notification on top, or null.
     Notification* current() const;
+
+    // Puts an object on top of the modal layers (ModalLayer does this when it
+    // wakes); a layer leaves the stack when its object is destroyed.
+    void PushModal(Object& layer);
+    // The element of the topmost modal layer that is up, or null.
+    Element* topModal() const;
 
     // The object of the control last pressed (the "currently selected" object).
     Object* selected() const;
@@ -229,6 +255,7 @@ private:
     };
     std::vector<Template> templates_;
     std::vector<ObjectHandle> shown_;
+    std::vector<ObjectHandle> modals_;
     ObjectHandle selected_;
     bool hasSelected_ = false;
 };
@@ -237,16 +264,24 @@ private:
 
 // Whether a control can be seen and used: its object is active, every
 // enclosing panel is shown, every enclosing group is interactable and takes
-// pointer input, and the control itself is interactable.
+// pointer input, no modal layer is up above it, and the control itself is
+// interactable.
 bool IsVisible(const Element& e);
 bool IsInteractable(const Element& e);
 
+// The element of the topmost modal layer that is up, or null.
+Element* TopModal(World& world);
+// True while a modal layer is up that `e` is not part of.
+bool IsBehindModal(const Element& e);
+
 // The control at a path: the first segment names an interface object (a
 // panel, a notification, a tool's controls), each further segment a
-// descendant, searched depth first. Objects being destroyed are skipped.
-Element* FindControl(World& world, std::string_view path);
+// descendant, searched depth first. Segments may hold spaces. Objects being
+// destroyed are skipped; so are inactive ones, unless `includeInactive`
+// (then an active match still wins over an inactive one).
+Element* FindControl(World& world, std::string_view path, bool includeInactive = false);
 
-enum class PressOutcome { Done, NotFound, Hidden, NotInteractable, WrongKind };
+enum class PressOutcome { Done, NotFound, Hidden, BehindModal, NotInteractable, WrongKind };
 std::string_view DescribeOutcome(PressOutcome o);
 
 // Pointer-down, pointer-up and click, as a finger does; a toggle flips.
@@ -260,6 +295,8 @@ PressOutcome Type(Element& e, std::string_view text);
 
 // The topmost visible, pointer-taking element under a screen pixel (top-left
 // origin), or null: used to tell a press on a control from a tap on the world.
+// While a modal layer is up only its elements are hit, and a pixel outside
+// them hits the layer itself: nothing behind it takes the press.
 Element* HitTest(World& world, float x, float y);
 
 }  // namespace ty::ui

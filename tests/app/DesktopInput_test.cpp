@@ -7,6 +7,8 @@
 
 #include "AppTestContext.h"
 #include "platform/ui/Ui.h"
+#include "stage/SceneController.h"
+#include "stage/UIController.h"
 
 namespace ty::app::testing {
 
@@ -156,6 +158,30 @@ TEST_F(DesktopClick, ClickOnEmptySpaceTapsTheWorld) {
         Click(r.x + 10, r.y + 10);
         EXPECT_EQ(taps_, 1);
     }
+}
+
+// While a question is up a click reaches only its buttons: not the top bar
+// behind it, not the room.
+TEST_F(DesktopClick, WhileAQuestionIsUpOnlyItsButtonsTakeClicks) {
+    int yes = 0, no = 0;
+    game_->controller().uiController->ShowNotificationYesNo([&] { ++yes; }, [&] { ++no; },
+                                                            "Really?", "Question");
+    auto& undo = dynamic_cast<ui::Button&>(Control("topBar/undoBtn"));
+    int clicks = 0;
+    undo.onClick.Subscribe([&]() { ++clicks; }, this);
+    float x, y;
+    Centre(undo, x, y);
+    Click(x, y);
+    Click(300, 1620);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(taps_, 0);
+    Centre(Control("notification/No"), x, y);
+    Click(x, y);
+    EXPECT_EQ(no, 1);
+    EXPECT_EQ(yes, 0);
+    Centre(undo, x, y);
+    Click(x, y);
+    EXPECT_EQ(clicks, 1) << "the top bar takes clicks again once the question is answered";
 }
 
 // Held still, then dragged: the phone turns and nothing is tapped.

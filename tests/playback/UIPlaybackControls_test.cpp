@@ -144,5 +144,40 @@ TEST_F(PlaybackControls, TrackWithCurvesToppleToTheLastDomino) {
     EXPECT_EQ(*FindInDump(dump, "stats.count"), *FindInDump(dump, "stats.toppled"));
 }
 
+// The play button belongs to the main interface: it is not there while the
+// floor is scanned or while the board is first set down, so nothing can be
+// knocked before there is a board; it comes with the top bar once the board
+// is placed, and goes with it in play mode.
+TEST(PlayButton, ComesWithTheMainInterfaceOnceTheBoardIsPlaced) {
+    TestGame g;
+    EXPECT_TRUE(g.Run(R"(
+        camera 0 1.35 -1.2 0 0 0.4
+        frames 1
+        expect panels.playbtn == false
+        until panels.scanning == true 5
+        expect panels.playbtn == false
+    )"));
+    const auto scanning = g.Run("press playbtn/play");
+    EXPECT_FALSE(scanning);
+    EXPECT_NE(std::string(scanning.message()).find("hidden"), std::string::npos)
+        << scanning.message();
+    EXPECT_TRUE(g.Run("until panels.placeScene == true 15\nexpect panels.playbtn == false"));
+    EXPECT_FALSE(g.Run("press playbtn/play")) << "during the first move";
+    EXPECT_EQ(g.LogCount("info: Knock"), 0);
+    EXPECT_TRUE(g.Run(R"(
+        press placeScene/placeSceneBtn
+        wait 1
+        expect panels.topBar == true
+        expect panels.playbtn == true
+        expect panels.playModeUI == false
+        expect playback.isPlaying == false
+        press playbtn/play
+        frames 2
+        expect playback.isPlaying == true
+        expect panels.playbtn == false
+    )"));
+    EXPECT_EQ(g.LogCount("info: Knock"), 1);
+}
+
 }  // namespace
 }  // namespace Orvane::Toppleyard

@@ -85,5 +85,31 @@ TEST(Settings, SettingAValueIsStoredAndAnnouncedEvenWhenUnchanged) {
     EXPECT_EQ(t.game().preferences().GetInt("musicEnabled", -1), 1);
 }
 
+// Each switch of the settings menu reads "On" or "Off" as it is: from the
+// stored state at start, and after every press.
+TEST(SettingsMenu, EachSwitchReadsOnOrOffAsItIs) {
+    TestGame t;
+    t.game().preferences().SetInt("musicEnabled", 0);
+    t.Restart();
+    ASSERT_TRUE(t.PlaceBoard());
+    ASSERT_TRUE(t.Run("press topBar/settingsBtn\nframes 20"));
+    const struct {
+        const char* path;
+        const char* state;
+    } switches[] = {{"settingsMenu/music", "settings.music"},
+                    {"settingsMenu/sound", "settings.sound"},
+                    {"settingsMenu/shadows", "quality.shadows"}};
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.path);
+        ty::ui::Toggle* toggle = ToggleAt(t, s.path);
+        ASSERT_NE(toggle, nullptr);
+        for (int press = 0; press < 3; ++press) {
+            EXPECT_EQ(toggle->shownLabel(), t.Get<bool>(s.state) ? "On" : "Off") << press;
+            ASSERT_TRUE(t.Run(std::string("press ") + s.path));
+        }
+    }
+    EXPECT_EQ(ToggleAt(t, "settingsMenu/music")->shownLabel(), "On");
+}
+
 }  // namespace
 }  // namespace Orvane::Toppleyard

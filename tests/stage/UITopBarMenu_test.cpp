@@ -70,5 +70,35 @@ TEST(UITopBarMenu, AdjustButtonOpensTheAdjustScreen) {
         "press topBar/adjustSceneBtn\nframes 2\nexpect panels.adjust == true\npress adjust/done"));
 }
 
+// The settings menu goes with the main interface: whatever hides the top bar
+// closes it, so it never covers a move, the adjust screen or play mode, and
+// one press of its toggle opens it again afterwards.
+TEST(UITopBarMenu, SettingsMenuClosesWhenTheMainInterfaceHides) {
+    const struct {
+        const char* what;
+        const char* hide;
+        const char* back;
+    } cases[] = {
+        {"move", "press topBar/moveSceneBtn", "press placeScene/cancelPlaceSceneBtn"},
+        {"adjust", "press topBar/adjustSceneBtn", "press adjust/done"},
+        {"play", "press playbtn/play", "press playback/stop\nwait 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestGame t;
+        ASSERT_TRUE(t.PlaceBoard());
+        ASSERT_TRUE(
+            t.Run("press topBar/settingsBtn\nwait 0.5\nexpect panels.settingsMenu == true"));
+        ASSERT_TRUE(t.Run(std::string(c.hide) + "\nframes 2\nexpect panels.topBar == false"));
+        EXPECT_FALSE(t.Get<bool>("panels.settingsMenu"));
+        EXPECT_FALSE(t.Run("press settingsMenu/music")) << "its controls go with it";
+        EXPECT_TRUE(t.Get<bool>("settings.music"));
+
+        ASSERT_TRUE(t.Run(std::string(c.back) + "\nwait 1\nexpect panels.topBar == true"));
+        EXPECT_FALSE(t.Get<bool>("panels.settingsMenu")) << "it does not come back by itself";
+        EXPECT_TRUE(t.Run("press topBar/settingsBtn\nexpect panels.settingsMenu == true"));
+    }
+}
+
 }  // namespace
 }  // namespace Orvane::Toppleyard

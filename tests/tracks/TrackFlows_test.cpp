@@ -112,6 +112,23 @@ TEST(TrackFlows, OpeningATrackReplacesTheBoardAndLeavesNothingToUndo) {
     EXPECT_EQ(testing::ReadFile(t.File("temp")), autosave);
 }
 
+// A track whose name holds spaces is picked by its path as it stands, in
+// quotes or not.
+TEST(TrackFlows, ATrackNamedWithSpacesIsPickedByItsPath) {
+    for (const char* press :
+         {"press openDialog/item/Track 01", R"(press "openDialog/item/Track 01")",
+          "press 'openDialog/item/Track 01'"}) {
+        SCOPED_TRACE(press);
+        TestGame t;
+        ASSERT_TRUE(t.PlaceBoard());
+        testing::WriteFile(t.File("Track 01.scene"), LayoutOf(3));
+        testing::WriteFile(t.File("Track.scene"), LayoutOf(2));
+        EXPECT_TRUE(t.Run("press topBar/loadBtn\nframes 1\n" + std::string(press) +
+                          "\nframes 1\nexpect session.title == \"Track 01\""));
+        EXPECT_EQ(t.Get<int>("board.dominoes"), 3);
+    }
+}
+
 TEST(TrackFlows, OpenWithUnsavedChangesAnsweredYesOnlySaves) {
     TestGame t;
     ASSERT_TRUE(t.PlaceBoard());

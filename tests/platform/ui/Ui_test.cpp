@@ -197,5 +197,79 @@ TEST_F(UiTest, NotificationWithLifetimeHidesByItself) {
     EXPECT_EQ(root->current(), nullptr);
 }
 
+// A modal layer takes every press while it is up: controls behind it refuse,
+// a pixel anywhere else hits the layer, and a question on top of a dialog
+// takes over from the dialog until it goes.
+TEST_F(UiTest, OnlyTheTopmostModalLayerTakesInput) {
+    root->RegisterTemplate("ask", [](Object& o) {
+        o.GetComponent<Notification>()->rect = {100, 100, 400, 300};
+    });
+    auto* bar = Make<Panel>("bar", &root->object());
+    auto* behind = Make<Button>("undo", &bar->object());
+    behind->rect = {0, 0, 100, 100};
+    auto* dialog = Make<Panel>("dialog", &root->object());
+    dialog->rect = {100, 200, 600, 600};
+    auto* ok = Make<Button>("ok", &dialog->object());
+    ok->rect = {0, 0, 200, 100};
+    EXPECT_EQ(TopModal(world), nullptr);
+    EXPECT_EQ(HitTest(world, 50, 50), behind);
+
+    dialog->object().AddComponent<ModalLayer>();
+    EXPECT_EQ(TopModal(world), dialog);
+    EXPECT_EQ(Press(*behind), PressOutcome::BehindModal);
+    EXPECT_FALSE(IsInteractable(*behind));
+    EXPECT_EQ(HitTest(world, 50, 50), dialog) << "the layer covers the whole screen";
+    EXPECT_EQ(HitTest(world, 150, 250), ok);
+
+    int yes = 0;
+    root->ShowNotification("ask", "Sure?", "", {{"yes", "Yes", [&] { ++yes; }}});
+    EXPECT_EQ(Press(*ok), PressOutcome::BehindModal);
+    EXPECT_EQ(HitTest(world, 150, 250), root->current());
+    EXPECT_EQ(Press(*FindControl(world, "notification/yes")), PressOutcome::Done);
+    EXPECT_EQ(yes, 1);
+    EXPECT_EQ(Press(*ok), PressOutcome::Done) << "the dialog takes over again";
+
+    dialog->Hide(true);  // a hidden layer holds nothing back
+    EXPECT_EQ(TopModal(world), nullptr);
+    EXPECT_EQ(Press(*behind), PressOutcome::Done);
+    dialog->Show(true);
+    world.Destroy(&dialog->object());
+    EXPECT_EQ(Press(*behind), PressOutcome::Done);
+}
+
+TEST_F(UiTest, TheSameQuestionAskedAgainIsNotStacked) {
+    root->RegisterTemplate("ask", [](Object&) {});
+    int first = 0, second = 0;
+    Notification* a =
+        root->ShowNotification("ask", "Save?", "Unsaved", {{"yes", "Yes", [&] { ++first; }}});
+    Notification* b =
+        root->ShowNotification("ask", "Save?", "Unsaved", {{"yes", "Yes", [&] { ++second; }}});
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(world.FindObjectsOfType<Notification>().size(), 1u);
+    EXPECT_NE(root->ShowNotification("ask", "Save?", "Something else", {}), a);
+    EXPECT_EQ(world.FindObjectsOfType<Notification>().size(), 2u);
+}
+
+TEST_F(UiTest, FindControlCanReachInactiveControlsAndPrefersActiveOnes) {
+    auto* panel = Make<Panel>("list", &root->object());
+    auto* off = Make<Button>("Track 01", &panel->object());
+    off->object().SetActive(false);
+    EXPECT_EQ(FindControl(world, "list/Track 01"), nullptr);
+    ASSERT_EQ(FindControl(world, "list/Track 01", true), off);
+    EXPECT_EQ(Press(*off), PressOutcome::Hidden);
+    auto* on = Make<Button>("Track 01", &Make<Panel>("list", &root->object())->object());
+    EXPECT_EQ(FindControl(world, "list/Track 01", true), on);
+}
+
+TEST_F(UiTest, ASwitchShowsItsOffLabelWhileOff) {
+    auto* t = Make<Toggle>("music", &root->object());
+    t->label = "On";
+    EXPECT_EQ(t->shownLabel(), "On") << "no off label: the label either way";
+    t->offLabel = "Off";
+    EXPECT_EQ(t->shownLabel(), "Off");
+    t->SetIsOn(true);
+    EXPECT_EQ(t->shownLabel(), "On");
+}
+
 }  // namespace
 }  // namespace ty::ui
