@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <random>
 
@@ -81,6 +82,44 @@ TEST(UIOpenDialog, ListsTheTracksInFileSystemOrderOneItemEvery100Units) {
         EXPECT_EQ(ty::ui::FindControl(t.world(), "openDialog/item/" + shown), dialog->items()[i]);
     }
     EXPECT_TRUE(t.Run("press openDialog/cancelBtn\nframes 2\nexpect panels.openDialog == false"));
+}
+
+// Names from the folder are listed only when they are names a track can
+// have (the save dialog's rule, in valid UTF-8), and every listed one opens.
+TEST(UIOpenDialog, ListsExactlyTheTracksThatCanBeOpenedAndEachOneOpens) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    const std::vector<std::string> good = {"Plain", "K\u00fcche", "Track 01", " spaced ", "x"};
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        testing::WriteFile(t.File(good[i] + ".scene"), LayoutOf(static_cast<int>(i) + 2));
+    }
+    for (const char* bad : {"my.track.scene", ".scene", "a:b.scene", "back\\slash.scene",
+                            "\xff\xfe.scene", "notes.txt", "Plain.scene.bak"}) {
+        testing::WriteFile(t.File(bad), LayoutOf(3));
+    }
+    std::filesystem::create_directory(t.File("Folder.scene"));
+
+    auto listed = t.controller().saveLoad->GetSceneList();
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> expected;
+    for (const auto& name : good) expected.push_back(name + ".scene");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        SCOPED_TRACE(good[i]);
+        ASSERT_TRUE(t.Run("press topBar/loadBtn\nframes 1"));
+        ASSERT_NE(OpenDialog(t), nullptr);
+        EXPECT_EQ(OpenDialog(t)->items().size(), good.size());
+        ty::ui::Element* item = t.Control("openDialog/item/" + good[i]);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(ty::ui::Press(*item), ty::ui::PressOutcome::Done);
+        t.Frames(2);
+        EXPECT_EQ(t.Dump()["notification"], nullptr);
+        EXPECT_EQ(t.Get<std::string>("session.title"), good[i]);
+        EXPECT_EQ(t.Get<int>("board.dominoes"), static_cast<int>(i) + 2);
+        EXPECT_FALSE(t.Get<bool>("panels.openDialog"));
+    }
 }
 
 TEST(TrackFlows, OpeningATrackReplacesTheBoardAndLeavesNothingToUndo) {
@@ -243,6 +282,24 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
         EXPECT_TRUE(t.Run("press notification/OK\nframes 2"));
         EXPECT_EQ(Snapshot(t), before);
     }
+}
+
+// A chosen name is checked again before the file is read (only code can
+// choose a name that is not listed); the message reads like the others.
+TEST(TrackFlows, AChosenNameThatIsNotATrackNameIsRefused) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    testing::WriteFile(t.File("my.track.scene"), LayoutOf(3));
+    const BoardSnapshot before = Snapshot(t);
+    ASSERT_TRUE(t.Run("press topBar/loadBtn\nframes 1"));
+    ASSERT_NE(OpenDialog(t), nullptr);
+    OpenDialog(t)->HandleFileSelect("my.track.scene");
+    t.Frames(2);
+    EXPECT_EQ(t.Get<std::string>("notification.title"), "Cannot Open Track");
+    EXPECT_EQ(t.Get<std::string>("notification.message"),
+              "The track \"my.track\" does not have a valid track name. Your board is unchanged.");
+    EXPECT_FALSE(t.Get<bool>("panels.openDialog"));
+    EXPECT_EQ(Snapshot(t), before);
 }
 
 TEST(TrackFlows, ADataFolderThatCannotBeListedIsReported) {
