@@ -120,13 +120,7 @@ void PointerInput::Release(float x, float y, double time) {
 void PointerInput::TypeText(std::string_view text) {
     Object* o = Resolve(focused_);
     if (!o) return;
-    auto* field = o->GetComponent<ui::InputField>();
-    if (!field) return;
-    for (char c : text) {
-        if (c < 0x20 || c > 0x7e) continue;
-        const char one[1] = {c};
-        (void)ui::Type(*field, std::string_view(one, 1));
-    }
+    if (auto* field = o->GetComponent<ui::InputField>()) (void)ui::Type(*field, text);
 }
 
 void PointerInput::Backspace() {
@@ -134,6 +128,16 @@ void PointerInput::Backspace() {
     if (!o) return;
     auto* field = o->GetComponent<ui::InputField>();
     if (field && ui::IsInteractable(*field)) field->Backspace();
+}
+
+bool PointerInput::typing() const {
+    Object* o = Resolve(focused_);
+    auto* field = o ? o->GetComponent<ui::InputField>() : nullptr;
+    return field && ui::IsVisible(*field);
+}
+
+void PointerInput::LeaveField() {
+    focused_ = {};
 }
 
 Vec3 PointerInput::TakeLookDelta() {

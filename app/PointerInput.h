@@ -34,9 +34,15 @@ public:
     void Press(float x, float y, double time);
     void Move(float x, float y, double time);
     void Release(float x, float y, double time);
-    // Typed text for the focused input field (printable ASCII only) and backspace.
+    // Typed text (UTF-8, as the window's text input gives it) for the focused
+    // input field, through its check; Backspace removes its last character.
     void TypeText(std::string_view text);
     void Backspace();
+    // True while a shown input field takes typed text.
+    bool typing() const;
+    // Leaves the focused field: typed text goes nowhere until a field is
+    // pressed again.
+    void LeaveField();
 
     // True while the held press turns the phone; TakeLookDelta returns the pixels
     // moved since the last call.

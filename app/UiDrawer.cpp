@@ -105,7 +105,10 @@ struct UiDrawer::Impl {
         ImFontConfig config;
         config.OversampleH = 2;
         config.OversampleV = 1;
-        static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2190, 0x21FF, 0};
+        // Latin letters (names may be typed in them), dashes and quotes, the
+        // euro sign and the arrows.
+        static const ImWchar ranges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x20AC,
+                                         0x20AC, 0x2190, 0x21FF, 0};
         for (const char* folder : kFontFolders) {
             const std::string sans = std::string(folder) + "DejaVuSans.ttf";
             const std::string sansBold = std::string(folder) + "DejaVuSans-Bold.ttf";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Utf8.h"
 #include "platform/World.h"
 
 namespace ty::ui {
@@ -174,16 +175,24 @@ void InputField::SetText(std::string text) {
     onValueChanged.Raise(text_);
 }
 
-void InputField::TypeChar(char c) {
-    if (onValidateInput) c = onValidateInput(text_, static_cast<int>(text_.size()), c);
-    if (c == '\0') return;
-    text_.push_back(c);
+namespace {
+bool IsControlCharacter(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+}  // namespace
+
+void InputField::TypeChar(char32_t c) {
+    if (IsControlCharacter(c)) return;
+    if (onValidateInput) {
+        c = onValidateInput(text_, static_cast<int>(utf8::Count(text_)), c);
+        if (c == U'\0' || IsControlCharacter(c)) return;
+    }
+    if (!utf8::Append(text_, c)) return;
     onValueChanged.Raise(text_);
 }
 
 void InputField::Backspace() {
-    if (text_.empty()) return;
-    text_.pop_back();
+    if (!utf8::PopBack(text_)) return;
     onValueChanged.Raise(text_);
 }
 
@@ -416,7 +425,10 @@ PressOutcome Type(Element& e, std::string_view text) {
     auto* field = dynamic_cast<InputField*>(&e);
     if (!field) return PressOutcome::WrongKind;
     if (auto c = Check(e); c != PressOutcome::Done) return c;
-    for (char c : text) field->TypeChar(c);
+    for (std::size_t pos = 0; pos < text.size();) {
+        char32_t c = 0;
+        if (utf8::Next(text, pos, c)) field->TypeChar(c);
+    }
     return PressOutcome::Done;
 }
 

@@ -146,20 +146,25 @@ private:
     float value_ = 0;
 };
 
+// A line of UTF-8 text, typed and deleted one character (code point) at a
+// time.
 class InputField : public Element {
 public:
     bool interactable = true;
     std::string placeholder;
-    // The per-character check: given the text, the insertion position and the
-    // character, returns the character to insert or '\0' for none.
-    std::function<char(const std::string& text, int pos, char c)> onValidateInput;
+    // The per-character check: given the text, the insertion position (in
+    // characters) and the character, returns the character to insert or
+    // U'\0' for none.
+    std::function<char32_t(const std::string& text, int pos, char32_t c)> onValidateInput;
     Event<const std::string&> onValueChanged;
 
     const std::string& text() const { return text_; }
     // Sets the text as is (no check), as code does.
     void SetText(std::string text);
-    // Types one character at the end, through the check.
-    void TypeChar(char c);
+    // Types one character at the end, through the check. Control characters
+    // and values that are not characters are never inserted.
+    void TypeChar(char32_t c);
+    // Removes the last character, with all of its bytes.
     void Backspace();
 
 private:
@@ -256,6 +261,8 @@ PressOutcome PointerUp(Element& e);
 // Sets a toggle as a click would; nothing happens when it is already so.
 PressOutcome SetToggle(Element& e, bool on);
 PressOutcome Slide(Element& e, float value);
+// Types UTF-8 text into an input field one character at a time; bytes that
+// are not UTF-8 are skipped.
 PressOutcome Type(Element& e, std::string_view text);
 
 // The topmost visible, pointer-taking element under a screen pixel (top-left

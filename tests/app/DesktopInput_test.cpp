@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -21,6 +22,20 @@ SDL_Event MouseButton(Uint32 type, Uint8 button, float screenX, float screenY) {
     e.button.button = button;
     e.button.x = static_cast<Sint32>(30 + screenX * 0.5f);
     e.button.y = static_cast<Sint32>(screenY * 0.5f);
+    return e;
+}
+
+SDL_Event Key(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    return e;
+}
+
+SDL_Event Text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
     return e;
 }
 
@@ -187,6 +202,33 @@ TEST_F(DesktopClick, KeysWalkAndStayInsideTheRoom) {
     const Vec3 stopped = camera->position();
     input_->Update(0.5f);
     EXPECT_EQ(camera->position().z, stopped.z);
+}
+
+// The window's text input is UTF-8; Backspace takes whole characters; Esc
+// first leaves the field and quits only when nothing is being typed.
+TEST_F(DesktopClick, TypingANameKeepsEveryCharacterAndEscLeavesTheField) {
+    std::ostringstream out;
+    Orvane::Toppleyard::ScenarioRunner runner(*game_, out);
+    ASSERT_TRUE(runner.RunText("press topBar/saveBtn\nframes 1\n").ok);
+    auto& field = dynamic_cast<ui::InputField&>(Control("saveDialog/saveInput"));
+    field.SetText("");
+    float x, y;
+    Centre(field, x, y);
+    Click(x, y);
+    for (const char* piece : {"K", "\u00fc", "che"}) input_->HandleEvent(Text(piece), 0.2);
+    EXPECT_EQ(field.text(), "K\u00fcche");
+    input_->HandleEvent(Key(SDLK_BACKSPACE), 0.3);
+    EXPECT_EQ(field.text(), "K\u00fcch");
+    for (int i = 0; i < 3; ++i) input_->HandleEvent(Key(SDLK_BACKSPACE), 0.4);
+    EXPECT_EQ(field.text(), "K");
+
+    input_->HandleEvent(Key(SDLK_ESCAPE), 0.5);
+    EXPECT_FALSE(input_->quitRequested());
+    EXPECT_EQ(game_->world().Resolve(input_->pointer().highlight().focused), nullptr);
+    input_->HandleEvent(Text("x"), 0.6);
+    EXPECT_EQ(field.text(), "K") << "the field no longer takes text";
+    input_->HandleEvent(Key(SDLK_ESCAPE), 0.7);
+    EXPECT_TRUE(input_->quitRequested());
 }
 
 }  // namespace ty::app::testing

@@ -123,9 +123,9 @@ TEST_F(UiTest, DestroyedToggleLeavesItsGroup) {
 
 TEST_F(UiTest, InputFieldCheckDropsRefusedCharacters) {
     auto* field = Make<InputField>("name", &root->object());
-    field->onValidateInput = [](const std::string& text, int, char c) -> char {
-        if (text.size() >= 4 || c == ' ') return '\0';
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    field->onValidateInput = [](const std::string& text, int, char32_t c) -> char32_t {
+        if (text.size() >= 4 || c == U' ') return U'\0';
+        return c < 0x80 ? static_cast<char32_t>(std::toupper(static_cast<int>(c))) : c;
     };
     int changes = 0;
     field->onValueChanged.Subscribe([&](const std::string&) { ++changes; });
@@ -134,6 +134,34 @@ TEST_F(UiTest, InputFieldCheckDropsRefusedCharacters) {
     EXPECT_EQ(changes, 4);
     field->SetText("free text");  // code is not checked
     EXPECT_EQ(field->text(), "free text");
+}
+
+// Typed text is UTF-8: the check sees each character whole, at its position
+// counted in characters, and Backspace takes a character, not a byte.
+TEST_F(UiTest, InputFieldTypesAndDeletesWholeCharacters) {
+    auto* field = Make<InputField>("name", &root->object());
+    std::vector<std::pair<int, char32_t>> seen;
+    field->onValidateInput = [&](const std::string&, int pos, char32_t c) -> char32_t {
+        seen.emplace_back(pos, c);
+        return c;
+    };
+    EXPECT_EQ(Type(*field, "K\u00fcche \u20ac"), PressOutcome::Done);
+    EXPECT_EQ(field->text(), "K\u00fcche \u20ac");
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<int, char32_t>>{
+                  {0, U'K'}, {1, 0xFC}, {2, U'c'}, {3, U'h'}, {4, U'e'}, {5, U' '}, {6, 0x20AC}}));
+    // Control characters and bytes that are not UTF-8 are never inserted.
+    seen.clear();
+    EXPECT_EQ(Type(*field, "\t\n\xff\x7f"), PressOutcome::Done);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(field->text(), "K\u00fcche \u20ac");
+
+    const char* const after[] = {"K\u00fcche ", "K\u00fcche", "K\u00fcch", "K\u00fcc",
+                                 "K\u00fc",     "K",          ""};
+    for (const char* expected : after) {
+        field->Backspace();
+        EXPECT_EQ(field->text(), expected);
+    }
 }
 
 TEST_F(UiTest, SliderClampsAndReportsChangesOnly) {
