@@ -70,7 +70,12 @@ void DesktopInput::HandleEvent(const SDL_Event& event, double time) {
             }
             break;
         case SDL_MOUSEWHEEL:
-            rig_.Move(0, 0, kWheelStep * static_cast<float>(event.wheel.y));
+            // Over a scroll area the wheel scrolls it; elsewhere it lifts the phone.
+            ToScreen(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY),
+                     x, y);
+            if (!pointer_.Wheel(x, y, static_cast<float>(event.wheel.y))) {
+                rig_.Move(0, 0, kWheelStep * static_cast<float>(event.wheel.y));
+            }
             break;
         case SDL_TEXTINPUT:
             pointer_.TypeText(event.text.text);

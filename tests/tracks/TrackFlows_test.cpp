@@ -84,6 +84,73 @@ TEST(UIOpenDialog, ListsTheTracksInFileSystemOrderOneItemEvery100Units) {
     EXPECT_TRUE(t.Run("press openDialog/cancelBtn\nframes 2\nexpect panels.openDialog == false"));
 }
 
+ty::ui::Rect Within(const ty::ui::Rect& r, float inset) {
+    return {r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset};
+}
+bool Overlap(const ty::ui::Rect& a, const ty::ui::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+bool Inside(const ty::ui::Rect& inner, const ty::ui::Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+ty::ui::Element* HitAtCentre(TestGame& t, const ty::ui::Element& e) {
+    const ty::ui::Rect r = e.ScreenRect();
+    return ty::ui::HitTest(t.world(), r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+}
+
+// Twenty tracks: the list shows what fits in its area and no more; the
+// items below it are neither seen nor hit, Cancel is, and the card leaves
+// the statistics and the speed card free.
+TEST(UIOpenDialog, ALongListStaysInsideItsAreaAndCancelStaysReachable) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    MakeEdit(t);
+    t.controller().session->SetTitle("Before");
+    t.controller().session->SetUnsavedChanges(false);
+    for (int i = 1; i <= 20; ++i) {
+        testing::WriteFile(t.File("Track " + std::to_string(100 + i).substr(1) + ".scene"),
+                           LayoutOf(3));
+    }
+    const BoardSnapshot before = Snapshot(t);
+    ASSERT_TRUE(t.Run("press topBar/loadBtn\nframes 20"));
+    auto* dialog = OpenDialog(t);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->items().size(), 20u);
+    EXPECT_EQ(dialog->content->rect.h, 2000.0f);
+
+    const ty::ui::Rect view = t.Control("openDialog/list")->ScreenRect();
+    int shown = 0;
+    for (ty::ui::Button* item : dialog->items()) {
+        const ty::ui::Rect r = item->ScreenRect();
+        if (Inside(r, view)) {
+            ++shown;
+            EXPECT_EQ(HitAtCentre(t, *item), item) << item->object().name();
+        } else if (!Overlap(r, view)) {
+            EXPECT_NE(HitAtCentre(t, *item), item) << item->object().name();
+        }
+    }
+    EXPECT_GE(shown, 5);
+    EXPECT_LT(shown, 20);
+    EXPECT_NE(HitAtCentre(t, *dialog->items().back()), dialog->items().back());
+    EXPECT_EQ(HitAtCentre(t, *dialog->cancelBtn), dialog->cancelBtn);
+
+    const ty::ui::Rect card = dialog->GetComponent<ty::ui::Panel>()->ScreenRect();
+    EXPECT_TRUE(Inside(dialog->cancelBtn->ScreenRect(), card));
+    EXPECT_TRUE(Inside(view, card));
+    for (const char* covered : {"playback/stats", "timescale"}) {
+        EXPECT_FALSE(Overlap(card, Within(t.Control(covered)->ScreenRect(), 1))) << covered;
+    }
+
+    // Pressing where Cancel is drawn cancels.
+    ty::ui::Element* atCancel = HitAtCentre(t, *dialog->cancelBtn);
+    ASSERT_NE(atCancel, nullptr);
+    EXPECT_EQ(ty::ui::Press(*atCancel), ty::ui::PressOutcome::Done);
+    t.Frames(2);
+    EXPECT_FALSE(t.Get<bool>("panels.openDialog"));
+    EXPECT_EQ(Snapshot(t), before);
+}
+
 // Names from the folder are listed only when they are names a track can
 // have (the save dialog's rule, in valid UTF-8), and every listed one opens.
 TEST(UIOpenDialog, ListsExactlyTheTracksThatCanBeOpenedAndEachOneOpens) {
