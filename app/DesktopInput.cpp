@@ -70,7 +70,12 @@ void DesktopInput::HandleEvent(const SDL_Event& event, double time) {
             }
             break;
         case SDL_MOUSEWHEEL:
-            rig_.Move(0, 0, kWheelStep * static_cast<float>(event.wheel.y));
+            // Over a scroll area the wheel scrolls it; elsewhere it lifts the phone.
+            ToScreen(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY),
+                     x, y);
+            if (!pointer_.Wheel(x, y, static_cast<float>(event.wheel.y))) {
+                rig_.Move(0, 0, kWheelStep * static_cast<float>(event.wheel.y));
+            }
             break;
         case SDL_TEXTINPUT:
             pointer_.TypeText(event.text.text);
@@ -79,10 +84,17 @@ void DesktopInput::HandleEvent(const SDL_Event& event, double time) {
         case SDL_KEYUP: {
             const bool down = event.type == SDL_KEYDOWN;
             const SDL_Keycode key = event.key.keysym.sym;
-            if (down && key == SDLK_ESCAPE) quit_ = true;
+            // While a field takes text, letters are text, not walking, and Esc
+            // leaves the field rather than the game.
+            const bool typing = pointer_.typing();
+            if (down && key == SDLK_ESCAPE) {
+                if (typing) {
+                    pointer_.LeaveField();
+                } else {
+                    quit_ = true;
+                }
+            }
             if (down && key == SDLK_BACKSPACE) pointer_.Backspace();
-            // While a field takes text, letters are text, not walking.
-            const bool typing = game_.world().Resolve(pointer_.highlight().focused) != nullptr;
             switch (key) {
                 case SDLK_w:
                     if (!typing || !down) forward_ = down;

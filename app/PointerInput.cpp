@@ -42,12 +42,18 @@ void PointerInput::Press(float x, float y, double time) {
     dragged_ = false;
     looking_ = false;
     pressed_ = {};
+    scrollArea_ = {};
+    scrolling_ = false;
     ui::Element* hit = ui::HitTest(world_, x, y);
     if (!hit || !dynamic_cast<ui::InputField*>(hit)) focused_ = {};
     if (hit) {
         // The interface takes the press: never a tap on the room.
         onInterface_ = true;
         onWorld_ = false;
+        if (ui::ScrollArea* area = ui::EnclosingScrollArea(*hit)) {
+            scrollArea_ = area->object().handle();
+            scrollStart_ = area->scroll();
+        }
         if (!IsControl(*hit) || !ui::IsInteractable(*hit)) return;
         pressed_ = hit->object().handle();
         (void)ui::PointerDown(*hit);
@@ -70,6 +76,7 @@ void PointerInput::Move(float x, float y, double time) {
     lastY_ = y;
     if (std::hypot(x - pressX_, y - pressY_) > kTapSlop) dragged_ = true;
     if (onInterface_) {
+        if (DragScroll(y)) return;
         if (Object* o = Resolve(pressed_)) SlideTo(*o, x);
         return;
     }
@@ -87,6 +94,10 @@ void PointerInput::Release(float x, float y, double time) {
     (void)time;
     if (onInterface_) {
         onInterface_ = false;
+        if (scrolling_) {
+            scrolling_ = false;
+            return;
+        }
         Object* o = Resolve(pressed_);
         pressed_ = {};
         if (!o) return;
@@ -117,16 +128,35 @@ void PointerInput::Release(float x, float y, double time) {
     screenTap_.Raise();
 }
 
+bool PointerInput::DragScroll(float y) {
+    Object* o = Resolve(scrollArea_);
+    auto* area = o ? o->GetComponent<ui::ScrollArea>() : nullptr;
+    if (!area) return false;
+    if (!scrolling_) {
+        Object* held = Resolve(pressed_);
+        // A slider keeps its drag; a short move is still a press.
+        if (!dragged_ || (held && held->GetComponent<ui::Slider>())) return false;
+        scrolling_ = true;
+        pressed_ = {};
+        if (auto* e = held ? held->GetComponent<ui::Element>() : nullptr) (void)ui::PointerUp(*e);
+    }
+    // The content follows the finger from where the press began.
+    area->ScrollTo(scrollStart_ - (y - pressY_));
+    return true;
+}
+
+bool PointerInput::Wheel(float x, float y, float notches) {
+    ui::Element* hit = ui::HitTest(world_, x, y);
+    ui::ScrollArea* area = hit ? ui::EnclosingScrollArea(*hit) : nullptr;
+    if (!area) return false;
+    area->ScrollBy(-notches * kWheelScrollPixels);
+    return true;
+}
+
 void PointerInput::TypeText(std::string_view text) {
     Object* o = Resolve(focused_);
     if (!o) return;
-    auto* field = o->GetComponent<ui::InputField>();
-    if (!field) return;
-    for (char c : text) {
-        if (c < 0x20 || c > 0x7e) continue;
-        const char one[1] = {c};
-        (void)ui::Type(*field, std::string_view(one, 1));
-    }
+    if (auto* field = o->GetComponent<ui::InputField>()) (void)ui::Type(*field, text);
 }
 
 void PointerInput::Backspace() {
@@ -134,6 +164,16 @@ void PointerInput::Backspace() {
     if (!o) return;
     auto* field = o->GetComponent<ui::InputField>();
     if (field && ui::IsInteractable(*field)) field->Backspace();
+}
+
+bool PointerInput::typing() const {
+    Object* o = Resolve(focused_);
+    auto* field = o ? o->GetComponent<ui::InputField>() : nullptr;
+    return field && ui::IsVisible(*field);
+}
+
+void PointerInput::LeaveField() {
+    focused_ = {};
 }
 
 Vec3 PointerInput::TakeLookDelta() {

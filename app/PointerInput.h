@@ -2,10 +2,11 @@
 // The mouse as a finger: a press on a control acts on it through the same ty::ui
 // functions scenario scripts use (pointer-down on press; pointer-up and the click on
 // release over the same control; toggles flip on click; sliders follow the drag;
-// input fields take typed text through their per-character check). A press anywhere
-// else is the finger on the room: the world's pointer follows it, and a short press
-// without a drag is a tap (content.screenTap). A press held still for a moment and
-// then dragged looks around instead of tapping.
+// input fields take typed text through their per-character check). A press in a
+// scroll area that is dragged scrolls it instead, and its control is let go without a
+// click. A press anywhere else is the finger on the room: the world's pointer follows
+// it, and a short press without a drag is a tap (content.screenTap). A press held
+// still for a moment and then dragged looks around instead of tapping.
 
 #include <string_view>
 
@@ -26,6 +27,8 @@ public:
     static constexpr double kLookHoldSeconds = 0.25;
     // A press that moves further than this is a drag, not a tap (screen pixels).
     static constexpr float kTapSlop = 24.0f;
+    // How far one notch of the wheel scrolls a scroll area (screen pixels).
+    static constexpr float kWheelScrollPixels = 100.0f;
 
     PointerInput(World& world, Event<>& screenTap);
 
@@ -34,9 +37,19 @@ public:
     void Press(float x, float y, double time);
     void Move(float x, float y, double time);
     void Release(float x, float y, double time);
-    // Typed text for the focused input field (printable ASCII only) and backspace.
+    // A turn of the wheel with the pointer at (x, y), in notches (positive: away from
+    // the user). Over a scroll area it scrolls the area (away: towards its top) and
+    // returns true; elsewhere it returns false and does nothing.
+    bool Wheel(float x, float y, float notches);
+    // Typed text (UTF-8, as the window's text input gives it) for the focused
+    // input field, through its check; Backspace removes its last character.
     void TypeText(std::string_view text);
     void Backspace();
+    // True while a shown input field takes typed text.
+    bool typing() const;
+    // Leaves the focused field: typed text goes nowhere until a field is
+    // pressed again.
+    void LeaveField();
 
     // True while the held press turns the phone; TakeLookDelta returns the pixels
     // moved since the last call.
@@ -50,11 +63,17 @@ public:
 private:
     Object* Resolve(ObjectHandle h) const;
     void SlideTo(Object& control, float x);
+    // Scrolls the pressed scroll area with the drag once it is one; false when the
+    // drag is not a scroll.
+    bool DragScroll(float y);
 
     World& world_;
     Event<>& screenTap_;
     ObjectHandle pressed_;
     ObjectHandle focused_;
+    ObjectHandle scrollArea_;  // the scroll area under the press, if any
+    bool scrolling_ = false;
+    float scrollStart_ = 0;
     bool onInterface_ = false;
     bool onWorld_ = false;
     bool looking_ = false;

@@ -105,7 +105,10 @@ struct UiDrawer::Impl {
         ImFontConfig config;
         config.OversampleH = 2;
         config.OversampleV = 1;
-        static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2190, 0x21FF, 0};
+        // Latin letters (names may be typed in them), dashes and quotes, the
+        // euro sign and the arrows.
+        static const ImWchar ranges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x20AC,
+                                         0x20AC, 0x2190, 0x21FF, 0};
         for (const char* folder : kFontFolders) {
             const std::string sans = std::string(folder) + "DejaVuSans.ttf";
             const std::string sansBold = std::string(folder) + "DejaVuSans-Bold.ttf";
@@ -561,6 +564,20 @@ struct UiDrawer::Impl {
              false);
     }
 
+    // A scroll area draws its background and, when there is more than it shows, a
+    // thin bar in the margin to its right: where the view lies in the whole list.
+    void DrawScrollArea(const ui::ScrollArea& a, ImVec2 lo, ImVec2 hi, float alpha) {
+        Background(a, lo, hi, alpha);
+        const float range = a.maxScroll();
+        if (range <= 0) return;
+        const float h = hi.y - lo.y;
+        const float thumb = std::max(60 * scale, h * a.rect.h / (a.rect.h + range));
+        const float y = lo.y + (h - thumb) * a.scroll() / range;
+        const float x = hi.x + 12 * scale, w = 8 * scale;
+        dl->AddRectFilled({x, lo.y}, {x + w, hi.y}, Col({1, 1, 1, 0.08f}, alpha), w * 0.5f);
+        dl->AddRectFilled({x, y}, {x + w, y + thumb}, Col({1, 1, 1, 0.45f}, alpha), w * 0.5f);
+    }
+
     void DrawElement(ui::Element& e, float alpha) {
         const ui::Rect r = e.ScreenRect();
         const ImVec2 lo = P(r.x, r.y), hi = P(r.x + r.w, r.y + r.h);
@@ -570,6 +587,7 @@ struct UiDrawer::Impl {
         if (auto* f = dynamic_cast<ui::InputField*>(&e)) return DrawInput(*f, lo, hi, alpha);
         if (auto* n = dynamic_cast<ui::Notification*>(&e))
             return DrawNotification(*n, lo, hi, alpha);
+        if (auto* a = dynamic_cast<ui::ScrollArea*>(&e)) return DrawScrollArea(*a, lo, hi, alpha);
         if (auto* l = dynamic_cast<ui::Label*>(&e)) {
             Background(e, lo, hi, alpha);
             ImFont* font = l->fontSize >= 34 ? bold : regular;
@@ -617,7 +635,16 @@ struct UiDrawer::Impl {
                 dl->AddRectFilled({0, 0}, P(kReferenceWidth, kReferenceHeight),
                                   Col({0, 0, 0, 0.35f}, alpha));
             }
+            ui::Rect view;
+            if (!ui::VisibleArea(*e, view)) {
+                DrawElement(*e, alpha);
+                continue;
+            }
+            // Inside a scroll area only the part within it shows.
+            if (!e->ScreenRect().Overlaps(view)) continue;
+            dl->PushClipRect(P(view.x, view.y), P(view.x + view.w, view.y + view.h), true);
             DrawElement(*e, alpha);
+            dl->PopClipRect();
         }
         ImGui::Render();
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

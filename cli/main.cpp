@@ -14,10 +14,14 @@ int main(int argc, char** argv) {
     CLI::App app{"Toppleyard: an augmented-reality domino sandbox"};
     app.set_version_flag("--version", std::string(ty::AppVersion()));
     std::string dataDir;
-    app.add_option("--data-dir", dataDir,
-                   "Folder for the autosave, tracks and preferences "
-                   "(default: $TOPPLEYARD_DATA_DIR, else $XDG_DATA_HOME/toppleyard)");
+    auto* dataDirOpt = app.add_option("--data-dir", dataDir,
+                                      "Folder for the autosave, tracks and preferences "
+                                      "(default: $TOPPLEYARD_DATA_DIR, else "
+                                      "$XDG_DATA_HOME/toppleyard)");
     app.require_subcommand(1);
+    // Global options may follow the sub-command too: the sub-commands pass
+    // what they do not know up to here.
+    app.fallthrough();
 
     toppleyard::cli::PlayOptions play;
     auto* playCmd = app.add_subcommand("play", "Play the game in a window");
@@ -47,6 +51,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
 
     CLI11_PARSE(app, argc, argv);
+    if (dataDirOpt->count() > 0 && dataDir.empty()) {
+        std::cerr << "toppleyard: --data-dir needs a folder; it was given an empty name\n";
+        return 1;
+    }
     const std::string folder = ty::ResolveDataFolder(dataDir);
     if (*playCmd) return toppleyard::cli::RunPlay(folder, play);
     if (*demoCmd) return toppleyard::cli::RunDemo(dataDir, demo);

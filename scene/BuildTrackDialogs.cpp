@@ -46,20 +46,26 @@ void BuildTrackItem(ty::Object& root) {
     label->centered = false;
 }
 
+// The card starts below the statistics and the speed card and ends above the
+// bottom buttons; the list scrolls inside it, clear of Cancel. Its height
+// shows part of the tenth item, a sign that there is more.
 void BuildOpenDialog(ty::Object& root) {
     auto* panel = root.AddComponent<ty::ui::Panel>();
-    panel->rect = {90, 260, 900, 1300};
+    panel->rect = {90, 320, 900, 1330};
     panel->style = Style::Card;
     panel->background = kCardColour;
     root.AddComponent<ty::ui::ModalLayer>();
     Label(&root, "title", "Open Track", {0, 40, 900, 80}, 52);
-    auto* list = Panel(&root, "list", {40, 150, 820, 960});
+    ty::Object* listObject = root.world().CreateObject("list", &root);
+    auto* list = listObject->AddComponent<ty::ui::ScrollArea>();
+    list->rect = {40, 150, 820, 960};
     // The items' container: the path "openDialog/item/NAME" runs through it.
-    ty::Object* content = root.world().CreateObject("item", &list->object());
+    ty::Object* content = root.world().CreateObject("item", listObject);
     auto* area = content->AddComponent<ty::ui::Element>();
     area->rect = {0, 0, 820, 0};
+    list->content = area;
     auto* cancel =
-        Button(&root, "cancelBtn", "Cancel", {270, 1150, 360, 110}, Style::Pill, "cancel");
+        Button(&root, "cancelBtn", "Cancel", {270, 1170, 360, 110}, Style::Pill, "cancel");
     auto* dialog = root.AddComponent<UIOpenDialog>();
     dialog->content = area;
     dialog->cancelBtn = cancel;

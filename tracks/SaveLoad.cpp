@@ -44,9 +44,11 @@ bool SaveLoad::TempExists() const {
 }
 
 std::vector<std::string> SaveLoad::GetSceneList() {
-    auto listed = ty::ListFiles(path, ".scene");
+    auto listed = ty::ListFiles(path, kTrackExtension);
     lastListError_ = listed.ok ? std::string() : listed.error;
     if (!listed.ok) world().log().Error(listed.error);
+    // Only what can be opened: a name the save dialog could have written.
+    std::erase_if(listed.names, [](const std::string& n) { return !IsValidTrackFileName(n); });
     return listed.names;
 }
 
@@ -145,15 +147,16 @@ ty::Sequence SaveLoad::OpenSequence() {
 }
 
 void SaveLoad::OnOpenPathSelected(const std::string& filename) {
-    const std::string title = IsValidTrackFileName(filename)
+    const std::string title = filename.ends_with(kTrackExtension)
                                   ? filename.substr(0, filename.size() - kTrackExtension.size())
                                   : filename;
     auto problem = [&](const std::string& why) {
         ShowTrackProblem(world(), "Cannot Open Track",
                          "The track \"" + title + "\" " + why + " Your board is unchanged.");
     };
+    // Never listed, so only code can ask for it; it must not leave the folder.
     if (!IsValidTrackFileName(filename)) {
-        problem("is not a track file name.");
+        problem("does not have a valid track name.");
         return;
     }
     const std::string full = FullPath(filename, true);

@@ -28,8 +28,9 @@ public:
     // The autosave file's text; an error result when it cannot be read.
     ty::FileReadResult LoadTemp();
     bool TempExists() const;
-    // Names (with ".scene") of the tracks in the data folder, in the order the
-    // file system lists them.
+    // Names (with ".scene") of the tracks in the data folder that can be
+    // opened, in the order the file system lists them: regular files named
+    // by a valid track name (the save dialog's rule) and ".scene".
     std::vector<std::string> GetSceneList();
     // The outcome of the last GetSceneList (a folder that cannot be listed).
     const std::string& lastListError() const { return lastListError_; }

@@ -1,18 +1,20 @@
 #include "tracks/TrackNames.h"
 
+#include "platform/Utf8.h"
 #include "platform/World.h"
 #include "platform/ui/Ui.h"
 
 namespace Orvane::Toppleyard {
 
-bool IsForbiddenNameChar(char c) {
-    return c == '\0' || c == '/' || c == '\\' || c == ':' || c == '.';
+bool IsForbiddenNameChar(char32_t c) {
+    return c == U'\0' || c == U'/' || c == U'\\' || c == U':' || c == U'.';
 }
 
 bool IsValidTrackName(std::string_view name) {
     if (name.empty()) return false;
-    for (char c : name) {
-        if (IsForbiddenNameChar(c)) return false;
+    for (std::size_t pos = 0; pos < name.size();) {
+        char32_t c = 0;
+        if (!ty::utf8::Next(name, pos, c) || IsForbiddenNameChar(c)) return false;
     }
     return true;
 }

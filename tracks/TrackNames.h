@@ -15,12 +15,14 @@ inline constexpr std::string_view kTrackExtension = ".scene";
 // Track files larger than this are refused before they are read.
 inline constexpr std::size_t kMaxTrackBytes = 4u << 20;
 
-// True for a character a track name may not hold: NUL, '/', '\\', ':' and
-// '.' (so a name can neither leave the data folder nor carry an extension).
-bool IsForbiddenNameChar(char c);
-// A name that can be saved: not empty, no forbidden character.
+// True for a character (a code point) a track name may not hold: NUL, '/',
+// '\\', ':' and '.' (so a name can neither leave the data folder nor carry
+// an extension).
+bool IsForbiddenNameChar(char32_t c);
+// A name that can be saved: not empty, valid UTF-8, no forbidden character.
 bool IsValidTrackName(std::string_view name);
-// A listed file name: a valid name followed by ".scene".
+// The file name of a track that can be listed and opened: a valid name
+// followed by ".scene".
 bool IsValidTrackFileName(std::string_view fileName);
 
 // The template of the one-button message.

@@ -8,8 +8,8 @@
 
 namespace Orvane::Toppleyard {
 
-char UISaveDialog::MyValidate(const std::string&, int, char charToValidate) {
-    return IsForbiddenNameChar(charToValidate) ? '\0' : charToValidate;
+char32_t UISaveDialog::MyValidate(const std::string&, int, char32_t charToValidate) {
+    return IsForbiddenNameChar(charToValidate) ? U'\0' : charToValidate;
 }
 
 void UISaveDialog::SetInputText(const std::string& text) {

@@ -22,9 +22,10 @@ public:
     ty::ui::Button* cancelBtn = nullptr;      // set in the template
     std::string result;  // data folder + "/" + name + ".scene", set by a save click
 
-    // The per-character check of saveInput: the character, or '\0' to insert
-    // nothing (NUL, '/', '\\', ':', '.').
-    static char MyValidate(const std::string& text, int pos, char charToValidate);
+    // The per-character check of saveInput, on whole characters (code
+    // points): the character, or U'\0' to insert nothing (NUL, '/', '\\',
+    // ':', '.').
+    static char32_t MyValidate(const std::string& text, int pos, char32_t charToValidate);
     void SetInputText(const std::string& text);
     std::string GetInputText() const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Utf8.h"
 #include "platform/World.h"
 
 namespace ty::ui {
@@ -60,6 +61,7 @@ Rect Element::ScreenRect() const {
             r.x += pe->rect.x;
             r.y += pe->rect.y;
             if (auto* panel = dynamic_cast<const Panel*>(pe)) r.y += panel->slide();
+            if (auto* area = dynamic_cast<const ScrollArea*>(pe)) r.y -= area->scroll();
         }
     }
     if (auto* self = dynamic_cast<const Panel*>(this)) r.y += self->slide();
@@ -85,6 +87,32 @@ void Panel::Update() {
     if (alpha_ == target) return;
     const float step = world().time().realDelta / std::max(animationSeconds, 1e-3f);
     alpha_ = shown_ ? std::min(1.0f, alpha_ + step) : std::max(0.0f, alpha_ - step);
+}
+
+// ---- ScrollArea ----
+
+float ScrollArea::maxScroll() const {
+    if (!content) return 0;
+    return std::max(0.0f, content->rect.y + content->rect.h - rect.h);
+}
+
+float ScrollArea::scroll() const {
+    // Kept within the range also after the content has shrunk.
+    return std::clamp(scroll_, 0.0f, maxScroll());
+}
+
+void ScrollArea::ScrollTo(float offset) {
+    scroll_ = std::clamp(offset, 0.0f, maxScroll());
+}
+
+void ScrollArea::ScrollIntoView(const Element& e) {
+    const Rect view = ScreenRect();
+    const Rect r = e.ScreenRect();
+    if (r.y < view.y || r.h > view.h) {
+        ScrollBy(r.y - view.y);
+    } else if (r.y + r.h > view.y + view.h) {
+        ScrollBy(r.y + r.h - (view.y + view.h));
+    }
 }
 
 // ---- Toggle ----
@@ -191,16 +219,24 @@ void InputField::SetText(std::string text) {
     onValueChanged.Raise(text_);
 }
 
-void InputField::TypeChar(char c) {
-    if (onValidateInput) c = onValidateInput(text_, static_cast<int>(text_.size()), c);
-    if (c == '\0') return;
-    text_.push_back(c);
+namespace {
+bool IsControlCharacter(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+}  // namespace
+
+void InputField::TypeChar(char32_t c) {
+    if (IsControlCharacter(c)) return;
+    if (onValidateInput) {
+        c = onValidateInput(text_, static_cast<int>(utf8::Count(text_)), c);
+        if (c == U'\0' || IsControlCharacter(c)) return;
+    }
+    if (!utf8::Append(text_, c)) return;
     onValueChanged.Raise(text_);
 }
 
 void InputField::Backspace() {
-    if (text_.empty()) return;
-    text_.pop_back();
+    if (!utf8::PopBack(text_)) return;
     onValueChanged.Raise(text_);
 }
 
@@ -363,6 +399,32 @@ bool IsInteractable(const Element& e) {
     return true;
 }
 
+ScrollArea* EnclosingScrollArea(const Element& e) {
+    for (const Object* o = &e.object(); o; o = o->parent()) {
+        if (auto* area = o->GetComponent<ScrollArea>()) return area;
+    }
+    return nullptr;
+}
+
+bool VisibleArea(const Element& e, Rect& area) {
+    bool clipped = false;
+    for (const Object* o = e.object().parent(); o; o = o->parent()) {
+        auto* scroller = o->GetComponent<ScrollArea>();
+        if (!scroller) continue;
+        const Rect r = scroller->ScreenRect();
+        if (!clipped) {
+            area = r;
+            clipped = true;
+            continue;
+        }
+        const float x0 = std::max(area.x, r.x), y0 = std::max(area.y, r.y);
+        const float x1 = std::min(area.x + area.w, r.x + r.w);
+        const float y1 = std::min(area.y + area.h, r.y + r.h);
+        area = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    return clipped;
+}
+
 Element* FindControl(World& world, std::string_view path, bool includeInactive) {
     auto parts = SplitPath(path);
     if (parts.empty()) return nullptr;
@@ -418,6 +480,20 @@ PressOutcome Check(Element& e) {
     return PressOutcome::Done;
 }
 
+// Check, then scroll a control that cannot be seen at all into view; one
+// that shows in part is left where it is.
+PressOutcome CheckAndReveal(Element& e) {
+    const PressOutcome c = Check(e);
+    if (c != PressOutcome::Done) return c;
+    Rect view;
+    if (VisibleArea(e, view) && !e.ScreenRect().Overlaps(view)) {
+        for (const Object* o = e.object().parent(); o; o = o->parent()) {
+            if (auto* area = o->GetComponent<ScrollArea>()) area->ScrollIntoView(e);
+        }
+    }
+    return c;
+}
+
 void Select(Element& e) {
     if (auto* root = e.world().FindObjectOfType<UiRoot>()) root->SetSelected(&e.object());
 }
@@ -425,7 +501,7 @@ void Select(Element& e) {
 }  // namespace
 
 PressOutcome PointerDown(Element& e) {
-    if (auto c = Check(e); c != PressOutcome::Done) return c;
+    if (auto c = CheckAndReveal(e); c != PressOutcome::Done) return c;
     Select(e);
     if (auto* b = dynamic_cast<Button*>(&e)) b->onPointerDown.Raise();
     return PressOutcome::Done;
@@ -438,7 +514,7 @@ PressOutcome PointerUp(Element& e) {
 }
 
 PressOutcome Press(Element& e) {
-    if (auto c = Check(e); c != PressOutcome::Done) return c;
+    if (auto c = CheckAndReveal(e); c != PressOutcome::Done) return c;
     auto* button = dynamic_cast<Button*>(&e);
     auto* toggle = dynamic_cast<Toggle*>(&e);
     if (!button && !toggle) return PressOutcome::WrongKind;
@@ -461,7 +537,7 @@ PressOutcome Press(Element& e) {
 PressOutcome SetToggle(Element& e, bool on) {
     auto* toggle = dynamic_cast<Toggle*>(&e);
     if (!toggle) return PressOutcome::WrongKind;
-    if (auto c = Check(e); c != PressOutcome::Done) return c;
+    if (auto c = CheckAndReveal(e); c != PressOutcome::Done) return c;
     if (toggle->isOn() != on) {
         Select(e);
         toggle->Click();
@@ -472,7 +548,7 @@ PressOutcome SetToggle(Element& e, bool on) {
 PressOutcome Slide(Element& e, float value) {
     auto* slider = dynamic_cast<Slider*>(&e);
     if (!slider) return PressOutcome::WrongKind;
-    if (auto c = Check(e); c != PressOutcome::Done) return c;
+    if (auto c = CheckAndReveal(e); c != PressOutcome::Done) return c;
     slider->SetValue(value);
     return PressOutcome::Done;
 }
@@ -480,8 +556,11 @@ PressOutcome Slide(Element& e, float value) {
 PressOutcome Type(Element& e, std::string_view text) {
     auto* field = dynamic_cast<InputField*>(&e);
     if (!field) return PressOutcome::WrongKind;
-    if (auto c = Check(e); c != PressOutcome::Done) return c;
-    for (char c : text) field->TypeChar(c);
+    if (auto c = CheckAndReveal(e); c != PressOutcome::Done) return c;
+    for (std::size_t pos = 0; pos < text.size();) {
+        char32_t c = 0;
+        if (utf8::Next(text, pos, c)) field->TypeChar(c);
+    }
     return PressOutcome::Done;
 }
 
@@ -491,12 +570,14 @@ Element* HitTest(World& world, float x, float y) {
     for (Element* e : world.FindObjectsOfType<Element>()) {
         if (modal && !IsPartOf(e->object(), modal->object())) continue;
         const bool control = dynamic_cast<Button*>(e) || dynamic_cast<Toggle*>(e) ||
-                             dynamic_cast<Slider*>(e) || dynamic_cast<InputField*>(e);
+                             dynamic_cast<Slider*>(e) || dynamic_cast<InputField*>(e) ||
+                             dynamic_cast<ScrollArea*>(e);
         const bool solid = e->style == Style::Card || e->style == Style::Bar ||
                            (e->background.a > 0.05f && e->style != Style::Invisible);
         if (!control && !solid) continue;
         if (!IsVisible(*e)) continue;
         if (!e->ScreenRect().Contains(x, y)) continue;
+        if (Rect view; VisibleArea(*e, view) && !view.Contains(x, y)) continue;
         hit = e;
     }
     return hit ? hit : modal;

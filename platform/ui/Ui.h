@@ -22,6 +22,9 @@ struct Rect {
     bool Contains(float px, float py) const {
         return px >= x && py >= y && px < x + w && py < y + h;
     }
+    bool Overlaps(const Rect& o) const {
+        return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+    }
 };
 
 // What the front end draws for an element.
@@ -73,6 +76,28 @@ public:
 private:
     bool shown_ = true;
     float alpha_ = 1;
+};
+
+// A window onto content taller than itself, scrolled up and down: its
+// descendants move up by the scroll offset, and whatever of them lies
+// outside the area's rectangle is neither drawn nor hit.
+class ScrollArea : public Element {
+public:
+    Element* content = nullptr;  // a child; the bottom of its rectangle is the extent
+
+    // Pixels the content is moved up, 0..maxScroll().
+    float scroll() const;
+    // How far it can move: the content's height beyond the area's.
+    float maxScroll() const;
+    // Sets the offset, kept within 0..maxScroll().
+    void ScrollTo(float offset);
+    void ScrollBy(float pixels) { ScrollTo(scroll() + pixels); }
+    // Scrolls the least that brings a descendant's whole rectangle (or as
+    // much as fits) into the area.
+    void ScrollIntoView(const Element& e);
+
+private:
+    float scroll_ = 0;
 };
 
 class Button : public Element {
@@ -155,20 +180,25 @@ private:
     float value_ = 0;
 };
 
+// A line of UTF-8 text, typed and deleted one character (code point) at a
+// time.
 class InputField : public Element {
 public:
     bool interactable = true;
     std::string placeholder;
-    // The per-character check: given the text, the insertion position and the
-    // character, returns the character to insert or '\0' for none.
-    std::function<char(const std::string& text, int pos, char c)> onValidateInput;
+    // The per-character check: given the text, the insertion position (in
+    // characters) and the character, returns the character to insert or
+    // U'\0' for none.
+    std::function<char32_t(const std::string& text, int pos, char32_t c)> onValidateInput;
     Event<const std::string&> onValueChanged;
 
     const std::string& text() const { return text_; }
     // Sets the text as is (no check), as code does.
     void SetText(std::string text);
-    // Types one character at the end, through the check.
-    void TypeChar(char c);
+    // Types one character at the end, through the check. Control characters
+    // and values that are not characters are never inserted.
+    void TypeChar(char32_t c);
+    // Removes the last character, with all of its bytes.
     void Backspace();
 
 private:
@@ -274,6 +304,13 @@ Element* TopModal(World& world);
 // True while a modal layer is up that `e` is not part of.
 bool IsBehindModal(const Element& e);
 
+// The innermost scroll area that holds an element (or is it), or null.
+ScrollArea* EnclosingScrollArea(const Element& e);
+// The part of the screen an element can be seen and hit in: the intersection
+// of the rectangles of the scroll areas around it (not its own). False when
+// no scroll area holds it.
+bool VisibleArea(const Element& e, Rect& area);
+
 // The control at a path: the first segment names an interface object (a
 // panel, a notification, a tool's controls), each further segment a
 // descendant, searched depth first. Segments may hold spaces. Objects being
@@ -285,18 +322,25 @@ enum class PressOutcome { Done, NotFound, Hidden, BehindModal, NotInteractable, 
 std::string_view DescribeOutcome(PressOutcome o);
 
 // Pointer-down, pointer-up and click, as a finger does; a toggle flips.
+// Press, PointerDown, SetToggle, Slide and Type first scroll a control that
+// lies wholly outside its scroll area into view, as a finger would before
+// reaching it.
 PressOutcome Press(Element& e);
 PressOutcome PointerDown(Element& e);
 PressOutcome PointerUp(Element& e);
 // Sets a toggle as a click would; nothing happens when it is already so.
 PressOutcome SetToggle(Element& e, bool on);
 PressOutcome Slide(Element& e, float value);
+// Types UTF-8 text into an input field one character at a time; bytes that
+// are not UTF-8 are skipped.
 PressOutcome Type(Element& e, std::string_view text);
 
 // The topmost visible, pointer-taking element under a screen pixel (top-left
 // origin), or null: used to tell a press on a control from a tap on the world.
 // While a modal layer is up only its elements are hit, and a pixel outside
-// them hits the layer itself: nothing behind it takes the press.
+// them hits the layer itself: nothing behind it takes the press. A scroll
+// area takes the pointer (for dragging); an element outside the visible part
+// of its scroll area is never hit.
 Element* HitTest(World& world, float x, float y);
 
 }  // namespace ty::ui

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "AppTestContext.h"
+#include "board/DominoSession.h"
+#include "model/LayoutText.h"
 #include "platform/ui/Ui.h"
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
@@ -23,6 +27,29 @@ SDL_Event MouseButton(Uint32 type, Uint8 button, float screenX, float screenY) {
     e.button.button = button;
     e.button.x = static_cast<Sint32>(30 + screenX * 0.5f);
     e.button.y = static_cast<Sint32>(screenY * 0.5f);
+    return e;
+}
+
+SDL_Event Key(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    return e;
+}
+
+SDL_Event Text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+    return e;
+}
+
+SDL_Event Wheel(float screenX, float screenY, int notches) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = notches;
+    e.wheel.mouseX = static_cast<Sint32>(30 + screenX * 0.5f);
+    e.wheel.mouseY = static_cast<Sint32>(screenY * 0.5f);
     return e;
 }
 
@@ -213,6 +240,111 @@ TEST_F(DesktopClick, KeysWalkAndStayInsideTheRoom) {
     const Vec3 stopped = camera->position();
     input_->Update(0.5f);
     EXPECT_EQ(camera->position().z, stopped.z);
+}
+
+// The window's text input is UTF-8; Backspace takes whole characters; Esc
+// first leaves the field and quits only when nothing is being typed.
+TEST_F(DesktopClick, TypingANameKeepsEveryCharacterAndEscLeavesTheField) {
+    std::ostringstream out;
+    Orvane::Toppleyard::ScenarioRunner runner(*game_, out);
+    ASSERT_TRUE(runner.RunText("press topBar/saveBtn\nframes 1\n").ok);
+    auto& field = dynamic_cast<ui::InputField&>(Control("saveDialog/saveInput"));
+    field.SetText("");
+    float x, y;
+    Centre(field, x, y);
+    Click(x, y);
+    for (const char* piece : {"K", "\u00fc", "che"}) input_->HandleEvent(Text(piece), 0.2);
+    EXPECT_EQ(field.text(), "K\u00fcche");
+    input_->HandleEvent(Key(SDLK_BACKSPACE), 0.3);
+    EXPECT_EQ(field.text(), "K\u00fcch");
+    for (int i = 0; i < 3; ++i) input_->HandleEvent(Key(SDLK_BACKSPACE), 0.4);
+    EXPECT_EQ(field.text(), "K");
+
+    input_->HandleEvent(Key(SDLK_ESCAPE), 0.5);
+    EXPECT_FALSE(input_->quitRequested());
+    EXPECT_EQ(game_->world().Resolve(input_->pointer().highlight().focused), nullptr);
+    input_->HandleEvent(Text("x"), 0.6);
+    EXPECT_EQ(field.text(), "K") << "the field no longer takes text";
+    input_->HandleEvent(Key(SDLK_ESCAPE), 0.7);
+    EXPECT_TRUE(input_->quitRequested());
+}
+
+// Twenty saved tracks: a click where Cancel is drawn cancels; a drag on the
+// list scrolls it without opening anything, the wheel over it scrolls it
+// without moving the phone, and the last track can be scrolled to and opened.
+TEST_F(DesktopClick, TheOpenListScrollsByDragAndWheelAndCancelStaysReachable) {
+    Orvane::Toppleyard::DominoLayout one;
+    one.layout.resize(1);
+    for (int i = 1; i <= 20; ++i) {
+        std::ofstream(folder_ + "/Track " + std::to_string(100 + i).substr(1) + ".scene")
+            << Orvane::Toppleyard::WriteLayoutText(one);
+    }
+    std::ostringstream out;
+    Orvane::Toppleyard::ScenarioRunner runner(*game_, out);
+    game_->controller().session->SetTitle("Before");
+    auto open = [&]() { ASSERT_TRUE(runner.RunText("press topBar/loadBtn\nframes 20\n").ok); };
+    auto dialogShown = [&]() { return ui::FindControl(game_->world(), "openDialog/cancelBtn"); };
+
+    open();
+    float x, y;
+    Centre(Control("openDialog/cancelBtn"), x, y);
+    Click(x, y);
+    game_->Frame(1.0f / 60);
+    EXPECT_EQ(dialogShown(), nullptr);
+    EXPECT_EQ(game_->controller().session->GetTitle(), "Before");
+
+    open();
+    const ui::Rect view = Control("openDialog/list").ScreenRect();
+    ui::Element& first = Control("openDialog/item/Track 01");
+    const float top = first.ScreenRect().y;
+    // A drag that starts on an item scrolls; nothing opens.
+    const float startY = view.y + view.h - 60, endY = view.y + 60;
+    input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 540, startY), 1.0);
+    for (int step = 1; step <= 10; ++step) {
+        input_->HandleEvent(Motion(540, startY + (endY - startY) * step / 10.0f),
+                            1.0 + step * 0.01);
+    }
+    input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 540, endY), 1.2);
+    game_->Frame(1.0f / 60);
+    ASSERT_NE(dialogShown(), nullptr);
+    EXPECT_EQ(game_->controller().session->GetTitle(), "Before");
+    EXPECT_NEAR(first.ScreenRect().y, top - (startY - endY), 2.0f);
+    EXPECT_EQ(taps_, 0);
+
+    // The wheel over the list scrolls it (down for a turn towards the user);
+    // the phone stays where it is.
+    Object* camera = game_->content().cameraObject;
+    const Vec3 held = camera->position();
+    const float before = first.ScreenRect().y;
+    input_->HandleEvent(Wheel(540, view.y + view.h * 0.5f, 2), 1.3);
+    EXPECT_GT(first.ScreenRect().y, before);
+    EXPECT_EQ(camera->position(), held);
+    for (int i = 0; i < 30; ++i) input_->HandleEvent(Wheel(540, view.y + view.h * 0.5f, -1), 1.4);
+    EXPECT_EQ(camera->position(), held);
+
+    // At the end of the list the last track lies inside the area and opens.
+    std::string lastName;
+    ui::Element* last = nullptr;
+    for (int i = 1; i <= 20; ++i) {
+        const std::string name = "Track " + std::to_string(100 + i).substr(1);
+        ui::Element& item = Control(("openDialog/item/" + name).c_str());
+        if (!last || item.ScreenRect().y > last->ScreenRect().y) {
+            last = &item;
+            lastName = name;
+        }
+    }
+    const ui::Rect r = last->ScreenRect();
+    EXPECT_GE(r.y, view.y);
+    EXPECT_LE(r.y + r.h, view.y + view.h);
+    Centre(*last, x, y);
+    Click(x, y, 2.0);
+    game_->Frame(1.0f / 60);
+    EXPECT_EQ(dialogShown(), nullptr);
+    EXPECT_EQ(game_->controller().session->GetTitle(), lastName);
+
+    // Away from the list the wheel still raises and lowers the phone.
+    input_->HandleEvent(Wheel(540, 900, 2), 3.0);
+    EXPECT_GT(camera->position().y, held.y);
 }
 
 }  // namespace ty::app::testing

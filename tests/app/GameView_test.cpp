@@ -1,10 +1,12 @@
 #include "app/GameView.h"
 
+#include <fstream>
 #include <sstream>
 
 #include "AppTestContext.h"
 #include "app/render/CameraMath.h"
 #include "platform/Object.h"
+#include "platform/ar/SimulatedAr.h"
 
 namespace ty::app::testing {
 
@@ -32,6 +34,20 @@ int DifferingPixels(const Image& a, const Image& b, int threshold) {
         const int d = std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) +
                       std::abs(a.rgba[i + 2] - b.rgba[i + 2]);
         if (d > threshold) ++n;
+    }
+    return n;
+}
+
+// Pixels inside `outer` but outside `hole` that differ by more than `threshold`.
+int DifferingPixelsAround(const Image& a, const Image& b, const ui::Rect& outer,
+                          const ui::Rect& hole, int threshold) {
+    int n = 0;
+    for (int y = static_cast<int>(outer.y); y < static_cast<int>(outer.y + outer.h); ++y) {
+        for (int x = static_cast<int>(outer.x); x < static_cast<int>(outer.x + outer.w); ++x) {
+            if (hole.Contains(static_cast<float>(x), static_cast<float>(y))) continue;
+            const Image::Pixel p = a.At(x, y), q = b.At(x, y);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > threshold) ++n;
+        }
     }
     return n;
 }
@@ -116,6 +132,41 @@ TEST_F(GameViewShot, DrawsShownPanelsOnly) {
     const Image hidden = Capture();
     const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.2f;
     EXPECT_GT(Distance(Sample(shown, cx, cy, 3), Sample(hidden, cx, cy, 3)), 60.0f);
+}
+
+// A list longer than its area is drawn only inside it: around the list the open
+// dialog looks the same with twenty tracks as with five.
+TEST_F(GameViewShot, DrawsTheOpenListOnlyInsideItsArea) {
+    PlaceBoard();
+    // The light follows the room's estimate, which drifts: hold it still.
+    game_->content().ar->lightEstimation = false;
+    auto writeTracks = [this](int from, int to) {
+        for (int i = from; i <= to; ++i) {
+            std::ofstream(folder_ + "/Track " + std::to_string(100 + i).substr(1) + ".scene")
+                << R"({"layout":[]})";
+        }
+    };
+    Orvane::Toppleyard::ScenarioRunner runner(*game_, out_);
+    auto shoot = [&]() {
+        EXPECT_TRUE(runner.RunText("press topBar/loadBtn\nframes 30\n").ok);
+        game_->content().mainLight->intensity = 1.0f;
+        game_->content().mainLight->colorTemperature = 6500.0f;
+        Image shot = Capture();
+        EXPECT_TRUE(runner.RunText("press openDialog/cancelBtn\nframes 30\n").ok);
+        return shot;
+    };
+    writeTracks(1, 5);
+    const Image few = shoot();
+    writeTracks(6, 20);
+    ASSERT_TRUE(runner.RunText("press topBar/loadBtn\nframes 1\n").ok);
+    const ui::Rect card = ui::FindControl(game_->world(), "openDialog")->ScreenRect();
+    ui::Rect list = ui::FindControl(game_->world(), "openDialog/list")->ScreenRect();
+    ASSERT_TRUE(runner.RunText("press openDialog/cancelBtn\nframes 30\n").ok);
+    const Image many = shoot();
+    list.w += 40;  // the margin to its right may show where the view lies
+    const ui::Rect screen{0, 0, 1080, 1920};
+    EXPECT_LT(DifferingPixelsAround(few, many, card, list, 30), 50);
+    EXPECT_LT(DifferingPixelsAround(few, many, screen, card, 30), 50);
 }
 
 }  // namespace ty::app::testing

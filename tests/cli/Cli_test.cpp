@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "model/LayoutText.h"
 #include "tests/GameTestKit.h"
 
 namespace {
@@ -72,6 +73,42 @@ TEST(CommandLine, FailingScriptNamesTheLineAndExitsWithOne) {
         ToolRun r = RunTool("--data-dir " + data.path() + " script " + script);
         EXPECT_EQ(r.status, 1) << c.script;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.script << " -> " << r.out;
+    }
+}
+
+// The data folder may be named before or after the sub-command; the script
+// proves which folder the game used by opening the track that lies in it.
+TEST(CommandLine, DataDirIsTakenOnEitherSideOfTheSubCommand) {
+    Orvane::Toppleyard::testing::TempFolder data;
+    Orvane::Toppleyard::DominoLayout two;
+    two.layout.resize(2);
+    two.layout[1].p = {0, 0, 0.024f};
+    Orvane::Toppleyard::testing::WriteFile(data.File("Mine.scene"),
+                                           Orvane::Toppleyard::WriteLayoutText(two));
+    const std::string script =
+        WriteScript(data.path(), std::string(Orvane::Toppleyard::testing::kPlaceBoardScript) +
+                                     "press topBar/loadBtn\nframes 1\n"
+                                     "press openDialog/item/Mine\nframes 1\n"
+                                     "expect session.title == Mine\nexpect board.dominoes == 2\n");
+    for (const std::string& args : {"--data-dir " + data.path() + " script " + script,
+                                    "script " + script + " --data-dir " + data.path(),
+                                    "script --data-dir " + data.path() + " " + script,
+                                    "script " + script + " --data-dir=" + data.path()}) {
+        ToolRun r = RunTool(args);
+        EXPECT_EQ(r.status, 0) << args << " -> " << r.out;
+    }
+}
+
+TEST(CommandLine, AnEmptyDataDirIsRefused) {
+    Orvane::Toppleyard::testing::TempFolder data;
+    const std::string script = WriteScript(data.path(), "frames 1\n");
+    for (const std::string& args :
+         {"--data-dir '' script " + script, "script " + script + " --data-dir ''",
+          std::string("demo --data-dir ''")}) {
+        ToolRun r = RunTool(args);
+        EXPECT_EQ(r.status, 1) << args << " -> " << r.out;
+        EXPECT_NE(r.out.find("--data-dir"), std::string::npos) << args << " -> " << r.out;
+        EXPECT_NE(r.out.find("empty"), std::string::npos) << args << " -> " << r.out;
     }
 }
 

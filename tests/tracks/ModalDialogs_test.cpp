@@ -109,7 +109,7 @@ TEST(ModalDialogs, NothingBehindADialogOrAQuestionTakesInput) {
                 << line << " -> " << r.message();
         }
         // The room behind takes no tap either.
-        const auto tap = t.Run("tap 300 1620");
+        const auto tap = t.Run("tap 300 1800");
         EXPECT_FALSE(tap);
         EXPECT_NE(std::string(tap.message()).find("the room is behind the open dialog"),
                   std::string::npos)

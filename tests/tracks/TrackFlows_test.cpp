@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <random>
 
@@ -81,6 +82,111 @@ TEST(UIOpenDialog, ListsTheTracksInFileSystemOrderOneItemEvery100Units) {
         EXPECT_EQ(ty::ui::FindControl(t.world(), "openDialog/item/" + shown), dialog->items()[i]);
     }
     EXPECT_TRUE(t.Run("press openDialog/cancelBtn\nframes 2\nexpect panels.openDialog == false"));
+}
+
+ty::ui::Rect Within(const ty::ui::Rect& r, float inset) {
+    return {r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset};
+}
+bool Overlap(const ty::ui::Rect& a, const ty::ui::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+bool Inside(const ty::ui::Rect& inner, const ty::ui::Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+ty::ui::Element* HitAtCentre(TestGame& t, const ty::ui::Element& e) {
+    const ty::ui::Rect r = e.ScreenRect();
+    return ty::ui::HitTest(t.world(), r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+}
+
+// Twenty tracks: the list shows what fits in its area and no more; the
+// items below it are neither seen nor hit, Cancel is, and the card leaves
+// the statistics and the speed card free.
+TEST(UIOpenDialog, ALongListStaysInsideItsAreaAndCancelStaysReachable) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    MakeEdit(t);
+    t.controller().session->SetTitle("Before");
+    t.controller().session->SetUnsavedChanges(false);
+    for (int i = 1; i <= 20; ++i) {
+        testing::WriteFile(t.File("Track " + std::to_string(100 + i).substr(1) + ".scene"),
+                           LayoutOf(3));
+    }
+    const BoardSnapshot before = Snapshot(t);
+    ASSERT_TRUE(t.Run("press topBar/loadBtn\nframes 20"));
+    auto* dialog = OpenDialog(t);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->items().size(), 20u);
+    EXPECT_EQ(dialog->content->rect.h, 2000.0f);
+
+    const ty::ui::Rect view = t.Control("openDialog/list")->ScreenRect();
+    int shown = 0;
+    for (ty::ui::Button* item : dialog->items()) {
+        const ty::ui::Rect r = item->ScreenRect();
+        if (Inside(r, view)) {
+            ++shown;
+            EXPECT_EQ(HitAtCentre(t, *item), item) << item->object().name();
+        } else if (!Overlap(r, view)) {
+            EXPECT_NE(HitAtCentre(t, *item), item) << item->object().name();
+        }
+    }
+    EXPECT_GE(shown, 5);
+    EXPECT_LT(shown, 20);
+    EXPECT_NE(HitAtCentre(t, *dialog->items().back()), dialog->items().back());
+    EXPECT_EQ(HitAtCentre(t, *dialog->cancelBtn), dialog->cancelBtn);
+
+    const ty::ui::Rect card = dialog->GetComponent<ty::ui::Panel>()->ScreenRect();
+    EXPECT_TRUE(Inside(dialog->cancelBtn->ScreenRect(), card));
+    EXPECT_TRUE(Inside(view, card));
+    for (const char* covered : {"playback/stats", "timescale"}) {
+        EXPECT_FALSE(Overlap(card, Within(t.Control(covered)->ScreenRect(), 1))) << covered;
+    }
+
+    // Pressing where Cancel is drawn cancels.
+    ty::ui::Element* atCancel = HitAtCentre(t, *dialog->cancelBtn);
+    ASSERT_NE(atCancel, nullptr);
+    EXPECT_EQ(ty::ui::Press(*atCancel), ty::ui::PressOutcome::Done);
+    t.Frames(2);
+    EXPECT_FALSE(t.Get<bool>("panels.openDialog"));
+    EXPECT_EQ(Snapshot(t), before);
+}
+
+// Names from the folder are listed only when they are names a track can
+// have (the save dialog's rule, in valid UTF-8), and every listed one opens.
+TEST(UIOpenDialog, ListsExactlyTheTracksThatCanBeOpenedAndEachOneOpens) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    const std::vector<std::string> good = {"Plain", "K\u00fcche", "Track 01", " spaced ", "x"};
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        testing::WriteFile(t.File(good[i] + ".scene"), LayoutOf(static_cast<int>(i) + 2));
+    }
+    for (const char* bad : {"my.track.scene", ".scene", "a:b.scene", "back\\slash.scene",
+                            "\xff\xfe.scene", "notes.txt", "Plain.scene.bak"}) {
+        testing::WriteFile(t.File(bad), LayoutOf(3));
+    }
+    std::filesystem::create_directory(t.File("Folder.scene"));
+
+    auto listed = t.controller().saveLoad->GetSceneList();
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> expected;
+    for (const auto& name : good) expected.push_back(name + ".scene");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        SCOPED_TRACE(good[i]);
+        ASSERT_TRUE(t.Run("press topBar/loadBtn\nframes 1"));
+        ASSERT_NE(OpenDialog(t), nullptr);
+        EXPECT_EQ(OpenDialog(t)->items().size(), good.size());
+        ty::ui::Element* item = t.Control("openDialog/item/" + good[i]);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(ty::ui::Press(*item), ty::ui::PressOutcome::Done);
+        t.Frames(2);
+        EXPECT_EQ(t.Dump()["notification"], nullptr);
+        EXPECT_EQ(t.Get<std::string>("session.title"), good[i]);
+        EXPECT_EQ(t.Get<int>("board.dominoes"), static_cast<int>(i) + 2);
+        EXPECT_FALSE(t.Get<bool>("panels.openDialog"));
+    }
 }
 
 TEST(TrackFlows, OpeningATrackReplacesTheBoardAndLeavesNothingToUndo) {
@@ -260,6 +366,24 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
         EXPECT_TRUE(t.Run("press notification/OK\nframes 2"));
         EXPECT_EQ(Snapshot(t), before);
     }
+}
+
+// A chosen name is checked again before the file is read (only code can
+// choose a name that is not listed); the message reads like the others.
+TEST(TrackFlows, AChosenNameThatIsNotATrackNameIsRefused) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    testing::WriteFile(t.File("my.track.scene"), LayoutOf(3));
+    const BoardSnapshot before = Snapshot(t);
+    ASSERT_TRUE(t.Run("press topBar/loadBtn\nframes 1"));
+    ASSERT_NE(OpenDialog(t), nullptr);
+    OpenDialog(t)->HandleFileSelect("my.track.scene");
+    t.Frames(2);
+    EXPECT_EQ(t.Get<std::string>("notification.title"), "Cannot Open Track");
+    EXPECT_EQ(t.Get<std::string>("notification.message"),
+              "The track \"my.track\" does not have a valid track name. Your board is unchanged.");
+    EXPECT_FALSE(t.Get<bool>("panels.openDialog"));
+    EXPECT_EQ(Snapshot(t), before);
 }
 
 TEST(TrackFlows, ADataFolderThatCannotBeListedIsReported) {

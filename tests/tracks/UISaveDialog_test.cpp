@@ -13,14 +13,18 @@ UISaveDialog* OpenSaveDialog(TestGame& t) {
     return o ? o->GetComponent<UISaveDialog>() : nullptr;
 }
 
+// The check sees whole characters: one whose low byte is '/' or '.' (U+012F,
+// U+022E) is a letter like any other.
 TEST(UISaveDialogName, RefusesExactlyTheCharactersThatCannotStandInAName) {
     const struct {
-        char c;
+        char32_t c;
         bool kept;
-    } cases[] = {{'a', true},  {' ', true},  {'-', true},   {'~', true}, {'\0', false},
-                 {'/', false}, {':', false}, {'\\', false}, {'.', false}};
+    } cases[] = {{U'a', true},   {U' ', true},    {U'-', true},   {U'~', true},  {0xFC, true},
+                 {0x20AC, true}, {0x1F3B2, true}, {U'\0', false}, {U'/', false}, {U':', false},
+                 {U'\\', false}, {U'.', false},   {0x12F, true},  {0x22E, true}};
     for (const auto& c : cases) {
-        EXPECT_EQ(UISaveDialog::MyValidate("abc", 3, c.c), c.kept ? c.c : '\0') << int(c.c);
+        EXPECT_EQ(UISaveDialog::MyValidate("abc", 3, c.c), c.kept ? c.c : U'\0')
+            << static_cast<unsigned>(c.c);
     }
 }
 

@@ -123,9 +123,9 @@ TEST_F(UiTest, DestroyedToggleLeavesItsGroup) {
 
 TEST_F(UiTest, InputFieldCheckDropsRefusedCharacters) {
     auto* field = Make<InputField>("name", &root->object());
-    field->onValidateInput = [](const std::string& text, int, char c) -> char {
-        if (text.size() >= 4 || c == ' ') return '\0';
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    field->onValidateInput = [](const std::string& text, int, char32_t c) -> char32_t {
+        if (text.size() >= 4 || c == U' ') return U'\0';
+        return c < 0x80 ? static_cast<char32_t>(std::toupper(static_cast<int>(c))) : c;
     };
     int changes = 0;
     field->onValueChanged.Subscribe([&](const std::string&) { ++changes; });
@@ -134,6 +134,83 @@ TEST_F(UiTest, InputFieldCheckDropsRefusedCharacters) {
     EXPECT_EQ(changes, 4);
     field->SetText("free text");  // code is not checked
     EXPECT_EQ(field->text(), "free text");
+}
+
+// Typed text is UTF-8: the check sees each character whole, at its position
+// counted in characters, and Backspace takes a character, not a byte.
+TEST_F(UiTest, InputFieldTypesAndDeletesWholeCharacters) {
+    auto* field = Make<InputField>("name", &root->object());
+    std::vector<std::pair<int, char32_t>> seen;
+    field->onValidateInput = [&](const std::string&, int pos, char32_t c) -> char32_t {
+        seen.emplace_back(pos, c);
+        return c;
+    };
+    EXPECT_EQ(Type(*field, "K\u00fcche \u20ac"), PressOutcome::Done);
+    EXPECT_EQ(field->text(), "K\u00fcche \u20ac");
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<int, char32_t>>{
+                  {0, U'K'}, {1, 0xFC}, {2, U'c'}, {3, U'h'}, {4, U'e'}, {5, U' '}, {6, 0x20AC}}));
+    // Control characters and bytes that are not UTF-8 are never inserted.
+    seen.clear();
+    EXPECT_EQ(Type(*field, "\t\n\xff\x7f"), PressOutcome::Done);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(field->text(), "K\u00fcche \u20ac");
+
+    const char* const after[] = {"K\u00fcche ", "K\u00fcche", "K\u00fcch", "K\u00fcc",
+                                 "K\u00fc",     "K",          ""};
+    for (const char* expected : after) {
+        field->Backspace();
+        EXPECT_EQ(field->text(), expected);
+    }
+}
+
+// A list of ten 90-pixel items every 100 pixels in a 300-pixel area, above a
+// button that lies under the area's lower items.
+TEST_F(UiTest, ScrollAreaHitsOnlyWhatItShowsAndScrollsWithinItsContent) {
+    auto* panel = Make<Panel>("dialog", &root->object());
+    panel->rect = {100, 100, 400, 600};
+    auto* area = Make<ScrollArea>("list", &panel->object());
+    area->rect = {0, 50, 400, 300};
+    auto* below = Make<Button>("cancel", &panel->object());
+    below->rect = {0, 400, 400, 100};
+    auto* content = Make<Element>("item", &area->object());
+    std::vector<Button*> items;
+    area->content = content;
+    content->rect = {0, 0, 400, 1000};
+    for (int i = 0; i < 10; ++i) {
+        items.push_back(Make<Button>(std::to_string(i).c_str(), &content->object()));
+        items.back()->rect = {0, 100.0f * static_cast<float>(i), 400, 90};
+    }
+    EXPECT_EQ(area->maxScroll(), 700.0f);
+    EXPECT_EQ(HitTest(world, 300, 195), items[0]);
+    EXPECT_EQ(HitTest(world, 300, 245), area) << "the gap between items scrolls the list";
+    EXPECT_EQ(HitTest(world, 300, 550), below) << "item 4 lies there, outside the area";
+
+    area->ScrollTo(10000);
+    EXPECT_EQ(area->scroll(), 700.0f);
+    EXPECT_EQ(HitTest(world, 300, 395), items[9]);
+    EXPECT_EQ(items[0]->ScreenRect().y, 150.0f - 700.0f);
+    EXPECT_EQ(HitTest(world, 300, 550), below);
+    area->ScrollBy(-10000);
+    EXPECT_EQ(area->scroll(), 0.0f);
+
+    // A control wholly out of view is scrolled to before it is pressed; one
+    // that shows in part is pressed where it is.
+    int clicks = 0;
+    items[7]->onClick.Subscribe([&] { ++clicks; });
+    EXPECT_EQ(Press(*items[7]), PressOutcome::Done);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(area->scroll(), 490.0f);
+    area->ScrollTo(50);
+    EXPECT_EQ(Press(*items[3]), PressOutcome::Done);
+    EXPECT_EQ(area->scroll(), 50.0f);
+
+    // Less content: the offset stays within the new extent.
+    content->rect.h = 320;
+    EXPECT_EQ(area->scroll(), 20.0f);
+    content->rect.h = 200;
+    EXPECT_EQ(area->scroll(), 0.0f);
+    EXPECT_EQ(area->maxScroll(), 0.0f);
 }
 
 TEST_F(UiTest, SliderClampsAndReportsChangesOnly) {
