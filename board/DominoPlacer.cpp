@@ -166,7 +166,9 @@ ty::Object* DominoPlacer::SpawnDom(Vec3 pos, Quat rot, Rgba col, bool previewMod
 }
 
 void DominoPlacer::ClearObjects() {
-    for (std::size_t i = 0; i < dominoObjects.size(); ++i) {
+    // Last first: each copy leaves the back of the board's children, and the
+    // pool hands the copies out again in record order.
+    for (std::size_t i = dominoObjects.size(); i-- > 0;) {
         world().tweens().CancelAll(dominoObjects[i]->childCount() ? dominoObjects[i]->child(0)
                                                                   : nullptr);
         world().pool().Despawn(dominoObjects[i]);
