@@ -25,9 +25,14 @@ Object* ObjectPool::Spawn(const Prefab& prefab, Vec3 position, Quat rotation, Ob
     return o;
 }
 
-bool ObjectPool::IsCopy(const Object& object) const {
+const Prefab* ObjectPool::TemplateOf(const Object& object) const {
     auto it = origin_.find(object.handle().index);
-    return it != origin_.end() && it->second.handle == object.handle();
+    return it != origin_.end() && it->second.handle == object.handle() ? it->second.prefab
+                                                                       : nullptr;
+}
+
+bool ObjectPool::IsCopy(const Object& object) const {
+    return TemplateOf(object) != nullptr;
 }
 
 Object* ObjectPool::IdleHolder(const Prefab& prefab, Template& entry) {
@@ -47,11 +52,11 @@ Object* ObjectPool::IdleHolder(const Prefab& prefab, Template& entry) {
 
 void ObjectPool::Despawn(Object* object) {
     if (!object || object->destroyed()) return;
-    if (!IsCopy(*object)) {
+    const Prefab* prefab = TemplateOf(*object);
+    if (!prefab) {
         world_.Destroy(object);
         return;
     }
-    const Prefab* prefab = origin_.at(object->handle().index).prefab;
     Template& entry = templates_[prefab];
     Object* holder = IdleHolder(*prefab, entry);
     // A copy despawned twice must not be handed out twice.

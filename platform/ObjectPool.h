@@ -30,6 +30,9 @@ public:
     // e.g. before root is destroyed, which would take the copies with it.
     void DespawnDescendants(Object& root);
 
+    // The template `object` is a copy of, or null when it is not this pool's.
+    const Prefab* TemplateOf(const Object& object) const;
+
     std::size_t IdleCount(const Prefab& prefab) const;
     // Copies made so far, in all and of one template.
     std::size_t CreatedCount() const { return created_; }
