@@ -39,20 +39,18 @@ DominoMaterial MaterialFor(Shading shading) {
     return DominoMaterial::Glossy;
 }
 
-void SceneView::AddRenderer(MeshRenderer& r, bool& materialSeen) {
+void SceneView::AddRenderer(MeshRenderer& r) {
     const Object& o = r.object();
     switch (r.mesh) {
         case MeshKind::Domino:
-            if (!materialSeen) {
-                scene_.material = MaterialFor(r.material.shading);
-                materialSeen = true;
-            }
-            scene_.dominoes.push_back({o.position(), o.rotation(), r.material.color});
+            scene_.dominoes.push_back(
+                {o.position(), o.rotation(), r.material.color, MaterialFor(r.material.shading)});
             break;
         case MeshKind::PreviewDomino: {
             Rgba c = r.material.color;
             c.a = std::min(c.a, 0.45f);
-            scene_.previewDominoes.push_back({o.position(), o.rotation(), c});
+            scene_.previewDominoes.push_back(
+                {o.position(), o.rotation(), c, MaterialFor(r.material.shading)});
             break;
         }
         case MeshKind::Arrow:
@@ -108,10 +106,9 @@ const RenderScene& SceneView::Build(World& world, const Orvane::Toppleyard::Scen
     scene_.board.visible = false;
     tubesUsed_ = 0;
 
-    bool materialSeen = false;
     for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
         if (!r->enabled()) continue;
-        AddRenderer(*r, materialSeen);
+        AddRenderer(*r);
     }
     scene_.tubes.resize(tubesUsed_);
 

@@ -1,8 +1,8 @@
 #pragma once
 // Turns the world into what the renderer draws: one pass over the mesh renderers each
-// frame (dominoes, previews, arrows, marker, cursor, tubes, board mat), the phone's
-// camera, the main light and the shadow and material settings. The scene's vectors are
-// kept between frames, so a steady board costs no allocations.
+// frame (dominoes with their own materials, previews, arrows, marker, cursor, tubes,
+// board mat), the phone's camera, the main light and the shadow setting. The scene's
+// vectors are kept between frames, so a steady board costs no allocations.
 
 #include "app/render/RenderScene.h"
 #include "platform/Render.h"
@@ -24,7 +24,7 @@ public:
     const RenderScene& scene() const { return scene_; }
 
 private:
-    void AddRenderer(MeshRenderer& r, bool& materialSeen);
+    void AddRenderer(MeshRenderer& r);
 
     RenderScene scene_;
     std::size_t tubesUsed_ = 0;

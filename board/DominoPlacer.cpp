@@ -160,13 +160,23 @@ ty::Object* DominoPlacer::SpawnDom(Vec3 pos, Quat rot, Rgba col, bool previewMod
     const ty::Prefab* model = previewMode ? previewModel : dominoModel;
     if (!model) return nullptr;
     ty::Object* copy = world().pool().Spawn(*model, pos, rot, &object());
-    if (auto* r = copy->GetComponentInChildren<ty::MeshRenderer>()) r->material.color = col;
+    if (auto* r = copy->GetComponentInChildren<ty::MeshRenderer>()) {
+        // A copy keeps the material it had (the template's, or the one worn
+        // before it went back to the pool): a normal domino is dressed anew.
+        if (previewMode) {
+            r->material.color = col;
+        } else {
+            Dress(*r, col);
+        }
+    }
     dominoObjects.push_back(copy);
     return copy;
 }
 
 void DominoPlacer::ClearObjects() {
-    for (std::size_t i = 0; i < dominoObjects.size(); ++i) {
+    // Last first: each copy leaves the back of the board's children, and the
+    // pool hands the copies out again in record order.
+    for (std::size_t i = dominoObjects.size(); i-- > 0;) {
         world().tweens().CancelAll(dominoObjects[i]->childCount() ? dominoObjects[i]->child(0)
                                                                   : nullptr);
         world().pool().Despawn(dominoObjects[i]);
@@ -188,15 +198,16 @@ void DominoPlacer::ClearBoard() {
     PlaceStartDomino();
 }
 
+void DominoPlacer::Dress(ty::MeshRenderer& r, Rgba colour) const {
+    if (controller && controller->quality) r.material = controller->quality->GetCurrentMaterial();
+    r.material.color = colour;
+}
+
 void DominoPlacer::UpdateMaterial() {
-    if (!controller || !controller->quality) return;
-    const ty::Material& m = controller->quality->GetCurrentMaterial();
     for (ty::Object* o : dominoObjects) {
-        auto* r = o->GetComponentInChildren<ty::MeshRenderer>();
-        if (!r) continue;
-        const Rgba c = r->material.color;
-        r->material = m;
-        r->material.color = c;
+        // Previews keep their own look while the board moves.
+        if (world().pool().TemplateOf(*o) == previewModel) continue;
+        if (auto* r = o->GetComponentInChildren<ty::MeshRenderer>()) Dress(*r, r->material.color);
     }
 }
 

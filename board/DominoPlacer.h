@@ -21,6 +21,7 @@
 namespace ty {
 class SplineUser;
 class RigidBody;
+class MeshRenderer;
 }  // namespace ty
 
 namespace Orvane::Toppleyard {
@@ -54,7 +55,8 @@ public:
     void ClearLayout();
     // Starts afresh with the single start domino.
     void ClearBoard();
-    // Gives every domino the current material, keeping its colour.
+    // Gives every normal domino the current material, keeping its colour;
+    // previews keep their own look.
     void UpdateMaterial();
     // "Flow", "Random" or "Solid"; any other text changes nothing.
     void SetColorMode(const std::string& newMode);
@@ -104,7 +106,11 @@ private:
     void SpawnDominoes() { StartSpawnPass(0.05f, false, false); }
     void SpawnDominoesInstant(bool forcePlace) { StartSpawnPass(0, forcePlace, false); }
     void SpawnPreviewLayout() { StartSpawnPass(0, true, true); }
+    // A normal domino's copy is dressed in the current material on every
+    // spawn, whether it is new or reused.
     ty::Object* SpawnDom(Vec3 pos, Quat rot, Rgba col, bool previewMode);
+    // The current material on `r`, in `colour`.
+    void Dress(ty::MeshRenderer& r, Rgba colour) const;
     Vec3 GetWorldPositionFromLayout(Vec3 pos) const;
     Quat GetWorldRotationFromLayout(Quat rot) const;
     Rgba ColorFor(const Domino& d);

@@ -4,6 +4,7 @@
 #include "ar/UIWorldSpace.h"
 #include "board/DominoPlacer.h"
 #include "model/DominoPatterns.h"
+#include "platform/ObjectPool.h"
 #include "platform/spline/SplineComponents.h"
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
@@ -20,7 +21,12 @@ constexpr float kAppendLoopDelay = 0.05f;
 }
 
 void DominoPlacer::DestroyTempCurve() {
-    if (tempCurve && !tempCurve->destroyed()) world().Destroy(tempCurve);
+    if (tempCurve && !tempCurve->destroyed()) {
+        // The tool's preview copies go back to the pool first; destroyed with
+        // the tool, they would be made anew by the next one.
+        world().pool().DespawnDescendants(*tempCurve);
+        world().Destroy(tempCurve);
+    }
     tempCurve = nullptr;
 }
 

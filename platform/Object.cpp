@@ -1,6 +1,7 @@
 #include "platform/Object.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/Component.h"
 #include "platform/World.h"
@@ -55,7 +56,13 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
         ws = lossyScale();
     }
     const bool wasActive = activeInHierarchy();
-    if (parent_) std::erase(parent_->children_, this);
+    if (parent_) {
+        // Searched from the back: objects are mostly moved last in, first out
+        // (pooled copies), which keeps a whole board's move linear.
+        auto& siblings = parent_->children_;
+        auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+        if (it != siblings.rend()) siblings.erase(std::next(it).base());
+    }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     ++poseVersion_;

@@ -1,13 +1,12 @@
 #include "platform/ObjectPool.h"
 
-#include <algorithm>
-
 #include "platform/World.h"
 
 namespace ty {
 
 Object* ObjectPool::Spawn(const Prefab& prefab, Vec3 position, Quat rotation, Object* parent) {
-    auto& idle = idle_[&prefab];
+    Template& entry = templates_[&prefab];
+    auto& idle = entry.idle;
     while (!idle.empty()) {
         ObjectHandle h = idle.back();
         idle.pop_back();
@@ -21,29 +20,78 @@ Object* ObjectPool::Spawn(const Prefab& prefab, Vec3 position, Quat rotation, Ob
     }
     Object* o = world_.Instantiate(prefab, parent, position, rotation);
     origin_[o->handle().index] = Origin{o->handle(), &prefab};
+    ++entry.created;
     ++created_;
     return o;
 }
 
+const Prefab* ObjectPool::TemplateOf(const Object& object) const {
+    auto it = origin_.find(object.handle().index);
+    return it != origin_.end() && it->second.handle == object.handle() ? it->second.prefab
+                                                                       : nullptr;
+}
+
+bool ObjectPool::IsCopy(const Object& object) const {
+    return TemplateOf(object) != nullptr;
+}
+
+Object* ObjectPool::IdleHolder(const Prefab& prefab, Template& entry) {
+    Object* root = world_.Resolve(root_);
+    if (!root || root->destroyed()) {
+        root = world_.CreateObject("ObjectPool");
+        root->SetActive(false);
+        root_ = root->handle();
+    }
+    Object* holder = world_.Resolve(entry.holder);
+    if (!holder || holder->destroyed() || holder->parent() != root) {
+        holder = world_.CreateObject(prefab.name, root);
+        entry.holder = holder->handle();
+    }
+    return holder;
+}
+
 void ObjectPool::Despawn(Object* object) {
     if (!object || object->destroyed()) return;
-    auto it = origin_.find(object->handle().index);
-    if (it == origin_.end() || it->second.handle != object->handle()) {
+    const Prefab* prefab = TemplateOf(*object);
+    if (!prefab) {
         world_.Destroy(object);
         return;
     }
-    // Copies stay under their parent while idle: moving thousands of them
-    // between parents would cost more than it saves.
-    auto& idle = idle_[it->second.prefab];
+    Template& entry = templates_[prefab];
+    Object* holder = IdleHolder(*prefab, entry);
     // A copy despawned twice must not be handed out twice.
-    if (std::find(idle.begin(), idle.end(), object->handle()) != idle.end()) return;
+    if (object->parent() == holder) return;
+    // Deactivated where it was used, so its components see the change; then
+    // parked. The holder hands its copies out last in, first out, so both
+    // moves happen at the back of its children.
     object->SetActive(false);
-    idle.push_back(object->handle());
+    object->SetParent(holder, false);
+    entry.idle.push_back(object->handle());
+}
+
+void ObjectPool::DespawnDescendants(Object& root) {
+    // A copy goes back whole; copies nested in it go with it. The list is
+    // walked from the back because each copy leaves it.
+    const std::vector<Object*> children = root.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        Object* child = *it;
+        if (child->destroyed()) continue;
+        if (IsCopy(*child)) {
+            Despawn(child);
+        } else {
+            DespawnDescendants(*child);
+        }
+    }
 }
 
 std::size_t ObjectPool::IdleCount(const Prefab& prefab) const {
-    auto it = idle_.find(&prefab);
-    return it == idle_.end() ? 0 : it->second.size();
+    auto it = templates_.find(&prefab);
+    return it == templates_.end() ? 0 : it->second.idle.size();
+}
+
+std::size_t ObjectPool::CreatedCount(const Prefab& prefab) const {
+    auto it = templates_.find(&prefab);
+    return it == templates_.end() ? 0 : it->second.created;
 }
 
 }  // namespace ty

@@ -21,21 +21,40 @@ public:
     // taken back earlier is reused (its template's reset, if any, puts its
     // parts back first); otherwise a new copy is made.
     Object* Spawn(const Prefab& prefab, Vec3 position, Quat rotation, Object* parent);
-    // Takes a copy back: it is deactivated and kept for reuse. Objects that
-    // did not come from this pool are destroyed instead.
+    // Takes a copy back: it is deactivated and kept for reuse under the
+    // pool's own (inactive) object, one holder per template, so it outlives
+    // the parent it was used under. Objects that did not come from this pool
+    // are destroyed instead.
     void Despawn(Object* object);
+    // Takes back every copy of this pool in root's subtree (root excluded),
+    // e.g. before root is destroyed, which would take the copies with it.
+    void DespawnDescendants(Object& root);
+
+    // The template `object` is a copy of, or null when it is not this pool's.
+    const Prefab* TemplateOf(const Object& object) const;
 
     std::size_t IdleCount(const Prefab& prefab) const;
+    // Copies made so far, in all and of one template.
     std::size_t CreatedCount() const { return created_; }
+    std::size_t CreatedCount(const Prefab& prefab) const;
 
 private:
-    World& world_;
-    std::unordered_map<const Prefab*, std::vector<ObjectHandle>> idle_;
+    struct Template {
+        std::vector<ObjectHandle> idle;
+        ObjectHandle holder;  // parent of the idle copies
+        std::size_t created = 0;
+    };
     struct Origin {
         ObjectHandle handle;
         const Prefab* prefab;
     };
+    bool IsCopy(const Object& object) const;
+    Object* IdleHolder(const Prefab& prefab, Template& entry);
+
+    World& world_;
+    std::unordered_map<const Prefab*, Template> templates_;
     std::unordered_map<std::uint32_t, Origin> origin_;  // object slot -> template
+    ObjectHandle root_;                                 // the pool's own object
     std::size_t created_ = 0;
 };
 

@@ -49,8 +49,10 @@ void BuildStaging(ty::World& world, SceneContent& content) {
                            }};
     auto* cursor = world.CreateObject("FloorCursor")->AddComponent<Cursor>();
     cursor->cursorModel = &content.cursorModel;
-    cursor->layerMask = physics->LayerMask("Floor") | physics->LayerMask("Dominoes") |
-                        physics->LayerMask(kFurnitureLayer);
+    // The line of sight passes through the dominoes: a hit on one would hide
+    // the ring for good and hold a stale floor point while the centre of the
+    // view rests on the track.
+    cursor->layerMask = physics->LayerMask("Floor") | physics->LayerMask(kFurnitureLayer);
 
     // The scene light follows the camera's light estimate; the screen stays on.
     ty::Object* session = &content.ar->object();

@@ -1,5 +1,9 @@
 #include "scene/StateDump.h"
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 #include "ar/Cursor.h"
 #include "ar/CursorInfo.h"
 #include "ar/UIWorldSpace.h"
@@ -7,6 +11,7 @@
 #include "board/DominoSession.h"
 #include "colour/ColorPal.h"
 #include "model/LayoutText.h"
+#include "platform/Render.h"
 #include "platform/audio/AudioManager.h"
 #include "playback/DisplayStats.h"
 #include "playback/UIPlaybackControls.h"
@@ -37,6 +42,29 @@ bool PanelShown(ty::World& world, const std::string& name) {
     if (!o) return false;
     auto* p = o->GetComponent<ty::ui::Panel>();
     return p ? p->shown() : true;
+}
+
+// The distinct indices of the materials the board's shown dominoes are drawn
+// with, ascending: an index of the quality's choices by shading, -1 for a look
+// that is none of them. Preview dominoes have a look of their own and are left
+// out.
+Json BoardMaterials(const DominoPlacer& board, const Quality* quality) {
+    std::set<int> used;
+    for (const ty::Object* o : board.dominoObjects) {
+        if (!o->activeInHierarchy()) continue;
+        const auto* r = o->GetComponentInChildren<ty::MeshRenderer>();
+        if (!r || !r->enabled() || r->mesh != ty::MeshKind::Domino) continue;
+        int index = -1;
+        if (quality) {
+            const auto& choices = quality->materials;
+            auto it = std::find_if(choices.begin(), choices.end(), [&](const ty::Material& m) {
+                return m.shading == r->material.shading;
+            });
+            if (it != choices.end()) index = static_cast<int>(it - choices.begin());
+        }
+        used.insert(index);
+    }
+    return Json(std::vector<int>(used.begin(), used.end()));
 }
 
 }  // namespace
@@ -98,6 +126,7 @@ Json StateDump(Game& game) {
         b["layout"] = board->GetLayoutSerialized();
         b["firstDomino"] = board->firstDomino ? Vec(board->firstDomino->position()) : Json(nullptr);
         b["lastWorld"] = Vec(board->GetLastDomPosition(true));
+        b["materials"] = BoardMaterials(*board, c.quality);
         d["board"] = b;
     }
     if (c.colorPal) {

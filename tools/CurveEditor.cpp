@@ -84,10 +84,6 @@ void CurveEditor::Update() {
     DrawPreview();
 }
 
-void CurveEditor::OnDestroy() {
-    ClearPreview();
-}
-
 void CurveEditor::ClearPreview() {
     tool_preview::Clear(world(), previewObjects);
 }

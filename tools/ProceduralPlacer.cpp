@@ -33,10 +33,6 @@ void ProceduralPlacer::Update() {
     DrawPreview(layout);
 }
 
-void ProceduralPlacer::OnDestroy() {
-    ClearPreview();
-}
-
 void ProceduralPlacer::Confirm() {
     if (controller && controller->placer) controller->placer->ConfirmProcedural(std::move(layout));
     layout.clear();

@@ -31,7 +31,6 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void DrawPreview(const std::vector<Domino>& D);

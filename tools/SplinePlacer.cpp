@@ -28,10 +28,6 @@ void SplinePlacer::Update() {
     if (spline) DrawPreview();
 }
 
-void SplinePlacer::OnDestroy() {
-    ClearPreview();
-}
-
 void SplinePlacer::Confirm() {
     if (controller && controller->placer) controller->placer->ConfirmSpline(spline);
 }

@@ -6,7 +6,7 @@
 // sets `spline` before the copy's first frame. Every frame the preview is
 // rebuilt from pooled copies of the board's preview domino, fading in over
 // `fadeInDuration` seconds of real time; the end-point arrow sits on the last
-// copy. Destroying the tool returns its copies to the pool.
+// copy. The board hands the copies back to the pool when it closes the tool.
 
 #include <vector>
 
@@ -40,7 +40,6 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void DrawPreview();

@@ -14,7 +14,8 @@ float RunAlpha(std::size_t i, std::size_t n) {
 }
 
 void Clear(ty::World& world, std::vector<ty::Object*>& copies) {
-    for (ty::Object* o : copies) world.pool().Despawn(o);
+    // Last first, so the next frame's copy i is this frame's copy i.
+    for (auto it = copies.rbegin(); it != copies.rend(); ++it) world.pool().Despawn(*it);
     copies.clear();
 }
 

@@ -31,11 +31,13 @@ struct MainLight {
 enum class DominoMaterial : std::uint8_t { Matte, Glossy, Wood };
 
 // One domino: the pose of its body (local +z is the domino's height, the box spans
-// x [-0.012, 0.012], y [-0.00375, 0.00375], z [0, 0.048]) and an sRGB colour with alpha.
+// x [-0.012, 0.012], y [-0.00375, 0.00375], z [0, 0.048]), an sRGB colour with alpha
+// and the material it is shaded with.
 struct DominoInstance {
     Vec3 position;
     Quat rotation;
     Rgba colour;
+    DominoMaterial material = DominoMaterial::Glossy;
 };
 
 // A flat arrow lying on the floor at a pose, pointing along the pose's +z.
@@ -81,7 +83,6 @@ struct RenderScene {
     CameraView camera;
     MainLight light;
     ShadowSettings shadows;
-    DominoMaterial material = DominoMaterial::Glossy;
     // Standing and falling dominoes; those with alpha < 1 are drawn as translucent.
     std::vector<DominoInstance> dominoes;
     // Preview dominoes of the open tool, drawn translucent after everything opaque.

@@ -30,8 +30,9 @@ struct GpuInstance {
     float position[3];
     float rotation[4];
     std::uint8_t colour[4];
+    std::uint32_t material;  // a DominoMaterial
 };
-static_assert(sizeof(GpuInstance) == 32);
+static_assert(sizeof(GpuInstance) == 36);
 
 struct MeshVertex {
     float position[3];
@@ -66,7 +67,8 @@ GpuInstance ToGpu(const DominoInstance& d) {
     Quat q = Normalize(d.rotation);
     return {{d.position.x, d.position.y, d.position.z},
             {q.x, q.y, q.z, q.w},
-            {ToByte(d.colour.r), ToByte(d.colour.g), ToByte(d.colour.b), ToByte(d.colour.a)}};
+            {ToByte(d.colour.r), ToByte(d.colour.g), ToByte(d.colour.b), ToByte(d.colour.a)},
+            static_cast<std::uint32_t>(d.material)};
 }
 
 // Appends a quad with corners c -u -v, c +u -v, c +u +v, c -u +v; its front side
@@ -346,6 +348,10 @@ struct Renderer::Impl {
             glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuInstance),
                                   reinterpret_cast<void*>(offsetof(GpuInstance, colour)));
             glVertexAttribDivisor(4, 1);
+            glEnableVertexAttribArray(5);
+            glVertexAttribIPointer(5, 1, GL_UNSIGNED_INT, sizeof(GpuInstance),
+                                   reinterpret_cast<void*>(offsetof(GpuInstance, material)));
+            glVertexAttribDivisor(5, 1);
         }
         glBindVertexArray(0);
     }
@@ -630,7 +636,6 @@ struct Renderer::Impl {
         glUseProgram(dominoProgram);
         glUniformMatrix4fv(Loc(dominoProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         SetLighting(dominoProgram, scene, lightViewProj, shadowsOn);
-        glUniform1i(Loc(dominoProgram, "uMaterial"), static_cast<int>(scene.material));
         if (!opaqueData.empty()) {
             glEnable(GL_CULL_FACE);
             glBindVertexArray(opaqueVao);

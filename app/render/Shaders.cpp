@@ -84,6 +84,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 iPos;
 layout(location = 3) in vec4 iRot;
 layout(location = 4) in vec4 iColour;
+layout(location = 5) in uint iMaterial;
 uniform mat4 uViewProj;
 out vec3 vWorldPos;
 out vec3 vLocalPos;
@@ -91,6 +92,7 @@ out vec3 vFaceNormal;
 flat out vec4 vRot;
 flat out vec4 vColour;
 flat out float vSeed;
+flat out int vMaterial;
 
 vec3 QRotate(vec4 q, vec3 v) {
     vec3 t = 2.0 * cross(q.xyz, v);
@@ -104,6 +106,7 @@ void main() {
     vFaceNormal = aNormal;
     vRot = iRot;
     vColour = iColour;
+    vMaterial = int(iMaterial);
     vSeed = fract(float(gl_InstanceID) * 0.61803398875);
     gl_Position = uViewProj * vec4(world, 1.0);
 }
@@ -116,7 +119,7 @@ in vec3 vFaceNormal;
 flat in vec4 vRot;
 flat in vec4 vColour;
 flat in float vSeed;
-uniform int uMaterial;   // 0 matte, 1 glossy, 2 wood
+flat in int vMaterial;   // 0 matte, 1 glossy, 2 wood
 out vec4 fragColour;
 
 vec3 QRotate(vec4 q, vec3 v) {
@@ -138,13 +141,13 @@ void main() {
     float specStrength = 0.05;
     float shininess = 10.0;
     float envStrength = 0.03;
-    if (uMaterial == 1) {
+    if (vMaterial == 1) {
         // Glossy plastic: a tight, moderate highlight and a faint reflection of the
         // room, so a face lit full on still shows its colour.
         specStrength = 0.16;
         shininess = 160.0;
         envStrength = 0.1;
-    } else if (uMaterial == 2) {
+    } else if (vMaterial == 2) {
         // Grain running along the domino's height: rings around an off-centre axis,
         // wobbled by noise, different on every domino.
         vec2 axis = vec2(0.03 + vSeed * 0.04, -0.04 - vSeed * 0.03);

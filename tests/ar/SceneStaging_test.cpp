@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "ar/Cursor.h"
@@ -173,6 +174,53 @@ TEST(AdjustScene, HeldScreenMovesTheBoardByTheCursorsMoveOnAllAxes) {
     EXPECT_FALSE(FindInDump(dump, "panels.adjust")->get<bool>());
     EXPECT_TRUE(FindInDump(dump, "panels.topBar")->get<bool>());
     EXPECT_EQ(rig.Control("adjust/screen"), nullptr);
+}
+
+// The centre of the view resting on the track: the line of sight goes
+// through the dominoes to the floor, so the cursor stays shown and the floor
+// point is the real one when a press of the adjust screen turns the dominoes
+// into previews. Pressed and released without moving the phone, the board
+// stays where it was.
+TEST(AdjustScene, APressWithTheCentreOnTheTrackLeavesTheBoardWhereItWas) {
+    StagingRig rig;
+    ASSERT_TRUE(rig.PlaceBoard());
+    DominoPlacer& board = rig.board();
+    const Vec3 eye{0.1f, 1.35f, -1.2f};
+    auto aimAt = [&](std::size_t domino) {
+        ASSERT_LT(domino, board.dominoObjects.size());
+        const Vec3 face = board.dominoObjects[domino]->position() + Vec3{0, kDominoHeight / 2, 0};
+        rig.game().SetCamera(eye, face);
+        rig.Frames(2);
+    };
+    auto position = [&] {
+        auto dump = StateDump(rig.game());
+        return FindInDump(dump, "scene.position")->get<std::array<float, 3>>();
+    };
+
+    aimAt(0);  // the start domino, just set down
+    EXPECT_TRUE(rig.Run("expect cursor.shown == true"));
+    ASSERT_TRUE(rig.Run(R"(
+        press addDominoBtn/open
+        toggle segments/STRAIGHT on
+        frames 2
+        press tool/confirm
+        wait 1
+        press tool/done
+        frames 2
+    )"));
+    aimAt(6);
+    const auto before = position();
+    ASSERT_TRUE(rig.Run(R"(
+        press topBar/adjustSceneBtn
+        frames 5
+        down adjust/screen
+        frames 5
+        up adjust/screen
+        frames 2
+    )"));
+    const auto after = position();
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(after[i], before[i], 1e-4f) << "axis " << i;
+    EXPECT_TRUE(rig.Run("expect cursor.shown == true"));
 }
 
 TEST(FloorCursor, HidesForGoodAfterFurnitureButKeepsFollowingTheFloor) {

@@ -115,15 +115,21 @@ TEST(Orv_CamTurret, SweepsFromTheFirstTargetToTheSecondAndKeepsTheLastPoint) {
     ty::Object* b = w.CreateObject("b");
     b->SetPosition({1, 0, 5});
     ty::Object* cam = w.CreateObject("cam");
+    cam->SetPosition({2, 1, -3});
     auto* turret = cam->AddComponent<Orv_CamTurret>();
     turret->useMultipleTargets = true;
-    w.Frame(0.1f);  // before any sweep: the world origin is faced (here, where it stands)
-
     auto facing = [&](ty::Vec3 p) {
         const ty::Vec3 f = cam->forward();
         const ty::Vec3 d = ty::Normalize(p - cam->position());
         return ty::Dot(f, d);
     };
+    ASSERT_LT(facing({0, 0, 0}), 0.9f);
+
+    // Before any sweep the first frame turns it to the world origin.
+    w.Frame(0.1f);
+    EXPECT_GT(facing({0, 0, 0}), 0.9999f);
+    EXPECT_TRUE(turret->isSweepDone);
+
     turret->initSweep(a, b, 2);
     w.Frame(1e-4f);
     EXPECT_GT(facing(a->position()), 0.9999f);

@@ -70,11 +70,46 @@ TEST_F(PoolTest, ForeignObjectIsDestroyedAndDestroyedCopyIsNotReused) {
 
     Object* a = pool.Spawn(prefab, {}, Quat::Identity(), holder);
     pool.Despawn(a);
-    world.Destroy(holder);  // takes the idle copy with it
+    world.Destroy(a);
     world.Frame(1.0f / 60);
     Object* b = pool.Spawn(prefab, {}, Quat::Identity(), nullptr);
     EXPECT_FALSE(b->destroyed());
     EXPECT_EQ(pool.CreatedCount(), 2u);
+}
+
+TEST_F(PoolTest, AnIdleCopyOutlivesTheParentItWasUsedUnder) {
+    ObjectPool& pool = world.pool();
+    Object* a = pool.Spawn(prefab, {}, Quat::Identity(), holder);
+    pool.Despawn(a);
+    EXPECT_NE(a->parent(), holder);
+    EXPECT_FALSE(a->activeInHierarchy());
+    world.Destroy(holder);
+    world.Frame(1.0f / 60);
+    EXPECT_FALSE(a->destroyed());
+    EXPECT_EQ(pool.Spawn(prefab, {}, Quat::Identity(), nullptr), a);
+    EXPECT_EQ(pool.CreatedCount(), 1u);
+    EXPECT_EQ(pool.CreatedCount(prefab), 1u);
+}
+
+TEST_F(PoolTest, CopiesUnderAnObjectAboutToGoAreTakenBackWhole) {
+    ObjectPool& pool = world.pool();
+    Object* tool = world.CreateObject("tool");
+    Object* previews = world.CreateObject("previews", tool);
+    Object* own = world.CreateObject("own", tool);
+    Object* a = pool.Spawn(prefab, {}, Quat::Identity(), previews);
+    Object* b = pool.Spawn(prefab, {}, Quat::Identity(), previews);
+    Object* nested = pool.Spawn(prefab, {}, Quat::Identity(), a);
+    pool.DespawnDescendants(*tool);
+    EXPECT_EQ(previews->childCount(), 0u);
+    EXPECT_EQ(own->parent(), tool);  // not a copy: left where it is
+    EXPECT_EQ(nested->parent(), a);  // goes back inside its copy
+    EXPECT_EQ(pool.IdleCount(prefab), 2u);
+    world.Destroy(tool);
+    world.Frame(1.0f / 60);
+    EXPECT_FALSE(a->destroyed());
+    EXPECT_FALSE(b->destroyed());
+    for (int i = 0; i < 2; ++i) pool.Spawn(prefab, {}, Quat::Identity(), nullptr);
+    EXPECT_EQ(pool.CreatedCount(), 3u);
 }
 
 }  // namespace

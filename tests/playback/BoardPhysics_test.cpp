@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "tests/GameTestKit.h"
 
@@ -41,12 +44,50 @@ TEST(BoardPhysics, DominoesPerFrameRoundsHalvesToEven) {
 }
 
 TEST(BoardPhysics, MoveHomeSpreadsTheDominoesOverFrames) {
-    // 16 dominoes at 1/32 s: n rounds to 0, so one domino per frame.
-    TestGame g;
-    g.Place(StraightTrack(16));
-    g.board().ResetDominoes(false, 1.0f);
-    g.Frames(200, 1.0f / 32);
-    EXPECT_EQ(g.LogCount("domsperframe:0"), 1);
+    // The dominoes out of place, as after a run: the move home starts a few
+    // of them a frame, the last domino first, never all in one frame.
+    struct Case {
+        int count;
+        float frame;
+        int rounded;   // the count a frame worked out, as logged
+        int perFrame;  // the most that start in one frame
+    } cases[] = {
+        {16, 1.0f / 32, 0, 1},  // 0.5 a frame rounds to 0: one a frame all the same
+        {120, 1.0f / 60, 2, 2},
+    };
+    for (const Case& c : cases) {
+        TestGame g;
+        g.Place(StraightTrack(c.count));
+        const Vec3 away{0, 0.05f, 0};
+        const auto n = static_cast<std::size_t>(c.count);
+        for (std::size_t i = 0; i < n; ++i) g.body(i)->SetLocalPosition(away);
+        g.board().ResetDominoes(false, 1.0f);
+        // The frame in which each domino first leaves its place.
+        std::vector<int> started(n, -1);
+        for (int frame = 0; frame < 400; ++frame) {
+            g.Frames(1, c.frame);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (started[i] < 0 && Length(g.body(i)->localPosition() - away) > 0)
+                    started[i] = frame;
+            }
+        }
+        std::map<int, int> startsInFrame;
+        for (std::size_t i = 0; i < n; ++i) {
+            ASSERT_GE(started[i], 0) << c.count << " dominoes: domino " << i << " never moved";
+            ++startsInFrame[started[i]];
+            if (i + 1 < n) {
+                EXPECT_GE(started[i], started[i + 1]) << c.count << ": domino " << i;
+            }
+        }
+        const int frames = (c.count + c.perFrame - 1) / c.perFrame;
+        EXPECT_EQ(static_cast<int>(startsInFrame.size()), frames) << c.count;
+        EXPECT_EQ(startsInFrame.rbegin()->first - startsInFrame.begin()->first + 1, frames)
+            << c.count << ": one frame after another";
+        for (const auto& [frame, starts] : startsInFrame) {
+            EXPECT_LE(starts, c.perFrame) << c.count << " dominoes, frame " << frame;
+        }
+        EXPECT_EQ(g.LogCount("domsperframe:" + std::to_string(c.rounded)), 1) << c.count;
+    }
 }
 
 void ExpectStandingAndReset(TestGame& g) {

@@ -79,6 +79,86 @@ TEST(Quality, ChoosingAMaterialInTheMenuRedressesEveryDomino) {
     }
 }
 
+// The chosen material is worn by every domino shown, whatever made its
+// object: a new copy of the template, a copy reused from the pool (undo,
+// redo, the end of a move or a drag, a track opened or started afresh).
+// While the board moves its previews keep their own look.
+TEST(Quality, EveryDominoShownWearsTheChosenMaterialWhateverSpawnedIt) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    EXPECT_TRUE(t.Run(R"(
+        expect board.materials == [0]
+        press topBar/settingsBtn
+        frames 20
+        press settingsMenu/material/2
+        press topBar/settingsBtn
+        frames 20
+        expect board.materials == [2]
+        press addDominoBtn/open
+        toggle segments/STRAIGHT on
+        frames 2
+        press tool/confirm
+        wait 1
+        press tool/done
+        expect board.objects == 11
+        expect board.materials == [2]
+        press topBar/undoBtn
+        expect board.materials == [2]
+        press topBar/redoBtn
+        expect board.objects == 11
+        expect board.materials == [2]
+        press topBar/moveSceneBtn
+        frames 5
+        expect board.objects == 11
+        expect board.materials == []
+        press placeScene/cancelPlaceSceneBtn
+        wait 1
+        expect board.materials == [2]
+        press topBar/adjustSceneBtn
+        frames 5
+        down adjust/screen
+        frames 2
+        up adjust/screen
+        expect board.materials == [2]
+        press adjust/done
+        wait 1
+        press topBar/saveBtn
+        frames 2
+        type saveDialog/saveInput wood
+        press saveDialog/saveBtn
+        frames 2
+        press topBar/newBtn
+        frames 2
+        expect board.objects == 1
+        expect board.materials == [2]
+        press topBar/loadBtn
+        frames 2
+        press openDialog/item/wood
+        frames 2
+        expect board.objects == 11
+        expect board.materials == [2]
+        expect quality.material == 2
+    )"));
+}
+
+TEST(Quality, AMaterialChosenWhileTheBoardMovesLeavesThePreviewsTheirLook) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    ASSERT_TRUE(t.Run("press topBar/moveSceneBtn\nframes 5\nexpect board.materials == []"));
+    DominoPlacer& board = t.board();
+    ASSERT_FALSE(board.dominoObjects.empty());
+    auto shading = [&] {
+        return board.dominoObjects.front()
+            ->GetComponentInChildren<ty::MeshRenderer>()
+            ->material.shading;
+    };
+    const ty::Shading preview = shading();
+    t.controller().quality->SetMaterial(2);
+    EXPECT_EQ(shading(), preview);
+    EXPECT_TRUE(
+        t.Run("press placeScene/cancelPlaceSceneBtn\nwait 1\nexpect board.materials == [2]"));
+}
+
 TEST(SettingsMenu, ShowsTheApplicationVersion) {
     TestGame t;
     t.Frames(1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
 #include "tests/GameTestKit.h"
@@ -135,13 +137,36 @@ TEST(StartUp, ScansThenBeginsTheFirstMoveWithoutCancel) {
 }
 
 TEST(StartUp, BoardFacesAwayFromTheCameraWhenPlaced) {
-    TestGame rig;
-    EXPECT_TRUE(rig.Run(testing::kPlaceBoardScript));
-    ty::Object* holder = rig.game().controller().sceneHolder;
-    const ty::Vec3 forward = holder->forward();
-    // The camera stands at -z looking at +z: the board faces +z, level.
-    EXPECT_NEAR(forward.z, 1.0f, 1e-3f);
-    EXPECT_NEAR(forward.y, 0.0f, 1e-5f);
+    // Phones held from the side and across the corner, where a board left
+    // unturned (facing +z) would not face away.
+    struct Case {
+        const char* name;
+        ty::Vec3 eye, at;
+    };
+    const Case cases[] = {
+        {"from the east", {1.4f, 1.35f, 0.3f}, {0, 0, 0.3f}},
+        {"from the west", {-1.4f, 1.35f, 0.2f}, {0, 0, 0.4f}},
+        {"across the corner", {-1, 1.35f, -0.9f}, {0, 0, 0.3f}},
+    };
+    for (const Case& c : cases) {
+        TestGame rig;
+        std::ostringstream camera;
+        camera << "camera " << c.eye.x << ' ' << c.eye.y << ' ' << c.eye.z << ' ' << c.at.x << ' '
+               << c.at.y << ' ' << c.at.z;
+        ASSERT_TRUE(rig.Run(camera.str() + R"(
+            until panels.placeScene == true 15
+            wait 0.5
+            press placeScene/placeSceneBtn
+            wait 1
+        )")) << c.name;
+        ty::Object* holder = rig.game().controller().sceneHolder;
+        EXPECT_LT(ty::Length(holder->position() - c.at), 2e-3f) << c.name;
+        const ty::Vec3 away = ty::Normalize(ty::Vec3{c.at.x - c.eye.x, 0, c.at.z - c.eye.z});
+        const ty::Vec3 forward = holder->forward();
+        EXPECT_NEAR(forward.x, away.x, 1e-3f) << c.name;
+        EXPECT_NEAR(forward.y, 0.0f, 1e-5f) << c.name;
+        EXPECT_NEAR(forward.z, away.z, 1e-3f) << c.name;
+    }
 }
 
 }  // namespace

@@ -79,6 +79,33 @@ TEST_F(SplinePlacerTest, PreviewCopiesComeBackToThePool) {
     EXPECT_EQ(g.world().ObjectCount(), objects);
 }
 
+// Confirming replaces the tool and so does a change of tool: the copies of
+// the old one serve the next, so rounds of building make no new ones.
+TEST_F(SplinePlacerTest, ConfirmsAndToolChangesReuseThePreviewCopies) {
+    const char* round = R"(
+        toggle segments/STRAIGHT on
+        frames 2
+        press tool/confirm
+        frames 2
+        toggle segments/DIAMOND on
+        frames 2
+        press tool/confirm
+        frames 2
+        toggle segments/CURVELEFTSMALL on
+        frames 2
+        press tool/done
+        frames 30
+    )";
+    const ty::ObjectPool& pool = g.world().pool();
+    ASSERT_TRUE(g.Run("press addDominoBtn/open"));
+    ASSERT_TRUE(g.Run(round));
+    const std::size_t made = pool.CreatedCount(*board->previewModel);
+    EXPECT_GE(made, 20u);  // the diamond's preview
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(g.Run(round)) << "round " << i;
+    EXPECT_EQ(pool.CreatedCount(*board->previewModel), made);
+    EXPECT_EQ(board->GetDominoCount(), 1 + 4 * (10 + 20));
+}
+
 TEST_F(SplinePlacerTest, DiamondPreviewShowsTwentyDominoesWithTheArrowOnTheLast) {
     tool->SetMode(ToolMode::DIAMOND);
     g.Frames(70);

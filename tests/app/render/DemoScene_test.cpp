@@ -16,7 +16,7 @@ TEST_F(DemoScreenshot, WritesPngOfTheCurve) {
     std::filesystem::path dir = out != nullptr ? out : ::testing::TempDir();
     const char* names[] = {"demo_matte.png", "demo_glossy.png", "demo_wood.png"};
     for (int m = 0; m < 3; ++m) {
-        scene.material = static_cast<DominoMaterial>(m);
+        for (DominoInstance& d : scene.dominoes) d.material = static_cast<DominoMaterial>(m);
         Image image = RenderImage(scene);
         std::filesystem::path path = dir / names[m];
         std::string error;

@@ -11,8 +11,9 @@ namespace {
 
 constexpr float kDominoMid = 0.024f;
 
-DominoInstance Standing(Vec3 at, Rgba colour, float heading = 0.0f) {
-    return {at, StandingRotation(heading), colour};
+DominoInstance Standing(Vec3 at, Rgba colour, float heading = 0.0f,
+                        DominoMaterial material = DominoMaterial::Matte) {
+    return {at, StandingRotation(heading), colour, material};
 }
 
 float ColourDistance(const MeanColour& a, const MeanColour& b) {
@@ -24,7 +25,6 @@ RenderScene CloseScene() {
     scene.camera = LookAtCamera({0.0f, 0.35f, -0.6f}, {0.0f, 0.02f, 0.0f});
     scene.shadows.focus = {};
     scene.shadows.radius = 0.5f;
-    scene.material = DominoMaterial::Matte;
     return scene;
 }
 
@@ -100,12 +100,42 @@ TEST_F(RendererImage, EachMaterialGivesADifferentLook) {
                                         DominoMaterial::Wood};
     MeanColour looks[3];
     for (int i = 0; i < 3; ++i) {
-        scene.material = materials[i];
+        scene.dominoes.front().material = materials[i];
         looks[i] = Sample(RenderImage(scene), p.x, p.y, 20);
     }
     for (int i = 0; i < 3; ++i)
         for (int j = i + 1; j < 3; ++j)
             EXPECT_GT(ColourDistance(looks[i], looks[j]), 8.0f) << i << " vs " << j;
+}
+
+// Two dominoes of one colour, one matte and one wood, drawn in one frame: each
+// looks as it does when both wear its material, and no draw call is added.
+TEST_F(RendererImage, DominoesOfOneFrameEachShowTheirOwnMaterial) {
+    RenderScene scene = CloseScene();
+    scene.camera = LookAtCamera({0.0f, 0.09f, -0.16f}, {0.0f, kDominoMid, 0.0f});
+    const Rgba colour{0.8f, 0.3f, 0.2f};
+    scene.dominoes = {Standing({-0.03f, 0.0f, 0.0f}, colour, 0.0f, DominoMaterial::Matte),
+                      Standing({0.03f, 0.0f, 0.0f}, colour, 0.0f, DominoMaterial::Wood)};
+    const Image mixed = RenderImage(scene);
+    const int mixedCalls = renderer_->LastFrameStats().drawCalls;
+    for (std::size_t i = 0; i < 2; ++i) {
+        RenderScene same = scene;
+        for (DominoInstance& d : same.dominoes) d.material = scene.dominoes[i].material;
+        const Image uniform = RenderImage(same);
+        EXPECT_EQ(renderer_->LastFrameStats().drawCalls, mixedCalls);
+        for (std::size_t j = 0; j < 2; ++j) {
+            ScreenPoint p = Project(
+                scene, scene.dominoes[j].position + Vec3{0.004f, kDominoMid + 0.01f, -0.00375f});
+            ASSERT_TRUE(p.InFront());
+            const float d =
+                ColourDistance(Sample(mixed, p.x, p.y, 6), Sample(uniform, p.x, p.y, 6));
+            if (i == j) {
+                EXPECT_LT(d, 3.0f) << "domino " << j;
+            } else {
+                EXPECT_GT(d, 8.0f) << "domino " << j << " in the material of " << i;
+            }
+        }
+    }
 }
 
 TEST_F(RendererImage, TranslucentDominoesBlendWithWhatIsBehind) {
