@@ -19,6 +19,12 @@ if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "WebDeps.cmake is for an Emscripten configure (emcmake cmake ...)")
 endif()
 
+# emcc's link runs its JavaScript optimiser under node, which needs Debian's
+# acorn from /usr/share/nodejs; node does not look there by itself.
+if(NOT CMAKE_CXX_LINKER_LAUNCHER)
+  set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+endif()
+
 set(WEB_DEPS_PREFIX "${CMAKE_SOURCE_DIR}/build/web-deps" CACHE PATH
   "Prefix that scripts/build-web-deps installs the web libraries into")
 if(NOT EXISTS "${WEB_DEPS_PREFIX}/lib/libSDL2.a")

@@ -11,14 +11,14 @@
 // audio is opened and a visit count kept in IndexedDB is bumped. The findings
 // go into the page as <pre id="result">, ending in "SMOKE OK" or "SMOKE FAIL",
 // and <pre id="idbfs">.
-#include <CLI/CLI.hpp>
 #include <SDL.h>
 #include <btBulletDynamicsCommon.h>
 #include <fmt/format.h>
-#include <glm/glm.hpp>
 #include <imgui.h>
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+#include <CLI/CLI.hpp>
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -61,16 +61,18 @@ public:
     void step() { world_.stepSimulation(kStep, 1, kStep); }
     float height() const { return box_->getWorldTransform().getOrigin().getY(); }
     bool resting() const {
-        return std::fabs(height() - kHalfExtent) < 0.02f && box_->getLinearVelocity().length() < 0.05f;
+        return std::fabs(height() - kHalfExtent) < 0.02f &&
+               box_->getLinearVelocity().length() < 0.05f;
     }
 
 private:
     btRigidBody* addBody(btCollisionShape* shape, float mass, const btVector3& origin) {
         btVector3 inertia(0, 0, 0);
         if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-        motionStates_.push_back(std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), origin)));
-        bodies_.push_back(std::make_unique<btRigidBody>(
-            btRigidBody::btRigidBodyConstructionInfo(mass, motionStates_.back().get(), shape, inertia)));
+        motionStates_.push_back(std::make_unique<btDefaultMotionState>(
+            btTransform(btQuaternion::getIdentity(), origin)));
+        bodies_.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(
+            mass, motionStates_.back().get(), shape, inertia)));
         world_.addRigidBody(bodies_.back().get());
         return bodies_.back().get();
     }
@@ -92,8 +94,9 @@ private:
 int pngSize() {
     const unsigned char pixels[2 * 2 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
     int size = 0;
-    stbi_write_png_to_func([](void* context, void*, int bytes) { *static_cast<int*>(context) += bytes; }, &size, 2,
-                           2, 3, pixels, 2 * 3);
+    stbi_write_png_to_func(
+        [](void* context, void*, int bytes) { *static_cast<int*>(context) += bytes; }, &size, 2, 2,
+        3, pixels, 2 * 3);
     return size;
 }
 
@@ -148,7 +151,9 @@ int drawnPixels(int width, int height) {
     return drawn;
 }
 
-void silence(void*, Uint8* stream, int length) { SDL_memset(stream, 0, length); }
+void silence(void*, Uint8* stream, int length) {
+    SDL_memset(stream, 0, length);
+}
 
 void checkAudio(Page& page) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -182,19 +187,22 @@ void checkIndexedDb() {
         }
         FS.mkdir('/data');
         FS.mount(IDBFS, {}, '/data');
-        FS.syncfs(true, function(loadError) {
-            if (loadError) return show('idbfs: load failed: ' + loadError);
-            var visits = 0;
-            try {
-                visits = parseInt(FS.readFile('/data/visits.txt', {encoding: 'utf8'}), 10);
-            } catch (missing) {
-            }
-            FS.writeFile('/data/visits.txt', String(visits + 1));
-            FS.syncfs(false, function(storeError) {
-                show(storeError ? 'idbfs: store failed: ' + storeError
-                                : 'idbfs: found ' + visits + ' earlier visits, stored ' + (visits + 1));
+        FS.syncfs(
+            true, function(loadError) {
+                if (loadError) return show('idbfs: load failed: ' + loadError);
+                var visits = 0;
+                try {
+                    visits = parseInt(FS.readFile('/data/visits.txt', {encoding : 'utf8'}), 10);
+                } catch (missing) {
+                }
+                FS.writeFile('/data/visits.txt', String(visits + 1));
+                FS.syncfs(
+                    false, function(storeError) {
+                        show(storeError ? 'idbfs: store failed: ' + storeError
+                                        : 'idbfs: found ' + visits + ' earlier visits, stored ' +
+                                              (visits + 1));
+                    });
             });
-        });
     });
 }
 
@@ -235,8 +243,8 @@ int runPage() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    page.window = SDL_CreateWindow("smoke", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 400,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    page.window = SDL_CreateWindow("smoke", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640,
+                                   400, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     page.context = page.window ? SDL_GL_CreateContext(page.window) : nullptr;
     if (!page.context) {
         page.note(fmt::format("sdl: no GL context: {}", SDL_GetError()), false);
@@ -244,7 +252,8 @@ int runPage() {
         return 1;
     }
     const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    page.note(fmt::format("sdl: video driver {}, GL \"{}\", GLSL \"{}\"", SDL_GetCurrentVideoDriver(), version,
+    page.note(fmt::format("sdl: video driver {}, GL \"{}\", GLSL \"{}\"",
+                          SDL_GetCurrentVideoDriver(), version,
                           reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION))),
               version.find("OpenGL ES 3.0") != std::string::npos);
 
@@ -263,8 +272,9 @@ int runPage() {
     while (page.frame < 180) drawFrame(page, width, height);
     const int drawn = drawnPixels(width, height);
     page.note(fmt::format("imgui: {} of {} pixels drawn", drawn, width * height), drawn > 0);
-    page.note(fmt::format("bullet: box at {:.3f} m after {} frames", page.world.height(), page.frame),
-              page.world.resting());
+    page.note(
+        fmt::format("bullet: box at {:.3f} m after {} frames", page.world.height(), page.frame),
+        page.world.resting());
     checkAudio(page);
     checkIndexedDb();
     publish(page);
@@ -290,7 +300,9 @@ int runNode(int argc, char** argv) {
         world.step();
         if (i % 30 == 0) fmt::print("t={:.2f} s box at {:.3f} m\n", i * kStep, world.height());
     }
-    nlohmann::json result = {{"steps", steps}, {"height", world.height()}, {"resting", world.resting()},
+    nlohmann::json result = {{"steps", steps},
+                             {"height", world.height()},
+                             {"resting", world.resting()},
                              {"libraries", libraryChecks()}};
     spdlog::info("result {}", result.dump());
     if (!out.empty()) {

@@ -12,7 +12,8 @@ struct Guard {
 
 static int parse(const std::string& text) {
     Guard guard;
-    if (text.empty() || text[0] < '0' || text[0] > '9') throw std::invalid_argument("not a number: " + text);
+    if (text.empty() || text[0] < '0' || text[0] > '9')
+        throw std::invalid_argument("not a number: " + text);
     return text[0] - '0';
 }
 
