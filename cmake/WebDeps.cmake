@@ -21,9 +21,11 @@ endif()
 
 # emcc's link runs its JavaScript optimiser under node, which needs Debian's
 # acorn from /usr/share/nodejs; node does not look there by itself.
-if(NOT CMAKE_CXX_LINKER_LAUNCHER)
-  set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
-endif()
+foreach(lang C CXX)
+  if(NOT CMAKE_${lang}_LINKER_LAUNCHER)
+    set(CMAKE_${lang}_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+  endif()
+endforeach()
 
 set(WEB_DEPS_PREFIX "${CMAKE_SOURCE_DIR}/build/web-deps" CACHE PATH
   "Prefix that scripts/build-web-deps installs the web libraries into")

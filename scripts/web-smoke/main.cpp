@@ -51,7 +51,7 @@ public:
           groundShape_(btVector3(50, 1, 50)),
           boxShape_(btVector3(kHalfExtent, kHalfExtent, kHalfExtent)) {
         world_.setGravity(btVector3(0, -9.81f, 0));
-        ground_ = addBody(&groundShape_, 0.0f, btVector3(0, -1, 0));
+        addBody(&groundShape_, 0.0f, btVector3(0, -1, 0));
         box_ = addBody(&boxShape_, 1.0f, btVector3(0, kDropHeight, 0));
     }
     ~FallingBox() {
@@ -86,7 +86,6 @@ private:
     btBoxShape boxShape_;
     std::vector<std::unique_ptr<btDefaultMotionState>> motionStates_;
     std::vector<std::unique_ptr<btRigidBody>> bodies_;
-    btRigidBody* ground_ = nullptr;
     btRigidBody* box_ = nullptr;
 };
 
