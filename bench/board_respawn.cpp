@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "board/DominoPlacer.h"
+#include "harness/Game.h"
+#include "harness/Scenario.h"
 #include "model/DominoPatterns.h"
-#include "scene/Game.h"
-#include "scene/Scenario.h"
 #include "stage/SceneController.h"
 #include "tools/SplinePlacer.h"
 #include "tools/SplineTemplates.h"

@@ -15,12 +15,12 @@
 #include "app/GameView.h"
 #include "board/DominoPlacer.h"
 #include "cli/Commands.h"
+#include "harness/Game.h"
+#include "harness/Scenario.h"
+#include "harness/StateDump.h"
 #include "model/Domino.h"
 #include "platform/ar/RoomGeometry.h"
 #include "platform/ui/Ui.h"
-#include "scene/Game.h"
-#include "scene/Scenario.h"
-#include "scene/StateDump.h"
 #include "stage/SceneController.h"
 
 namespace toppleyard::cli {

@@ -1,7 +1,7 @@
 // The scenario language's control commands: paths that hold spaces, and what a
 // script is told about a control it cannot use.
 
-#include "scene/Scenario.h"
+#include "harness/Scenario.h"
 
 #include "scene/Scene.h"
 #include "tests/GameTestKit.h"

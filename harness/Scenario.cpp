@@ -1,4 +1,4 @@
-#include "scene/Scenario.h"
+#include "harness/Scenario.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include <ostream>
 #include <sstream>
 
+#include "harness/Game.h"
+#include "harness/StateDump.h"
 #include "platform/Files.h"
 #include "platform/ui/Ui.h"
-#include "scene/Game.h"
-#include "scene/StateDump.h"
 
 namespace Orvane::Toppleyard {
 
