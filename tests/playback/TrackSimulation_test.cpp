@@ -5,9 +5,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "model/DominoPatterns.h"
 #include "platform/Files.h"
 #include "tests/GameTestKit.h"
+#include "tools/DominoPatterns.h"
 #include "tools/SplineTemplates.h"
 
 namespace Orvane::Toppleyard {
