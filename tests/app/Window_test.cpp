@@ -2,7 +2,7 @@
 
 #include <epoxy/gl.h>
 
-#include "RenderTestContext.h"
+#include "render/RenderTestContext.h"
 #include "app/render/DemoScene.h"
 
 namespace ty::app::testing {
