@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "scene/Game.h"
+#include "harness/Game.h"
 
 namespace ty::app {
 

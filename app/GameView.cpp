@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/Window.h"
-#include "scene/Game.h"
+#include "harness/Game.h"
 
 namespace ty::app {
 

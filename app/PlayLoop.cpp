@@ -8,8 +8,8 @@
 #include "app/DesktopInput.h"
 #include "app/GameView.h"
 #include "app/Window.h"
-#include "scene/Game.h"
-#include "scene/Scenario.h"
+#include "harness/Game.h"
+#include "harness/Scenario.h"
 
 namespace ty::app {
 

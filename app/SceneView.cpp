@@ -4,7 +4,6 @@
 #include "platform/World.h"
 #include "platform/ui/Ui.h"
 #include "scene/Scene.h"
-#include "stage/SceneController.h"
 
 namespace ty::app {
 

@@ -13,9 +13,9 @@
 
 #include "app/GameView.h"
 #include "app/Window.h"
+#include "harness/Game.h"
+#include "harness/Scenario.h"
 #include "platform/Object.h"
-#include "scene/Game.h"
-#include "scene/Scenario.h"
 
 namespace {
 

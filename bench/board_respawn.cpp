@@ -11,10 +11,10 @@
 #include <sstream>
 
 #include "board/DominoPlacer.h"
-#include "model/DominoPatterns.h"
-#include "scene/Game.h"
-#include "scene/Scenario.h"
+#include "harness/Game.h"
+#include "harness/Scenario.h"
 #include "stage/SceneController.h"
+#include "tools/DominoPatterns.h"
 #include "tools/SplinePlacer.h"
 #include "tools/SplineTemplates.h"
 #include "tools/ToolManager.h"

@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "tests/platform/physics/DominoRig.h"
+#include "tests/scene/DominoRig.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "board/DominoPlacer.h"
+#include "harness/TrackSimulation.h"
 #include "model/LayoutText.h"
 #include "platform/Files.h"
-#include "scene/TrackSimulation.h"
 #include "stage/SceneController.h"
 
 namespace {

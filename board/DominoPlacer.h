@@ -36,6 +36,7 @@ public:
     const ty::Prefab* splinePlacer = nullptr;      // the preset-curve tool
     const ty::Prefab* proceduralPlacer = nullptr;  // the diamond tool
     std::string domPlacementSound;                 // sound group of a landing domino
+    Vec3 knockImpulse;  // impulse of a knock, in the domino body's own axes
 
     // ---- state ----
     std::vector<ty::Object*> dominoObjects;  // object i shows record i of the layout

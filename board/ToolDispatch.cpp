@@ -3,12 +3,12 @@
 
 #include "ar/UIWorldSpace.h"
 #include "board/DominoPlacer.h"
-#include "model/DominoPatterns.h"
 #include "platform/ObjectPool.h"
 #include "platform/spline/SplineComponents.h"
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
 #include "tools/CurveEditor.h"
+#include "tools/DominoPatterns.h"
 #include "tools/ProceduralPlacer.h"
 #include "tools/SplinePlacer.h"
 #include "tools/SplineTemplates.h"

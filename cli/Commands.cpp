@@ -8,9 +8,9 @@
 
 #include "app/GameView.h"
 #include "app/PlayLoop.h"
-#include "scene/Game.h"
-#include "scene/Scenario.h"
-#include "scene/StateDump.h"
+#include "harness/Game.h"
+#include "harness/Scenario.h"
+#include "harness/StateDump.h"
 
 namespace toppleyard::cli {
 

@@ -1,7 +1,10 @@
 // `toppleyard demo`: the game on its built-in default, driven through the interface
-// as a player would, headless. Each step is a few lines of scenario script; a step
-// whose controls are not in this build is skipped with a note, so the demo runs on
-// every stage of the game.
+// as a player would, headless. Each step is a few lines of scenario script; the first
+// step that fails (a control that is missing, hidden or refused, a screenshot that
+// cannot be written) stops the demo with a message that names it. Only a chain that
+// stops before its end is reported and lets the demo go on.
+
+#include "cli/Demo.h"
 
 #include <unistd.h>
 
@@ -15,12 +18,12 @@
 #include "app/GameView.h"
 #include "board/DominoPlacer.h"
 #include "cli/Commands.h"
+#include "harness/Game.h"
+#include "harness/Scenario.h"
+#include "harness/StateDump.h"
 #include "model/Domino.h"
 #include "platform/ar/RoomGeometry.h"
 #include "platform/ui/Ui.h"
-#include "scene/Game.h"
-#include "scene/Scenario.h"
-#include "scene/StateDump.h"
 #include "stage/SceneController.h"
 
 namespace toppleyard::cli {
@@ -75,11 +78,12 @@ constexpr ToolStep kTools[] = {
 
 class Demo {
 public:
-    Demo(Game& game, std::string out)
-        : game_(game), runner_(game, std::cout), out_(std::move(out)) {
-        runner_.screenshot = [this](const std::string& file, std::string* error) {
-            const bool ok = shots_.Save(game_, file, error);
-            if (ok) std::cout << "  screenshot " << file << "\n";
+    Demo(Game& game, std::string folder, const DemoScreenshot& shoot, std::ostream& out,
+         std::ostream& err)
+        : game_(game), runner_(game, out), folder_(std::move(folder)), out_(out), err_(err) {
+        runner_.screenshot = [this, &shoot](const std::string& file, std::string* error) {
+            const bool ok = shoot(game_, file, error);
+            if (ok) out_ << "  screenshot " << file << "\n";
             return ok;
         };
     }
@@ -87,10 +91,9 @@ public:
     int Run() {
         if (!Step("scan the floor and place the board", kScanAndPlace)) return 1;
         auto dump = Orvane::Toppleyard::StateDump(game_);
-        std::cout << "Placed the board at " << dump["scene"]["position"].dump() << " after "
-                  << dump["time"]["real"].get<double>() << " s\n";
-        BuildTrack();
-        Play();
+        out_ << "Placed the board at " << dump["scene"]["position"].dump() << " after "
+             << dump["time"]["real"].get<double>() << " s\n";
+        if (!BuildTrack() || !Play()) return 1;
         return 0;
     }
 
@@ -98,12 +101,12 @@ private:
     // Runs script lines ({out} stands for the screenshot folder); false on failure.
     bool Step(const std::string& what, std::string script) {
         for (std::size_t at; (at = script.find("{out}")) != std::string::npos;) {
-            script.replace(at, 5, out_);
+            script.replace(at, 5, folder_);
         }
         auto result = runner_.RunText(script);
         if (!result.ok) {
-            std::cerr << "demo: " << what << " failed at line " << result.line << ": "
-                      << result.message << "\n";
+            err_ << "demo: " << what << " failed at line " << result.line << ": " << result.message
+                 << "\n";
         }
         return result.ok;
     }
@@ -150,65 +153,67 @@ private:
         return Camera(target + back + ty::Vec3{0, 1.1f, 0}, target) + "frames 20\n";
     }
 
-    void PaintWith(const std::string& colour) {
+    bool PaintWith(const std::string& colour) {
         const std::string path =
             colour == "flow" || colour == "random" ? "colors/" + colour : "colors/swatch/" + colour;
-        if (Usable(path)) {
-            Step("colour " + colour, "press " + path + "\n");
-        } else {
-            NoteOnce("colour panel", "the colour control " + path + " is not in this build");
-        }
+        return Step("colour " + colour, "press " + path + "\n");
     }
 
-    void BuildTrack() {
-        std::cout << "Building a track with every tool:\n";
+    // One run of every tool; false at the first step that failed.
+    bool BuildTrack() {
+        out_ << "Building a track with every tool:\n";
         for (const ToolStep& t : kTools) {
             const std::string name(Orvane::Toppleyard::ToolModeName(t.mode));
             const long before = Dominoes();
-            if (!Usable("segments/" + name) && Usable("addDominoBtn/open")) {
-                Step("open the segment menu", "press addDominoBtn/open\nwait 0.4\n");
+            // The segment menu stays open from one tool to the next.
+            if (!Usable("segments/" + name) &&
+                !Step("open the segment menu", "press addDominoBtn/open\nwait 0.4\n")) {
+                return false;
             }
-            if (!Usable("segments/" + name)) {
-                std::cout << "  " << name << ": skipped (the segment menu is not open)\n";
-                continue;
-            }
-            if (!Step("choose " + name, "toggle segments/" + name + " on\nwait 0.4\n")) continue;
+            if (!Step("choose " + name, "toggle segments/" + name + " on\nwait 0.4\n"))
+                return false;
             // The colour panel shows while a tool is open; the colour is stamped on the
             // records when the run is confirmed.
-            PaintWith(t.colour);
-            if (&t == &kTools[0]) {
-                // The first tool open: its preview, the colour panel, confirm and done.
-                Step("screenshot of a tool", "wait 0.3\nscreenshot {out}/03a-tool.png\n");
+            if (!PaintWith(t.colour)) return false;
+            // The first tool open: its preview, the colour panel, confirm and done.
+            if (&t == &kTools[0] &&
+                !Step("screenshot of a tool", "wait 0.3\nscreenshot {out}/03a-tool.png\n")) {
+                return false;
             }
-            const bool curveEditor =
-                t.mode == ToolMode::LINESMOOTH || t.mode == ToolMode::CURVECUSTOM;
-            if (curveEditor) {
-                // The end point first; the custom curve then takes its control point.
-                Step("aim " + name, AimAtTrackPoint(t.endPoint));
-                Step("set the end point", "press tool/confirm\nwait 0.5\n");
-                if (t.mode == ToolMode::CURVECUSTOM && Dominoes() == before) {
-                    Step("aim the control point", AimAtTrackPoint(t.controlPoint));
-                    Step("complete the curve", "press tool/confirm\nwait 0.3\n");
-                }
-            } else if (Usable("tool/confirm")) {
-                Step("confirm " + name, "press tool/confirm\nwait 0.3\n");
-            }
-            if (Usable("tool/done")) Step("close " + name, "press tool/done\nwait 0.3\n");
+            if (!AddRun(t, name, before)) return false;
+            if (!Step("close " + name, "press tool/done\nwait 0.3\n")) return false;
             const long added = Dominoes() - before;
             if (added > 0) {
-                std::cout << "  " << name << " (" << t.colour << "): +" << added << " dominoes\n";
+                out_ << "  " << name << " (" << t.colour << "): +" << added << " dominoes\n";
             } else {
-                std::cout << "  " << name << ": no dominoes added\n";
+                out_ << "  " << name << ": no dominoes added\n";
             }
         }
-        if (Usable("segments/STRAIGHT")) {
-            Step("close the menu", "press addDominoBtn/open\nwait 0.4\n");
-        }
+        if (!Step("close the menu", "press addDominoBtn/open\nwait 0.4\n")) return false;
         // Let the last run finish dropping in.
-        Step("settle", "until board.objects == " + std::to_string(Dominoes()) + " 30\nwait 0.5\n");
-        FrameTrack();
-        Step("screenshot of the track", "wait 0.5\nscreenshot {out}/03-track.png\n");
-        std::cout << "Dominoes on the board: " << Dominoes() << "\n";
+        if (!Step("settle",
+                  "until board.objects == " + std::to_string(Dominoes()) + " 30\nwait 0.5\n") ||
+            !FrameTrack() ||
+            !Step("screenshot of the track", "wait 0.5\nscreenshot {out}/03-track.png\n")) {
+            return false;
+        }
+        out_ << "Dominoes on the board: " << Dominoes() << "\n";
+        return true;
+    }
+
+    // Confirms the open tool's run; the curve editors first take their end point, and
+    // the custom curve then its control point.
+    bool AddRun(const ToolStep& t, const std::string& name, long before) {
+        if (t.mode != ToolMode::LINESMOOTH && t.mode != ToolMode::CURVECUSTOM) {
+            return Step("confirm " + name, "press tool/confirm\nwait 0.3\n");
+        }
+        if (!Step("aim " + name, AimAtTrackPoint(t.endPoint)) ||
+            !Step("set the end point", "press tool/confirm\nwait 0.5\n")) {
+            return false;
+        }
+        if (t.mode != ToolMode::CURVECUSTOM || Dominoes() != before) return true;
+        return Step("aim the control point", AimAtTrackPoint(t.controlPoint)) &&
+               Step("complete the curve", "press tool/confirm\nwait 0.3\n");
     }
 
     // Where the phone is held, in the frame of its own view, so that every domino of the
@@ -253,7 +258,7 @@ private:
 
     // The phone held over the whole track, looking down at it: the view direction (of a
     // few around the room) that brings the phone closest while it stays inside the room.
-    void FrameTrack() {
+    bool FrameTrack() {
         std::vector<ty::Vec3> points;
         auto* board = game_.controller().placer;
         if (board) {
@@ -297,60 +302,48 @@ private:
                        kSide);
         trackEye_ = best.eye;
         trackTarget_ = best.eye + best.forward;
-        Step("frame the track", Camera(trackEye_, trackTarget_) + "frames 10\n");
+        return Step("frame the track", Camera(trackEye_, trackTarget_) + "frames 10\n");
     }
 
-    void Play() {
-        if (!Usable("playbtn/play")) {
-            std::cout << "Playing: skipped (the play button is not in this build)\n";
-            return;
-        }
+    // Knocks the track over, then rewinds it; false at the first step that failed. A
+    // chain that stops before its end is reported and the demo goes on.
+    bool Play() {
         const long count = Dominoes();
         // The falling, end and rewound screenshots share the track's framing.
-        Step("play", Camera(trackEye_, trackTarget_) + "press playbtn/play\nwait 0.5\n");
-        auto dump = Orvane::Toppleyard::StateDump(game_);
-        if (!Key(dump, "stats.percent")) {
-            std::cout << "Playing: the statistics are not in this build; stopping here\n";
-            Step("end screenshot", "wait 2\nscreenshot {out}/05-end.png\n");
-            return;
-        }
+        if (!Step("play", Camera(trackEye_, trackTarget_) + "press playbtn/play\nwait 0.5\n"))
+            return false;
         const bool half = Step("mid-fall", "until board.toppled >= " + std::to_string(count / 2) +
                                                " 60\nscreenshot {out}/04-falling.png\n");
         const bool all = half && Step("fall", "until stats.percent == 100% 90\n");
-        if (!all) std::cout << "Playing: the chain stopped before the end\n";
-        Step("end screenshot", "wait 1\nscreenshot {out}/05-end.png\n");
-        dump = Orvane::Toppleyard::StateDump(game_);
-        std::cout << "Statistics: " << dump["stats"].dump() << "\n";
-        if (Usable("playback/reset")) {
-            // The dominoes go home a few per frame, the count resets, and the first
-            // domino is knocked again.
-            if (Step("rewind", "press playback/reset\nuntil board.toppled == 0 30\n")) {
-                std::cout << "Rewound: every domino stands again; the first one is knocked anew\n";
-                Step("after the rewind", "wait 3\nscreenshot {out}/06-rewound.png\n");
-                auto after = Orvane::Toppleyard::StateDump(game_);
-                std::cout << "After the rewind: " << after["stats"].dump() << "\n";
-            }
-        } else {
-            std::cout << "Rewind: skipped (playback/reset is not in this build)\n";
-        }
-    }
-
-    void NoteOnce(const std::string& topic, const std::string& note) {
-        if (noted_.find("[" + topic + "]") != std::string::npos) return;
-        noted_ += "[" + topic + "]";
-        std::cout << "  note: " << note << "\n";
+        if (!all) out_ << "Playing: the chain stopped before the end\n";
+        if (!Step("end screenshot", "wait 1\nscreenshot {out}/05-end.png\n")) return false;
+        auto dump = Orvane::Toppleyard::StateDump(game_);
+        out_ << "Statistics: " << dump["stats"].dump() << "\n";
+        // The dominoes go home a few per frame, the count resets, and the first
+        // domino is knocked again.
+        if (!Step("rewind", "press playback/reset\nuntil board.toppled == 0 30\n")) return false;
+        out_ << "Rewound: every domino stands again; the first one is knocked anew\n";
+        if (!Step("after the rewind", "wait 3\nscreenshot {out}/06-rewound.png\n")) return false;
+        auto after = Orvane::Toppleyard::StateDump(game_);
+        out_ << "After the rewind: " << after["stats"].dump() << "\n";
+        return true;
     }
 
     Game& game_;
     ScenarioRunner runner_;
-    ty::app::OffscreenShots shots_;
-    std::string out_;
-    std::string noted_;
+    std::string folder_;
+    std::ostream& out_;
+    std::ostream& err_;
     ty::Vec3 trackEye_;
     ty::Vec3 trackTarget_;
 };
 
 }  // namespace
+
+int RunDemoOn(Game& game, const std::string& outDir, const DemoScreenshot& shoot, std::ostream& out,
+              std::ostream& err) {
+    return Demo(game, outDir, shoot, out, err).Run();
+}
 
 int RunDemo(const std::string& dataFolder, const DemoOptions& options) {
     std::string folder = dataFolder;
@@ -377,7 +370,13 @@ int RunDemo(const std::string& dataFolder, const DemoOptions& options) {
         Game game(go);
         std::cout << "Toppleyard demo (data folder " << folder << ", screenshots to "
                   << options.outDir << ")\n";
-        status = Demo(game, options.outDir).Run();
+        ty::app::OffscreenShots shots;
+        status = RunDemoOn(
+            game, options.outDir,
+            [&shots](Game& g, const std::string& file, std::string* error) {
+                return shots.Save(g, file, error);
+            },
+            std::cout, std::cerr);
     }
     if (temporary) std::filesystem::remove_all(folder, ec);
     return status;

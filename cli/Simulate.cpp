@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Commands.h"
-#include "scene/TrackSimulation.h"
+#include "harness/TrackSimulation.h"
 
 namespace toppleyard::cli {
 

@@ -1,16 +1,6 @@
 #pragma once
 // The spacing constants of a track, read by the pattern generator and the building tools.
 
-namespace Orvane::Toppleyard {
-
-struct DominoSettingsValues {
-    float domDistance = 0.019f;  // metres from one domino to the next along a run
-    float domWidthGap = 0.006f;  // sideways gap in metres between neighbours in one row
-    float domWidth = 0.024f;     // width of a domino in metres
-};
-
-}  // namespace Orvane::Toppleyard
-
 #include "platform/Component.h"
 
 namespace Orvane::Toppleyard {

@@ -127,6 +127,9 @@ private:
     bool ReadRecord(Domino& d);
     template <size_t N>
     bool ReadFloatObject(const std::string_view (&names)[N], float* const (&fields)[N]);
+    template <size_t N, typename ReadValue>
+    bool ReadObject(const std::string_view (&names)[N], std::string_view what,
+                    std::string_view& location, std::string_view afterValue, ReadValue&& readValue);
 
     const char* const begin_;
     const char* cur_;
@@ -383,11 +386,14 @@ bool LayoutTextReader::ReadBool(bool& value) {
     return true;
 }
 
-// An object whose keys are exactly `names` (any order), each a float.
-template <size_t N>
-bool LayoutTextReader::ReadFloatObject(const std::string_view (&names)[N],
-                                       float* const (&fields)[N]) {
-    if (!Expect('{', "an object")) return false;
+// An object whose keys are exactly `names`, in any order. `what` names the object when
+// its '{' is missing; readValue(i) reads the value of key i while `location` names that
+// key; `afterValue` is what the message says may follow a value.
+template <size_t N, typename ReadValue>
+bool LayoutTextReader::ReadObject(const std::string_view (&names)[N], std::string_view what,
+                                  std::string_view& location, std::string_view afterValue,
+                                  ReadValue&& readValue) {
+    if (!Expect('{', what)) return false;
     unsigned seen = 0;
     SkipWhitespace();
     if (cur_ != end_ && *cur_ == '}') {
@@ -405,9 +411,9 @@ bool LayoutTextReader::ReadFloatObject(const std::string_view (&names)[N],
             if (index == N) return FailAt(keyStart, "unknown key " + Quoted(key));
             if (seen & (1u << index)) return FailAt(keyStart, "repeated key " + Quoted(key));
             seen |= 1u << index;
-            at_.subKey = names[index];
-            if (!ReadFloat(*fields[index])) return false;
-            at_.subKey = {};
+            location = names[index];
+            if (!readValue(index)) return false;
+            location = {};
             SkipWhitespace();
             if (cur_ != end_ && *cur_ == ',') {
                 ++cur_;
@@ -417,7 +423,7 @@ bool LayoutTextReader::ReadFloatObject(const std::string_view (&names)[N],
                 ++cur_;
                 break;
             }
-            return FailUnexpected("',' or '}'");
+            return FailUnexpected(afterValue);
         }
     }
     for (size_t i = 0; i < N; ++i) {
@@ -426,80 +432,48 @@ bool LayoutTextReader::ReadFloatObject(const std::string_view (&names)[N],
     return true;
 }
 
+// An object whose keys are exactly `names` (any order), each a float.
+template <size_t N>
+bool LayoutTextReader::ReadFloatObject(const std::string_view (&names)[N],
+                                       float* const (&fields)[N]) {
+    return ReadObject(names, "an object", at_.subKey, "',' or '}'",
+                      [&](size_t i) { return ReadFloat(*fields[i]); });
+}
+
 bool LayoutTextReader::ReadRecord(Domino& d) {
     static constexpr std::string_view kKeys[] = {"cI", "cM", "p", "r", "isPlaced"};
     static constexpr std::string_view kVec3Keys[] = {"x", "y", "z"};
     static constexpr std::string_view kQuatKeys[] = {"x", "y", "z", "w"};
-    constexpr size_t kKeyCount = std::size(kKeys);
 
-    if (!Expect('{', "a record object")) return false;
-    unsigned seen = 0;
-    SkipWhitespace();
-    if (cur_ != end_ && *cur_ == '}') {
-        ++cur_;
-    } else {
-        for (;;) {
-            SkipWhitespace();
-            const char* keyStart = cur_;
-            std::string_view key;
-            if (!ReadKey(key)) return false;
-            size_t index = kKeyCount;
-            for (size_t i = 0; i < kKeyCount; ++i) {
-                if (kKeys[i] == key) index = i;
-            }
-            if (index == kKeyCount) return FailAt(keyStart, "unknown key " + Quoted(key));
-            if (seen & (1u << index)) return FailAt(keyStart, "repeated key " + Quoted(key));
-            seen |= 1u << index;
-            at_.key = kKeys[index];
-            bool read = false;
+    return ReadObject(
+        kKeys, "a record object", at_.key, "',' or '}' after a value", [&](size_t index) {
             switch (index) {
                 case 0:
-                    read = ReadInt(d.cI);
-                    break;
+                    return ReadInt(d.cI);
                 case 1: {
                     SkipWhitespace();
                     const char* valueStart = cur_;
                     int32_t mode = 0;
-                    read = ReadInt(mode);
-                    if (read && (mode < 0 || mode > 2)) {
-                        read = FailAt(valueStart, "colour mode " + std::to_string(mode) +
+                    if (!ReadInt(mode)) return false;
+                    if (mode < 0 || mode > 2) {
+                        return FailAt(valueStart, "colour mode " + std::to_string(mode) +
                                                       " is not 0 (FLOW), 1 (RANDOM) or 2 (SOLID)");
                     }
                     d.cM = static_cast<ColorMode>(mode);
-                    break;
+                    return true;
                 }
                 case 2: {
                     float* const fields[] = {&d.p.x, &d.p.y, &d.p.z};
-                    read = ReadFloatObject(kVec3Keys, fields);
-                    break;
+                    return ReadFloatObject(kVec3Keys, fields);
                 }
                 case 3: {
                     float* const fields[] = {&d.r.x, &d.r.y, &d.r.z, &d.r.w};
-                    read = ReadFloatObject(kQuatKeys, fields);
-                    break;
+                    return ReadFloatObject(kQuatKeys, fields);
                 }
                 default:
-                    read = ReadBool(d.isPlaced);
-                    break;
+                    return ReadBool(d.isPlaced);
             }
-            if (!read) return false;
-            at_.key = {};
-            SkipWhitespace();
-            if (cur_ != end_ && *cur_ == ',') {
-                ++cur_;
-                continue;
-            }
-            if (cur_ != end_ && *cur_ == '}') {
-                ++cur_;
-                break;
-            }
-            return FailUnexpected("',' or '}' after a value");
-        }
-    }
-    for (size_t i = 0; i < kKeyCount; ++i) {
-        if (!(seen & (1u << i))) return FailAt(cur_ - 1, "missing key " + Quoted(kKeys[i]));
-    }
-    return true;
+        });
 }
 
 bool LayoutTextReader::Read(std::vector<Domino>& records) {

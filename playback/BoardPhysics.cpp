@@ -10,7 +10,6 @@
 #include "platform/physics/PhysicsScene.h"
 #include "playback/BoardPhysics.h"
 #include "playback/DominoBehavior.h"
-#include "scene/DominoPhysics.h"
 #include "stage/SceneController.h"
 
 namespace Orvane::Toppleyard {
@@ -75,8 +74,7 @@ ty::Sequence DominoPlacer::KnockSequence(ty::ObjectHandle target) {
     // The target may have gone back to the pool meanwhile.
     ty::Object* o = world().Resolve(target);
     if (!o || o->destroyed() || !o->activeInHierarchy()) co_return;
-    if (auto* body = o->GetComponent<ty::RigidBody>())
-        body->AddRelativeImpulse(kDominoPhysics.knockImpulse);
+    if (auto* body = o->GetComponent<ty::RigidBody>()) body->AddRelativeImpulse(knockImpulse);
 }
 
 void DominoPlacer::ResetDominoes(bool thenKnock, float duration) {

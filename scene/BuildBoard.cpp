@@ -79,6 +79,7 @@ void BuildBoard(ty::World& world, SceneContent& content) {
     placer->splinePlacer = &content.splinePlacer;
     placer->proceduralPlacer = &content.proceduralPlacer;
     placer->domPlacementSound = "DominoPlace";
+    placer->knockImpulse = kDominoPhysics.knockImpulse;
 
     ty::Object* marker = world.CreateObject("PlacementMarkerSpot");
     auto* uiWorld = marker->AddComponent<UIWorldSpace>();

@@ -6,11 +6,11 @@
 #include "ar/UIWorldSpace.h"
 #include "board/DominoSession.h"
 #include "colour/ColorPal.h"
-#include "model/DominoPatterns.h"
 #include "model/DominoSettings.h"
 #include "prefs/Quality.h"
 #include "prefs/Settings.h"
 #include "stage/SceneController.h"
+#include "tools/DominoPatterns.h"
 #include "tools/ToolManager.h"
 #include "tracks/SaveLoad.h"
 

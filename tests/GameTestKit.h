@@ -25,14 +25,14 @@
 #include "ar/Cursor.h"
 #include "board/DominoPlacer.h"
 #include "board/DominoSession.h"
+#include "harness/Game.h"
+#include "harness/Scenario.h"
+#include "harness/StateDump.h"
+#include "harness/TrackSimulation.h"
 #include "platform/ar/SimulatedAr.h"
 #include "platform/physics/PhysicsScene.h"
 #include "platform/ui/Ui.h"
 #include "playback/DominoBehavior.h"
-#include "scene/Game.h"
-#include "scene/Scenario.h"
-#include "scene/StateDump.h"
-#include "scene/TrackSimulation.h"
 #include "stage/SceneController.h"
 
 namespace Orvane::Toppleyard::testing {

@@ -3,10 +3,10 @@
 #include "ar/CursorInfo.h"
 #include "board/DominoPlacer.h"
 #include "colour/ColorPal.h"
-#include "model/DominoPatterns.h"
 #include "platform/spline/SplineComponents.h"
 #include "platform/ui/Ui.h"
 #include "stage/SceneController.h"
+#include "tools/DominoPatterns.h"
 #include "tools/ToolManager.h"
 #include "tools/ToolPreview.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "board/DominoPlacer.h"
-#include "model/DominoPatterns.h"
 #include "platform/spline/SplineComponents.h"
 #include "stage/SceneController.h"
+#include "tools/DominoPatterns.h"
 #include "tools/ToolPreview.h"
 
 namespace Orvane::Toppleyard {

@@ -4,8 +4,8 @@
 
 #include "board/DominoPlacer.h"
 #include "colour/ColorPal.h"
-#include "model/DominoPatterns.h"
 #include "stage/SceneController.h"
+#include "tools/DominoPatterns.h"
 #include "tools/ToolManager.h"
 #include "tools/ToolPreview.h"
 

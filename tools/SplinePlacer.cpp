@@ -4,9 +4,9 @@
 
 #include "board/DominoPlacer.h"
 #include "colour/ColorPal.h"
-#include "model/DominoPatterns.h"
 #include "platform/spline/SplineComponents.h"
 #include "stage/SceneController.h"
+#include "tools/DominoPatterns.h"
 #include "tools/ToolManager.h"
 #include "tools/ToolPreview.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "app/GameView.h"
+#include "harness/Game.h"
+#include "harness/Scenario.h"
 #include "render/RenderTestContext.h"
-#include "scene/Game.h"
-#include "scene/Scenario.h"
 
 namespace ty::app::testing {
 

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "board/DominoPlacer.h"
-#include "scene/Scenario.h"
-#include "scene/StateDump.h"
+#include "harness/Scenario.h"
+#include "harness/StateDump.h"
 #include "tests/GameTestKit.h"
 #include "tools/SplineTemplates.h"
 #include "tools/ToolManager.h"

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "board/DominoPlacer.h"
-#include "model/DominoPatterns.h"
 #include "stage/SceneController.h"
 #include "tests/GameTestKit.h"
+#include "tools/DominoPatterns.h"
 #include "tools/SplineTemplates.h"
 
 namespace Orvane::Toppleyard {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "harness/StateDump.h"
 #include "platform/Render.h"
-#include "scene/StateDump.h"
 #include "tests/GameTestKit.h"
 #include "tools/SplineTemplates.h"
 #include "tools/ToolManager.h"

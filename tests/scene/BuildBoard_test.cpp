@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "model/DominoPatterns.h"
 #include "platform/spline/SplineComponents.h"
 #include "scene/Scene.h"
 #include "stage/SceneController.h"
 #include "tests/GameTestKit.h"
+#include "tools/DominoPatterns.h"
 #include "tools/SplineTemplates.h"
 
 namespace Orvane::Toppleyard {

@@ -5,10 +5,10 @@
 
 #include "ToolTest.h"
 #include "colour/ColorPal.h"
-#include "model/DominoPatterns.h"
 #include "model/DominoSettings.h"
 #include "platform/ObjectPool.h"
 #include "platform/spline/SplineComponents.h"
+#include "tools/DominoPatterns.h"
 #include "tools/PlacementHelper.h"
 #include "tools/ProceduralPlacer.h"
 #include "tools/SplineTemplates.h"

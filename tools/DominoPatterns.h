@@ -1,7 +1,8 @@
 #pragma once
-// Turns shapes into runs of domino records relative to the start of the run
-// (origin at the last domino, +z ahead, +y up): a line, a diamond, or evenly
-// spaced records along a curve.
+// The pattern generator of the building tools: runs of domino records relative
+// to the start of the run (model/Patterns.h) at the spacing the scene's
+// settings hold, each record taking the palette's colour mode and selection.
+// Without a hub it uses the default spacing and a record's default colour.
 
 #include <vector>
 
@@ -16,6 +17,7 @@ class SplineUser;
 
 namespace Orvane::Toppleyard {
 
+class DominoSettings;
 class SceneController;
 
 class DominoPatterns : public ty::Component {
@@ -33,6 +35,7 @@ public:
     void Awake() override;
 
 private:
+    const DominoSettings& Settings() const;
     Domino NewRecord() const;
     SceneController* controller = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "model/DominoPatterns.h"
+#include "tools/DominoPatterns.h"
 
 #include <gtest/gtest.h>
 

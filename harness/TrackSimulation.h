@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/Game.h"
 #include "model/DominoLayout.h"
-#include "scene/Game.h"
 
 namespace Orvane::Toppleyard {
 

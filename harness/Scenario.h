@@ -43,6 +43,8 @@ public:
     float frameSeconds() const { return 1.0f / fps_; }
 
 private:
+    struct Commands;  // the command table and its handlers
+
     Game& game_;
     std::ostream& out_;
     float fps_;

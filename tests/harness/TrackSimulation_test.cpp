@@ -1,13 +1,13 @@
-#include "scene/TrackSimulation.h"
+#include "harness/TrackSimulation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 
-#include "model/DominoPatterns.h"
 #include "platform/Files.h"
 #include "tests/GameTestKit.h"
+#include "tools/DominoPatterns.h"
 #include "tools/SplineTemplates.h"
 
 namespace Orvane::Toppleyard {

@@ -1,7 +1,10 @@
-// The scenario language's control commands: paths that hold spaces, and what a
-// script is told about a control it cannot use.
+// The scenario language: control commands with paths that hold spaces, what a
+// script is told about a control it cannot use, and the message for every
+// malformed line.
 
-#include "scene/Scenario.h"
+#include "harness/Scenario.h"
+
+#include <sstream>
 
 #include "scene/Scene.h"
 #include "tests/GameTestKit.h"
@@ -96,6 +99,67 @@ TEST(ScenarioScript, AnInactiveControlIsReportedHidden) {
         std::string(r.message()).find("placeScene/cancelPlaceSceneBtn: the control is hidden"),
         std::string::npos)
         << r.message();
+}
+
+// Every command's malformed forms, with the whole message and the line it names.
+TEST(ScenarioScript, MalformedLinesNameTheLineAndTheCommandsForm) {
+    TestGame t;
+    std::ostringstream out;
+    ScenarioRunner runner(t.game(), out);
+    const struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"press", "press needs a control path"},
+        {"down", "down needs a control path"},
+        {"up", "up needs a control path"},
+        {"toggle", "toggle PATH on|off"},
+        {"slide no/such", "slide PATH VALUE"},
+        {"slide no/such fast", "slide PATH VALUE"},
+        {"slide no/such 0.5", "unknown control no/such"},
+        {"type no/such", "type PATH TEXT"},
+        {"type no/such some text", "unknown control no/such"},
+        {"tap 1", "tap X Y"},
+        {"tap 1 2 3", "tap X Y"},
+        {"tap 1 y", "tap X Y"},
+        {"camera 0 1 2", "camera PX PY PZ TX TY TZ"},
+        {"camera 0 1 2 3 4 5 6", "camera PX PY PZ TX TY TZ"},
+        {"camera 0 1 2 3 4 x", "camera needs six numbers"},
+        {"frames", "frames N"},
+        {"frames 1.5", "frames N"},
+        {"frames -1", "frames N"},
+        {"frames 1 2", "frames N"},
+        {"wait", "wait SECONDS"},
+        {"wait -0.5", "wait SECONDS"},
+        {"wait soon", "wait SECONDS"},
+        {"expect a ==", "expect KEY OP VALUE"},
+        {"until a ==", "until KEY OP VALUE"},
+        {"until a == 1 2 3", "until KEY OP VALUE [TIMEOUT]"},
+        {"until a == 1 soon", "until KEY OP VALUE [TIMEOUT]"},
+        {"expect no.such == 1", "expect no.such == 1 failed: no state key no.such"},
+        {"expect no.such == two  words",
+         "expect no.such == two  words failed: no state key no.such"},
+        {"until no.such == 1 0", "until no.such == 1 timed out: no state key no.such"},
+        {"expect board.dominoes >= x",
+         "expect board.dominoes >= x failed: >= needs a number, but the value is 1"},
+        {"screenshot", "screenshot FILE"},
+        {"screenshot a.png b.png", "screenshot FILE"},
+        {"screenshot a.png", "screenshots need the renderer"},
+        {"jump 1", "unknown command jump"},
+        {"Press a/b", "unknown command Press"},
+    };
+    for (const auto& c : cases) {
+        const ScenarioResult r = runner.RunText(std::string("# first\n\nframes 1\n") + c.line);
+        EXPECT_FALSE(r.ok) << c.line;
+        EXPECT_EQ(r.line, 4) << c.line;
+        EXPECT_EQ(r.message, c.message) << c.line;
+    }
+    // Lines that hold no command, and commands that take any words after them.
+    for (const char* line : {"", "   ", "# only a comment", "frames 0", "wait 0", "state extra"}) {
+        EXPECT_TRUE(runner.RunLine(line, 1).ok) << line;
+    }
+    ASSERT_FALSE(out.str().empty());
+    EXPECT_EQ(out.str().front(), '{');
 }
 
 }  // namespace

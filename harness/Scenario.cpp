@@ -1,15 +1,16 @@
-#include "scene/Scenario.h"
+#include "harness/Scenario.h"
 
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
+#include "harness/Game.h"
+#include "harness/StateDump.h"
 #include "platform/Files.h"
 #include "platform/ui/Ui.h"
-#include "scene/Game.h"
-#include "scene/StateDump.h"
 
 namespace Orvane::Toppleyard {
 
@@ -230,140 +231,206 @@ ScenarioResult ScenarioRunner::RunText(std::string_view text) {
     return {};
 }
 
-ScenarioResult ScenarioRunner::RunLine(std::string_view rawLine, int n) {
-    const std::string_view line = WithoutComment(rawLine);
-    const auto w = Words(line);
-    if (w.empty()) return {};
-    auto fail = [&](const std::string& message) { return ScenarioResult{false, n, message}; };
-    const std::string& cmd = w[0];
-    // An inactive control is still found, so that it is reported as hidden
-    // rather than unknown.
-    auto control = [&](const PathArgs& a) {
-        return ty::ui::FindControl(game_.world(), a.path, true);
+// The commands and their handlers. A handler returns a failure without its
+// line; RunLine adds it.
+struct ScenarioRunner::Commands {
+    // One command line as a handler sees it.
+    struct Line {
+        std::string_view text;           // without its comment
+        std::vector<std::string> words;  // words[0] is the command
     };
-    auto outcome = [&](const PathArgs& a, ty::ui::PressOutcome o) -> ScenarioResult {
+
+    // A command on one control: its path, then what the command reads after
+    // it. A line whose path or text does not fit fails with `usage`.
+    struct ControlCommand {
+        std::string_view name;
+        int wordsAfter;  // words after the path; negative: free text after the first word
+        std::string_view usage;
+        bool (*fits)(const std::string& rest);
+        ty::ui::PressOutcome (*act)(ty::ui::Element& control, const std::string& rest);
+    };
+
+    // A command of plain words: a line of fewer than `minWords` or more than
+    // `maxWords` words (the command's own included) fails with `usage`.
+    struct WordCommand {
+        std::string_view name;
+        std::size_t minWords, maxWords;
+        std::string_view usage;
+        ScenarioResult (*run)(ScenarioRunner& runner, const Line& line);
+    };
+
+    static ScenarioResult Fail(const std::string& message) { return {false, 0, message}; }
+
+    static bool NoText(const std::string& rest) { return rest.empty(); }
+    static bool OnOrOff(const std::string& rest) { return rest == "on" || rest == "off"; }
+    static bool Number(const std::string& rest) {
+        double v;
+        return ParseFloat(rest, v);
+    }
+    static bool AnyText(const std::string& rest) { return !rest.empty(); }
+
+    static ScenarioResult RunControlCommand(ScenarioRunner& runner, const ControlCommand& command,
+                                            const Line& line) {
+        const PathArgs a = SplitControlPath(RestAfterWords(line.text, 1), command.wordsAfter);
+        if (!a.ok || !command.fits(a.rest)) return Fail(std::string(command.usage));
+        // An inactive control is still found, so that it is reported as hidden
+        // rather than unknown.
+        ty::ui::Element* e = ty::ui::FindControl(runner.game_.world(), a.path, true);
+        if (!e) return Fail("unknown control " + a.path);
+        const ty::ui::PressOutcome o = command.act(*e, a.rest);
         if (o == ty::ui::PressOutcome::Done) return {};
         std::string why = a.path + ": " + std::string(ty::ui::DescribeOutcome(o));
         if (o == ty::ui::PressOutcome::BehindModal) {
-            if (ty::ui::Element* modal = ty::ui::TopModal(game_.world())) {
+            if (ty::ui::Element* modal = ty::ui::TopModal(runner.game_.world())) {
                 auto* question = dynamic_cast<ty::ui::Notification*>(modal);
                 why += " (" + (question ? "\"" + question->title + "\"" : modal->object().name()) +
                        ")";
             }
         }
-        return fail(why);
-    };
-    const std::string args = RestAfterWords(line, 1);
+        return Fail(why);
+    }
 
-    if (cmd == "press" || cmd == "down" || cmd == "up") {
-        const PathArgs a = SplitControlPath(args, 0);
-        if (!a.ok || !a.rest.empty()) return fail(cmd + " needs a control path");
-        ty::ui::Element* e = control(a);
-        if (!e) return fail("unknown control " + a.path);
-        if (cmd == "press") return outcome(a, ty::ui::Press(*e));
-        if (cmd == "down") return outcome(a, ty::ui::PointerDown(*e));
-        return outcome(a, ty::ui::PointerUp(*e));
-    }
-    if (cmd == "toggle") {
-        const PathArgs a = SplitControlPath(args, 1);
-        if (!a.ok || (a.rest != "on" && a.rest != "off")) return fail("toggle PATH on|off");
-        ty::ui::Element* e = control(a);
-        if (!e) return fail("unknown control " + a.path);
-        return outcome(a, ty::ui::SetToggle(*e, a.rest == "on"));
-    }
-    if (cmd == "slide") {
-        const PathArgs a = SplitControlPath(args, 1);
-        double v;
-        if (!a.ok || !ParseFloat(a.rest, v)) return fail("slide PATH VALUE");
-        ty::ui::Element* e = control(a);
-        if (!e) return fail("unknown control " + a.path);
-        return outcome(a, ty::ui::Slide(*e, static_cast<float>(v)));
-    }
-    if (cmd == "type") {
-        const PathArgs a = SplitControlPath(args, -1);
-        if (!a.ok || a.rest.empty()) return fail("type PATH TEXT");
-        ty::ui::Element* e = control(a);
-        if (!e) return fail("unknown control " + a.path);
-        return outcome(a, ty::ui::Type(*e, a.rest));
-    }
-    if (cmd == "tap") {
+    static ScenarioResult Tap(ScenarioRunner& runner, const Line& line) {
+        const auto& w = line.words;
         double x, y;
-        if (w.size() != 3 || !ParseFloat(w[1], x) || !ParseFloat(w[2], y)) return fail("tap X Y");
+        if (!ParseFloat(w[1], x) || !ParseFloat(w[2], y)) return Fail("tap X Y");
         // Script pixels count from the top left, like an image; the pointer
         // counts from the bottom left, like a phone screen.
-        auto& screen = game_.world().screen();
+        ty::World& world = runner.game_.world();
+        auto& screen = world.screen();
         const float px = static_cast<float>(x), py = static_cast<float>(y);
-        if (ty::ui::Element* hit = ty::ui::HitTest(game_.world(), px, py)) {
-            if (hit == ty::ui::TopModal(game_.world()) && !hit->ScreenRect().Contains(px, py)) {
-                return fail("the room is behind the open dialog or notification (" +
+        if (ty::ui::Element* hit = ty::ui::HitTest(world, px, py)) {
+            if (hit == ty::ui::TopModal(world) && !hit->ScreenRect().Contains(px, py)) {
+                return Fail("the room is behind the open dialog or notification (" +
                             hit->object().name() + ")");
             }
-            return fail("the tap lands on the interface (" + hit->object().name() + "); use press");
+            return Fail("the tap lands on the interface (" + hit->object().name() + "); use press");
         }
-        game_.world().pointer().position = {static_cast<float>(x),
-                                            static_cast<float>(screen.height - y), 0};
-        game_.content().screenTap.Raise();
+        world.pointer().position = {static_cast<float>(x), static_cast<float>(screen.height - y),
+                                    0};
+        runner.game_.content().screenTap.Raise();
         return {};
     }
-    if (cmd == "camera") {
+
+    static ScenarioResult Camera(ScenarioRunner& runner, const Line& line) {
         double v[6];
-        if (w.size() != 7) return fail("camera PX PY PZ TX TY TZ");
         for (int i = 0; i < 6; ++i) {
-            if (!ParseFloat(w[static_cast<std::size_t>(i + 1)], v[i]))
-                return fail("camera needs six numbers");
+            if (!ParseFloat(line.words[static_cast<std::size_t>(i + 1)], v[i]))
+                return Fail("camera needs six numbers");
         }
-        game_.SetCamera(
+        runner.game_.SetCamera(
             {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])},
             {static_cast<float>(v[3]), static_cast<float>(v[4]), static_cast<float>(v[5])});
         return {};
     }
-    if (cmd == "frames") {
+
+    static ScenarioResult Frames(ScenarioRunner& runner, const Line& line) {
         double v;
-        if (w.size() != 2 || !ParseFloat(w[1], v) || v < 0 || v != std::floor(v))
-            return fail("frames N");
-        RunFrames(static_cast<int>(v));
+        if (!ParseFloat(line.words[1], v) || v < 0 || v != std::floor(v)) return Fail("frames N");
+        runner.RunFrames(static_cast<int>(v));
         return {};
     }
-    if (cmd == "wait") {
+
+    static ScenarioResult Wait(ScenarioRunner& runner, const Line& line) {
         double v;
-        if (w.size() != 2 || !ParseFloat(w[1], v) || v < 0) return fail("wait SECONDS");
-        RunFrames(static_cast<int>(std::lround(v * fps_)));
+        if (!ParseFloat(line.words[1], v) || v < 0) return Fail("wait SECONDS");
+        runner.RunFrames(static_cast<int>(std::lround(v * runner.fps_)));
         return {};
     }
-    if (cmd == "expect" || cmd == "until") {
-        if (w.size() < 4) return fail(cmd + " KEY OP VALUE");
-        std::string value = w[3];
-        double timeout = 60;
-        if (cmd == "until" && w.size() >= 5) {
-            if (w.size() > 5 || !ParseFloat(w[4], timeout))
-                return fail("until KEY OP VALUE [TIMEOUT]");
-        } else if (w.size() > 4) {
-            value = RestAfterWords(line, 3);
-        }
+
+    // The value of an expect is the rest of its line, spaces and all.
+    static ScenarioResult Expect(ScenarioRunner& runner, const Line& line) {
+        const auto& w = line.words;
+        const std::string value = w.size() > 4 ? RestAfterWords(line.text, 3) : w[3];
         std::string reason;
-        if (cmd == "expect") {
-            if (EvaluateCondition(game_, w[1], w[2], value, &reason)) return {};
-            return fail("expect " + w[1] + " " + w[2] + " " + value + " failed: " + reason);
-        }
-        const int maxFrames = static_cast<int>(std::ceil(timeout * fps_));
+        if (EvaluateCondition(runner.game_, w[1], w[2], value, &reason)) return {};
+        return Fail("expect " + w[1] + " " + w[2] + " " + value + " failed: " + reason);
+    }
+
+    // Runs frames until the condition holds, for at most TIMEOUT seconds (60).
+    static ScenarioResult Until(ScenarioRunner& runner, const Line& line) {
+        const auto& w = line.words;
+        double timeout = 60;
+        if (w.size() >= 5 && (w.size() > 5 || !ParseFloat(w[4], timeout)))
+            return Fail("until KEY OP VALUE [TIMEOUT]");
+        const std::string& value = w[3];
+        std::string reason;
+        const int maxFrames = static_cast<int>(std::ceil(timeout * runner.fps_));
         for (int i = 0; i <= maxFrames; ++i) {
-            if (EvaluateCondition(game_, w[1], w[2], value, &reason)) return {};
-            RunFrames(1);
+            if (EvaluateCondition(runner.game_, w[1], w[2], value, &reason)) return {};
+            runner.RunFrames(1);
         }
-        return fail("until " + w[1] + " " + w[2] + " " + value + " timed out: " + reason);
+        return Fail("until " + w[1] + " " + w[2] + " " + value + " timed out: " + reason);
     }
-    if (cmd == "state") {
-        out_ << StateDump(game_).dump() << "\n";
+
+    static ScenarioResult State(ScenarioRunner& runner, const Line&) {
+        runner.out_ << StateDump(runner.game_).dump() << "\n";
         return {};
     }
-    if (cmd == "screenshot") {
-        if (w.size() != 2) return fail("screenshot FILE");
-        if (!screenshot) return fail("screenshots need the renderer");
+
+    static ScenarioResult Screenshot(ScenarioRunner& runner, const Line& line) {
+        if (!runner.screenshot) return Fail("screenshots need the renderer");
         std::string error;
-        if (!screenshot(w[1], &error)) return fail("screenshot failed: " + error);
+        if (!runner.screenshot(line.words[1], &error)) return Fail("screenshot failed: " + error);
         return {};
     }
-    return fail("unknown command " + cmd);
+
+    static constexpr std::size_t kAnyWords = std::numeric_limits<std::size_t>::max();
+
+    static constexpr ControlCommand kControlCommands[] = {
+        {"press", 0, "press needs a control path", NoText,
+         [](ty::ui::Element& e, const std::string&) { return ty::ui::Press(e); }},
+        {"down", 0, "down needs a control path", NoText,
+         [](ty::ui::Element& e, const std::string&) { return ty::ui::PointerDown(e); }},
+        {"up", 0, "up needs a control path", NoText,
+         [](ty::ui::Element& e, const std::string&) { return ty::ui::PointerUp(e); }},
+        {"toggle", 1, "toggle PATH on|off", OnOrOff,
+         [](ty::ui::Element& e, const std::string& rest) {
+             return ty::ui::SetToggle(e, rest == "on");
+         }},
+        {"slide", 1, "slide PATH VALUE", Number,
+         [](ty::ui::Element& e, const std::string& rest) {
+             double v = 0;
+             ParseFloat(rest, v);
+             return ty::ui::Slide(e, static_cast<float>(v));
+         }},
+        {"type", -1, "type PATH TEXT", AnyText,
+         [](ty::ui::Element& e, const std::string& rest) { return ty::ui::Type(e, rest); }},
+    };
+
+    static constexpr WordCommand kWordCommands[] = {
+        {"tap", 3, 3, "tap X Y", Tap},
+        {"camera", 7, 7, "camera PX PY PZ TX TY TZ", Camera},
+        {"frames", 2, 2, "frames N", Frames},
+        {"wait", 2, 2, "wait SECONDS", Wait},
+        {"until", 4, kAnyWords, "until KEY OP VALUE", Until},
+        {"expect", 4, kAnyWords, "expect KEY OP VALUE", Expect},
+        {"state", 1, kAnyWords, "state", State},
+        {"screenshot", 2, 2, "screenshot FILE", Screenshot},
+    };
+
+    static ScenarioResult Run(ScenarioRunner& runner, const Line& line) {
+        const std::string& name = line.words[0];
+        for (const ControlCommand& c : kControlCommands) {
+            if (c.name == name) return RunControlCommand(runner, c, line);
+        }
+        for (const WordCommand& c : kWordCommands) {
+            if (c.name != name) continue;
+            const std::size_t n = line.words.size();
+            if (n < c.minWords || n > c.maxWords) return Fail(std::string(c.usage));
+            return c.run(runner, line);
+        }
+        return Fail("unknown command " + name);
+    }
+};
+
+ScenarioResult ScenarioRunner::RunLine(std::string_view rawLine, int n) {
+    Commands::Line line{WithoutComment(rawLine), {}};
+    line.words = Words(line.text);
+    if (line.words.empty()) return {};
+    ScenarioResult r = Commands::Run(*this, line);
+    if (!r.ok) r.line = n;
+    return r;
 }
 
 }  // namespace Orvane::Toppleyard

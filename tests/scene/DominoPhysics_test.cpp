@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "tests/platform/physics/DominoRig.h"
+#include "tests/scene/DominoRig.h"
 
 namespace ty::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "scene/Game.h"
+#include "harness/Game.h"
 
 #include <chrono>
 

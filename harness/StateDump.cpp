@@ -1,4 +1,4 @@
-#include "scene/StateDump.h"
+#include "harness/StateDump.h"
 
 #include <algorithm>
 #include <set>
@@ -10,6 +10,7 @@
 #include "board/DominoPlacer.h"
 #include "board/DominoSession.h"
 #include "colour/ColorPal.h"
+#include "harness/Game.h"
 #include "model/LayoutText.h"
 #include "platform/Render.h"
 #include "platform/audio/AudioManager.h"
@@ -17,7 +18,6 @@
 #include "playback/UIPlaybackControls.h"
 #include "prefs/Quality.h"
 #include "prefs/Settings.h"
-#include "scene/Game.h"
 #include "stage/SceneController.h"
 #include "tools/CurveEditor.h"
 #include "tools/ProceduralPlacer.h"

@@ -1,4 +1,4 @@
-#include "scene/TrackSimulation.h"
+#include "harness/TrackSimulation.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,8 +2,8 @@
 
 #include <epoxy/gl.h>
 
-#include "RenderTestContext.h"
 #include "app/render/DemoScene.h"
+#include "render/RenderTestContext.h"
 
 namespace ty::app::testing {
 
