@@ -9,7 +9,7 @@ namespace ty::app {
 DesktopInput::DesktopInput(Orvane::Toppleyard::Game& game)
     : game_(game),
       pointer_(game.world(), game.content().screenTap),
-      rig_(game.content().cameraObject) {
+      rig_(game.content().cameraObject, game.content().room) {
     windowWidth_ = game.world().screen().width;
     windowHeight_ = game.world().screen().height;
 }

@@ -8,9 +8,10 @@
 
 namespace ty::app {
 
-std::unique_ptr<GameView> GameView::Create(int width, int height, std::string* error) {
+std::unique_ptr<GameView> GameView::Create(int width, int height, const RoomGeometry& room,
+                                           Vec3 dominoSize, std::string* error) {
     std::unique_ptr<GameView> view(new GameView());
-    view->renderer_ = Renderer::Create(error);
+    view->renderer_ = Renderer::Create(room, dominoSize, error);
     if (!view->renderer_) return nullptr;
     view->target_ = std::make_unique<RenderTarget>(width, height, 4);
     if (!view->target_->Valid()) {
@@ -76,7 +77,8 @@ bool OffscreenShots::Save(Orvane::Toppleyard::Game& game, const std::string& pat
     }
     if (!impl_->view || impl_->width != screen.width || impl_->height != screen.height) {
         std::string why;
-        impl_->view = GameView::Create(screen.width, screen.height, &why);
+        impl_->view = GameView::Create(screen.width, screen.height, game.content().room,
+                                       Orvane::Toppleyard::kDominoBodySize, &why);
         if (!impl_->view) {
             impl_->failure = "the renderer did not start: " + why;
             return fail(impl_->failure);

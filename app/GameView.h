@@ -20,8 +20,10 @@ namespace ty::app {
 
 class GameView {
 public:
-    // Needs a current GL 3.3 context; the target is width x height (the game's screen).
+    // Needs a current GL 3.3 context; the target is width x height (the game's screen). The
+    // room and the domino size are the renderer's (Renderer::Create).
     [[nodiscard]] static std::unique_ptr<GameView> Create(int width, int height,
+                                                          const RoomGeometry& room, Vec3 dominoSize,
                                                           std::string* error = nullptr);
 
     // Draws the world and the interface into the target.

@@ -14,6 +14,11 @@ constexpr float kMaxPitch = 85.0f;
 constexpr float kWallMargin = 0.25f;
 }  // namespace
 
+PhoneRig::PhoneRig(Object* camera, const RoomGeometry& room)
+    : camera_(camera),
+      min_(room.floorMin + Vec3{kWallMargin, 0, kWallMargin}),
+      max_(room.floorMax - Vec3{kWallMargin, 0, kWallMargin}) {}
+
 void PhoneRig::Look(float dxPixels, float dyPixels) {
     if (!camera_) return;
     const Vec3 f = camera_->forward();
@@ -35,9 +40,8 @@ void PhoneRig::Move(float forward, float right, float up) {
     heading = len > 1e-4f ? heading * (1.0f / len) : Vec3{0, 0, 1};
     const Vec3 side{heading.z, 0, -heading.x};
     Vec3 p = camera_->position() + heading * forward + side * right + Vec3{0, up, 0};
-    static const RoomGeometry room = DefaultRoom();
-    p.x = std::clamp(p.x, room.floorMin.x + kWallMargin, room.floorMax.x - kWallMargin);
-    p.z = std::clamp(p.z, room.floorMin.z + kWallMargin, room.floorMax.z - kWallMargin);
+    p.x = std::clamp(p.x, min_.x, max_.x);
+    p.z = std::clamp(p.z, min_.z, max_.z);
     p.y = std::clamp(p.y, kMinHeight, kMaxHeight);
     camera_->SetPosition(p);
 }

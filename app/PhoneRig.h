@@ -7,7 +7,8 @@
 
 namespace ty {
 class Object;
-}
+struct RoomGeometry;
+}  // namespace ty
 
 namespace ty::app {
 
@@ -19,7 +20,8 @@ public:
     static constexpr float kMinHeight = 0.25f;  // metres above the floor
     static constexpr float kMaxHeight = 2.3f;
 
-    explicit PhoneRig(Object* camera) : camera_(camera) {}
+    // Moves the camera object inside the room's floor rectangle (the room is not kept).
+    PhoneRig(Object* camera, const RoomGeometry& room);
 
     // Turns by screen pixels: x turns right, y tilts down (as dragging the room would).
     void Look(float dxPixels, float dyPixels);
@@ -29,6 +31,8 @@ public:
 
 private:
     Object* camera_;
+    // The floor rectangle the phone stays over, already drawn in from the walls.
+    Vec3 min_, max_;
 };
 
 }  // namespace ty::app

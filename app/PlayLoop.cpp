@@ -58,7 +58,9 @@ int RunWindowed(Orvane::Toppleyard::Game& game, const PlayLoopOptions& options, 
     }
     Window& window = *made.window;
     std::string why;
-    std::unique_ptr<GameView> view = GameView::Create(screen.width, screen.height, &why);
+    std::unique_ptr<GameView> view =
+        GameView::Create(screen.width, screen.height, game.content().room,
+                         Orvane::Toppleyard::kDominoBodySize, &why);
     if (!view) {
         err << "toppleyard: the renderer did not start: " << why << "\n";
         return 1;

@@ -32,7 +32,8 @@ struct AppBenchContext {
         window = std::move(result.window);
         error = result.error;
         if (!window) return;
-        view = ty::app::GameView::Create(1080, 1920, &error);
+        view = ty::app::GameView::Create(1080, 1920, Orvane::Toppleyard::LivingRoom(),
+                                         Orvane::Toppleyard::kDominoBodySize, &error);
     }
     static AppBenchContext& Get() {
         static AppBenchContext context;

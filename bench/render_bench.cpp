@@ -12,6 +12,7 @@
 #include "app/render/DemoScene.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/Renderer.h"
+#include "scene/Scene.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ struct RenderBenchContext {
         window = std::move(result.window);
         error = result.error;
         if (window == nullptr) return;
-        renderer = ty::app::Renderer::Create(&error);
+        renderer = ty::app::Renderer::Create(Orvane::Toppleyard::LivingRoom(),
+                                             Orvane::Toppleyard::kDominoBodySize, &error);
         target = std::make_unique<ty::app::RenderTarget>(1080, 1920, 4);
     }
 

@@ -266,7 +266,7 @@ private:
             }
         }
         if (points.empty()) points.push_back(DumpVec("scene.position", {}));
-        const ty::RoomGeometry room = ty::DefaultRoom();
+        const ty::RoomGeometry& room = game_.content().room;
         const ty::Screen& screen = game_.world().screen();
         const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
         const float fov = game_.content().camera ? game_.content().camera->fieldOfView : 60.0f;

@@ -30,9 +30,9 @@ struct MainLight {
 
 enum class DominoMaterial : std::uint8_t { Matte, Glossy, Wood };
 
-// One domino: the pose of its body (local +z is the domino's height, the box spans
-// x [-0.012, 0.012], y [-0.00375, 0.00375], z [0, 0.048]), an sRGB colour with alpha
-// and the material it is shaded with.
+// One domino: the pose of its body (the origin is the centre of its base; local x is the
+// width, y the thickness, +z the height of the domino size the renderer was given), an
+// sRGB colour with alpha and the material it is shaded with.
 struct DominoInstance {
     Vec3 position;
     Quat rotation;

@@ -20,9 +20,6 @@ namespace ty::app {
 namespace {
 
 constexpr int kShadowMapSize = 2048;
-constexpr float kDominoHalfWidth = 0.012f;
-constexpr float kDominoHalfThickness = 0.00375f;
-constexpr float kDominoHeight = 0.048f;
 // Floor marks float this far above the floor to stay clear of it in depth.
 constexpr float kMarkLift = 0.0012f;
 
@@ -217,7 +214,8 @@ GLuint Link(const char* vertex, const char* fragment, bool withCommon, std::stri
 }  // namespace
 
 struct Renderer::Impl {
-    RoomGeometry room = DefaultRoom();
+    RoomGeometry room;
+    Vec3 dominoSize;
     FrameStats stats;
 
     GLuint dominoProgram = 0, shadowProgram = 0, roomProgram = 0, overlayProgram = 0;
@@ -283,8 +281,9 @@ struct Renderer::Impl {
     void BuildMeshes() {
         std::vector<MeshVertex> v;
         std::vector<std::uint32_t> i;
-        AddBox(v, i, {0, 0, kDominoHeight * 0.5f},
-               {kDominoHalfWidth, kDominoHalfThickness, kDominoHeight * 0.5f}, NoFill);
+        // The unit domino: the base centred on the origin, the height along +z; the
+        // shaders scale it to the domino size.
+        AddBox(v, i, {0, 0, 0.5f}, {0.5f, 0.5f, 0.5f}, NoFill);
         dominoMesh = UploadMesh(v, i);
 
         v.clear(), i.clear();
@@ -541,7 +540,7 @@ struct Renderer::Impl {
                           std::max(hi.z, d.position.z)};
                 }
                 focus = (lo + hi) * 0.5f;
-                radius = Length(hi - lo) * 0.5f + kDominoHeight * 2.0f;
+                radius = Length(hi - lo) * 0.5f + dominoSize.z * 2.0f;
             }
         }
         glm::vec3 dir = glm::normalize(G(scene.light.direction));
@@ -607,6 +606,8 @@ struct Renderer::Impl {
                 glUseProgram(shadowProgram);
                 glUniformMatrix4fv(Loc(shadowProgram, "uViewProj"), 1, GL_FALSE,
                                    glm::value_ptr(lightViewProj));
+                glUniform3f(Loc(shadowProgram, "uDominoSize"), dominoSize.x, dominoSize.y,
+                            dominoSize.z);
                 glBindVertexArray(opaqueVao);
                 glDrawElementsInstanced(GL_TRIANGLES, dominoMesh.indexCount, GL_UNSIGNED_INT,
                                         nullptr, static_cast<GLsizei>(opaqueData.size()));
@@ -635,6 +636,7 @@ struct Renderer::Impl {
 
         glUseProgram(dominoProgram);
         glUniformMatrix4fv(Loc(dominoProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3f(Loc(dominoProgram, "uDominoSize"), dominoSize.x, dominoSize.y, dominoSize.z);
         SetLighting(dominoProgram, scene, lightViewProj, shadowsOn);
         if (!opaqueData.empty()) {
             glEnable(GL_CULL_FACE);
@@ -779,12 +781,15 @@ struct Renderer::Impl {
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
-std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
+std::unique_ptr<Renderer> Renderer::Create(const RoomGeometry& room, Vec3 dominoSize,
+                                           std::string* error) {
     if (epoxy_gl_version() < 33) {
         if (error != nullptr) *error = "no current OpenGL 3.3 context";
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
+    impl->room = room;
+    impl->dominoSize = dominoSize;
     if (!impl->Init(error)) return nullptr;
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Draws a RenderScene with OpenGL 3.3 core: the simulated room, the dominoes (one
-// instanced draw call however many there are), shadows from the main light, the
-// translucent previews and the floor marks of the tools.
+// instanced draw call however many there are, each the box of the domino size the
+// renderer was given), shadows from the main light, the translucent previews and the floor
+// marks of the tools.
 
 #include <memory>
 #include <string>
@@ -23,15 +24,18 @@ struct FrameStats {
 
 class Renderer {
 public:
-    // Builds the programs and meshes in the current GL context; on failure returns
-    // null and sets error (shader compile or link log).
-    [[nodiscard]] static std::unique_ptr<Renderer> Create(std::string* error = nullptr);
+    // Builds the programs and meshes in the current GL context for the room drawn behind
+    // the scene and the size of a domino (its extent in the body's axes: x the width,
+    // y the thickness, z the height); on failure returns null and sets error (shader
+    // compile or link log).
+    [[nodiscard]] static std::unique_ptr<Renderer> Create(const RoomGeometry& room, Vec3 dominoSize,
+                                                          std::string* error = nullptr);
 
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // The room drawn behind the scene; DefaultRoom() until changed.
+    // The room drawn behind the scene.
     void SetRoom(const RoomGeometry& room);
     const RoomGeometry& Room() const;
 

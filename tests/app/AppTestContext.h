@@ -27,7 +27,9 @@ class AppTest : public RenderTest {
 protected:
     static void SetUpTestSuite() {
         RenderTest::SetUpTestSuite();
-        if (!view_ && window_) view_ = GameView::Create(1080, 1920, &error_);
+        if (!view_ && window_)
+            view_ = GameView::Create(1080, 1920, Orvane::Toppleyard::LivingRoom(),
+                                     Orvane::Toppleyard::kDominoBodySize, &error_);
     }
 
     void SetUp() override {

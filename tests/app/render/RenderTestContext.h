@@ -11,6 +11,7 @@
 #include "app/render/CameraMath.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/Renderer.h"
+#include "scene/Scene.h"
 
 namespace ty::app::testing {
 
@@ -24,7 +25,8 @@ protected:
         window_ = std::move(result.window);
         error_ = result.error;
         if (window_ == nullptr) return;
-        renderer_ = Renderer::Create(&error_);
+        renderer_ = Renderer::Create(Orvane::Toppleyard::LivingRoom(),
+                                     Orvane::Toppleyard::kDominoBodySize, &error_);
         target_ = std::make_unique<RenderTarget>(1080, 1920, 4);
     }
 
