@@ -2,7 +2,10 @@
 // Draws a RenderScene with OpenGL 3.3 core: the simulated room, the dominoes (one
 // instanced draw call however many there are, each the box of the domino size the
 // renderer was given), shadows from the main light, the translucent previews and the floor
-// marks of the tools.
+// marks of the tools. A frame runs in passes: the shadow map (the opaque dominoes' depth
+// from the light), the opaque dominoes front to back, the room behind them, then the
+// translucent layer (floor marks, tubes, translucent and preview dominoes back to front).
+// Uniform locations are looked up once when the programs are built.
 
 #include <memory>
 #include <string>
