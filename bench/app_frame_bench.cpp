@@ -7,12 +7,12 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 
 #include "app/GameView.h"
 #include "app/Window.h"
+#include "platform/Files.h"
 #include "platform/Object.h"
 #include "scene/Game.h"
 #include "scene/Scenario.h"
@@ -72,17 +72,13 @@ void BM_AppFrame(benchmark::State& state) {
         state.SkipWithError(ctx.error.c_str());
         return;
     }
-    const std::string folder =
-        (std::filesystem::temp_directory_path() / ("ty-app-bench-" + std::to_string(getpid())))
-            .string();
-    auto game = BoardWith(static_cast<int>(state.range(0)), folder);
+    const ty::TempFolder folder("ty-app-bench");
+    auto game = BoardWith(static_cast<int>(state.range(0)), folder.path());
     for (auto _ : state) {
         ctx.view->Render(*game);
         glFinish();
     }
     state.counters["dominoes"] = static_cast<double>(ctx.view->lastScene().dominoes.size());
-    game.reset();
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_AppFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

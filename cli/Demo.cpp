@@ -3,11 +3,10 @@
 // whose controls are not in this build is skipped with a note, so the demo runs on
 // every stage of the game.
 
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "board/DominoPlacer.h"
 #include "cli/Commands.h"
 #include "model/Domino.h"
+#include "platform/Files.h"
 #include "platform/ar/RoomGeometry.h"
 #include "platform/ui/Ui.h"
 #include "scene/Game.h"
@@ -353,13 +353,15 @@ private:
 }  // namespace
 
 int RunDemo(const std::string& dataFolder, const DemoOptions& options) {
+    // Without a data folder of its own the demo plays in a fresh one, removed afterwards.
+    std::optional<ty::TempFolder> temporary;
     std::string folder = dataFolder;
-    const bool temporary = folder.empty();
-    if (temporary) {
-        folder = (std::filesystem::temp_directory_path() /
-                  ("toppleyard-demo-" + std::to_string(::getpid())))
-                     .string();
-        std::filesystem::remove_all(folder);
+    if (folder.empty()) {
+        folder = temporary.emplace("toppleyard-demo").path();
+        if (folder.empty()) {
+            std::cerr << "demo: no temporary data folder could be made\n";
+            return 1;
+        }
     }
     std::error_code ec;
     std::filesystem::create_directories(options.outDir, ec);
@@ -379,7 +381,6 @@ int RunDemo(const std::string& dataFolder, const DemoOptions& options) {
                   << options.outDir << ")\n";
         status = Demo(game, options.outDir).Run();
     }
-    if (temporary) std::filesystem::remove_all(folder, ec);
     return status;
 }
 

@@ -10,18 +10,12 @@
 #include <string>
 
 #include "app/GameView.h"
+#include "platform/Files.h"
 #include "render/RenderTestContext.h"
 #include "scene/Game.h"
 #include "scene/Scenario.h"
 
 namespace ty::app::testing {
-
-inline std::string MakeTempFolder(const char* tag) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (std::string("ty-") + tag + "-XXXXXX")).string();
-    char* made = ::mkdtemp(pattern.data());
-    return made ? std::string(made) : std::string();
-}
 
 class AppTest : public RenderTest {
 protected:
@@ -35,21 +29,16 @@ protected:
     void SetUp() override {
         RenderTest::SetUp();
         ASSERT_NE(view_, nullptr) << error_;
-        folder_ = MakeTempFolder("app");
-        ASSERT_FALSE(folder_.empty());
+        ASSERT_FALSE(folder_.path().empty());
         Orvane::Toppleyard::GameOptions options;
-        options.dataFolder = folder_;
+        options.dataFolder = folder_.path();
         options.synthesizeSounds = false;
         options.echoLog = false;
         options.randomSeed = 3;
         game_ = std::make_unique<Orvane::Toppleyard::Game>(options);
     }
 
-    void TearDown() override {
-        game_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
+    void TearDown() override { game_.reset(); }
 
     // Scans the floor and sets the board down through the interface.
     void PlaceBoard() {
@@ -68,7 +57,7 @@ protected:
     Image Capture() { return view_->Capture(*game_); }
 
     static inline std::unique_ptr<GameView> view_;
-    std::string folder_;
+    TempFolder folder_{"ty-app"};
     std::unique_ptr<Orvane::Toppleyard::Game> game_;
     std::ostringstream out_;
 };

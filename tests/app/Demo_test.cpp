@@ -16,11 +16,13 @@ constexpr const char* kHeadless =
     "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '";
 
 TEST(Demo, RunsHeadlessAndWritesItsScreenshots) {
-    const std::string out = MakeTempFolder("demo-out");
-    const std::string data = MakeTempFolder("demo-data");
+    TempFolder outFolder("ty-demo-out");
+    const TempFolder data("ty-demo-data");
+    const std::string& out = outFolder.path();
     ASSERT_FALSE(out.empty());
-    const std::string command = std::string(kHeadless) + TOPPLEYARD_BIN + "' --data-dir '" + data +
-                                "' demo --out '" + out + "' > '" + out + "/log.txt' 2>&1";
+    const std::string command = std::string(kHeadless) + TOPPLEYARD_BIN + "' --data-dir '" +
+                                data.path() + "' demo --out '" + out + "' > '" + out +
+                                "/log.txt' 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << "see " << out << "/log.txt";
     for (const char* name :
@@ -29,18 +31,14 @@ TEST(Demo, RunsHeadlessAndWritesItsScreenshots) {
         ASSERT_TRUE(std::filesystem::exists(file)) << name;
         EXPECT_GT(std::filesystem::file_size(file), 20000u) << name;
     }
-    std::error_code ec;
-    if (status == 0) std::filesystem::remove_all(out, ec);
-    std::filesystem::remove_all(data, ec);
+    if (status != 0) outFolder.Keep();
 }
 
 TEST(Play, WindowRunsFramesOnTheOffscreenDriver) {
-    const std::string data = MakeTempFolder("play-data");
-    const std::string command = std::string(kHeadless) + TOPPLEYARD_BIN + "' --data-dir '" + data +
-                                "' play --frames 30 > /dev/null 2>&1";
+    const TempFolder data("ty-play-data");
+    const std::string command = std::string(kHeadless) + TOPPLEYARD_BIN + "' --data-dir '" +
+                                data.path() + "' play --frames 30 > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
 }
 
 }  // namespace ty::app::testing

@@ -67,9 +67,8 @@ SDL_Event Motion(float screenX, float screenY) {
 class DesktopClick : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = MakeTempFolder("input");
         Orvane::Toppleyard::GameOptions options;
-        options.dataFolder = folder_;
+        options.dataFolder = folder_.path();
         options.synthesizeSounds = false;
         options.echoLog = false;
         options.randomSeed = 5;
@@ -87,8 +86,6 @@ protected:
     void TearDown() override {
         input_.reset();
         game_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
     }
 
     void Click(float x, float y, double at = 0) {
@@ -108,7 +105,7 @@ protected:
         y = r.y + r.h * 0.5f;
     }
 
-    std::string folder_;
+    TempFolder folder_{"ty-input"};
     std::unique_ptr<Orvane::Toppleyard::Game> game_;
     std::unique_ptr<DesktopInput> input_;
     int taps_ = 0;
@@ -276,7 +273,7 @@ TEST_F(DesktopClick, TheOpenListScrollsByDragAndWheelAndCancelStaysReachable) {
     Orvane::Toppleyard::DominoLayout one;
     one.layout.resize(1);
     for (int i = 1; i <= 20; ++i) {
-        std::ofstream(folder_ + "/Track " + std::to_string(100 + i).substr(1) + ".scene")
+        std::ofstream(folder_.path() + "/Track " + std::to_string(100 + i).substr(1) + ".scene")
             << Orvane::Toppleyard::WriteLayoutText(one);
     }
     std::ostringstream out;

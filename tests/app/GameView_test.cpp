@@ -142,7 +142,7 @@ TEST_F(GameViewShot, DrawsTheOpenListOnlyInsideItsArea) {
     game_->content().ar->lightEstimation = false;
     auto writeTracks = [this](int from, int to) {
         for (int i = from; i <= to; ++i) {
-            std::ofstream(folder_ + "/Track " + std::to_string(100 + i).substr(1) + ".scene")
+            std::ofstream(folder_.path() + "/Track " + std::to_string(100 + i).substr(1) + ".scene")
                 << R"({"layout":[]})";
         }
     };
