@@ -1,9 +1,8 @@
 #include "app/GameView.h"
 
-#include <cstdlib>
 #include <filesystem>
 
-#include "app/Window.h"
+#include "app/OffscreenContext.h"
 #include "scene/Game.h"
 
 namespace ty::app {
@@ -35,17 +34,8 @@ Image GameView::Capture(Orvane::Toppleyard::Game& game, const UiHighlight& highl
     return target_->ReadPixels();
 }
 
-void PreferOffscreenWithoutDisplay() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && *driver) return;
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((x11 && *x11) || (wayland && *wayland)) return;
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-}
-
 struct OffscreenShots::Impl {
-    std::unique_ptr<Window> window;
+    std::unique_ptr<OffscreenContext> context;
     std::unique_ptr<GameView> view;
     int width = 0, height = 0;
     std::string failure;  // a start-up failure is reported on every later shot
@@ -62,18 +52,13 @@ bool OffscreenShots::Save(Orvane::Toppleyard::Game& game, const std::string& pat
     };
     if (!impl_->failure.empty()) return fail(impl_->failure);
     const Screen& screen = game.world().screen();
-    if (!impl_->window) {
-        PreferOffscreenWithoutDisplay();
-        WindowOptions options;
-        options.visible = false;
-        options.logicalWidth = screen.width;
-        options.logicalHeight = screen.height;
-        WindowResult made = Window::Create(options);
-        if (!made.window) {
-            impl_->failure = made.error;
-            return fail(made.error);
+    if (!impl_->context) {
+        impl_->context = std::make_unique<OffscreenContext>(OffscreenContext::Driver::DisplayIfAny,
+                                                            screen.width, screen.height);
+        if (!impl_->context->ok()) {
+            impl_->failure = impl_->context->error();
+            return fail(impl_->failure);
         }
-        impl_->window = std::move(made.window);
     }
     if (!impl_->view || impl_->width != screen.width || impl_->height != screen.height) {
         std::string why;

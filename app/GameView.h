@@ -44,10 +44,6 @@ private:
     SceneView sceneView_;
 };
 
-// Makes SDL use its headless driver when there is no display to open a window on
-// (and no driver was asked for).
-void PreferOffscreenWithoutDisplay();
-
 // Screenshots for scripts and the demo: the GL context (a hidden window) and the view
 // are made on the first shot and kept.
 class OffscreenShots {

@@ -25,6 +25,10 @@ struct WindowOptions {
 
 class Window;
 
+// Makes SDL use its headless driver when there is no display to open a window on
+// (and no driver was asked for).
+void PreferOffscreenWithoutDisplay();
+
 struct WindowResult {
     std::unique_ptr<Window> window;
     std::string error;  // empty on success

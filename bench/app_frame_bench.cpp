@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "app/GameView.h"
-#include "app/Window.h"
+#include "app/OffscreenContext.h"
 #include "platform/Files.h"
 #include "platform/Object.h"
 #include "scene/Game.h"
@@ -20,18 +20,12 @@
 namespace {
 
 struct AppBenchContext {
-    std::unique_ptr<ty::app::Window> window;
+    ty::app::OffscreenContext context;  // first: it outlives what is made in it
     std::unique_ptr<ty::app::GameView> view;
-    std::string error;
+    std::string error = context.error();
 
     AppBenchContext() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ty::app::WindowOptions options;
-        options.visible = false;
-        auto result = ty::app::Window::Create(options);
-        window = std::move(result.window);
-        error = result.error;
-        if (!window) return;
+        if (!context.ok()) return;
         view = ty::app::GameView::Create(1080, 1920, Orvane::Toppleyard::LivingRoom(),
                                          Orvane::Toppleyard::kDominoBodySize, &error);
     }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/Window.h"
+#include "app/OffscreenContext.h"
 #include "app/render/DemoScene.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/Renderer.h"
@@ -17,19 +17,13 @@
 namespace {
 
 struct RenderBenchContext {
-    std::unique_ptr<ty::app::Window> window;
+    ty::app::OffscreenContext context;  // first: it outlives what is made in it
     std::unique_ptr<ty::app::Renderer> renderer;
     std::unique_ptr<ty::app::RenderTarget> target;
-    std::string error;
+    std::string error = context.error();
 
     RenderBenchContext() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ty::app::WindowOptions options;
-        options.visible = false;
-        auto result = ty::app::Window::Create(options);
-        window = std::move(result.window);
-        error = result.error;
-        if (window == nullptr) return;
+        if (!context.ok()) return;
         renderer = ty::app::Renderer::Create(Orvane::Toppleyard::LivingRoom(),
                                              Orvane::Toppleyard::kDominoBodySize, &error);
         target = std::make_unique<ty::app::RenderTarget>(1080, 1920, 4);

@@ -21,7 +21,7 @@ class AppTest : public RenderTest {
 protected:
     static void SetUpTestSuite() {
         RenderTest::SetUpTestSuite();
-        if (!view_ && window_)
+        if (!view_ && context_->ok())
             view_ = GameView::Create(1080, 1920, Orvane::Toppleyard::LivingRoom(),
                                      Orvane::Toppleyard::kDominoBodySize, &error_);
     }
