@@ -5,9 +5,9 @@
 #include "app/OffscreenContext.h"
 #include "scene/Game.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
-std::unique_ptr<GameView> GameView::Create(int width, int height, const RoomGeometry& room,
+std::unique_ptr<GameView> GameView::Create(int width, int height, const ty::RoomGeometry& room,
                                            Vec3 dominoSize, std::string* error) {
     std::unique_ptr<GameView> view(new GameView());
     view->renderer_ = Renderer::Create(room, dominoSize, error);
@@ -22,14 +22,14 @@ std::unique_ptr<GameView> GameView::Create(int width, int height, const RoomGeom
     return view;
 }
 
-void GameView::Render(Orvane::Toppleyard::Game& game, const UiHighlight& highlight) {
+void GameView::Render(Game& game, const UiHighlight& highlight) {
     const RenderScene& scene = sceneView_.Build(game.world(), game.content());
     renderer_->Render(scene, *target_);
     ui_->Draw(game.world(), target_->ResolvedFramebuffer(), target_->Width(), target_->Height(),
               highlight);
 }
 
-Image GameView::Capture(Orvane::Toppleyard::Game& game, const UiHighlight& highlight) {
+Image GameView::Capture(Game& game, const UiHighlight& highlight) {
     Render(game, highlight);
     return target_->ReadPixels();
 }
@@ -44,14 +44,13 @@ struct OffscreenShots::Impl {
 OffscreenShots::OffscreenShots() : impl_(std::make_unique<Impl>()) {}
 OffscreenShots::~OffscreenShots() = default;
 
-bool OffscreenShots::Save(Orvane::Toppleyard::Game& game, const std::string& path,
-                          std::string* error) {
+bool OffscreenShots::Save(Game& game, const std::string& path, std::string* error) {
     auto fail = [&](const std::string& message) {
         if (error) *error = message;
         return false;
     };
     if (!impl_->failure.empty()) return fail(impl_->failure);
-    const Screen& screen = game.world().screen();
+    const ty::Screen& screen = game.world().screen();
     if (!impl_->context) {
         impl_->context = std::make_unique<OffscreenContext>(OffscreenContext::Driver::DisplayIfAny,
                                                             screen.width, screen.height);
@@ -63,7 +62,7 @@ bool OffscreenShots::Save(Orvane::Toppleyard::Game& game, const std::string& pat
     if (!impl_->view || impl_->width != screen.width || impl_->height != screen.height) {
         std::string why;
         impl_->view = GameView::Create(screen.width, screen.height, game.content().room,
-                                       Orvane::Toppleyard::kDominoBodySize, &why);
+                                       kDominoBodySize, &why);
         if (!impl_->view) {
             impl_->failure = "the renderer did not start: " + why;
             return fail(impl_->failure);
@@ -79,4 +78,4 @@ bool OffscreenShots::Save(Orvane::Toppleyard::Game& game, const std::string& pat
     return SavePng(impl_->view->Capture(game), path, error);
 }
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 OffscreenContext::OffscreenContext(Driver driver, int logicalWidth, int logicalHeight) {
     if (driver == Driver::Headless) {
@@ -19,4 +19,4 @@ OffscreenContext::OffscreenContext(Driver driver, int logicalWidth, int logicalH
     error_ = std::move(made.error);
 }
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

@@ -8,7 +8,7 @@
 
 #include "app/Window.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 class OffscreenContext {
 public:
@@ -32,4 +32,4 @@ private:
     std::string error_;
 };
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

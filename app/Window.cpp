@@ -9,7 +9,7 @@
 
 #include "app/render/RenderTarget.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 void PreferOffscreenWithoutDisplay() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -115,4 +115,4 @@ void Window::Swap() {
     SDL_GL_SwapWindow(window_);
 }
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

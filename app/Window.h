@@ -7,7 +7,7 @@
 
 struct SDL_Window;
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 class RenderTarget;
 
@@ -70,4 +70,4 @@ private:
     bool offscreen_ = false;
 };
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

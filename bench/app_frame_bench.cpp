@@ -20,14 +20,15 @@
 namespace {
 
 struct AppBenchContext {
-    ty::app::OffscreenContext context;  // first: it outlives what is made in it
-    std::unique_ptr<ty::app::GameView> view;
+    Orvane::Toppleyard::app::OffscreenContext context;  // first: it outlives what is made in it
+    std::unique_ptr<Orvane::Toppleyard::app::GameView> view;
     std::string error = context.error();
 
     AppBenchContext() {
         if (!context.ok()) return;
-        view = ty::app::GameView::Create(1080, 1920, Orvane::Toppleyard::LivingRoom(),
-                                         Orvane::Toppleyard::kDominoBodySize, &error);
+        view =
+            Orvane::Toppleyard::app::GameView::Create(1080, 1920, Orvane::Toppleyard::LivingRoom(),
+                                                      Orvane::Toppleyard::kDominoBodySize, &error);
     }
     static AppBenchContext& Get() {
         static AppBenchContext context;

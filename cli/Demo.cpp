@@ -343,7 +343,7 @@ private:
 
     Game& game_;
     ScenarioRunner runner_;
-    ty::app::OffscreenShots shots_;
+    Orvane::Toppleyard::app::OffscreenShots shots_;
     std::string out_;
     std::string noted_;
     ty::Vec3 trackEye_;

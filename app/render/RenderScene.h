@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Math.h"
+#include "model/Types.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 // A camera held like a phone: +z of its rotation looks forward, +y is up.
 struct CameraView {
@@ -21,7 +21,7 @@ struct CameraView {
 // The main directional light, as the AR light estimate drives it.
 struct MainLight {
     // The direction the light travels (from the light into the scene).
-    Vec3 direction = Normalize(Vec3{0.35f, -0.8f, 0.45f});
+    Vec3 direction = ty::Normalize(Vec3{0.35f, -0.8f, 0.45f});
     // Brightness: 1 is a normally lit room.
     float intensity = 1.0f;
     // Colour temperature in kelvin; 6500 is neutral white.
@@ -42,7 +42,7 @@ struct DominoInstance {
 
 // A flat arrow lying on the floor at a pose, pointing along the pose's +z.
 struct ArrowMark {
-    Pose pose;
+    ty::Pose pose;
     Rgba colour{1.0f, 0.8f, 0.2f, 0.9f};
     float length = 0.12f;
 };
@@ -58,7 +58,7 @@ struct TubeMesh {
 // A ring lying on the floor.
 struct FloorRing {
     bool visible = false;
-    Pose pose;
+    ty::Pose pose;
     float radius = 0.06f;
     Rgba colour{1.0f, 1.0f, 1.0f, 0.85f};
 };
@@ -66,7 +66,7 @@ struct FloorRing {
 // The translucent mat under the scene holder.
 struct BoardMat {
     bool visible = false;
-    Pose pose;
+    ty::Pose pose;
     float diameter = 1.2f;
     Rgba colour{1.0f, 1.0f, 1.0f, 0.12f};
 };
@@ -96,4 +96,4 @@ struct RenderScene {
     bool drawRoom = true;
 };
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

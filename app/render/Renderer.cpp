@@ -15,7 +15,7 @@
 #include "app/render/RenderTarget.h"
 #include "app/render/Shaders.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 namespace {
 
@@ -49,7 +49,7 @@ glm::vec3 G(Vec3 v) {
     return {v.x, v.y, v.z};
 }
 
-glm::mat4 PoseMatrix(const Pose& pose, glm::vec3 scale) {
+glm::mat4 PoseMatrix(const ty::Pose& pose, glm::vec3 scale) {
     glm::quat q(pose.rotation.w, pose.rotation.x, pose.rotation.y, pose.rotation.z);
     glm::mat4 m = glm::translate(glm::mat4(1.0f), G(pose.position));
     m = m * glm::mat4_cast(glm::normalize(q));
@@ -147,7 +147,7 @@ void AddRing(std::vector<MeshVertex>& v, std::vector<std::uint32_t>& idx, float 
              int segments = 72) {
     auto base = static_cast<std::uint32_t>(v.size());
     for (int i = 0; i <= segments; ++i) {
-        float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
+        float a = 2.0f * ty::kPi * static_cast<float>(i) / static_cast<float>(segments);
         float c = std::cos(a), s = std::sin(a);
         v.push_back({{c * inner, 0, s * inner}, {0, 1, 0}});
         v.push_back({{c * outer, 0, s * outer}, {0, 1, 0}});
@@ -302,13 +302,13 @@ struct RoomProgram {
         skirtingHeight = glGetUniformLocation(id, "uSkirtingHeight");
     }
 
-    void SetLook(const RoomGeometry& room) const {
+    void SetLook(const ty::RoomGeometry& room) const {
         glUseProgram(id);
-        const FloorLook& fl = room.floor;
+        const ty::FloorLook& fl = room.floor;
         glUniform3f(plankLight, fl.plankLight.r, fl.plankLight.g, fl.plankLight.b);
         glUniform3f(plankDark, fl.plankDark.r, fl.plankDark.g, fl.plankDark.b);
         glUniform2f(plankSize, fl.plankWidth, fl.plankLength);
-        const RoomRug& rug = room.rug;
+        const ty::RoomRug& rug = room.rug;
         glUniform4f(rugRect, rug.center.x - rug.sizeX * 0.5f, rug.center.z - rug.sizeZ * 0.5f,
                     rug.center.x + rug.sizeX * 0.5f, rug.center.z + rug.sizeZ * 0.5f);
         glUniform3f(rugColour, rug.colour.r, rug.colour.g, rug.colour.b);
@@ -339,7 +339,7 @@ struct OverlayProgram {
 }  // namespace
 
 struct Renderer::Impl {
-    RoomGeometry room;
+    ty::RoomGeometry room;
     Vec3 dominoSize;
     FrameStats stats;
 
@@ -543,7 +543,7 @@ struct Renderer::Impl {
                 filler(room.wallColour, kWall));
 
         const Rgba frame{0.95f, 0.95f, 0.93f};
-        for (const RoomWindow& w : room.windows) {
+        for (const ty::RoomWindow& w : room.windows) {
             glm::vec3 centre, along, inward;
             switch (w.wallIndex) {
                 case 0:
@@ -589,8 +589,8 @@ struct Renderer::Impl {
             bar(c, a * (t * 0.5f) + glm::vec3(0, w.height * 0.5f, 0) + depth * 0.6f);
             bar(c, a * (w.width * 0.5f) + glm::vec3(0, t * 0.5f, 0) + depth * 0.6f);
         }
-        for (const RoomFurniture& f : room.furniture)
-            for (const RoomBox& b : f.boxes)
+        for (const ty::RoomFurniture& f : room.furniture)
+            for (const ty::RoomBox& b : f.boxes)
                 AddBox(v, idx, G(b.center), G(b.size) * 0.5f, filler(b.colour, kFurniture), false);
 
         glGenVertexArrays(1, &roomVao);
@@ -668,9 +668,9 @@ struct Renderer::Impl {
         for (const DominoInstance& d : scene.dominoes) {
             Vec3 e = d.position - eye;
             if (d.colour.a >= 0.999f)
-                opaqueScratch.push_back({Dot(e, e), &d});
+                opaqueScratch.push_back({ty::Dot(e, e), &d});
             else if (d.colour.a > 0.0f)
-                sortScratch.push_back({Length(e), &d});
+                sortScratch.push_back({ty::Length(e), &d});
         }
         std::sort(opaqueScratch.begin(), opaqueScratch.end(),
                   [](const Sorted& a, const Sorted& b) { return a.distance < b.distance; });
@@ -704,14 +704,14 @@ struct Renderer::Impl {
     FrameLighting LightingOf(const RenderScene& scene) const {
         FrameLighting light;
         light.toLight = Normalize(-scene.light.direction);
-        if (Dot(light.toLight, light.toLight) < 0.5f) light.toLight = Vec3::Up();
+        if (ty::Dot(light.toLight, light.toLight) < 0.5f) light.toLight = Vec3::Up();
         float intensity = std::max(scene.light.intensity, 0.0f);
         Vec3 tint = KelvinToRgb(scene.light.temperatureKelvin);
         light.direct = tint * (2.1f * intensity);
         // Ambient follows the estimate too, with a little of the light's tint.
         Vec3 ambientTint = Lerp(Vec3::One(), tint, 0.35f);
-        light.sky = Scale(Vec3{0.50f, 0.53f, 0.60f}, ambientTint) * intensity;
-        light.ground = Scale(Vec3{0.36f, 0.31f, 0.27f}, ambientTint) * intensity;
+        light.sky = ty::Scale(Vec3{0.50f, 0.53f, 0.60f}, ambientTint) * intensity;
+        light.ground = ty::Scale(Vec3{0.36f, 0.31f, 0.27f}, ambientTint) * intensity;
         light.eye = scene.camera.position;
         light.lightViewProj = LightViewProj(scene);
         return light;
@@ -733,7 +733,7 @@ struct Renderer::Impl {
                           std::max(hi.z, d.position.z)};
                 }
                 focus = (lo + hi) * 0.5f;
-                radius = Length(hi - lo) * 0.5f + dominoSize.z * 2.0f;
+                radius = ty::Length(hi - lo) * 0.5f + dominoSize.z * 2.0f;
             }
         }
         glm::vec3 dir = glm::normalize(G(scene.light.direction));
@@ -845,8 +845,8 @@ struct Renderer::Impl {
         Draw(GL_TRIANGLES, mesh.indexCount);
     }
 
-    static Pose Lifted(Pose pose, float lift) {
-        pose.position += Rotate(pose.rotation, Vec3::Up()) * lift;
+    static ty::Pose Lifted(ty::Pose pose, float lift) {
+        pose.position += ty::Rotate(pose.rotation, Vec3::Up()) * lift;
         return pose;
     }
 
@@ -912,7 +912,7 @@ struct Renderer::Impl {
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
-std::unique_ptr<Renderer> Renderer::Create(const RoomGeometry& room, Vec3 dominoSize,
+std::unique_ptr<Renderer> Renderer::Create(const ty::RoomGeometry& room, Vec3 dominoSize,
                                            std::string* error) {
     if (epoxy_gl_version() < 33) {
         if (error != nullptr) *error = "no current OpenGL 3.3 context";
@@ -925,12 +925,12 @@ std::unique_ptr<Renderer> Renderer::Create(const RoomGeometry& room, Vec3 domino
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
-void Renderer::SetRoom(const RoomGeometry& room) {
+void Renderer::SetRoom(const ty::RoomGeometry& room) {
     impl_->room = room;
     impl_->BuildRoom();
 }
 
-const RoomGeometry& Renderer::Room() const {
+const ty::RoomGeometry& Renderer::Room() const {
     return impl_->room;
 }
 
@@ -942,4 +942,4 @@ const FrameStats& Renderer::LastFrameStats() const {
     return impl_->stats;
 }
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

@@ -13,7 +13,7 @@
 #include "app/render/RenderScene.h"
 #include "platform/ar/RoomGeometry.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 class RenderTarget;
 
@@ -31,7 +31,8 @@ public:
     // the scene and the size of a domino (its extent in the body's axes: x the width,
     // y the thickness, z the height); on failure returns null and sets error (shader
     // compile or link log).
-    [[nodiscard]] static std::unique_ptr<Renderer> Create(const RoomGeometry& room, Vec3 dominoSize,
+    [[nodiscard]] static std::unique_ptr<Renderer> Create(const ty::RoomGeometry& room,
+                                                          Vec3 dominoSize,
                                                           std::string* error = nullptr);
 
     ~Renderer();
@@ -39,8 +40,8 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // The room drawn behind the scene.
-    void SetRoom(const RoomGeometry& room);
-    const RoomGeometry& Room() const;
+    void SetRoom(const ty::RoomGeometry& room);
+    const ty::RoomGeometry& Room() const;
 
     // Draws the scene into the target (full viewport, aspect from its size) and
     // resolves it, so the target is ready to be shown or read back.
@@ -54,4 +55,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

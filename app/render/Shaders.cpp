@@ -1,6 +1,6 @@
 #include "app/render/Shaders.h"
 
-namespace ty::app::shaders {
+namespace Orvane::Toppleyard::app::shaders {
 
 const char* const kCommonFragment = R"GLSL(
 uniform vec3 uToLight;        // unit vector from surfaces toward the main light
@@ -363,4 +363,4 @@ void main() {
 }
 )GLSL";
 
-}  // namespace ty::app::shaders
+}  // namespace Orvane::Toppleyard::app::shaders

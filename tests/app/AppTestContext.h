@@ -15,7 +15,7 @@
 #include "scene/Game.h"
 #include "scene/Scenario.h"
 
-namespace ty::app::testing {
+namespace Orvane::Toppleyard::app::testing {
 
 class AppTest : public RenderTest {
 protected:
@@ -57,9 +57,9 @@ protected:
     Image Capture() { return view_->Capture(*game_); }
 
     static inline std::unique_ptr<GameView> view_;
-    TempFolder folder_{"ty-app"};
+    ty::TempFolder folder_{"ty-app"};
     std::unique_ptr<Orvane::Toppleyard::Game> game_;
     std::ostringstream out_;
 };
 
-}  // namespace ty::app::testing
+}  // namespace Orvane::Toppleyard::app::testing

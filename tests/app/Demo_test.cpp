@@ -8,7 +8,7 @@
 
 #include "AppTestContext.h"
 
-namespace ty::app::testing {
+namespace Orvane::Toppleyard::app::testing {
 
 // No display, no sound card; and in the sanitizer build no leak report for the
 // child: the GL driver (Mesa) keeps allocations it never frees.
@@ -16,8 +16,8 @@ constexpr const char* kHeadless =
     "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '";
 
 TEST(Demo, RunsHeadlessAndWritesItsScreenshots) {
-    TempFolder outFolder("ty-demo-out");
-    const TempFolder data("ty-demo-data");
+    ty::TempFolder outFolder("ty-demo-out");
+    const ty::TempFolder data("ty-demo-data");
     const std::string& out = outFolder.path();
     ASSERT_FALSE(out.empty());
     const std::string command = std::string(kHeadless) + TOPPLEYARD_BIN + "' --data-dir '" +
@@ -35,10 +35,10 @@ TEST(Demo, RunsHeadlessAndWritesItsScreenshots) {
 }
 
 TEST(Play, WindowRunsFramesOnTheOffscreenDriver) {
-    const TempFolder data("ty-play-data");
+    const ty::TempFolder data("ty-play-data");
     const std::string command = std::string(kHeadless) + TOPPLEYARD_BIN + "' --data-dir '" +
                                 data.path() + "' play --frames 30 > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
-}  // namespace ty::app::testing
+}  // namespace Orvane::Toppleyard::app::testing

@@ -13,7 +13,7 @@
 #include "app/render/Renderer.h"
 #include "scene/Scene.h"
 
-namespace ty::app::testing {
+namespace Orvane::Toppleyard::app::testing {
 
 class RenderTest : public ::testing::Test {
 protected:
@@ -69,4 +69,4 @@ inline MeanColour Sample(const Image& image, float x, float y, int r = 2) {
     return m;
 }
 
-}  // namespace ty::app::testing
+}  // namespace Orvane::Toppleyard::app::testing

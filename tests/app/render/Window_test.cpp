@@ -5,7 +5,7 @@
 #include "RenderTestContext.h"
 #include "app/render/DemoScene.h"
 
-namespace ty::app::testing {
+namespace Orvane::Toppleyard::app::testing {
 
 using WindowPresent = RenderTest;
 
@@ -41,4 +41,4 @@ TEST_F(WindowPresent, BlitScalesTheImageIntoTheWindow) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-}  // namespace ty::app::testing
+}  // namespace Orvane::Toppleyard::app::testing
