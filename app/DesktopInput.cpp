@@ -4,12 +4,12 @@
 
 #include "harness/Game.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
-DesktopInput::DesktopInput(Orvane::Toppleyard::Game& game)
+DesktopInput::DesktopInput(Game& game)
     : game_(game),
       pointer_(game.world(), game.content().screenTap),
-      rig_(game.content().cameraObject) {
+      rig_(game.content().cameraObject, game.content().room) {
     windowWidth_ = game.world().screen().width;
     windowHeight_ = game.world().screen().height;
 }
@@ -20,7 +20,7 @@ void DesktopInput::SetViewport(int windowWidth, int windowHeight) {
 }
 
 void DesktopInput::ToScreen(float wx, float wy, float& x, float& y) const {
-    const Screen& screen = game_.world().screen();
+    const ty::Screen& screen = game_.world().screen();
     const float sw = static_cast<float>(screen.width), sh = static_cast<float>(screen.height);
     const float scale =
         std::min(static_cast<float>(windowWidth_) / sw, static_cast<float>(windowHeight_) / sh);
@@ -153,4 +153,4 @@ void DesktopInput::Update(float seconds) {
     if (f != 0 || r != 0 || u != 0) rig_.Move(f, r, u);
 }
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

@@ -15,13 +15,13 @@ namespace Orvane::Toppleyard {
 class Game;
 }
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 class DesktopInput {
 public:
     static constexpr float kWheelStep = 0.06f;  // metres per wheel notch
 
-    explicit DesktopInput(Orvane::Toppleyard::Game& game);
+    explicit DesktopInput(Game& game);
 
     // The window (in SDL's window coordinates) the game screen is shown in, letterboxed.
     void SetViewport(int windowWidth, int windowHeight);
@@ -36,7 +36,7 @@ public:
     void ToScreen(float wx, float wy, float& x, float& y) const;
 
 private:
-    Orvane::Toppleyard::Game& game_;
+    Game& game_;
     PointerInput pointer_;
     PhoneRig rig_;
     int windowWidth_ = 0, windowHeight_ = 0;
@@ -46,4 +46,4 @@ private:
     float lastRightX_ = 0, lastRightY_ = 0;
 };
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

@@ -16,18 +16,21 @@ namespace Orvane::Toppleyard {
 class Game;
 }
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 class GameView {
 public:
-    // Needs a current GL 3.3 context; the target is width x height (the game's screen).
+    // Needs a current GL 3.3 context; the target is width x height (the game's screen). The
+    // room and the domino size are the renderer's (Renderer::Create).
     [[nodiscard]] static std::unique_ptr<GameView> Create(int width, int height,
+                                                          const ty::RoomGeometry& room,
+                                                          Vec3 dominoSize,
                                                           std::string* error = nullptr);
 
     // Draws the world and the interface into the target.
-    void Render(Orvane::Toppleyard::Game& game, const UiHighlight& highlight = {});
+    void Render(Game& game, const UiHighlight& highlight = {});
     // Render, then read the image back (top row first).
-    Image Capture(Orvane::Toppleyard::Game& game, const UiHighlight& highlight = {});
+    Image Capture(Game& game, const UiHighlight& highlight = {});
 
     const RenderTarget& target() const { return *target_; }
     const RenderScene& lastScene() const { return sceneView_.scene(); }
@@ -42,10 +45,6 @@ private:
     SceneView sceneView_;
 };
 
-// Makes SDL use its headless driver when there is no display to open a window on
-// (and no driver was asked for).
-void PreferOffscreenWithoutDisplay();
-
 // Screenshots for scripts and the demo: the GL context (a hidden window) and the view
 // are made on the first shot and kept.
 class OffscreenShots {
@@ -53,11 +52,11 @@ public:
     OffscreenShots();
     ~OffscreenShots();
     // Writes what the player sees as PNG (parent folders are made); false with a message.
-    bool Save(Orvane::Toppleyard::Game& game, const std::string& path, std::string* error);
+    bool Save(Game& game, const std::string& path, std::string* error);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

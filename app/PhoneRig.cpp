@@ -6,13 +6,18 @@
 #include "platform/Object.h"
 #include "platform/ar/RoomGeometry.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 namespace {
 constexpr float kRadians = 3.14159265f / 180.0f;
 constexpr float kMaxPitch = 85.0f;
 constexpr float kWallMargin = 0.25f;
 }  // namespace
+
+PhoneRig::PhoneRig(ty::Object* camera, const ty::RoomGeometry& room)
+    : camera_(camera),
+      min_(room.floorMin + Vec3{kWallMargin, 0, kWallMargin}),
+      max_(room.floorMax - Vec3{kWallMargin, 0, kWallMargin}) {}
 
 void PhoneRig::Look(float dxPixels, float dyPixels) {
     if (!camera_) return;
@@ -24,22 +29,21 @@ void PhoneRig::Look(float dxPixels, float dyPixels) {
     const float cp = std::cos(pitch * kRadians);
     const Vec3 dir{std::sin(yaw * kRadians) * cp, std::sin(pitch * kRadians),
                    std::cos(yaw * kRadians) * cp};
-    camera_->SetRotation(LookRotation(dir));
+    camera_->SetRotation(ty::LookRotation(dir));
 }
 
 void PhoneRig::Move(float forward, float right, float up) {
     if (!camera_) return;
     const Vec3 f = camera_->forward();
     Vec3 heading{f.x, 0, f.z};
-    const float len = Length(heading);
+    const float len = ty::Length(heading);
     heading = len > 1e-4f ? heading * (1.0f / len) : Vec3{0, 0, 1};
     const Vec3 side{heading.z, 0, -heading.x};
     Vec3 p = camera_->position() + heading * forward + side * right + Vec3{0, up, 0};
-    static const RoomGeometry room = DefaultRoom();
-    p.x = std::clamp(p.x, room.floorMin.x + kWallMargin, room.floorMax.x - kWallMargin);
-    p.z = std::clamp(p.z, room.floorMin.z + kWallMargin, room.floorMax.z - kWallMargin);
+    p.x = std::clamp(p.x, min_.x, max_.x);
+    p.z = std::clamp(p.z, min_.z, max_.z);
     p.y = std::clamp(p.y, kMinHeight, kMaxHeight);
     camera_->SetPosition(p);
 }
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

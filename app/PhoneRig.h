@@ -3,13 +3,14 @@
 // lowering it. It works on the camera object's pose as it is each time, so a pose set
 // elsewhere (a script's `camera`) is simply where the next move starts from.
 
-#include "platform/Math.h"
+#include "model/Types.h"
 
 namespace ty {
 class Object;
-}
+struct RoomGeometry;
+}  // namespace ty
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 class PhoneRig {
 public:
@@ -19,7 +20,8 @@ public:
     static constexpr float kMinHeight = 0.25f;  // metres above the floor
     static constexpr float kMaxHeight = 2.3f;
 
-    explicit PhoneRig(Object* camera) : camera_(camera) {}
+    // Moves the camera object inside the room's floor rectangle (the room is not kept).
+    PhoneRig(ty::Object* camera, const ty::RoomGeometry& room);
 
     // Turns by screen pixels: x turns right, y tilts down (as dragging the room would).
     void Look(float dxPixels, float dyPixels);
@@ -28,7 +30,9 @@ public:
     void Move(float forward, float right, float up);
 
 private:
-    Object* camera_;
+    ty::Object* camera_;
+    // The floor rectangle the phone stays over, already drawn in from the walls.
+    Vec3 min_, max_;
 };
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

@@ -11,7 +11,7 @@
 #include "harness/Game.h"
 #include "harness/Scenario.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 namespace {
 
@@ -38,14 +38,13 @@ double Seconds() {
 
 }  // namespace
 
-int RunWindowed(Orvane::Toppleyard::Game& game, const PlayLoopOptions& options, std::ostream& out,
-                std::ostream& err) {
+int RunWindowed(Game& game, const PlayLoopOptions& options, std::ostream& out, std::ostream& err) {
     PreferOffscreenWithoutDisplay();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         err << "toppleyard: no video: " << SDL_GetError() << "\n";
         return 1;
     }
-    const Screen& screen = game.world().screen();
+    const ty::Screen& screen = game.world().screen();
     WindowOptions wo;
     wo.logicalWidth = screen.width;
     wo.logicalHeight = screen.height;
@@ -58,7 +57,8 @@ int RunWindowed(Orvane::Toppleyard::Game& game, const PlayLoopOptions& options, 
     }
     Window& window = *made.window;
     std::string why;
-    std::unique_ptr<GameView> view = GameView::Create(screen.width, screen.height, &why);
+    std::unique_ptr<GameView> view =
+        GameView::Create(screen.width, screen.height, game.content().room, kDominoBodySize, &why);
     if (!view) {
         err << "toppleyard: the renderer did not start: " << why << "\n";
         return 1;
@@ -85,7 +85,7 @@ int RunWindowed(Orvane::Toppleyard::Game& game, const PlayLoopOptions& options, 
 
     int status = 0;
     if (!options.script.empty()) {
-        Orvane::Toppleyard::ScenarioRunner runner(game, out);
+        ScenarioRunner runner(game, out);
         runner.screenshot = [&](const std::string& file, std::string* error) {
             return SavePng(view->Capture(game, input.pointer().highlight()), file, error);
         };
@@ -121,4 +121,4 @@ int RunWindowed(Orvane::Toppleyard::Game& game, const PlayLoopOptions& options, 
     return status;
 }
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

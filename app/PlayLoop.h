@@ -10,7 +10,7 @@ namespace Orvane::Toppleyard {
 class Game;
 }
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 struct PlayLoopOptions {
     int frames = 0;      // stop after this many frames; 0 runs until the player quits
@@ -19,7 +19,6 @@ struct PlayLoopOptions {
 
 // Runs the window; returns the process exit status (0, or 1 when the window cannot
 // open or the script fails, with a message on err).
-int RunWindowed(Orvane::Toppleyard::Game& game, const PlayLoopOptions& options, std::ostream& out,
-                std::ostream& err);
+int RunWindowed(Game& game, const PlayLoopOptions& options, std::ostream& out, std::ostream& err);
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

@@ -5,34 +5,34 @@
 #include "platform/World.h"
 #include "platform/ui/Ui.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 namespace {
 
-bool IsControl(const ui::Element& e) {
-    return dynamic_cast<const ui::Button*>(&e) || dynamic_cast<const ui::Toggle*>(&e) ||
-           dynamic_cast<const ui::Slider*>(&e) || dynamic_cast<const ui::InputField*>(&e);
+bool IsControl(const ty::ui::Element& e) {
+    return dynamic_cast<const ty::ui::Button*>(&e) || dynamic_cast<const ty::ui::Toggle*>(&e) ||
+           dynamic_cast<const ty::ui::Slider*>(&e) || dynamic_cast<const ty::ui::InputField*>(&e);
 }
 
 }  // namespace
 
-PointerInput::PointerInput(World& world, Event<>& screenTap)
+PointerInput::PointerInput(ty::World& world, ty::Event<>& screenTap)
     : world_(world), screenTap_(screenTap) {}
 
-Object* PointerInput::Resolve(ObjectHandle h) const {
-    Object* o = world_.Resolve(h);
+ty::Object* PointerInput::Resolve(ty::ObjectHandle h) const {
+    ty::Object* o = world_.Resolve(h);
     return (o && !o->destroyed()) ? o : nullptr;
 }
 
-void PointerInput::SlideTo(Object& control, float x) {
-    auto* slider = control.GetComponent<ui::Slider>();
+void PointerInput::SlideTo(ty::Object& control, float x) {
+    auto* slider = control.GetComponent<ty::ui::Slider>();
     if (!slider) return;
-    const ui::Rect r = slider->ScreenRect();
+    const ty::ui::Rect r = slider->ScreenRect();
     // The knob's travel is inset by its radius, as drawn.
     const float knob = r.h * 0.62f;
     const float span = std::max(1.0f, r.w - 2 * knob);
     const float t = std::clamp((x - r.x - knob) / span, 0.0f, 1.0f);
-    (void)ui::Slide(*slider, slider->minValue + t * (slider->maxValue - slider->minValue));
+    (void)ty::ui::Slide(*slider, slider->minValue + t * (slider->maxValue - slider->minValue));
 }
 
 void PointerInput::Press(float x, float y, double time) {
@@ -44,28 +44,28 @@ void PointerInput::Press(float x, float y, double time) {
     pressed_ = {};
     scrollArea_ = {};
     scrolling_ = false;
-    ui::Element* hit = ui::HitTest(world_, x, y);
-    if (!hit || !dynamic_cast<ui::InputField*>(hit)) focused_ = {};
+    ty::ui::Element* hit = ty::ui::HitTest(world_, x, y);
+    if (!hit || !dynamic_cast<ty::ui::InputField*>(hit)) focused_ = {};
     if (hit) {
         // The interface takes the press: never a tap on the room.
         onInterface_ = true;
         onWorld_ = false;
-        if (ui::ScrollArea* area = ui::EnclosingScrollArea(*hit)) {
+        if (ty::ui::ScrollArea* area = ty::ui::EnclosingScrollArea(*hit)) {
             scrollArea_ = area->object().handle();
             scrollStart_ = area->scroll();
         }
-        if (!IsControl(*hit) || !ui::IsInteractable(*hit)) return;
+        if (!IsControl(*hit) || !ty::ui::IsInteractable(*hit)) return;
         pressed_ = hit->object().handle();
-        (void)ui::PointerDown(*hit);
-        if (Object* o = Resolve(pressed_)) {
-            if (o->GetComponent<ui::Slider>()) SlideTo(*o, x);
-            if (o->GetComponent<ui::InputField>()) focused_ = pressed_;
+        (void)ty::ui::PointerDown(*hit);
+        if (ty::Object* o = Resolve(pressed_)) {
+            if (o->GetComponent<ty::ui::Slider>()) SlideTo(*o, x);
+            if (o->GetComponent<ty::ui::InputField>()) focused_ = pressed_;
         }
         return;
     }
     onInterface_ = false;
     onWorld_ = true;
-    Pointer& p = world_.pointer();
+    ty::Pointer& p = world_.pointer();
     p.down = true;
     p.position = {x, static_cast<float>(world_.screen().height) - y, 0};
 }
@@ -77,7 +77,7 @@ void PointerInput::Move(float x, float y, double time) {
     if (std::hypot(x - pressX_, y - pressY_) > kTapSlop) dragged_ = true;
     if (onInterface_) {
         if (DragScroll(y)) return;
-        if (Object* o = Resolve(pressed_)) SlideTo(*o, x);
+        if (ty::Object* o = Resolve(pressed_)) SlideTo(*o, x);
         return;
     }
     if (!onWorld_) return;
@@ -98,28 +98,28 @@ void PointerInput::Release(float x, float y, double time) {
             scrolling_ = false;
             return;
         }
-        Object* o = Resolve(pressed_);
+        ty::Object* o = Resolve(pressed_);
         pressed_ = {};
         if (!o) return;
-        auto* e = o->GetComponent<ui::Element>();
+        auto* e = o->GetComponent<ty::ui::Element>();
         if (!e) return;
-        const ObjectHandle h = o->handle();
-        (void)ui::PointerUp(*e);
+        const ty::ObjectHandle h = o->handle();
+        (void)ty::ui::PointerUp(*e);
         o = Resolve(h);
         if (!o) return;
         // The click counts only when the finger comes up over the same control.
-        ui::Element* over = ui::HitTest(world_, x, y);
-        if (!over || &over->object() != o || !ui::IsInteractable(*over)) return;
-        if (auto* b = dynamic_cast<ui::Button*>(over)) {
+        ty::ui::Element* over = ty::ui::HitTest(world_, x, y);
+        if (!over || &over->object() != o || !ty::ui::IsInteractable(*over)) return;
+        if (auto* b = dynamic_cast<ty::ui::Button*>(over)) {
             b->onClick.Raise();
-        } else if (dynamic_cast<ui::Toggle*>(over)) {
-            (void)ui::Press(*over);
+        } else if (dynamic_cast<ty::ui::Toggle*>(over)) {
+            (void)ty::ui::Press(*over);
         }
         return;
     }
     if (!onWorld_) return;
     onWorld_ = false;
-    Pointer& p = world_.pointer();
+    ty::Pointer& p = world_.pointer();
     p.down = false;
     const bool wasLooking = looking_;
     looking_ = false;
@@ -129,16 +129,17 @@ void PointerInput::Release(float x, float y, double time) {
 }
 
 bool PointerInput::DragScroll(float y) {
-    Object* o = Resolve(scrollArea_);
-    auto* area = o ? o->GetComponent<ui::ScrollArea>() : nullptr;
+    ty::Object* o = Resolve(scrollArea_);
+    auto* area = o ? o->GetComponent<ty::ui::ScrollArea>() : nullptr;
     if (!area) return false;
     if (!scrolling_) {
-        Object* held = Resolve(pressed_);
+        ty::Object* held = Resolve(pressed_);
         // A slider keeps its drag; a short move is still a press.
-        if (!dragged_ || (held && held->GetComponent<ui::Slider>())) return false;
+        if (!dragged_ || (held && held->GetComponent<ty::ui::Slider>())) return false;
         scrolling_ = true;
         pressed_ = {};
-        if (auto* e = held ? held->GetComponent<ui::Element>() : nullptr) (void)ui::PointerUp(*e);
+        if (auto* e = held ? held->GetComponent<ty::ui::Element>() : nullptr)
+            (void)ty::ui::PointerUp(*e);
     }
     // The content follows the finger from where the press began.
     area->ScrollTo(scrollStart_ - (y - pressY_));
@@ -146,30 +147,30 @@ bool PointerInput::DragScroll(float y) {
 }
 
 bool PointerInput::Wheel(float x, float y, float notches) {
-    ui::Element* hit = ui::HitTest(world_, x, y);
-    ui::ScrollArea* area = hit ? ui::EnclosingScrollArea(*hit) : nullptr;
+    ty::ui::Element* hit = ty::ui::HitTest(world_, x, y);
+    ty::ui::ScrollArea* area = hit ? ty::ui::EnclosingScrollArea(*hit) : nullptr;
     if (!area) return false;
     area->ScrollBy(-notches * kWheelScrollPixels);
     return true;
 }
 
 void PointerInput::TypeText(std::string_view text) {
-    Object* o = Resolve(focused_);
+    ty::Object* o = Resolve(focused_);
     if (!o) return;
-    if (auto* field = o->GetComponent<ui::InputField>()) (void)ui::Type(*field, text);
+    if (auto* field = o->GetComponent<ty::ui::InputField>()) (void)ty::ui::Type(*field, text);
 }
 
 void PointerInput::Backspace() {
-    Object* o = Resolve(focused_);
+    ty::Object* o = Resolve(focused_);
     if (!o) return;
-    auto* field = o->GetComponent<ui::InputField>();
-    if (field && ui::IsInteractable(*field)) field->Backspace();
+    auto* field = o->GetComponent<ty::ui::InputField>();
+    if (field && ty::ui::IsInteractable(*field)) field->Backspace();
 }
 
 bool PointerInput::typing() const {
-    Object* o = Resolve(focused_);
-    auto* field = o ? o->GetComponent<ui::InputField>() : nullptr;
-    return field && ui::IsVisible(*field);
+    ty::Object* o = Resolve(focused_);
+    auto* field = o ? o->GetComponent<ty::ui::InputField>() : nullptr;
+    return field && ty::ui::IsVisible(*field);
 }
 
 void PointerInput::LeaveField() {
@@ -182,4 +183,4 @@ Vec3 PointerInput::TakeLookDelta() {
     return d;
 }
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

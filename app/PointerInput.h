@@ -11,15 +11,15 @@
 #include <string_view>
 
 #include "app/UiDrawer.h"
+#include "model/Types.h"
 #include "platform/Event.h"
-#include "platform/Math.h"
 #include "platform/Object.h"
 
 namespace ty {
 class World;
 }
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 class PointerInput {
 public:
@@ -30,7 +30,7 @@ public:
     // How far one notch of the wheel scrolls a scroll area (screen pixels).
     static constexpr float kWheelScrollPixels = 100.0f;
 
-    PointerInput(World& world, Event<>& screenTap);
+    PointerInput(ty::World& world, ty::Event<>& screenTap);
 
     // Pointer positions are pixels of the game screen (world.screen()), origin at the
     // top left; times are seconds on any steady clock.
@@ -61,17 +61,17 @@ public:
     bool holdingControl() const { return onInterface_; }
 
 private:
-    Object* Resolve(ObjectHandle h) const;
-    void SlideTo(Object& control, float x);
+    ty::Object* Resolve(ty::ObjectHandle h) const;
+    void SlideTo(ty::Object& control, float x);
     // Scrolls the pressed scroll area with the drag once it is one; false when the
     // drag is not a scroll.
     bool DragScroll(float y);
 
-    World& world_;
-    Event<>& screenTap_;
-    ObjectHandle pressed_;
-    ObjectHandle focused_;
-    ObjectHandle scrollArea_;  // the scroll area under the press, if any
+    ty::World& world_;
+    ty::Event<>& screenTap_;
+    ty::ObjectHandle pressed_;
+    ty::ObjectHandle focused_;
+    ty::ObjectHandle scrollArea_;  // the scroll area under the press, if any
     bool scrolling_ = false;
     float scrollStart_ = 0;
     bool onInterface_ = false;
@@ -83,4 +83,4 @@ private:
     Vec3 lookDelta_;
 };
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

@@ -5,7 +5,7 @@
 #include "platform/ui/Ui.h"
 #include "scene/Scene.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 namespace {
 
@@ -15,68 +15,68 @@ constexpr float kArrowLength = 0.12f;
 // cover over the floor the track runs on.
 constexpr float kBoardDiameter = 0.45f;
 
-bool PanelShown(const Orvane::Toppleyard::SceneContent& content, std::string_view name) {
+bool PanelShown(const SceneContent& content, std::string_view name) {
     if (!content.uiRoot) return false;
-    Object* o = content.uiRoot->FindDescendant(name);
+    ty::Object* o = content.uiRoot->FindDescendant(name);
     if (!o || !o->activeInHierarchy()) return false;
-    auto* panel = o->GetComponent<ui::Panel>();
+    auto* panel = o->GetComponent<ty::ui::Panel>();
     return panel && panel->shown();
 }
 
 }  // namespace
 
-DominoMaterial MaterialFor(Shading shading) {
+DominoMaterial MaterialFor(ty::Shading shading) {
     switch (shading) {
-        case Shading::Matte:
-        case Shading::Unlit:
+        case ty::Shading::Matte:
+        case ty::Shading::Unlit:
             return DominoMaterial::Matte;
-        case Shading::Glossy:
+        case ty::Shading::Glossy:
             return DominoMaterial::Glossy;
-        case Shading::Wood:
+        case ty::Shading::Wood:
             return DominoMaterial::Wood;
     }
     return DominoMaterial::Glossy;
 }
 
-void SceneView::AddRenderer(MeshRenderer& r) {
-    const Object& o = r.object();
+void SceneView::AddRenderer(ty::MeshRenderer& r) {
+    const ty::Object& o = r.object();
     switch (r.mesh) {
-        case MeshKind::Domino:
+        case ty::MeshKind::Domino:
             scene_.dominoes.push_back(
                 {o.position(), o.rotation(), r.material.color, MaterialFor(r.material.shading)});
             break;
-        case MeshKind::PreviewDomino: {
+        case ty::MeshKind::PreviewDomino: {
             Rgba c = r.material.color;
             c.a = std::min(c.a, 0.45f);
             scene_.previewDominoes.push_back(
                 {o.position(), o.rotation(), c, MaterialFor(r.material.shading)});
             break;
         }
-        case MeshKind::Arrow:
+        case ty::MeshKind::Arrow:
             scene_.arrows.push_back(
                 {{o.position(), o.rotation()}, r.material.color, kArrowLength * r.size.z});
             break;
-        case MeshKind::Marker:
+        case ty::MeshKind::Marker:
             scene_.placementMarker.visible = true;
             scene_.placementMarker.pose = {o.position(), o.rotation()};
             scene_.placementMarker.colour = r.material.color;
             break;
-        case MeshKind::Cursor:
+        case ty::MeshKind::Cursor:
             scene_.floorCursor.visible = true;
             scene_.floorCursor.pose = {o.position(), o.rotation()};
             scene_.floorCursor.colour = r.material.color;
             break;
-        case MeshKind::Board:
+        case ty::MeshKind::Board:
             scene_.board.visible = true;
             scene_.board.pose = {o.position(), o.rotation()};
             scene_.board.diameter = kBoardDiameter * r.size.x;
             scene_.board.colour = r.material.color;
             break;
-        case MeshKind::Custom: {
+        case ty::MeshKind::Custom: {
             if (!r.custom || r.custom->indices.empty()) break;
             if (tubesUsed_ == scene_.tubes.size()) scene_.tubes.emplace_back();
             TubeMesh& tube = scene_.tubes[tubesUsed_++];
-            const MeshData& data = *r.custom;
+            const ty::MeshData& data = *r.custom;
             const Vec3 p = o.position();
             const Quat q = o.rotation();
             tube.positions.resize(data.positions.size());
@@ -91,12 +91,12 @@ void SceneView::AddRenderer(MeshRenderer& r) {
             tube.colour = r.material.color;
             break;
         }
-        case MeshKind::Box:
+        case ty::MeshKind::Box:
             break;
     }
 }
 
-const RenderScene& SceneView::Build(World& world, const Orvane::Toppleyard::SceneContent& content) {
+const RenderScene& SceneView::Build(ty::World& world, const SceneContent& content) {
     scene_.dominoes.clear();
     scene_.previewDominoes.clear();
     scene_.arrows.clear();
@@ -105,14 +105,14 @@ const RenderScene& SceneView::Build(World& world, const Orvane::Toppleyard::Scen
     scene_.board.visible = false;
     tubesUsed_ = 0;
 
-    for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+    for (ty::MeshRenderer* r : world.FindObjectsOfType<ty::MeshRenderer>()) {
         if (!r->enabled()) continue;
         AddRenderer(*r);
     }
     scene_.tubes.resize(tubesUsed_);
 
     if (content.camera) {
-        const Object& cam = content.camera->object();
+        const ty::Object& cam = content.camera->object();
         scene_.camera.position = cam.position();
         scene_.camera.rotation = cam.rotation();
         scene_.camera.verticalFovDegrees = content.camera->fieldOfView;
@@ -124,7 +124,7 @@ const RenderScene& SceneView::Build(World& world, const Orvane::Toppleyard::Scen
         scene_.light.intensity = content.mainLight->intensity;
         scene_.light.temperatureKelvin = content.mainLight->colorTemperature;
     }
-    scene_.shadows.enabled = world.shadows != ShadowQuality::None;
+    scene_.shadows.enabled = world.shadows != ty::ShadowQuality::None;
     scene_.shadows.radius = 0;  // fit to the dominoes
     if (content.sceneHolder) scene_.shadows.focus = content.sceneHolder->position();
 
@@ -142,4 +142,4 @@ const RenderScene& SceneView::Build(World& world, const Orvane::Toppleyard::Scen
     return scene_;
 }
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

@@ -15,16 +15,16 @@ namespace Orvane::Toppleyard {
 struct SceneContent;
 }
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 class SceneView {
 public:
     // Fills the scene from the world and returns it; valid until the next call.
-    const RenderScene& Build(World& world, const Orvane::Toppleyard::SceneContent& content);
+    const RenderScene& Build(ty::World& world, const SceneContent& content);
     const RenderScene& scene() const { return scene_; }
 
 private:
-    void AddRenderer(MeshRenderer& r);
+    void AddRenderer(ty::MeshRenderer& r);
 
     RenderScene scene_;
     std::size_t tubesUsed_ = 0;
@@ -32,6 +32,6 @@ private:
 };
 
 // The renderer's domino material for an engine shading.
-DominoMaterial MaterialFor(Shading shading);
+DominoMaterial MaterialFor(ty::Shading shading);
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

@@ -11,10 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "model/Types.h"
 #include "platform/World.h"
 #include "platform/ui/Ui.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 namespace {
 
@@ -51,9 +52,9 @@ float Luma(Rgba c) {
 }
 
 // Buttons that start the main actions are drawn in the accent colour.
-bool IsPrimary(const ui::Button& b) {
+bool IsPrimary(const ty::ui::Button& b) {
     static const std::string_view primary[] = {"play", "add", "confirm", "place"};
-    if (b.style == ui::Style::Round) return true;
+    if (b.style == ty::ui::Style::Round) return true;
     for (auto p : primary) {
         if (b.icon == p) return true;
     }
@@ -73,7 +74,7 @@ struct UiDrawer::Impl {
     ImDrawList* dl = nullptr;
     const UiHighlight* highlight = nullptr;
     double time = 0;
-    std::vector<ui::Element*> elements;
+    std::vector<ty::ui::Element*> elements;
 
     ~Impl() {
         if (!context) return;
@@ -384,27 +385,27 @@ struct UiDrawer::Impl {
     }
 
     // ---- elements ----
-    float DrawnAlpha(const ui::Element& e) const {
+    float DrawnAlpha(const ty::ui::Element& e) const {
         float alpha = 1;
-        for (const Object* o = &e.object(); o; o = o->parent()) {
-            if (auto* p = o->GetComponent<ui::Panel>()) alpha *= p->alpha();
-            if (auto* g = o->GetComponent<ui::PanelGroup>()) alpha *= g->alpha;
+        for (const ty::Object* o = &e.object(); o; o = o->parent()) {
+            if (auto* p = o->GetComponent<ty::ui::Panel>()) alpha *= p->alpha();
+            if (auto* g = o->GetComponent<ty::ui::PanelGroup>()) alpha *= g->alpha;
         }
         return alpha;
     }
 
-    bool Is(const ui::Element& e, ObjectHandle h) const { return e.object().handle() == h; }
+    bool Is(const ty::ui::Element& e, ty::ObjectHandle h) const { return e.object().handle() == h; }
 
-    void Background(const ui::Element& e, ImVec2 lo, ImVec2 hi, float alpha) {
+    void Background(const ty::ui::Element& e, ImVec2 lo, ImVec2 hi, float alpha) {
         switch (e.style) {
-            case ui::Style::Bar: {
+            case ty::ui::Style::Bar: {
                 const Rgba c = e.background.a > 0 ? e.background : kBarDefault;
                 dl->AddRectFilled(lo, hi, Col(c, alpha));
                 dl->AddLine({lo.x, hi.y - 1}, {hi.x, hi.y - 1}, Col({1, 1, 1, 0.08f}, alpha),
                             std::max(1.0f, 2 * scale));
                 break;
             }
-            case ui::Style::Card: {
+            case ty::ui::Style::Card: {
                 const Rgba c = e.background.a > 0 ? e.background : kCardDefault;
                 const float r = std::min(44.0f * scale, (hi.y - lo.y) * 0.5f);
                 dl->AddRectFilled({lo.x, lo.y + 8 * scale}, {hi.x, hi.y + 8 * scale},
@@ -413,13 +414,13 @@ struct UiDrawer::Impl {
                 dl->AddRect(lo, hi, Col({1, 1, 1, 0.10f}, alpha), r, 0, std::max(1.0f, 2 * scale));
                 break;
             }
-            case ui::Style::Invisible:
+            case ty::ui::Style::Invisible:
                 break;
-            case ui::Style::Plain:
-            case ui::Style::Pill:
-            case ui::Style::Round:
+            case ty::ui::Style::Plain:
+            case ty::ui::Style::Pill:
+            case ty::ui::Style::Round:
                 if (e.background.a > 0) {
-                    const float r = e.style == ui::Style::Plain ? 0 : (hi.y - lo.y) * 0.5f;
+                    const float r = e.style == ty::ui::Style::Plain ? 0 : (hi.y - lo.y) * 0.5f;
                     dl->AddRectFilled(lo, hi, Col(e.background, alpha), r);
                 }
                 break;
@@ -427,11 +428,11 @@ struct UiDrawer::Impl {
     }
 
     // The body of a button or toggle: fill, icon and label.
-    void Control(const ui::Element& e, ImVec2 lo, ImVec2 hi, float alpha, const std::string& label,
-                 const std::string& icon, Rgba fill, bool outlined) {
-        if (e.style == ui::Style::Invisible) return;
+    void Control(const ty::ui::Element& e, ImVec2 lo, ImVec2 hi, float alpha,
+                 const std::string& label, const std::string& icon, Rgba fill, bool outlined) {
+        if (e.style == ty::ui::Style::Invisible) return;
         const float w = hi.x - lo.x, h = hi.y - lo.y;
-        const bool round = e.style == ui::Style::Round;
+        const bool round = e.style == ty::ui::Style::Round;
         const float radius = round ? std::min(w, h) * 0.5f : std::min(h * 0.5f, 40.0f * scale);
         const ImVec2 c{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f};
         // A soft drop shadow, the fill and a faint rim.
@@ -482,25 +483,26 @@ struct UiDrawer::Impl {
              {hi.x - 10 * scale, hi.y}, ink, alpha, true, false);
     }
 
-    void DrawButton(const ui::Button& b, ImVec2 lo, ImVec2 hi, float alpha) {
+    void DrawButton(const ty::ui::Button& b, ImVec2 lo, ImVec2 hi, float alpha) {
         const bool pressed = Is(b, highlight->pressed);
         Rgba fill = b.background.a > 0 ? b.background : (IsPrimary(b) ? kAccent : kGlass);
         if (pressed)
             fill = b.background.a > 0 ? Mix(fill, {0, 0, 0, 1}, 0.25f)
                                       : (IsPrimary(b) ? kAccentPressed : kGlassPressed);
-        const bool usable = ui::IsInteractable(b);
+        const bool usable = ty::ui::IsInteractable(b);
         if (!usable) alpha *= 0.45f;
-        const bool selected = b.background.a > 0 && b.world().FindObjectOfType<ui::UiRoot>() &&
-                              b.world().FindObjectOfType<ui::UiRoot>()->selected() == &b.object();
+        const bool selected =
+            b.background.a > 0 && b.world().FindObjectOfType<ty::ui::UiRoot>() &&
+            b.world().FindObjectOfType<ty::ui::UiRoot>()->selected() == &b.object();
         Control(b, lo, hi, alpha, b.label, b.icon, fill, selected);
     }
 
-    void DrawToggle(const ui::Toggle& t, ImVec2 lo, ImVec2 hi, float alpha) {
+    void DrawToggle(const ty::ui::Toggle& t, ImVec2 lo, ImVec2 hi, float alpha) {
         Rgba fill = t.isOn() ? kSelected : kGlass;
         if (Is(t, highlight->pressed)) fill = Mix(fill, {1, 1, 1, 1}, 0.18f);
-        if (!ui::IsInteractable(t)) alpha *= 0.45f;
+        if (!ty::ui::IsInteractable(t)) alpha *= 0.45f;
         Control(t, lo, hi, alpha, t.shownLabel(), t.icon, fill, false);
-        if (t.isOn() && t.style != ui::Style::Round) {
+        if (t.isOn() && t.style != ty::ui::Style::Round) {
             // A bright bar under the selected tool.
             const float w = hi.x - lo.x;
             dl->AddRectFilled({lo.x + w * 0.3f, hi.y - 10 * scale},
@@ -508,8 +510,8 @@ struct UiDrawer::Impl {
         }
     }
 
-    void DrawSlider(const ui::Slider& s, ImVec2 lo, ImVec2 hi, float alpha) {
-        if (!ui::IsInteractable(s)) alpha *= 0.45f;
+    void DrawSlider(const ty::ui::Slider& s, ImVec2 lo, ImVec2 hi, float alpha) {
+        if (!ty::ui::IsInteractable(s)) alpha *= 0.45f;
         const float range = s.maxValue - s.minValue;
         const float t = range > 0 ? std::clamp((s.value() - s.minValue) / range, 0.0f, 1.0f) : 0;
         const float cy = (lo.y + hi.y) * 0.5f;
@@ -530,7 +532,7 @@ struct UiDrawer::Impl {
              {0.15f, 0.15f, 0.18f, 1}, alpha, true, false);
     }
 
-    void DrawInput(const ui::InputField& f, ImVec2 lo, ImVec2 hi, float alpha) {
+    void DrawInput(const ty::ui::InputField& f, ImVec2 lo, ImVec2 hi, float alpha) {
         const bool focused = Is(f, highlight->focused);
         const float r = std::min((hi.y - lo.y) * 0.5f, 30 * scale);
         dl->AddRectFilled(lo, hi, Col({0.96f, 0.96f, 0.98f, 0.96f}, alpha), r);
@@ -554,7 +556,7 @@ struct UiDrawer::Impl {
         }
     }
 
-    void DrawNotification(const ui::Notification& n, ImVec2 lo, ImVec2 hi, float alpha) {
+    void DrawNotification(const ty::ui::Notification& n, ImVec2 lo, ImVec2 hi, float alpha) {
         Background(n, lo, hi, alpha);
         const float w = hi.x - lo.x;
         Text(bold, 54 * scale, n.title, {lo.x + 40 * scale, lo.y + 40 * scale},
@@ -566,7 +568,7 @@ struct UiDrawer::Impl {
 
     // A scroll area draws its background and, when there is more than it shows, a
     // thin bar in the margin to its right: where the view lies in the whole list.
-    void DrawScrollArea(const ui::ScrollArea& a, ImVec2 lo, ImVec2 hi, float alpha) {
+    void DrawScrollArea(const ty::ui::ScrollArea& a, ImVec2 lo, ImVec2 hi, float alpha) {
         Background(a, lo, hi, alpha);
         const float range = a.maxScroll();
         if (range <= 0) return;
@@ -578,23 +580,24 @@ struct UiDrawer::Impl {
         dl->AddRectFilled({x, y}, {x + w, y + thumb}, Col({1, 1, 1, 0.45f}, alpha), w * 0.5f);
     }
 
-    void DrawElement(ui::Element& e, float alpha) {
-        const ui::Rect r = e.ScreenRect();
+    void DrawElement(ty::ui::Element& e, float alpha) {
+        const ty::ui::Rect r = e.ScreenRect();
         const ImVec2 lo = P(r.x, r.y), hi = P(r.x + r.w, r.y + r.h);
-        if (auto* b = dynamic_cast<ui::Button*>(&e)) return DrawButton(*b, lo, hi, alpha);
-        if (auto* t = dynamic_cast<ui::Toggle*>(&e)) return DrawToggle(*t, lo, hi, alpha);
-        if (auto* s = dynamic_cast<ui::Slider*>(&e)) return DrawSlider(*s, lo, hi, alpha);
-        if (auto* f = dynamic_cast<ui::InputField*>(&e)) return DrawInput(*f, lo, hi, alpha);
-        if (auto* n = dynamic_cast<ui::Notification*>(&e))
+        if (auto* b = dynamic_cast<ty::ui::Button*>(&e)) return DrawButton(*b, lo, hi, alpha);
+        if (auto* t = dynamic_cast<ty::ui::Toggle*>(&e)) return DrawToggle(*t, lo, hi, alpha);
+        if (auto* s = dynamic_cast<ty::ui::Slider*>(&e)) return DrawSlider(*s, lo, hi, alpha);
+        if (auto* f = dynamic_cast<ty::ui::InputField*>(&e)) return DrawInput(*f, lo, hi, alpha);
+        if (auto* n = dynamic_cast<ty::ui::Notification*>(&e))
             return DrawNotification(*n, lo, hi, alpha);
-        if (auto* a = dynamic_cast<ui::ScrollArea*>(&e)) return DrawScrollArea(*a, lo, hi, alpha);
-        if (auto* l = dynamic_cast<ui::Label*>(&e)) {
+        if (auto* a = dynamic_cast<ty::ui::ScrollArea*>(&e))
+            return DrawScrollArea(*a, lo, hi, alpha);
+        if (auto* l = dynamic_cast<ty::ui::Label*>(&e)) {
             Background(e, lo, hi, alpha);
             ImFont* font = l->fontSize >= 34 ? bold : regular;
             Text(font, l->fontSize * scale, l->text, lo, hi, l->color, alpha, l->centered, true);
             return;
         }
-        if (auto* im = dynamic_cast<ui::Image*>(&e)) {
+        if (auto* im = dynamic_cast<ty::ui::Image*>(&e)) {
             Background(e, lo, hi, alpha);
             const float rr = std::min(hi.x - lo.x, hi.y - lo.y) * 0.25f;
             if (im->icon.empty() || im->color.a <= 0) {
@@ -608,7 +611,8 @@ struct UiDrawer::Impl {
         Background(e, lo, hi, alpha);
     }
 
-    void Draw(World& world, unsigned framebuffer, int width, int height, const UiHighlight& hl) {
+    void Draw(ty::World& world, unsigned framebuffer, int width, int height,
+              const UiHighlight& hl) {
         ImGuiContext* previous = ImGui::GetCurrentContext();
         ImGui::SetCurrentContext(context);
         ImGuiIO& io = ImGui::GetIO();
@@ -624,9 +628,9 @@ struct UiDrawer::Impl {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui::NewFrame();
         dl = ImGui::GetBackgroundDrawList();
-        elements = world.FindObjectsOfType<ui::Element>();
-        const ui::Element* modal = ui::TopModal(world);
-        for (ui::Element* e : elements) {
+        elements = world.FindObjectsOfType<ty::ui::Element>();
+        const ty::ui::Element* modal = ty::ui::TopModal(world);
+        for (ty::ui::Element* e : elements) {
             if (!e->enabled()) continue;
             const float alpha = DrawnAlpha(*e);
             if (alpha <= 0.004f) continue;
@@ -635,8 +639,8 @@ struct UiDrawer::Impl {
                 dl->AddRectFilled({0, 0}, P(kReferenceWidth, kReferenceHeight),
                                   Col({0, 0, 0, 0.35f}, alpha));
             }
-            ui::Rect view;
-            if (!ui::VisibleArea(*e, view)) {
+            ty::ui::Rect view;
+            if (!ty::ui::VisibleArea(*e, view)) {
                 DrawElement(*e, alpha);
                 continue;
             }
@@ -665,7 +669,7 @@ std::unique_ptr<UiDrawer> UiDrawer::Create(std::string* error) {
 UiDrawer::UiDrawer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 UiDrawer::~UiDrawer() = default;
 
-void UiDrawer::Draw(World& world, unsigned framebuffer, int width, int height,
+void UiDrawer::Draw(ty::World& world, unsigned framebuffer, int width, int height,
                     const UiHighlight& highlight) {
     impl_->Draw(world, framebuffer, width, height, highlight);
 }
@@ -674,4 +678,4 @@ bool UiDrawer::HasTrueTypeFont() const {
     return impl_->trueType;
 }
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

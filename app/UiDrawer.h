@@ -13,12 +13,12 @@ namespace ty {
 class World;
 }
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 // Controls the front end wants to show in a special state.
 struct UiHighlight {
-    ObjectHandle pressed;  // the control held down (a default handle: none)
-    ObjectHandle focused;  // the input field taking typed text
+    ty::ObjectHandle pressed;  // the control held down (a default handle: none)
+    ty::ObjectHandle focused;  // the input field taking typed text
 };
 
 class UiDrawer {
@@ -30,7 +30,7 @@ public:
     UiDrawer& operator=(const UiDrawer&) = delete;
 
     // Draws the interface over what the framebuffer holds (width x height pixels).
-    void Draw(World& world, unsigned framebuffer, int width, int height,
+    void Draw(ty::World& world, unsigned framebuffer, int width, int height,
               const UiHighlight& highlight = {});
     // True when a TrueType font was found (otherwise ImGui's own font is scaled).
     bool HasTrueTypeFont() const;
@@ -41,4 +41,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

@@ -4,11 +4,21 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/render/RenderTarget.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
+
+void PreferOffscreenWithoutDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver) return;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 && *x11) || (wayland && *wayland)) return;
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+}
 
 WindowResult Window::Create(const WindowOptions& options) {
     WindowResult result;
@@ -105,4 +115,4 @@ void Window::Swap() {
     SDL_GL_SwapWindow(window_);
 }
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

@@ -7,7 +7,7 @@
 
 struct SDL_Window;
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 class RenderTarget;
 
@@ -24,6 +24,10 @@ struct WindowOptions {
 };
 
 class Window;
+
+// Makes SDL use its headless driver when there is no display to open a window on
+// (and no driver was asked for).
+void PreferOffscreenWithoutDisplay();
 
 struct WindowResult {
     std::unique_ptr<Window> window;
@@ -66,4 +70,4 @@ private:
     bool offscreen_ = false;
 };
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

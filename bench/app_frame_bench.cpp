@@ -7,32 +7,28 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 
 #include "app/GameView.h"
-#include "app/Window.h"
+#include "app/OffscreenContext.h"
 #include "harness/Game.h"
 #include "harness/Scenario.h"
+#include "platform/Files.h"
 #include "platform/Object.h"
 
 namespace {
 
 struct AppBenchContext {
-    std::unique_ptr<ty::app::Window> window;
-    std::unique_ptr<ty::app::GameView> view;
-    std::string error;
+    Orvane::Toppleyard::app::OffscreenContext context;  // first: it outlives what is made in it
+    std::unique_ptr<Orvane::Toppleyard::app::GameView> view;
+    std::string error = context.error();
 
     AppBenchContext() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ty::app::WindowOptions options;
-        options.visible = false;
-        auto result = ty::app::Window::Create(options);
-        window = std::move(result.window);
-        error = result.error;
-        if (!window) return;
-        view = ty::app::GameView::Create(1080, 1920, &error);
+        if (!context.ok()) return;
+        view =
+            Orvane::Toppleyard::app::GameView::Create(1080, 1920, Orvane::Toppleyard::LivingRoom(),
+                                                      Orvane::Toppleyard::kDominoBodySize, &error);
     }
     static AppBenchContext& Get() {
         static AppBenchContext context;
@@ -71,17 +67,13 @@ void BM_AppFrame(benchmark::State& state) {
         state.SkipWithError(ctx.error.c_str());
         return;
     }
-    const std::string folder =
-        (std::filesystem::temp_directory_path() / ("ty-app-bench-" + std::to_string(getpid())))
-            .string();
-    auto game = BoardWith(static_cast<int>(state.range(0)), folder);
+    const ty::TempFolder folder("ty-app-bench");
+    auto game = BoardWith(static_cast<int>(state.range(0)), folder.path());
     for (auto _ : state) {
         ctx.view->Render(*game);
         glFinish();
     }
     state.counters["dominoes"] = static_cast<double>(ctx.view->lastScene().dominoes.size());
-    game.reset();
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_AppFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

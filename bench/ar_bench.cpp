@@ -5,6 +5,7 @@
 
 #include "platform/World.h"
 #include "platform/ar/SimulatedAr.h"
+#include "scene/Scene.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ struct ArBenchRig {
         cam->LookAt({0.5f, 0, 0.6f});
         session = world.CreateObject("AR")->AddComponent<ty::ar::SimulatedArSession>();
         session->camera = camera;
+        session->room = Orvane::Toppleyard::LivingRoom();
         world.EndCreation();
     }
 };

@@ -3,16 +3,15 @@
 // large board.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 
 #include "board/DominoPlacer.h"
 #include "harness/Game.h"
 #include "harness/Scenario.h"
+#include "platform/Files.h"
 #include "stage/SceneController.h"
 #include "tools/DominoPatterns.h"
 #include "tools/SplinePlacer.h"
@@ -26,11 +25,8 @@ using namespace Orvane::Toppleyard;
 // A game with its board set down and a straight track of `dominoes`.
 struct BenchGame {
     explicit BenchGame(int dominoes) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "toppleyard-bench-XXXXXX").string();
-        folder = mkdtemp(pattern.data()) ? pattern : std::string("/tmp/toppleyard-bench");
         GameOptions o;
-        o.dataFolder = folder;
+        o.dataFolder = folder.path();
         o.synthesizeSounds = false;
         o.echoLog = false;
         o.randomSeed = 3;
@@ -52,11 +48,7 @@ struct BenchGame {
         board->ConfirmSpline(game->controller().templates->straight1);
         for (int i = 0; i < 60; ++i) game->Frame(1.0f / 60);
     }
-    ~BenchGame() {
-        game.reset();
-        std::filesystem::remove_all(folder);
-    }
-    std::string folder;
+    ty::TempFolder folder{"toppleyard-bench"};  // outlives the game
     std::unique_ptr<Game> game;
     DominoPlacer* board = nullptr;
 };

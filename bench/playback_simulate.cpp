@@ -4,10 +4,8 @@
 // Am. J. Phys. 78, 721, 2010).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
 #include "board/DominoPlacer.h"
@@ -20,11 +18,9 @@ namespace {
 
 using namespace Orvane::Toppleyard;
 
-std::string WriteTrack(int count) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("toppleyard-bench-straight-" + std::to_string(count) + "-" +
-                               std::to_string(::getpid()) + ".scene"))
-                                 .string();
+// Writes a straight track of `count` into the folder; empty when it could not.
+std::string WriteTrack(const ty::TempFolder& folder, int count) {
+    const std::string path = folder.File("straight-" + std::to_string(count) + ".scene");
     // Centred on the board's origin, as the physics benchmark's chain: 190 m
     // from the origin a float resolves only 15 um, and the contacts get noisy.
     const float start = -0.5f * 0.019f * static_cast<float>(count);
@@ -36,7 +32,12 @@ std::string WriteTrack(int count) {
 // The simulate command's own path: read the file, build the game, knock, run.
 void BM_SimulateStraightTrack(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const std::string path = WriteTrack(count);
+    const ty::TempFolder folder("toppleyard-bench");
+    const std::string path = WriteTrack(folder, count);
+    if (path.empty()) {
+        state.SkipWithError("the track could not be written");
+        return;
+    }
     ChainReport report;
     for (auto _ : state) {
         auto sim = SimulateTrackFile(path, ChainOptions{});
@@ -46,7 +47,6 @@ void BM_SimulateStraightTrack(benchmark::State& state) {
         }
         report = sim.report;
     }
-    std::filesystem::remove(path);
     state.counters["dominoes"] = report.dominoes;
     state.counters["toppled"] = report.toppled;
     state.counters["sim_s"] = report.simulatedSeconds;
@@ -63,14 +63,14 @@ BENCHMARK(BM_SimulateStraightTrack)->Arg(1000)->Arg(10000)->Unit(benchmark::kSec
 void BM_MoveIntoPlace10000(benchmark::State& state) {
     double frames = 0, longest = 0, wall = 0;
     for (auto _ : state) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ty-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
+        const ty::TempFolder folder("ty-bench");
+        if (folder.path().empty()) {
             state.SkipWithError("no temporary folder");
             break;
         }
         {
             GameOptions go;
-            go.dataFolder = pattern;
+            go.dataFolder = folder.path();
             go.synthesizeSounds = false;
             go.echoLog = false;
             go.randomSeed = 1;
@@ -97,7 +97,6 @@ void BM_MoveIntoPlace10000(benchmark::State& state) {
             wall = std::chrono::duration<double>(Clock::now() - start).count();
             frames = n;
         }
-        std::filesystem::remove_all(pattern);
     }
     state.counters["frames"] = frames;
     state.counters["longest_frame_ms"] = 1000 * longest;

@@ -8,29 +8,25 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/Window.h"
+#include "app/OffscreenContext.h"
 #include "app/render/DemoScene.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/Renderer.h"
+#include "scene/Scene.h"
 
 namespace {
 
 struct RenderBenchContext {
-    std::unique_ptr<ty::app::Window> window;
-    std::unique_ptr<ty::app::Renderer> renderer;
-    std::unique_ptr<ty::app::RenderTarget> target;
-    std::string error;
+    Orvane::Toppleyard::app::OffscreenContext context;  // first: it outlives what is made in it
+    std::unique_ptr<Orvane::Toppleyard::app::Renderer> renderer;
+    std::unique_ptr<Orvane::Toppleyard::app::RenderTarget> target;
+    std::string error = context.error();
 
     RenderBenchContext() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ty::app::WindowOptions options;
-        options.visible = false;
-        auto result = ty::app::Window::Create(options);
-        window = std::move(result.window);
-        error = result.error;
-        if (window == nullptr) return;
-        renderer = ty::app::Renderer::Create(&error);
-        target = std::make_unique<ty::app::RenderTarget>(1080, 1920, 4);
+        if (!context.ok()) return;
+        renderer = Orvane::Toppleyard::app::Renderer::Create(
+            Orvane::Toppleyard::LivingRoom(), Orvane::Toppleyard::kDominoBodySize, &error);
+        target = std::make_unique<Orvane::Toppleyard::app::RenderTarget>(1080, 1920, 4);
     }
 
     static RenderBenchContext& Get() {
@@ -41,8 +37,8 @@ struct RenderBenchContext {
 
 // count dominoes standing in rows as a track lays them: 0.024 m apart along a row,
 // rows 0.03 m apart, the block centred on the board (large counts spill out of view).
-ty::app::RenderScene GridScene(int count) {
-    ty::app::RenderScene scene = ty::app::MakeDemoScene(0);
+Orvane::Toppleyard::app::RenderScene GridScene(int count) {
+    Orvane::Toppleyard::app::RenderScene scene = Orvane::Toppleyard::app::MakeDemoScene(0);
     scene.shadows.radius = 1.3f;
     scene.board.visible = true;
     int perRow = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
@@ -51,10 +47,10 @@ ty::app::RenderScene GridScene(int count) {
     float z0 = -0.5f * dz * static_cast<float>(perRow - 1);
     for (int i = 0; i < count; ++i) {
         int r = i / perRow, c = i % perRow;
-        ty::app::DominoInstance d;
+        Orvane::Toppleyard::app::DominoInstance d;
         d.position = {x0 + dx * static_cast<float>(c), 0.0f, z0 + dz * static_cast<float>(r)};
-        d.rotation = ty::app::StandingRotation(0.0f);
-        d.colour = ty::app::RainbowColour(static_cast<float>(i) / 97.0f);
+        d.rotation = Orvane::Toppleyard::app::StandingRotation(0.0f);
+        d.colour = Orvane::Toppleyard::app::RainbowColour(static_cast<float>(i) / 97.0f);
         scene.dominoes.push_back(d);
     }
     return scene;
@@ -66,7 +62,7 @@ void BM_RenderFrame(benchmark::State& state) {
         state.SkipWithError(("no GL renderer: " + context.error).c_str());
         return;
     }
-    ty::app::RenderScene scene = GridScene(static_cast<int>(state.range(0)));
+    Orvane::Toppleyard::app::RenderScene scene = GridScene(static_cast<int>(state.range(0)));
     scene.shadows.enabled = state.range(1) != 0;
     context.renderer->Render(scene, *context.target);  // warm up
     glFinish();

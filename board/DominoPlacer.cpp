@@ -100,7 +100,7 @@ void DominoPlacer::LayoutDominoes(std::vector<Domino> D) {
 }
 
 void DominoPlacer::StartSpawnPass(float loopDelay, bool overrideIsPlaced, bool previewMode) {
-    StartSequence(SpawnDominoesSequence(loopDelay, overrideIsPlaced, previewMode));
+    RunSequence(SpawnDominoesSequence(loopDelay, overrideIsPlaced, previewMode));
 }
 
 Rgba DominoPlacer::ColorFor(const Domino& d) {

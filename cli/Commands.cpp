@@ -40,7 +40,7 @@ int RunScript(const std::string& dataFolder, const ScriptOptions& options) {
     Game game(go);
     ScenarioRunner runner(game, std::cout, options.fps);
     // The renderer starts with the first screenshot; scripts without one never need GL.
-    ty::app::OffscreenShots shots;
+    Orvane::Toppleyard::app::OffscreenShots shots;
     runner.screenshot = [&](const std::string& file, std::string* error) {
         return shots.Save(game, file, error);
     };
@@ -66,10 +66,10 @@ int RunPlay(const std::string& dataFolder, const PlayOptions& options) {
         return 2;
     }
     Game game(go);
-    ty::app::PlayLoopOptions loop;
+    Orvane::Toppleyard::app::PlayLoopOptions loop;
     loop.frames = options.frames;
     loop.script = options.script;
-    return ty::app::RunWindowed(game, loop, std::cout, std::cerr);
+    return Orvane::Toppleyard::app::RunWindowed(game, loop, std::cout, std::cerr);
 }
 
 }  // namespace toppleyard::cli

@@ -6,11 +6,10 @@
 
 #include "cli/Demo.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "harness/Scenario.h"
 #include "harness/StateDump.h"
 #include "model/Domino.h"
+#include "platform/Files.h"
 #include "platform/ar/RoomGeometry.h"
 #include "platform/ui/Ui.h"
 #include "stage/SceneController.h"
@@ -271,7 +271,7 @@ private:
             }
         }
         if (points.empty()) points.push_back(DumpVec("scene.position", {}));
-        const ty::RoomGeometry room = ty::DefaultRoom();
+        const ty::RoomGeometry& room = game_.content().room;
         const ty::Screen& screen = game_.world().screen();
         const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
         const float fov = game_.content().camera ? game_.content().camera->fieldOfView : 60.0f;
@@ -346,13 +346,15 @@ int RunDemoOn(Game& game, const std::string& outDir, const DemoScreenshot& shoot
 }
 
 int RunDemo(const std::string& dataFolder, const DemoOptions& options) {
+    // Without a data folder of its own the demo plays in a fresh one, removed afterwards.
+    std::optional<ty::TempFolder> temporary;
     std::string folder = dataFolder;
-    const bool temporary = folder.empty();
-    if (temporary) {
-        folder = (std::filesystem::temp_directory_path() /
-                  ("toppleyard-demo-" + std::to_string(::getpid())))
-                     .string();
-        std::filesystem::remove_all(folder);
+    if (folder.empty()) {
+        folder = temporary.emplace("toppleyard-demo").path();
+        if (folder.empty()) {
+            std::cerr << "demo: no temporary data folder could be made\n";
+            return 1;
+        }
     }
     std::error_code ec;
     std::filesystem::create_directories(options.outDir, ec);
@@ -370,7 +372,7 @@ int RunDemo(const std::string& dataFolder, const DemoOptions& options) {
         Game game(go);
         std::cout << "Toppleyard demo (data folder " << folder << ", screenshots to "
                   << options.outDir << ")\n";
-        ty::app::OffscreenShots shots;
+        Orvane::Toppleyard::app::OffscreenShots shots;
         status = RunDemoOn(
             game, options.outDir,
             [&shots](Game& g, const std::string& file, std::string* error) {
@@ -378,7 +380,6 @@ int RunDemo(const std::string& dataFolder, const DemoOptions& options) {
             },
             std::cout, std::cerr);
     }
-    if (temporary) std::filesystem::remove_all(folder, ec);
     return status;
 }
 

@@ -15,7 +15,7 @@ void MeshColorBlinker::Start() {
     if (!r) return;
     colorOn = r->material.color;
     colorOff = colorOn.WithAlpha(0);
-    StartSequence(Blink());
+    RunSequence(Blink());
 }
 
 ty::Sequence MeshColorBlinker::Blink() {

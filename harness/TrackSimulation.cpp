@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <unordered_map>
 
@@ -84,15 +82,6 @@ private:
     double lastTopple_ = 0;
     int32_t toppled_ = 0;
 };
-
-std::string MakeTempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "toppleyard-simulate-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!::mkdtemp(buf.data())) return {};
-    return std::string(buf.data());
-}
 
 }  // namespace
 
@@ -248,14 +237,14 @@ TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& o
         out.error = "the track holds no domino";
         return out;
     }
-    const std::string folder = MakeTempFolder();
-    if (folder.empty()) {
+    const ty::TempFolder folder("toppleyard-simulate");
+    if (folder.path().empty()) {
         out.error = "no temporary data folder could be made";
         return out;
     }
     {
         GameOptions go;
-        go.dataFolder = folder;
+        go.dataFolder = folder.path();
         go.synthesizeSounds = false;
         go.echoLog = false;
         go.randomSeed = 1;
@@ -267,8 +256,6 @@ TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& o
         out.report = RunChain(game, options);
         out.ok = true;
     }
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
     return out;
 }
 

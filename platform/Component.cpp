@@ -21,7 +21,7 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && object_->activeInHierarchy();
 }
 
-SequenceId Component::StartSequence(Sequence seq) {
+SequenceId Component::RunSequence(Sequence seq) {
     // A sequence of a component that is not running would never be ended by
     // its owner's disable; such a start is refused, as the engine does for
     // inactive objects.

@@ -42,9 +42,10 @@ public:
     // Grows with every component created: orders components by creation.
     std::uint64_t creationSerial() const { return serial_; }
 
-    // Starts a timed sequence owned by this component; it runs at once up to
-    // its first wait. Returns 0 when it finished without waiting.
-    SequenceId StartSequence(Sequence seq);
+    // Runs a timed sequence owned by this component: at once up to its first
+    // wait, then on from wait to wait until it ends, is stopped, or its owner
+    // is disabled or destroyed. Returns 0 when it finished without waiting.
+    SequenceId RunSequence(Sequence seq);
     void StopSequence(SequenceId id);
     void StopAllSequences();
 

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 namespace ty {
 
@@ -157,6 +159,48 @@ DirListResult ListFiles(const std::string& dir, std::string_view suffix) {
     ::closedir(d);
     r.ok = true;
     return r;
+}
+
+TempFolder::TempFolder(std::string_view prefix) {
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) return;
+    std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data())) path_ = std::move(pattern);
+}
+
+TempFolder::~TempFolder() {
+    Remove();
+}
+
+TempFolder::TempFolder(TempFolder&& other) noexcept
+    : path_(std::exchange(other.path_, {})), keep_(other.keep_) {}
+
+TempFolder& TempFolder::operator=(TempFolder&& other) noexcept {
+    if (this != &other) {
+        Remove();
+        path_ = std::exchange(other.path_, {});
+        keep_ = other.keep_;
+    }
+    return *this;
+}
+
+std::string TempFolder::File(std::string_view name) const {
+    return path_ + "/" + std::string(name);
+}
+
+void TempFolder::Remove() {
+    if (path_.empty() || keep_) return;
+    namespace fs = std::filesystem;
+    // Rights taken away (a test of a folder that cannot be written) are given back first,
+    // each folder before it is entered.
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto& e : fs::recursive_directory_iterator(path_, ec)) {
+        if (e.is_symlink(ec)) continue;  // never what a link points to outside
+        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::remove_all(path_, ec);
 }
 
 FileResult EnsureDirectory(const std::string& dir) {

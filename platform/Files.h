@@ -42,4 +42,32 @@ bool FileExists(const std::string& path);
 // Creates the folder and its parents when missing.
 [[nodiscard]] FileResult EnsureDirectory(const std::string& dir);
 
+// A fresh, empty folder of its own under the system's temporary folder, named
+// `prefix`-XXXXXX (unique: the name is chosen and the folder made in one step), removed
+// with everything in it when the object goes, also what was left without rights. path()
+// is empty when no folder could be made. A moved-from folder removes nothing.
+class TempFolder {
+public:
+    // prefix is a file name (no '/').
+    explicit TempFolder(std::string_view prefix = "toppleyard");
+    ~TempFolder();
+    TempFolder(TempFolder&& other) noexcept;
+    TempFolder& operator=(TempFolder&& other) noexcept;
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    // The path of `name` inside the folder.
+    std::string File(std::string_view name) const;
+    // Leaves the folder and what it holds in place when the object goes (to look at after
+    // a failure).
+    void Keep() { keep_ = true; }
+
+private:
+    void Remove();
+
+    std::string path_;
+    bool keep_ = false;
+};
+
 }  // namespace ty

@@ -9,7 +9,7 @@
 //           co_await ty::WaitRealSeconds{0.5};
 //       }
 //   }
-//   component.StartSequence(Blink(this));
+//   component.RunSequence(Blink(this));
 //
 // A sequence belongs to an owner (a component). Stopping it, or destroying or
 // disabling its owner, ends it at the wait where it stands: its frame is

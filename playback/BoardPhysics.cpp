@@ -65,7 +65,7 @@ void DominoPlacer::Knock(ty::RigidBody* targetDomino) {
         targetDomino = firstDomino->GetComponentInChildren<ty::RigidBody>();
     const ty::ObjectHandle target =
         targetDomino ? targetDomino->object().handle() : ty::ObjectHandle{};
-    StartSequence(KnockSequence(target));
+    RunSequence(KnockSequence(target));
 }
 
 ty::Sequence DominoPlacer::KnockSequence(ty::ObjectHandle target) {
@@ -78,7 +78,7 @@ ty::Sequence DominoPlacer::KnockSequence(ty::ObjectHandle target) {
 }
 
 void DominoPlacer::ResetDominoes(bool thenKnock, float duration) {
-    StartSequence(MoveDominoesIntoPlace(thenKnock, duration));
+    RunSequence(MoveDominoesIntoPlace(thenKnock, duration));
 }
 
 ty::Sequence DominoPlacer::MoveDominoesIntoPlace(bool thenKnock, float duration) {

@@ -33,7 +33,7 @@ bool DominoBehavior::watching() const {
 
 void DominoBehavior::ResetDomino() {
     if (watch_ != 0) StopSequence(watch_);
-    watch_ = StartSequence(WaitForTopple());
+    watch_ = RunSequence(WaitForTopple());
 }
 
 ty::Sequence DominoBehavior::WaitForTopple() {

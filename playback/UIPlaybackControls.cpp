@@ -119,7 +119,7 @@ void UIPlaybackControls::Stop() {
     SetMusicVolume(0);
     if (controller && controller->placer) controller->placer->ResetDominoes(false, kRewindDuration);
     isPlaying = false;
-    stopping_ = Component::StartSequence(StopSequence());
+    stopping_ = RunSequence(StopSequence());
 }
 
 ty::Sequence UIPlaybackControls::StopSequence() {
@@ -135,7 +135,7 @@ void UIPlaybackControls::Rewind() {
     ResumeScene();
     SetMusicVolume(1);
     if (controller && controller->placer) controller->placer->ResetDominoes(true, kRewindDuration);
-    Component::StartSequence(RewindSequence());
+    RunSequence(RewindSequence());
 }
 
 ty::Sequence UIPlaybackControls::RewindSequence() {

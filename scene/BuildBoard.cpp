@@ -24,7 +24,7 @@ ty::Object* BuildDominoBody(ty::Object& root, ty::MeshKind mesh) {
     body->SetLocalEulerAngles(kBodyRestEuler);
     auto* r = body->AddComponent<ty::MeshRenderer>();
     r->mesh = mesh;
-    r->size = {kDominoWidth, kDominoThickness, kDominoHeight};
+    r->size = kDominoBodySize;
     r->material.shading = ty::Shading::Glossy;
     return body;
 }

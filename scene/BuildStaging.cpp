@@ -38,7 +38,7 @@ void BuildStaging(ty::World& world, SceneContent& content) {
     ty::PhysicsScene* physics = ty::PhysicsScene::Of(world);
     if (!physics || !content.ar || !content.controller) return;
     physics->layers.Register(kFurnitureLayer);
-    BuildFurnitureColliders(world, content.ar->room);
+    BuildFurnitureColliders(world, content.room);
 
     // The floor cursor: a ring on the floor under the centre of the view.
     content.cursorModel = {"CursorModel", [](ty::Object& root) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "model/DominoSettings.h"
 #include "platform/Math.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -14,9 +15,9 @@ namespace Orvane::Toppleyard {
 struct DominoPhysicsValues {
     // Size of a domino. The body's origin is the centre of its base; its local +z is up
     // (height), local y the thickness and local x the width.
-    float width = 0.024f;
-    float height = 0.048f;
-    float thickness = 0.0075f;
+    float width = kDominoSize.width;
+    float height = kDominoSize.height;
+    float thickness = kDominoSize.thickness;
 
     // About a real (dense plastic) domino. The wave speed does not depend on the mass; the
     // mass sets how hard the fixed knock impulse (0, -0.01, 0) pushes: at 20 g it starts the

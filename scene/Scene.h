@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "model/DominoSettings.h"
 #include "model/Types.h"
 #include "platform/Event.h"
 #include "platform/Render.h"
 #include "platform/World.h"
+#include "platform/ar/RoomGeometry.h"
 #include "platform/ui/Ui.h"
 
 namespace ty::ar {
@@ -24,10 +26,15 @@ class SceneController;
 // The palette, in rainbow order so that the flow mode paints a rainbow.
 std::vector<Rgba> DefaultPalette();
 
-// Sizes of a domino (metres): width along x, height, thickness along the run.
-inline constexpr float kDominoWidth = 0.024f;
-inline constexpr float kDominoHeight = 0.048f;
-inline constexpr float kDominoThickness = 0.0075f;
+// The living room the desktop game runs in (scene/BuildRoom.cpp): 6 m x 5 m, a rug in the
+// middle, a sofa against the far wall, a coffee table, a shelf, a side table and a plant.
+ty::RoomGeometry LivingRoom();
+
+// A domino body's extent in its own axes: x the width, y the thickness, z the height (the
+// body's origin is the centre of its base). The size of the template's mesh and of the box
+// the renderer draws for every domino.
+inline constexpr ty::Vec3 kDominoBodySize{kDominoSize.width, kDominoSize.thickness,
+                                          kDominoSize.height};
 
 // The time-scale slider's range and start value.
 inline constexpr float kTimeScaleMin = 0.1f;
@@ -48,6 +55,10 @@ struct SceneContent {
     ty::Prefab openDialog;
     ty::Prefab swatch;
     ty::Prefab endPointArrow;
+
+    // The room the board is set down in: the simulated AR provider scans it, its furniture
+    // stops the floor cursor, the front end draws it and keeps the phone inside it.
+    ty::RoomGeometry room;
 
     // Objects of the scene the front end and the harness need to reach.
     ty::Object* uiRoot = nullptr;

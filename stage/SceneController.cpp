@@ -51,7 +51,7 @@ void SceneController::Start() {
             currentTimeScale = slider->value();
         }
     }
-    Component::StartSequence(StartSequence());
+    RunSequence(StartSequence());
 }
 
 ty::Sequence SceneController::StartSequence() {

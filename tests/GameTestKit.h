@@ -10,7 +10,6 @@
 //   g.Restart();                      // quit and start again on the same folder
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstddef>
 #include <filesystem>
@@ -29,6 +28,7 @@
 #include "harness/Scenario.h"
 #include "harness/StateDump.h"
 #include "harness/TrackSimulation.h"
+#include "platform/Files.h"
 #include "platform/ar/SimulatedAr.h"
 #include "platform/physics/PhysicsScene.h"
 #include "platform/ui/Ui.h"
@@ -39,33 +39,7 @@ namespace Orvane::Toppleyard::testing {
 
 // A unique, empty folder under the system's temporary folder, removed with
 // everything in it when the object goes (also after a test took away rights).
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "toppleyard-test-XXXXXX").string();
-        char* made = ::mkdtemp(pattern.data());
-        path_ = made ? std::string(made) : std::string();
-    }
-    ~TempFolder() {
-        if (path_.empty()) return;
-        std::error_code ec;
-        for (auto& e : std::filesystem::recursive_directory_iterator(path_, ec)) {
-            std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ec);
-        }
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    // Empty only when the folder could not be made.
-    const std::string& path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using ty::TempFolder;
 
 // Options for a fast, quiet, reproducible test game on `folder`.
 inline GameOptions TestOptions(const std::string& folder = {}) {

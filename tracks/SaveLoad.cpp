@@ -66,7 +66,7 @@ void SaveLoad::SaveTrack(const std::string& data) {
         world().log().Error("No save dialog template");
         return;
     }
-    StartSequence(SaveSequence());
+    RunSequence(SaveSequence());
 }
 
 ty::Sequence SaveLoad::SaveSequence() {
@@ -121,7 +121,7 @@ void SaveLoad::LoadTrack(OpenFileCallback callback) {
         world().log().Error("No open dialog template");
         return;
     }
-    StartSequence(OpenSequence());
+    RunSequence(OpenSequence());
 }
 
 ty::Sequence SaveLoad::OpenSequence() {

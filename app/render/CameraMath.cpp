@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 namespace {
 float TanHalfFov(const CameraView& camera) {
-    return std::tan(camera.verticalFovDegrees * kDegToRad * 0.5f);
+    return std::tan(camera.verticalFovDegrees * ty::kDegToRad * 0.5f);
 }
 }  // namespace
 
@@ -30,7 +30,7 @@ Ray ScreenPointToRay(const CameraView& camera, float x, float y, int width, int 
     float ndcX = x / static_cast<float>(width) * 2.0f - 1.0f;
     float ndcY = 1.0f - y / static_cast<float>(height) * 2.0f;
     Vec3 local{ndcX * t * aspect, ndcY * t, 1.0f};
-    return {camera.position, Normalize(Rotate(camera.rotation, local))};
+    return {camera.position, ty::Normalize(Rotate(camera.rotation, local))};
 }
 
 CameraView LookAtCamera(Vec3 position, Vec3 target, float verticalFovDegrees) {
@@ -41,4 +41,4 @@ CameraView LookAtCamera(Vec3 position, Vec3 target, float verticalFovDegrees) {
     return camera;
 }
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

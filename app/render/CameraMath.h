@@ -4,7 +4,7 @@
 
 #include "app/render/RenderScene.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 struct ScreenPoint {
     float x = 0, y = 0;
@@ -27,4 +27,4 @@ Ray ScreenPointToRay(const CameraView& camera, float x, float y, int width, int 
 // A camera at position looking at target (up is +y).
 CameraView LookAtCamera(Vec3 position, Vec3 target, float verticalFovDegrees = 60.0f);
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

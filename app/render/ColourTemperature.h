@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Math.h"
+#include "model/Types.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 // Linear RGB of a black body at the temperature (kelvin, clamped to 1000..40000),
 // scaled so that 6500 K gives (1, 1, 1).
@@ -36,4 +36,4 @@ inline Vec3 KelvinToRgb(float kelvin) {
     return {v.x / white.x, v.y / white.y, v.z / white.z};
 }
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

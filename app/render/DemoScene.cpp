@@ -4,7 +4,7 @@
 
 #include "app/render/CameraMath.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 Rgba RainbowColour(float t) {
     float h = (t - std::floor(t)) * 6.0f;
@@ -19,7 +19,7 @@ Rgba RainbowColour(float t) {
 }
 
 Quat StandingRotation(float headingDegrees) {
-    return FromEuler(-90.0f, headingDegrees, 0.0f);
+    return ty::FromEuler(-90.0f, headingDegrees, 0.0f);
 }
 
 RenderScene MakeDemoScene(int count) {
@@ -35,16 +35,17 @@ RenderScene MakeDemoScene(int count) {
     // length so the dominoes stand 0.024 m apart.
     const float spacing = 0.024f;
     const float loopGap = 0.085f;
-    const float b = loopGap / (2.0f * kPi);
+    const float b = loopGap / (2.0f * ty::kPi);
     const Vec3 centre{0.0f, 0.0f, 0.1f};
     float theta = 0.14f / b;
     for (int i = 0; i < count; ++i) {
         float r = b * theta;
         Vec3 radial{std::cos(theta), 0.0f, std::sin(theta)};
-        Vec3 tangent = Normalize(Vec3{-std::sin(theta), 0.0f, std::cos(theta)} * r + radial * b);
+        Vec3 tangent =
+            ty::Normalize(Vec3{-std::sin(theta), 0.0f, std::cos(theta)} * r + radial * b);
         DominoInstance d;
         d.position = centre + radial * r;
-        d.rotation = LookRotation(tangent) * FromEuler(-90.0f, 0.0f, 0.0f);
+        d.rotation = ty::LookRotation(tangent) * ty::FromEuler(-90.0f, 0.0f, 0.0f);
         d.colour = RainbowColour(static_cast<float>(i) / 120.0f);
         scene.dominoes.push_back(d);
         theta += spacing / std::sqrt(r * r + b * b);
@@ -52,4 +53,4 @@ RenderScene MakeDemoScene(int count) {
     return scene;
 }
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

@@ -6,7 +6,7 @@
 
 #include "app/render/RenderScene.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 // A colour of the rainbow, t in [0, 1) once round (sRGB, saturated but soft).
 Rgba RainbowColour(float t);
@@ -19,4 +19,4 @@ Quat StandingRotation(float headingDegrees);
 // rainbow order; camera 1.4 m high, 1.5 m before the board, looking down at it.
 RenderScene MakeDemoScene(int count = 300);
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

@@ -8,7 +8,7 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 Image::Pixel Image::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {};
@@ -33,4 +33,4 @@ bool SavePng(const Image& image, const std::string& path, std::string* error) {
     return true;
 }
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

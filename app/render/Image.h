@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 struct Image {
     int width = 0;
@@ -24,4 +24,4 @@ struct Image {
 [[nodiscard]] bool SavePng(const Image& image, const std::string& path,
                            std::string* error = nullptr);
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Math.h"
+#include "model/Types.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 // A camera held like a phone: +z of its rotation looks forward, +y is up.
 struct CameraView {
@@ -21,7 +21,7 @@ struct CameraView {
 // The main directional light, as the AR light estimate drives it.
 struct MainLight {
     // The direction the light travels (from the light into the scene).
-    Vec3 direction = Normalize(Vec3{0.35f, -0.8f, 0.45f});
+    Vec3 direction = ty::Normalize(Vec3{0.35f, -0.8f, 0.45f});
     // Brightness: 1 is a normally lit room.
     float intensity = 1.0f;
     // Colour temperature in kelvin; 6500 is neutral white.
@@ -30,9 +30,9 @@ struct MainLight {
 
 enum class DominoMaterial : std::uint8_t { Matte, Glossy, Wood };
 
-// One domino: the pose of its body (local +z is the domino's height, the box spans
-// x [-0.012, 0.012], y [-0.00375, 0.00375], z [0, 0.048]), an sRGB colour with alpha
-// and the material it is shaded with.
+// One domino: the pose of its body (the origin is the centre of its base; local x is the
+// width, y the thickness, +z the height of the domino size the renderer was given), an
+// sRGB colour with alpha and the material it is shaded with.
 struct DominoInstance {
     Vec3 position;
     Quat rotation;
@@ -42,7 +42,7 @@ struct DominoInstance {
 
 // A flat arrow lying on the floor at a pose, pointing along the pose's +z.
 struct ArrowMark {
-    Pose pose;
+    ty::Pose pose;
     Rgba colour{1.0f, 0.8f, 0.2f, 0.9f};
     float length = 0.12f;
 };
@@ -58,7 +58,7 @@ struct TubeMesh {
 // A ring lying on the floor.
 struct FloorRing {
     bool visible = false;
-    Pose pose;
+    ty::Pose pose;
     float radius = 0.06f;
     Rgba colour{1.0f, 1.0f, 1.0f, 0.85f};
 };
@@ -66,7 +66,7 @@ struct FloorRing {
 // The translucent mat under the scene holder.
 struct BoardMat {
     bool visible = false;
-    Pose pose;
+    ty::Pose pose;
     float diameter = 1.2f;
     Rgba colour{1.0f, 1.0f, 1.0f, 0.12f};
 };
@@ -96,4 +96,4 @@ struct RenderScene {
     bool drawRoom = true;
 };
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 RenderTarget::RenderTarget(int width, int height, int samples)
     : width_(std::max(width, 1)), height_(std::max(height, 1)) {
@@ -91,4 +91,4 @@ Image RenderTarget::ReadPixels() const {
     return image;
 }
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

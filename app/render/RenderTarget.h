@@ -4,7 +4,7 @@
 
 #include "app/render/Image.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 class RenderTarget {
 public:
@@ -39,4 +39,4 @@ private:
     unsigned resolveFbo_ = 0, resolveColour_ = 0, resolveDepth_ = 0;
 };
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

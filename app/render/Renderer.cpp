@@ -15,14 +15,11 @@
 #include "app/render/RenderTarget.h"
 #include "app/render/Shaders.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 namespace {
 
 constexpr int kShadowMapSize = 2048;
-constexpr float kDominoHalfWidth = 0.012f;
-constexpr float kDominoHalfThickness = 0.00375f;
-constexpr float kDominoHeight = 0.048f;
 // Floor marks float this far above the floor to stay clear of it in depth.
 constexpr float kMarkLift = 0.0012f;
 
@@ -52,7 +49,7 @@ glm::vec3 G(Vec3 v) {
     return {v.x, v.y, v.z};
 }
 
-glm::mat4 PoseMatrix(const Pose& pose, glm::vec3 scale) {
+glm::mat4 PoseMatrix(const ty::Pose& pose, glm::vec3 scale) {
     glm::quat q(pose.rotation.w, pose.rotation.x, pose.rotation.y, pose.rotation.z);
     glm::mat4 m = glm::translate(glm::mat4(1.0f), G(pose.position));
     m = m * glm::mat4_cast(glm::normalize(q));
@@ -150,7 +147,7 @@ void AddRing(std::vector<MeshVertex>& v, std::vector<std::uint32_t>& idx, float 
              int segments = 72) {
     auto base = static_cast<std::uint32_t>(v.size());
     for (int i = 0; i <= segments; ++i) {
-        float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
+        float a = 2.0f * ty::kPi * static_cast<float>(i) / static_cast<float>(segments);
         float c = std::cos(a), s = std::sin(a);
         v.push_back({{c * inner, 0, s * inner}, {0, 1, 0}});
         v.push_back({{c * outer, 0, s * outer}, {0, 1, 0}});
@@ -214,13 +211,142 @@ GLuint Link(const char* vertex, const char* fragment, bool withCommon, std::stri
     return program;
 }
 
+// The light of one frame as the lit programs take it.
+struct FrameLighting {
+    Vec3 toLight, direct, sky, ground, eye;
+    glm::mat4 lightViewProj{1.0f};
+};
+
+// The uniforms of the lighting block every lit program shares (shaders::kCommonFragment).
+struct LightingUniforms {
+    GLint toLight = -1, lightColour = -1, skyAmbient = -1, groundAmbient = -1, cameraPos = -1;
+    GLint lightViewProj = -1, shadowsOn = -1;
+
+    // Looks them up in the program in use and sets the shadow map's unit and texel size,
+    // which never change.
+    void Find(GLuint program) {
+        toLight = glGetUniformLocation(program, "uToLight");
+        lightColour = glGetUniformLocation(program, "uLightColour");
+        skyAmbient = glGetUniformLocation(program, "uSkyAmbient");
+        groundAmbient = glGetUniformLocation(program, "uGroundAmbient");
+        cameraPos = glGetUniformLocation(program, "uCameraPos");
+        lightViewProj = glGetUniformLocation(program, "uLightViewProj");
+        shadowsOn = glGetUniformLocation(program, "uShadowsOn");
+        glUniform1i(glGetUniformLocation(program, "uShadowMap"), 0);
+        glUniform1f(glGetUniformLocation(program, "uShadowTexel"),
+                    1.0f / static_cast<float>(kShadowMapSize));
+    }
+
+    // Sets the frame's light on the program in use.
+    void Set(const FrameLighting& light, bool shadowsOn_) const {
+        glUniform3f(toLight, light.toLight.x, light.toLight.y, light.toLight.z);
+        glUniform3f(lightColour, light.direct.x, light.direct.y, light.direct.z);
+        glUniform3f(skyAmbient, light.sky.x, light.sky.y, light.sky.z);
+        glUniform3f(groundAmbient, light.ground.x, light.ground.y, light.ground.z);
+        glUniform3f(cameraPos, light.eye.x, light.eye.y, light.eye.z);
+        glUniformMatrix4fv(lightViewProj, 1, GL_FALSE, glm::value_ptr(light.lightViewProj));
+        glUniform1i(shadowsOn, shadowsOn_ ? 1 : 0);
+    }
+};
+
+// Each program keeps the locations of its uniforms, looked up once after it is linked
+// (Find, with the program in use); uniforms that never change are set there too.
+
+// The dominoes, instanced over the unit box scaled to the domino size.
+struct DominoProgram {
+    GLuint id = 0;
+    GLint viewProj = -1;
+    LightingUniforms lighting;
+
+    void Find(Vec3 dominoSize) {
+        viewProj = glGetUniformLocation(id, "uViewProj");
+        lighting.Find(id);
+        glUniform3f(glGetUniformLocation(id, "uDominoSize"), dominoSize.x, dominoSize.y,
+                    dominoSize.z);
+    }
+};
+
+// The dominoes' depth as the light sees them.
+struct ShadowProgram {
+    GLuint id = 0;
+    GLint viewProj = -1;
+
+    void Find(Vec3 dominoSize) {
+        viewProj = glGetUniformLocation(id, "uViewProj");
+        glUniform3f(glGetUniformLocation(id, "uDominoSize"), dominoSize.x, dominoSize.y,
+                    dominoSize.z);
+    }
+};
+
+// The room; the look of its floor, rug and skirting is set with the room (SetLook).
+struct RoomProgram {
+    GLuint id = 0;
+    GLint viewProj = -1;
+    LightingUniforms lighting;
+    GLint plankLight = -1, plankDark = -1, plankSize = -1;
+    GLint rugRect = -1, rugColour = -1, rugBorder = -1, rugBorderWidth = -1;
+    GLint floorRect = -1, skirting = -1, skirtingHeight = -1;
+
+    void Find() {
+        viewProj = glGetUniformLocation(id, "uViewProj");
+        lighting.Find(id);
+        plankLight = glGetUniformLocation(id, "uPlankLight");
+        plankDark = glGetUniformLocation(id, "uPlankDark");
+        plankSize = glGetUniformLocation(id, "uPlankSize");
+        rugRect = glGetUniformLocation(id, "uRugRect");
+        rugColour = glGetUniformLocation(id, "uRugColour");
+        rugBorder = glGetUniformLocation(id, "uRugBorder");
+        rugBorderWidth = glGetUniformLocation(id, "uRugBorderWidth");
+        floorRect = glGetUniformLocation(id, "uFloorRect");
+        skirting = glGetUniformLocation(id, "uSkirting");
+        skirtingHeight = glGetUniformLocation(id, "uSkirtingHeight");
+    }
+
+    void SetLook(const ty::RoomGeometry& room) const {
+        glUseProgram(id);
+        const ty::FloorLook& fl = room.floor;
+        glUniform3f(plankLight, fl.plankLight.r, fl.plankLight.g, fl.plankLight.b);
+        glUniform3f(plankDark, fl.plankDark.r, fl.plankDark.g, fl.plankDark.b);
+        glUniform2f(plankSize, fl.plankWidth, fl.plankLength);
+        const ty::RoomRug& rug = room.rug;
+        glUniform4f(rugRect, rug.center.x - rug.sizeX * 0.5f, rug.center.z - rug.sizeZ * 0.5f,
+                    rug.center.x + rug.sizeX * 0.5f, rug.center.z + rug.sizeZ * 0.5f);
+        glUniform3f(rugColour, rug.colour.r, rug.colour.g, rug.colour.b);
+        glUniform3f(rugBorder, rug.border.r, rug.border.g, rug.border.b);
+        glUniform1f(rugBorderWidth, rug.borderWidth);
+        glUniform4f(floorRect, room.floorMin.x, room.floorMin.z, room.floorMax.x, room.floorMax.z);
+        glUniform3f(skirting, room.skirtingColour.r, room.skirtingColour.g, room.skirtingColour.b);
+        glUniform1f(skirtingHeight, room.skirtingHeight);
+        glUseProgram(0);
+    }
+};
+
+// Floor marks and tubes: one mesh at a time with its own model matrix, colour and mode.
+struct OverlayProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, model = -1, colour = -1, mode = -1;
+    LightingUniforms lighting;
+
+    void Find() {
+        viewProj = glGetUniformLocation(id, "uViewProj");
+        model = glGetUniformLocation(id, "uModel");
+        colour = glGetUniformLocation(id, "uColour");
+        mode = glGetUniformLocation(id, "uMode");
+        lighting.Find(id);
+    }
+};
+
 }  // namespace
 
 struct Renderer::Impl {
-    RoomGeometry room = DefaultRoom();
+    ty::RoomGeometry room;
+    Vec3 dominoSize;
     FrameStats stats;
 
-    GLuint dominoProgram = 0, shadowProgram = 0, roomProgram = 0, overlayProgram = 0;
+    DominoProgram dominoProgram;
+    ShadowProgram shadowProgram;
+    RoomProgram roomProgram;
+    OverlayProgram overlayProgram;
     GpuMesh dominoMesh, ringThin, ringMarker, chevron, arrow, disc, tube;
     // Room mesh (its own vertex layout).
     GLuint roomVao = 0, roomVbo = 0, roomIbo = 0;
@@ -239,7 +365,7 @@ struct Renderer::Impl {
     std::vector<MeshVertex> tubeVertices;
 
     ~Impl() {
-        for (GLuint p : {dominoProgram, shadowProgram, roomProgram, overlayProgram})
+        for (GLuint p : {dominoProgram.id, shadowProgram.id, roomProgram.id, overlayProgram.id})
             if (p != 0) glDeleteProgram(p);
         for (GpuMesh* m : {&dominoMesh, &ringThin, &ringMarker, &chevron, &arrow, &disc, &tube})
             m->Release();
@@ -260,13 +386,23 @@ struct Renderer::Impl {
     }
 
     bool Init(std::string* error) {
-        dominoProgram = Link(shaders::kDominoVertex, shaders::kDominoFragment, true, error);
-        shadowProgram =
+        dominoProgram.id = Link(shaders::kDominoVertex, shaders::kDominoFragment, true, error);
+        shadowProgram.id =
             Link(shaders::kDominoShadowVertex, shaders::kDepthOnlyFragment, false, error);
-        roomProgram = Link(shaders::kRoomVertex, shaders::kRoomFragment, true, error);
-        overlayProgram = Link(shaders::kOverlayVertex, shaders::kOverlayFragment, true, error);
-        if (dominoProgram == 0 || shadowProgram == 0 || roomProgram == 0 || overlayProgram == 0)
+        roomProgram.id = Link(shaders::kRoomVertex, shaders::kRoomFragment, true, error);
+        overlayProgram.id = Link(shaders::kOverlayVertex, shaders::kOverlayFragment, true, error);
+        if (dominoProgram.id == 0 || shadowProgram.id == 0 || roomProgram.id == 0 ||
+            overlayProgram.id == 0)
             return false;
+        glUseProgram(dominoProgram.id);
+        dominoProgram.Find(dominoSize);
+        glUseProgram(shadowProgram.id);
+        shadowProgram.Find(dominoSize);
+        glUseProgram(roomProgram.id);
+        roomProgram.Find();
+        glUseProgram(overlayProgram.id);
+        overlayProgram.Find();
+        glUseProgram(0);
         BuildMeshes();
         BuildInstanceStreams();
         BuildShadowMap();
@@ -283,8 +419,9 @@ struct Renderer::Impl {
     void BuildMeshes() {
         std::vector<MeshVertex> v;
         std::vector<std::uint32_t> i;
-        AddBox(v, i, {0, 0, kDominoHeight * 0.5f},
-               {kDominoHalfWidth, kDominoHalfThickness, kDominoHeight * 0.5f}, NoFill);
+        // The unit domino: the base centred on the origin, the height along +z; the
+        // shaders scale it to the domino size.
+        AddBox(v, i, {0, 0, 0.5f}, {0.5f, 0.5f, 0.5f}, NoFill);
         dominoMesh = UploadMesh(v, i);
 
         v.clear(), i.clear();
@@ -406,7 +543,7 @@ struct Renderer::Impl {
                 filler(room.wallColour, kWall));
 
         const Rgba frame{0.95f, 0.95f, 0.93f};
-        for (const RoomWindow& w : room.windows) {
+        for (const ty::RoomWindow& w : room.windows) {
             glm::vec3 centre, along, inward;
             switch (w.wallIndex) {
                 case 0:
@@ -452,8 +589,8 @@ struct Renderer::Impl {
             bar(c, a * (t * 0.5f) + glm::vec3(0, w.height * 0.5f, 0) + depth * 0.6f);
             bar(c, a * (w.width * 0.5f) + glm::vec3(0, t * 0.5f, 0) + depth * 0.6f);
         }
-        for (const RoomFurniture& f : room.furniture)
-            for (const RoomBox& b : f.boxes)
+        for (const ty::RoomFurniture& f : room.furniture)
+            for (const ty::RoomBox& b : f.boxes)
                 AddBox(v, idx, G(b.center), G(b.size) * 0.5f, filler(b.colour, kFurniture), false);
 
         glGenVertexArrays(1, &roomVao);
@@ -480,49 +617,104 @@ struct Renderer::Impl {
                               reinterpret_cast<void*>(offsetof(RoomVertex, kind)));
         glBindVertexArray(0);
         roomIndexCount = static_cast<GLsizei>(idx.size());
+        roomProgram.SetLook(room);
     }
 
     // ---- per frame ----
 
-    void Draw(GLenum mode, GLsizei count) {
-        glDrawElements(mode, count, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
+    // What every pass of a frame shares: the camera's and the light's view-projection,
+    // the light as the lit programs take it, and whether shadows are drawn.
+    struct FrameView {
+        glm::mat4 viewProj{1.0f};
+        FrameLighting light;
+        bool shadowsOn = false;
+    };
+
+    void Render(const RenderScene& scene, RenderTarget& target) {
+        stats = {};
+        SortDominoes(scene);
+        const FrameView frame = ViewOf(scene, target.Width(), target.Height());
+
+        glFrontFace(GL_CW);  // meshes face outward in the left-handed (+z forward) frame
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+
+        if (frame.shadowsOn) ShadowPass(frame);
+        BeginMainPass(target);
+        OpaqueDominoPass(frame);
+        // The room after the dominoes: what they cover fails the depth test unshaded.
+        if (scene.drawRoom) RoomPass(frame);
+        TranslucentPass(scene, frame);
+
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(0);
+        glUseProgram(0);
+        target.Resolve();
     }
 
-    void Upload(GLuint buffer, const std::vector<GpuInstance>& data) {
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        // A fresh store each frame: the driver orphans the old one instead of waiting.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(GpuInstance)),
-                     data.data(), GL_STREAM_DRAW);
-        ++stats.bufferUploads;
+    // Sorts the dominoes into the opaque and the translucent stream and uploads both.
+    void SortDominoes(const RenderScene& scene) {
+        opaqueData.clear();
+        translucentData.clear();
+        sortScratch.clear();
+        const Vec3 eye = scene.camera.position;
+        // Opaque dominoes go front to back so hidden fragments fail the depth test
+        // before shading; translucent ones back to front for blending.
+        opaqueScratch.clear();
+        for (const DominoInstance& d : scene.dominoes) {
+            Vec3 e = d.position - eye;
+            if (d.colour.a >= 0.999f)
+                opaqueScratch.push_back({ty::Dot(e, e), &d});
+            else if (d.colour.a > 0.0f)
+                sortScratch.push_back({ty::Length(e), &d});
+        }
+        std::sort(opaqueScratch.begin(), opaqueScratch.end(),
+                  [](const Sorted& a, const Sorted& b) { return a.distance < b.distance; });
+        for (const Sorted& s : opaqueScratch) opaqueData.push_back(ToGpu(*s.domino));
+        for (const DominoInstance& d : scene.previewDominoes)
+            if (d.colour.a > 0.0f) sortScratch.push_back({Distance(d.position, eye), &d});
+        std::sort(sortScratch.begin(), sortScratch.end(),
+                  [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
+        for (const Sorted& s : sortScratch) translucentData.push_back(ToGpu(*s.domino));
+        stats.opaqueDominoes = static_cast<int>(opaqueData.size());
+        stats.translucentDominoes = static_cast<int>(translucentData.size());
+        if (!opaqueData.empty()) Upload(opaqueBuffer, opaqueData);
+        if (!translucentData.empty()) Upload(translucentBuffer, translucentData);
     }
 
-    static GLint Loc(GLuint program, const char* name) {
-        return glGetUniformLocation(program, name);
+    FrameView ViewOf(const RenderScene& scene, int width, int height) const {
+        FrameView frame;
+        const CameraView& cam = scene.camera;
+        float aspect = static_cast<float>(width) / static_cast<float>(height);
+        glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(cam.verticalFovDegrees), aspect,
+                                               cam.nearPlane, cam.farPlane);
+        glm::quat q(cam.rotation.w, cam.rotation.x, cam.rotation.y, cam.rotation.z);
+        glm::mat4 camWorld =
+            glm::translate(glm::mat4(1.0f), G(cam.position)) * glm::mat4_cast(glm::normalize(q));
+        frame.viewProj = proj * glm::inverse(camWorld);
+        frame.light = LightingOf(scene);
+        frame.shadowsOn = scene.shadows.enabled;
+        return frame;
     }
 
-    void SetLighting(GLuint program, const RenderScene& scene, const glm::mat4& lightViewProj,
-                     bool shadowsOn) {
-        Vec3 toLight = Normalize(-scene.light.direction);
-        if (Dot(toLight, toLight) < 0.5f) toLight = Vec3::Up();
+    FrameLighting LightingOf(const RenderScene& scene) const {
+        FrameLighting light;
+        light.toLight = Normalize(-scene.light.direction);
+        if (ty::Dot(light.toLight, light.toLight) < 0.5f) light.toLight = Vec3::Up();
         float intensity = std::max(scene.light.intensity, 0.0f);
         Vec3 tint = KelvinToRgb(scene.light.temperatureKelvin);
-        Vec3 direct = tint * (2.1f * intensity);
+        light.direct = tint * (2.1f * intensity);
         // Ambient follows the estimate too, with a little of the light's tint.
         Vec3 ambientTint = Lerp(Vec3::One(), tint, 0.35f);
-        Vec3 sky = Scale(Vec3{0.50f, 0.53f, 0.60f}, ambientTint) * intensity;
-        Vec3 ground = Scale(Vec3{0.36f, 0.31f, 0.27f}, ambientTint) * intensity;
-        glUniform3f(Loc(program, "uToLight"), toLight.x, toLight.y, toLight.z);
-        glUniform3f(Loc(program, "uLightColour"), direct.x, direct.y, direct.z);
-        glUniform3f(Loc(program, "uSkyAmbient"), sky.x, sky.y, sky.z);
-        glUniform3f(Loc(program, "uGroundAmbient"), ground.x, ground.y, ground.z);
-        const Vec3& eye = scene.camera.position;
-        glUniform3f(Loc(program, "uCameraPos"), eye.x, eye.y, eye.z);
-        glUniform1i(Loc(program, "uShadowMap"), 0);
-        glUniformMatrix4fv(Loc(program, "uLightViewProj"), 1, GL_FALSE,
-                           glm::value_ptr(lightViewProj));
-        glUniform1i(Loc(program, "uShadowsOn"), shadowsOn ? 1 : 0);
-        glUniform1f(Loc(program, "uShadowTexel"), 1.0f / static_cast<float>(kShadowMapSize));
+        light.sky = ty::Scale(Vec3{0.50f, 0.53f, 0.60f}, ambientTint) * intensity;
+        light.ground = ty::Scale(Vec3{0.36f, 0.31f, 0.27f}, ambientTint) * intensity;
+        light.eye = scene.camera.position;
+        light.lightViewProj = LightViewProj(scene);
+        return light;
     }
 
     glm::mat4 LightViewProj(const RenderScene& scene) const {
@@ -541,7 +733,7 @@ struct Renderer::Impl {
                           std::max(hi.z, d.position.z)};
                 }
                 focus = (lo + hi) * 0.5f;
-                radius = Length(hi - lo) * 0.5f + kDominoHeight * 2.0f;
+                radius = ty::Length(hi - lo) * 0.5f + dominoSize.z * 2.0f;
             }
         }
         glm::vec3 dir = glm::normalize(G(scene.light.direction));
@@ -555,167 +747,111 @@ struct Renderer::Impl {
         return proj * view;
     }
 
-    void Render(const RenderScene& scene, RenderTarget& target) {
-        stats = {};
-        const int width = target.Width(), height = target.Height();
+    // The depth of the opaque dominoes from the light, back faces only.
+    void ShadowPass(const FrameView& frame) {
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        if (opaqueData.empty()) return;
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        glUseProgram(shadowProgram.id);
+        glUniformMatrix4fv(shadowProgram.viewProj, 1, GL_FALSE,
+                           glm::value_ptr(frame.light.lightViewProj));
+        DrawDominoes(opaqueVao, opaqueData.size());
+        glCullFace(GL_BACK);
+    }
 
-        // Sort the dominoes into the opaque and the translucent stream.
-        opaqueData.clear();
-        translucentData.clear();
-        sortScratch.clear();
-        const Vec3 eye = scene.camera.position;
-        // Opaque dominoes go front to back so hidden fragments fail the depth test
-        // before shading; translucent ones back to front for blending.
-        opaqueScratch.clear();
-        for (const DominoInstance& d : scene.dominoes) {
-            Vec3 e = d.position - eye;
-            if (d.colour.a >= 0.999f)
-                opaqueScratch.push_back({Dot(e, e), &d});
-            else if (d.colour.a > 0.0f)
-                sortScratch.push_back({Length(e), &d});
-        }
-        std::sort(opaqueScratch.begin(), opaqueScratch.end(),
-                  [](const Sorted& a, const Sorted& b) { return a.distance < b.distance; });
-        for (const Sorted& s : opaqueScratch) opaqueData.push_back(ToGpu(*s.domino));
-        for (const DominoInstance& d : scene.previewDominoes)
-            if (d.colour.a > 0.0f) sortScratch.push_back({Distance(d.position, eye), &d});
-        std::sort(sortScratch.begin(), sortScratch.end(),
-                  [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
-        for (const Sorted& s : sortScratch) translucentData.push_back(ToGpu(*s.domino));
-        stats.opaqueDominoes = static_cast<int>(opaqueData.size());
-        stats.translucentDominoes = static_cast<int>(translucentData.size());
-        if (!opaqueData.empty()) Upload(opaqueBuffer, opaqueData);
-        if (!translucentData.empty()) Upload(translucentBuffer, translucentData);
-
-        glFrontFace(GL_CW);  // meshes face outward in the left-handed (+z forward) frame
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDisable(GL_BLEND);
-        glDisable(GL_SCISSOR_TEST);
-
-        // Shadow pass: depth of the dominoes from the light, back faces only.
-        const glm::mat4 lightViewProj = LightViewProj(scene);
-        const bool shadowsOn = scene.shadows.enabled;
-        if (shadowsOn) {
-            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-            glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-            glDepthMask(GL_TRUE);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            if (!opaqueData.empty()) {
-                glEnable(GL_CULL_FACE);
-                glCullFace(GL_FRONT);
-                glUseProgram(shadowProgram);
-                glUniformMatrix4fv(Loc(shadowProgram, "uViewProj"), 1, GL_FALSE,
-                                   glm::value_ptr(lightViewProj));
-                glBindVertexArray(opaqueVao);
-                glDrawElementsInstanced(GL_TRIANGLES, dominoMesh.indexCount, GL_UNSIGNED_INT,
-                                        nullptr, static_cast<GLsizei>(opaqueData.size()));
-                ++stats.drawCalls;
-                glCullFace(GL_BACK);
-            }
-        }
-
-        // Main pass.
+    // Clears the target and binds the shadow map for the lit programs.
+    void BeginMainPass(RenderTarget& target) {
         glBindFramebuffer(GL_FRAMEBUFFER, target.DrawFramebuffer());
-        glViewport(0, 0, width, height);
+        glViewport(0, 0, target.Width(), target.Height());
         glDepthMask(GL_TRUE);
         glClearColor(0.80f, 0.80f, 0.82f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    }
 
-        const CameraView& cam = scene.camera;
-        float aspect = static_cast<float>(width) / static_cast<float>(height);
-        glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(cam.verticalFovDegrees), aspect,
-                                               cam.nearPlane, cam.farPlane);
-        glm::quat q(cam.rotation.w, cam.rotation.x, cam.rotation.y, cam.rotation.z);
-        glm::mat4 camWorld =
-            glm::translate(glm::mat4(1.0f), G(cam.position)) * glm::mat4_cast(glm::normalize(q));
-        glm::mat4 viewProj = proj * glm::inverse(camWorld);
+    void UseDominoProgram(const FrameView& frame) {
+        glUseProgram(dominoProgram.id);
+        glUniformMatrix4fv(dominoProgram.viewProj, 1, GL_FALSE, glm::value_ptr(frame.viewProj));
+        dominoProgram.lighting.Set(frame.light, frame.shadowsOn);
+    }
 
-        glUseProgram(dominoProgram);
-        glUniformMatrix4fv(Loc(dominoProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        SetLighting(dominoProgram, scene, lightViewProj, shadowsOn);
-        if (!opaqueData.empty()) {
-            glEnable(GL_CULL_FACE);
-            glBindVertexArray(opaqueVao);
-            glDrawElementsInstanced(GL_TRIANGLES, dominoMesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(opaqueData.size()));
-            ++stats.drawCalls;
-        }
+    void OpaqueDominoPass(const FrameView& frame) {
+        UseDominoProgram(frame);
+        if (opaqueData.empty()) return;
+        glEnable(GL_CULL_FACE);
+        DrawDominoes(opaqueVao, opaqueData.size());
+    }
 
-        // The room after the dominoes: what they cover fails the depth test unshaded.
-        if (scene.drawRoom && roomIndexCount > 0) {
-            glDisable(GL_CULL_FACE);
-            glUseProgram(roomProgram);
-            glUniformMatrix4fv(Loc(roomProgram, "uViewProj"), 1, GL_FALSE,
-                               glm::value_ptr(viewProj));
-            SetLighting(roomProgram, scene, lightViewProj, shadowsOn);
-            const FloorLook& fl = room.floor;
-            glUniform3f(Loc(roomProgram, "uPlankLight"), fl.plankLight.r, fl.plankLight.g,
-                        fl.plankLight.b);
-            glUniform3f(Loc(roomProgram, "uPlankDark"), fl.plankDark.r, fl.plankDark.g,
-                        fl.plankDark.b);
-            glUniform2f(Loc(roomProgram, "uPlankSize"), fl.plankWidth, fl.plankLength);
-            const RoomRug& rug = room.rug;
-            glUniform4f(Loc(roomProgram, "uRugRect"), rug.center.x - rug.sizeX * 0.5f,
-                        rug.center.z - rug.sizeZ * 0.5f, rug.center.x + rug.sizeX * 0.5f,
-                        rug.center.z + rug.sizeZ * 0.5f);
-            glUniform3f(Loc(roomProgram, "uRugColour"), rug.colour.r, rug.colour.g, rug.colour.b);
-            glUniform3f(Loc(roomProgram, "uRugBorder"), rug.border.r, rug.border.g, rug.border.b);
-            glUniform1f(Loc(roomProgram, "uRugBorderWidth"), rug.borderWidth);
-            glUniform4f(Loc(roomProgram, "uFloorRect"), room.floorMin.x, room.floorMin.z,
-                        room.floorMax.x, room.floorMax.z);
-            glUniform3f(Loc(roomProgram, "uSkirting"), room.skirtingColour.r, room.skirtingColour.g,
-                        room.skirtingColour.b);
-            glUniform1f(Loc(roomProgram, "uSkirtingHeight"), room.skirtingHeight);
-            glBindVertexArray(roomVao);
-            Draw(GL_TRIANGLES, roomIndexCount);
-        }
+    void RoomPass(const FrameView& frame) {
+        if (roomIndexCount == 0) return;
+        glDisable(GL_CULL_FACE);
+        glUseProgram(roomProgram.id);
+        glUniformMatrix4fv(roomProgram.viewProj, 1, GL_FALSE, glm::value_ptr(frame.viewProj));
+        roomProgram.lighting.Set(frame.light, frame.shadowsOn);
+        glBindVertexArray(roomVao);
+        Draw(GL_TRIANGLES, roomIndexCount);
+    }
 
-        // Translucent layers: depth-tested, not depth-written, blended.
+    // Floor marks, tubes and translucent dominoes: depth-tested, not depth-written, blended.
+    void TranslucentPass(const RenderScene& scene, const FrameView& frame) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        DrawFloorMarks(scene, viewProj, lightViewProj);
-        DrawTubes(scene, viewProj, lightViewProj);
+        DrawFloorMarks(scene, frame);
+        DrawTubes(scene, frame);
+        if (translucentData.empty()) return;
+        glEnable(GL_CULL_FACE);
+        UseDominoProgram(frame);
+        DrawDominoes(translucentVao, translucentData.size());
+    }
 
-        if (!translucentData.empty()) {
-            glEnable(GL_CULL_FACE);
-            glUseProgram(dominoProgram);
-            glBindVertexArray(translucentVao);
-            glDrawElementsInstanced(GL_TRIANGLES, dominoMesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(translucentData.size()));
-            ++stats.drawCalls;
-        }
+    void Draw(GLenum mode, GLsizei count) {
+        glDrawElements(mode, count, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
 
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glBindVertexArray(0);
-        glUseProgram(0);
-        target.Resolve();
+    void DrawDominoes(GLuint vao, std::size_t count) {
+        glBindVertexArray(vao);
+        glDrawElementsInstanced(GL_TRIANGLES, dominoMesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(count));
+        ++stats.drawCalls;
+    }
+
+    void Upload(GLuint buffer, const std::vector<GpuInstance>& data) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        // A fresh store each frame: the driver orphans the old one instead of waiting.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(GpuInstance)),
+                     data.data(), GL_STREAM_DRAW);
+        ++stats.bufferUploads;
+    }
+
+    void UseOverlayProgram(const FrameView& frame) {
+        glUseProgram(overlayProgram.id);
+        glUniformMatrix4fv(overlayProgram.viewProj, 1, GL_FALSE, glm::value_ptr(frame.viewProj));
+        overlayProgram.lighting.Set(frame.light, false);
     }
 
     void DrawOverlay(const GpuMesh& mesh, const glm::mat4& model, Rgba colour, int mode) {
-        glUniformMatrix4fv(Loc(overlayProgram, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
-        glUniform4f(Loc(overlayProgram, "uColour"), colour.r, colour.g, colour.b, colour.a);
-        glUniform1i(Loc(overlayProgram, "uMode"), mode);
+        glUniformMatrix4fv(overlayProgram.model, 1, GL_FALSE, glm::value_ptr(model));
+        glUniform4f(overlayProgram.colour, colour.r, colour.g, colour.b, colour.a);
+        glUniform1i(overlayProgram.mode, mode);
         glBindVertexArray(mesh.vao);
         Draw(GL_TRIANGLES, mesh.indexCount);
     }
 
-    static Pose Lifted(Pose pose, float lift) {
-        pose.position += Rotate(pose.rotation, Vec3::Up()) * lift;
+    static ty::Pose Lifted(ty::Pose pose, float lift) {
+        pose.position += ty::Rotate(pose.rotation, Vec3::Up()) * lift;
         return pose;
     }
 
-    void DrawFloorMarks(const RenderScene& scene, const glm::mat4& viewProj,
-                        const glm::mat4& lightViewProj) {
-        glUseProgram(overlayProgram);
-        glUniformMatrix4fv(Loc(overlayProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        SetLighting(overlayProgram, scene, lightViewProj, false);
+    void DrawFloorMarks(const RenderScene& scene, const FrameView& frame) {
+        UseOverlayProgram(frame);
         if (scene.board.visible) {
             float d = scene.board.diameter;
             DrawOverlay(disc, PoseMatrix(Lifted(scene.board.pose, kMarkLift * 0.5f), {d, 1, d}),
@@ -738,12 +874,9 @@ struct Renderer::Impl {
         }
     }
 
-    void DrawTubes(const RenderScene& scene, const glm::mat4& viewProj,
-                   const glm::mat4& lightViewProj) {
+    void DrawTubes(const RenderScene& scene, const FrameView& frame) {
         if (scene.tubes.empty()) return;
-        glUseProgram(overlayProgram);
-        glUniformMatrix4fv(Loc(overlayProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        SetLighting(overlayProgram, scene, lightViewProj, false);
+        UseOverlayProgram(frame);
         for (const TubeMesh& t : scene.tubes) {
             if (t.positions.empty() || t.indices.empty()) continue;
             tubeVertices.resize(t.positions.size());
@@ -779,22 +912,25 @@ struct Renderer::Impl {
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
-std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
+std::unique_ptr<Renderer> Renderer::Create(const ty::RoomGeometry& room, Vec3 dominoSize,
+                                           std::string* error) {
     if (epoxy_gl_version() < 33) {
         if (error != nullptr) *error = "no current OpenGL 3.3 context";
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
+    impl->room = room;
+    impl->dominoSize = dominoSize;
     if (!impl->Init(error)) return nullptr;
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
-void Renderer::SetRoom(const RoomGeometry& room) {
+void Renderer::SetRoom(const ty::RoomGeometry& room) {
     impl_->room = room;
     impl_->BuildRoom();
 }
 
-const RoomGeometry& Renderer::Room() const {
+const ty::RoomGeometry& Renderer::Room() const {
     return impl_->room;
 }
 
@@ -806,4 +942,4 @@ const FrameStats& Renderer::LastFrameStats() const {
     return impl_->stats;
 }
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

@@ -1,7 +1,11 @@
 #pragma once
 // Draws a RenderScene with OpenGL 3.3 core: the simulated room, the dominoes (one
-// instanced draw call however many there are), shadows from the main light, the
-// translucent previews and the floor marks of the tools.
+// instanced draw call however many there are, each the box of the domino size the
+// renderer was given), shadows from the main light, the translucent previews and the floor
+// marks of the tools. A frame runs in passes: the shadow map (the opaque dominoes' depth
+// from the light), the opaque dominoes front to back, the room behind them, then the
+// translucent layer (floor marks, tubes, translucent and preview dominoes back to front).
+// Uniform locations are looked up once when the programs are built.
 
 #include <memory>
 #include <string>
@@ -9,7 +13,7 @@
 #include "app/render/RenderScene.h"
 #include "platform/ar/RoomGeometry.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 
 class RenderTarget;
 
@@ -23,17 +27,21 @@ struct FrameStats {
 
 class Renderer {
 public:
-    // Builds the programs and meshes in the current GL context; on failure returns
-    // null and sets error (shader compile or link log).
-    [[nodiscard]] static std::unique_ptr<Renderer> Create(std::string* error = nullptr);
+    // Builds the programs and meshes in the current GL context for the room drawn behind
+    // the scene and the size of a domino (its extent in the body's axes: x the width,
+    // y the thickness, z the height); on failure returns null and sets error (shader
+    // compile or link log).
+    [[nodiscard]] static std::unique_ptr<Renderer> Create(const ty::RoomGeometry& room,
+                                                          Vec3 dominoSize,
+                                                          std::string* error = nullptr);
 
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // The room drawn behind the scene; DefaultRoom() until changed.
-    void SetRoom(const RoomGeometry& room);
-    const RoomGeometry& Room() const;
+    // The room drawn behind the scene.
+    void SetRoom(const ty::RoomGeometry& room);
+    const ty::RoomGeometry& Room() const;
 
     // Draws the scene into the target (full viewport, aspect from its size) and
     // resolves it, so the target is ready to be shown or read back.
@@ -47,4 +55,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

@@ -1,6 +1,6 @@
 #include "app/render/Shaders.h"
 
-namespace ty::app::shaders {
+namespace Orvane::Toppleyard::app::shaders {
 
 const char* const kCommonFragment = R"GLSL(
 uniform vec3 uToLight;        // unit vector from surfaces toward the main light
@@ -86,6 +86,7 @@ layout(location = 3) in vec4 iRot;
 layout(location = 4) in vec4 iColour;
 layout(location = 5) in uint iMaterial;
 uniform mat4 uViewProj;
+uniform vec3 uDominoSize;   // the unit box is scaled to it
 out vec3 vWorldPos;
 out vec3 vLocalPos;
 out vec3 vFaceNormal;
@@ -100,9 +101,10 @@ vec3 QRotate(vec4 q, vec3 v) {
 }
 
 void main() {
-    vec3 world = iPos + QRotate(iRot, aPos);
+    vec3 local = aPos * uDominoSize;
+    vec3 world = iPos + QRotate(iRot, local);
     vWorldPos = world;
-    vLocalPos = aPos;
+    vLocalPos = local;
     vFaceNormal = aNormal;
     vRot = iRot;
     vColour = iColour;
@@ -120,6 +122,7 @@ flat in vec4 vRot;
 flat in vec4 vColour;
 flat in float vSeed;
 flat in int vMaterial;   // 0 matte, 1 glossy, 2 wood
+uniform vec3 uDominoSize;
 out vec4 fragColour;
 
 vec3 QRotate(vec4 q, vec3 v) {
@@ -127,13 +130,13 @@ vec3 QRotate(vec4 q, vec3 v) {
     return v + q.w * t + cross(q.xyz, t);
 }
 
-const vec3 kHalf = vec3(0.012, 0.00375, 0.024);
 const float kBevel = 0.0011;
 
 void main() {
-    vec3 p = vLocalPos - vec3(0.0, 0.0, 0.024);
+    vec3 halfSize = uDominoSize * 0.5;
+    vec3 p = vLocalPos - vec3(0.0, 0.0, halfSize.z);
     // Rounded-box normal: the direction from the inner box to the surface point.
-    vec3 q = p - clamp(p, -kHalf + kBevel, kHalf - kBevel);
+    vec3 q = p - clamp(p, -halfSize + kBevel, halfSize - kBevel);
     vec3 nLocal = dot(q, q) > 1e-12 ? normalize(q + vFaceNormal * 1e-5) : vFaceNormal;
     vec3 n = normalize(QRotate(vRot, nLocal));
 
@@ -168,7 +171,7 @@ void main() {
     if (abs(vFaceNormal.y) > 0.5) {
         float w = fwidth(p.z) * 0.75;
         float line = 1.0 - smoothstep(0.00035 - w, 0.00035 + w, abs(p.z));
-        float span = 1.0 - smoothstep(kHalf.x - 0.0035, kHalf.x - 0.0025, abs(p.x));
+        float span = 1.0 - smoothstep(halfSize.x - 0.0035, halfSize.x - 0.0025, abs(p.x));
         albedo *= 1.0 - 0.7 * line * span;
     }
 
@@ -194,13 +197,14 @@ layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec3 iPos;
 layout(location = 3) in vec4 iRot;
 uniform mat4 uViewProj;
+uniform vec3 uDominoSize;
 
 vec3 QRotate(vec4 q, vec3 v) {
     vec3 t = 2.0 * cross(q.xyz, v);
     return v + q.w * t + cross(q.xyz, t);
 }
 
-void main() { gl_Position = uViewProj * vec4(iPos + QRotate(iRot, aPos), 1.0); }
+void main() { gl_Position = uViewProj * vec4(iPos + QRotate(iRot, aPos * uDominoSize), 1.0); }
 )GLSL";
 
 const char* const kDepthOnlyFragment = R"GLSL(
@@ -359,4 +363,4 @@ void main() {
 }
 )GLSL";
 
-}  // namespace ty::app::shaders
+}  // namespace Orvane::Toppleyard::app::shaders

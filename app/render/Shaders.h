@@ -1,7 +1,7 @@
 #pragma once
 // GLSL 330 core sources of the renderer's programs.
 
-namespace ty::app::shaders {
+namespace Orvane::Toppleyard::app::shaders {
 
 // Lighting, shadows and tone mapping shared by the lit fragment shaders.
 extern const char* const kCommonFragment;
@@ -17,4 +17,4 @@ extern const char* const kRoomFragment;
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
 
-}  // namespace ty::app::shaders
+}  // namespace Orvane::Toppleyard::app::shaders

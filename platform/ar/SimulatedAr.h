@@ -29,8 +29,9 @@ namespace ty::ar {
 class SimulatedArSession : public Component, public RaycastService, public CameraService {
 public:
     Camera* camera = nullptr;  // the phone's camera; its object's pose is the phone's
-    // The room; call ResetTracking after changing it.
-    RoomGeometry room = DefaultRoom();
+    // The room the camera looks at, empty until set (before Awake, or call ResetTracking
+    // after changing it).
+    RoomGeometry room;
     float cellSize = 0.1f;         // resolution of what has been seen
     float secondsToDetect = 0.5f;  // how long a patch must be seen
     float maxTrackingDistance = 5.0f;

@@ -2,10 +2,11 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "platform/physics/BodyParking.h"
 
 namespace ty {
 
@@ -66,13 +67,6 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
     return (uint64_t(a) << 32) | b;
 }
 
-void* SlotToData(uint32_t slot) {
-    return reinterpret_cast<void*>(uintptr_t(slot));
-}
-uint32_t DataToSlot(const void* data) {
-    return uint32_t(reinterpret_cast<uintptr_t>(data));
-}
-
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -86,14 +80,16 @@ struct PhysicsWorld::Impl {
         uint64_t userData = 0;
         uint32_t generation = 0;
         bool alive = false;
-        btDbvtNode* leaf = nullptr;      // non-null while parked
         int worldIndex = -1;             // index in inWorld while in the Bullet world
         std::vector<uint32_t> touching;  // slots of the bodies in contact with this one
         btVector3 velocityBeforeStep{0, 0, 0};
     };
 
     explicit Impl(const PhysicsSettings& s)
-        : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), settings(s) {
+        : dispatcher(&config),
+          world(&dispatcher, &broadphase, &solver, &config),
+          settings(s),
+          parking(s.wakeMargin, Length(s.gravity)) {
         // Bullet reads the breaking threshold and AABB padding from a global.
         gContactBreakingThreshold = s.contactBreakingThreshold;
         dispatcher.setDispatcherFlags(
@@ -150,19 +146,8 @@ struct PhysicsWorld::Impl {
         return b.kind == Kind::Dynamic && b.worldIndex >= 0 && b.rb->isActive();
     }
 
-    // The box's AABB, grown by the wake margin and by how far it can move in dt.
-    btDbvtVolume SweptVolume(const Body& b, float dt) const {
-        btVector3 mn, mx;
-        b.rb->getCollisionShape()->getAabb(b.rb->getWorldTransform(), mn, mx);
-        float reach = settings.wakeMargin;
-        if (b.kind == Kind::Dynamic) {
-            float radius = Length(b.halfExtents);
-            float speed =
-                b.rb->getLinearVelocity().length() + b.rb->getAngularVelocity().length() * radius;
-            reach += 2.0f * (speed * dt + Length(settings.gravity) * dt * dt);
-        }
-        btVector3 pad(reach, reach, reach);
-        return btDbvtVolume::FromMM(mn - pad, mx + pad);
+    btDbvtVolume Reach(const Body& b, float dt) const {
+        return parking.Reach(*b.rb, Length(b.halfExtents), b.kind == Kind::Dynamic, dt);
     }
 
     void AddToWorld(uint32_t slot) {
@@ -188,33 +173,19 @@ struct PhysicsWorld::Impl {
     }
 
     void Park(uint32_t slot) {
-        Body& b = bodies[slot];
-        if (b.worldIndex >= 0) RemoveFromWorld(slot);
-        b.leaf = parked.insert(SweptVolume(b, 0), SlotToData(slot));
-        ++parkedInsertsSinceBuild;
-        RebalanceParked();
-    }
-
-    // Leaves inserted one by one along a row make a deep, list-like tree; rebuild it once
-    // the inserts since the last rebuild are a good share of it (amortised O(log n)).
-    void RebalanceParked() {
-        if (parkedInsertsSinceBuild > 32 && parkedInsertsSinceBuild * 8 > parked.m_leaves) {
-            parked.optimizeTopDown(4);  // bottom-up grouping is cubic: keep it tiny
-            parkedInsertsSinceBuild = 0;
-        }
+        if (bodies[slot].worldIndex >= 0) RemoveFromWorld(slot);
+        parking.Park(slot, Reach(bodies[slot], 0));
     }
 
     void Unpark(uint32_t slot) {
-        Body& b = bodies[slot];
-        parked.remove(b.leaf);
-        b.leaf = nullptr;
+        parking.Release(slot);
         AddToWorld(slot);
     }
 
     void Wake(uint32_t slot) {
         Body& b = bodies[slot];
         if (b.kind != Kind::Dynamic) return;
-        if (b.leaf) Unpark(slot);
+        if (parking.IsParked(slot)) Unpark(slot);
         b.rb->activate(true);
     }
 
@@ -224,26 +195,16 @@ struct PhysicsWorld::Impl {
         AddToWorld(slot);
     }
 
-    struct Collector : btDbvt::ICollide {
-        std::vector<uint32_t>* out;
-        void Process(const btDbvtNode* leaf) override { out->push_back(DataToSlot(leaf->data)); }
-    };
-
-    void ParkedOverlapping(const btDbvtVolume& volume, std::vector<uint32_t>& out) {
-        out.clear();
-        Collector c;
-        c.out = &out;
-        parked.collideTV(parked.m_root, volume, c);
-    }
-
     // Wakes the sleeping dynamic bodies that a kinematic body's new place overlaps.
     void WakeSleepersAround(uint32_t slot) {
-        ParkedOverlapping(SweptVolume(bodies[slot], 0), scratch);
+        parking.Overlapping(Reach(bodies[slot], 0), scratch);
         for (uint32_t other : scratch)
             if (bodies[other].kind == Kind::Dynamic) Wake(other);
     }
 
     bool Touching(uint32_t a, uint32_t b) const {
+        // The shorter list: the floor touches every domino that stands or lies on it.
+        if (bodies[a].touching.size() > bodies[b].touching.size()) std::swap(a, b);
         const auto& list = bodies[a].touching;
         return std::find(list.begin(), list.end(), b) != list.end();
     }
@@ -263,6 +224,96 @@ struct PhysicsWorld::Impl {
         drop(bodies[b].touching, a);
     }
 
+    // ---- the three phases of a step ----
+
+    // 1. Brings back every parked body that an awake body may reach during the step, and
+    // what those in turn rest on; wakes the dynamic ones. Leaves the awake bodies in
+    // `awake` and returns how many there are.
+    int BringBackReachable(float dt) {
+        awake.clear();
+        for (uint32_t slot : inWorld)
+            if (IsAwakeInWorld(bodies[slot])) awake.push_back(slot);
+        for (size_t i = 0; i < awake.size(); ++i) {
+            parking.Overlapping(Reach(bodies[awake[i]], dt), scratch);
+            for (uint32_t other : scratch) {
+                if (!parking.IsParked(other)) continue;
+                Unpark(other);
+                Body& o = bodies[other];
+                if (o.kind == Kind::Dynamic) {
+                    o.rb->activate(true);
+                    awake.push_back(other);  // it may in turn rest on parked bodies
+                }
+            }
+        }
+        return int(awake.size());
+    }
+
+    // Bullet's step of the bodies in the world, with their velocities kept for the
+    // contacts' relative speeds.
+    void Simulate(float dt) {
+        for (uint32_t slot : inWorld)
+            bodies[slot].velocityBeforeStep = bodies[slot].rb->getLinearVelocity();
+        world.stepSimulation(dt, 0, dt);
+    }
+
+    // 2. Reports the pairs that touch now and did not before, and forgets the pairs of the
+    // bodies that moved that touch no longer.
+    void CollectContactsBegun(std::vector<ContactBegin>& begun) {
+        seenPairs.clear();
+        int manifolds = dispatcher.getNumManifolds();
+        for (int i = 0; i < manifolds; ++i) {
+            btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+            int points = manifold->getNumContacts();
+            if (points == 0) continue;
+            uint32_t a = uint32_t(manifold->getBody0()->getUserIndex());
+            uint32_t b = uint32_t(manifold->getBody1()->getUserIndex());
+            seenPairs.push_back(PairKey(a, b));
+            if (Touching(a, b)) continue;
+            AddTouch(a, b);
+            btVector3 sum(0, 0, 0);
+            for (int p = 0; p < points; ++p) {
+                const btManifoldPoint& pt = manifold->getContactPoint(p);
+                sum += (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+            }
+            Vec3 relative = FromBt(bodies[a].velocityBeforeStep - bodies[b].velocityBeforeStep);
+            begun.push_back(
+                {HandleOf(a), HandleOf(b), Length(relative), FromBt(sum / btScalar(points))});
+        }
+        // Only bodies that moved can have stopped touching.
+        std::sort(seenPairs.begin(), seenPairs.end());
+        for (uint32_t slot : awake) {
+            auto& list = bodies[slot].touching;
+            for (size_t k = list.size(); k-- > 0;) {
+                if (k >= list.size()) continue;
+                if (!std::binary_search(seenPairs.begin(), seenPairs.end(), PairKey(slot, list[k])))
+                    RemoveTouch(slot, list[k]);
+            }
+        }
+    }
+
+    // 3. Parks the bodies that cannot move and that no awake body can reach in the next
+    // step, each tested against the tree of the awake bodies' reach.
+    void ParkUnreachable(float dt) {
+        // Idle bodies in the world, last first: parking one moves the last body into its
+        // place, which has then been visited already.
+        idle.clear();
+        for (size_t i = inWorld.size(); i-- > 0;) {
+            const Body& b = bodies[inWorld[i]];
+            if (b.kind != Kind::Static && !IsAwakeInWorld(b)) idle.push_back(inWorld[i]);
+        }
+        if (idle.empty()) return;
+        awake.clear();
+        awakeVolumes.clear();
+        for (uint32_t slot : inWorld) {
+            if (!IsAwakeInWorld(bodies[slot])) continue;
+            awake.push_back(slot);
+            awakeVolumes.push_back(Reach(bodies[slot], dt));
+        }
+        parking.SetAwakeReach(awake, awakeVolumes);
+        for (uint32_t slot : idle)
+            if (!parking.WithinAwakeReach(Reach(bodies[slot], 0))) Park(slot);
+    }
+
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
@@ -271,13 +322,13 @@ struct PhysicsWorld::Impl {
     PhysicsSettings settings;
     std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<Vec3> shapeExtents;  // the requested half extents of shapes[i]
-    btDbvt parked;
-    int parkedInsertsSinceBuild = 0;
+    BodyParking parking;
     std::vector<Body> bodies;
     std::vector<uint32_t> freeSlots;
     std::vector<uint32_t> inWorld;
     std::vector<uint32_t> scratch;
-    std::vector<uint32_t> awake;
+    std::vector<uint32_t> awake;  // the awake bodies of the phase at work
+    std::vector<uint32_t> idle;   // phase 3's bodies that may be parked
     std::vector<btDbvtVolume> awakeVolumes;
     std::vector<uint64_t> seenPairs;
 };
@@ -368,10 +419,7 @@ void PhysicsWorld::Destroy(BodyHandle h) {
     if (!b) return;
     uint32_t slot = h.index;
     if (b->worldIndex >= 0) impl_->RemoveFromWorld(slot);
-    if (b->leaf) {
-        impl_->parked.remove(b->leaf);
-        b->leaf = nullptr;
-    }
+    if (impl_->parking.IsParked(slot)) impl_->parking.Release(slot);
     while (!b->touching.empty()) impl_->RemoveTouch(slot, b->touching.back());
     b->rb.reset();
     b->alive = false;
@@ -444,9 +492,8 @@ void PhysicsWorld::SetPose(BodyHandle h, Pose pose) {
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     uint32_t slot = h.index;
-    if (b->leaf) {
-        btDbvtVolume volume = impl_->SweptVolume(*b, 0);
-        impl_->parked.update(b->leaf, volume);
+    if (impl_->parking.IsParked(slot)) {
+        impl_->parking.Move(slot, impl_->Reach(*b, 0));
     } else {
         impl_->world.updateSingleAabb(b->rb.get());
     }
@@ -513,85 +560,10 @@ int PhysicsWorld::SimulatedBodyCount() const {
 void PhysicsWorld::Step(float dt) {
     contactsBegun_.clear();
     if (!(dt > 0) || !std::isfinite(dt)) return;
-    Impl& m = *impl_;
-
-    // 1. Bring back every parked body that an awake body may reach during this step.
-    m.awake.clear();
-    for (uint32_t slot : m.inWorld)
-        if (m.IsAwakeInWorld(m.bodies[slot])) m.awake.push_back(slot);
-    for (size_t i = 0; i < m.awake.size(); ++i) {
-        m.ParkedOverlapping(m.SweptVolume(m.bodies[m.awake[i]], dt), m.scratch);
-        for (uint32_t other : m.scratch) {
-            Impl::Body& o = m.bodies[other];
-            if (!o.leaf) continue;
-            m.Unpark(other);
-            if (o.kind == Kind::Dynamic) {
-                o.rb->activate(true);
-                m.awake.push_back(other);  // it may in turn rest on parked bodies
-            }
-        }
-    }
-    activeBodyCount_ = int(m.awake.size());
-    for (uint32_t slot : m.inWorld)
-        m.bodies[slot].velocityBeforeStep = m.bodies[slot].rb->getLinearVelocity();
-
-    m.world.stepSimulation(dt, 0, dt);
-
-    // 2. Contacts: report pairs that touch now and did not before.
-    m.seenPairs.clear();
-    int manifolds = m.dispatcher.getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-        btPersistentManifold* manifold = m.dispatcher.getManifoldByIndexInternal(i);
-        int points = manifold->getNumContacts();
-        if (points == 0) continue;
-        uint32_t a = uint32_t(manifold->getBody0()->getUserIndex());
-        uint32_t b = uint32_t(manifold->getBody1()->getUserIndex());
-        m.seenPairs.push_back(PairKey(a, b));
-        if (m.Touching(a, b)) continue;
-        m.AddTouch(a, b);
-        btVector3 sum(0, 0, 0);
-        for (int p = 0; p < points; ++p) {
-            const btManifoldPoint& pt = manifold->getContactPoint(p);
-            sum += (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-        }
-        Vec3 relative = FromBt(m.bodies[a].velocityBeforeStep - m.bodies[b].velocityBeforeStep);
-        contactsBegun_.push_back(
-            {m.HandleOf(a), m.HandleOf(b), Length(relative), FromBt(sum / btScalar(points))});
-    }
-    // Only bodies that moved can have stopped touching.
-    std::sort(m.seenPairs.begin(), m.seenPairs.end());
-    for (uint32_t slot : m.awake) {
-        auto& list = m.bodies[slot].touching;
-        for (size_t k = list.size(); k-- > 0;) {
-            if (k >= list.size()) continue;
-            if (!std::binary_search(m.seenPairs.begin(), m.seenPairs.end(), PairKey(slot, list[k])))
-                m.RemoveTouch(slot, list[k]);
-        }
-    }
-
-    // 3. Park the bodies that cannot move and that no awake body can reach.
-    m.awake.clear();
-    m.awakeVolumes.clear();
-    for (uint32_t slot : m.inWorld) {
-        if (m.IsAwakeInWorld(m.bodies[slot])) {
-            m.awake.push_back(slot);
-            m.awakeVolumes.push_back(m.SweptVolume(m.bodies[slot], dt));
-        }
-    }
-    for (size_t i = m.inWorld.size(); i-- > 0;) {
-        uint32_t slot = m.inWorld[i];
-        const Impl::Body& b = m.bodies[slot];
-        if (b.kind == Kind::Static || m.IsAwakeInWorld(b)) continue;
-        btDbvtVolume volume = m.SweptVolume(b, 0);
-        bool reachable = false;
-        for (const btDbvtVolume& v : m.awakeVolumes) {
-            if (Intersect(v, volume)) {
-                reachable = true;
-                break;
-            }
-        }
-        if (!reachable) m.Park(slot);
-    }
+    activeBodyCount_ = impl_->BringBackReachable(dt);
+    impl_->Simulate(dt);
+    impl_->CollectContactsBegun(contactsBegun_);
+    impl_->ParkUnreachable(dt);
 }
 
 namespace {
@@ -645,13 +617,10 @@ std::optional<RayHit> PhysicsWorld::Raycast(Vec3 from, Vec3 direction, float max
     };
     for (uint32_t slot : impl_->inWorld) test(slot);
 
-    struct RayCollector : btDbvt::ICollide {
-        std::vector<uint32_t> slots;
-        void Process(const btDbvtNode* leaf) override { slots.push_back(DataToSlot(leaf->data)); }
-    } collector;
+    std::vector<uint32_t> parked;
     float reach = std::min(maxDistance, 1e6f);
-    btDbvt::rayTest(impl_->parked.m_root, ToBt(from), ToBt(from + dir * reach), collector);
-    for (uint32_t slot : collector.slots) test(slot);
+    impl_->parking.AlongRay(ToBt(from), ToBt(from + dir * reach), parked);
+    for (uint32_t slot : parked) test(slot);
     return best;
 }
 

@@ -4,11 +4,12 @@
 //
 // Cost follows what moves. A body that cannot move by itself (kinematic, or dynamic and
 // asleep) and that no awake body can reach during the coming step is "parked": it is taken
-// out of the Bullet world and kept in a separate AABB tree, so Bullet's per-step passes
-// (pairs, islands, integration) only see the floor and the moving bodies around them. Before
-// each step every awake body looks up the parked bodies its swept box can reach and brings
-// them back. Parking is invisible through this interface except in ActiveBodyCount and in
-// cost.
+// out of the Bullet world and kept in a separate AABB tree (BodyParking), so Bullet's
+// per-step passes (pairs, islands, integration) only see the floor and the moving bodies
+// around them. A step runs in three phases: every awake body brings back the parked bodies
+// its swept box can reach; Bullet steps and the contacts that began are collected; the
+// bodies left idle that no awake body can reach are parked. Parking is invisible through
+// this interface except in ActiveBodyCount, SimulatedBodyCount and in cost.
 
 #include <cstdint>
 #include <memory>

@@ -12,42 +12,33 @@
 #include "app/GameView.h"
 #include "harness/Game.h"
 #include "harness/Scenario.h"
+#include "platform/Files.h"
 #include "render/RenderTestContext.h"
 
-namespace ty::app::testing {
-
-inline std::string MakeTempFolder(const char* tag) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (std::string("ty-") + tag + "-XXXXXX")).string();
-    char* made = ::mkdtemp(pattern.data());
-    return made ? std::string(made) : std::string();
-}
+namespace Orvane::Toppleyard::app::testing {
 
 class AppTest : public RenderTest {
 protected:
     static void SetUpTestSuite() {
         RenderTest::SetUpTestSuite();
-        if (!view_ && window_) view_ = GameView::Create(1080, 1920, &error_);
+        if (!view_ && context_->ok())
+            view_ = GameView::Create(1080, 1920, Orvane::Toppleyard::LivingRoom(),
+                                     Orvane::Toppleyard::kDominoBodySize, &error_);
     }
 
     void SetUp() override {
         RenderTest::SetUp();
         ASSERT_NE(view_, nullptr) << error_;
-        folder_ = MakeTempFolder("app");
-        ASSERT_FALSE(folder_.empty());
+        ASSERT_FALSE(folder_.path().empty());
         Orvane::Toppleyard::GameOptions options;
-        options.dataFolder = folder_;
+        options.dataFolder = folder_.path();
         options.synthesizeSounds = false;
         options.echoLog = false;
         options.randomSeed = 3;
         game_ = std::make_unique<Orvane::Toppleyard::Game>(options);
     }
 
-    void TearDown() override {
-        game_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
+    void TearDown() override { game_.reset(); }
 
     // Scans the floor and sets the board down through the interface.
     void PlaceBoard() {
@@ -66,9 +57,9 @@ protected:
     Image Capture() { return view_->Capture(*game_); }
 
     static inline std::unique_ptr<GameView> view_;
-    std::string folder_;
+    ty::TempFolder folder_{"ty-app"};
     std::unique_ptr<Orvane::Toppleyard::Game> game_;
     std::ostringstream out_;
 };
 
-}  // namespace ty::app::testing
+}  // namespace Orvane::Toppleyard::app::testing

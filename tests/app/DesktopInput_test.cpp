@@ -14,7 +14,7 @@
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
 
-namespace ty::app::testing {
+namespace Orvane::Toppleyard::app::testing {
 
 namespace {
 
@@ -67,9 +67,8 @@ SDL_Event Motion(float screenX, float screenY) {
 class DesktopClick : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = MakeTempFolder("input");
         Orvane::Toppleyard::GameOptions options;
-        options.dataFolder = folder_;
+        options.dataFolder = folder_.path();
         options.synthesizeSounds = false;
         options.echoLog = false;
         options.randomSeed = 5;
@@ -87,8 +86,6 @@ protected:
     void TearDown() override {
         input_.reset();
         game_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
     }
 
     void Click(float x, float y, double at = 0) {
@@ -96,19 +93,19 @@ protected:
         input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y), at + 0.08);
     }
 
-    ui::Element& Control(const char* path) {
-        ui::Element* e = ui::FindControl(game_->world(), path);
+    ty::ui::Element& Control(const char* path) {
+        ty::ui::Element* e = ty::ui::FindControl(game_->world(), path);
         EXPECT_NE(e, nullptr) << path;
         return *e;
     }
 
-    static void Centre(const ui::Element& e, float& x, float& y) {
-        const ui::Rect r = e.ScreenRect();
+    static void Centre(const ty::ui::Element& e, float& x, float& y) {
+        const ty::ui::Rect r = e.ScreenRect();
         x = r.x + r.w * 0.5f;
         y = r.y + r.h * 0.5f;
     }
 
-    std::string folder_;
+    ty::TempFolder folder_{"ty-input"};
     std::unique_ptr<Orvane::Toppleyard::Game> game_;
     std::unique_ptr<DesktopInput> input_;
     int taps_ = 0;
@@ -117,7 +114,7 @@ protected:
 }  // namespace
 
 TEST_F(DesktopClick, ClickOnAButtonClicksItAndDoesNotTapTheWorld) {
-    auto& undo = dynamic_cast<ui::Button&>(Control("topBar/undoBtn"));
+    auto& undo = dynamic_cast<ty::ui::Button&>(Control("topBar/undoBtn"));
     int downs = 0, ups = 0, clicks = 0;
     undo.onPointerDown.Subscribe([&]() { ++downs; }, this);
     undo.onPointerUp.Subscribe([&]() { ++ups; }, this);
@@ -134,7 +131,7 @@ TEST_F(DesktopClick, ClickOnAButtonClicksItAndDoesNotTapTheWorld) {
 }
 
 TEST_F(DesktopClick, ReleaseAwayFromTheControlIsNoClick) {
-    auto& undo = dynamic_cast<ui::Button&>(Control("topBar/undoBtn"));
+    auto& undo = dynamic_cast<ty::ui::Button&>(Control("topBar/undoBtn"));
     int clicks = 0;
     undo.onClick.Subscribe([&]() { ++clicks; }, this);
     float x, y;
@@ -147,7 +144,7 @@ TEST_F(DesktopClick, ReleaseAwayFromTheControlIsNoClick) {
 }
 
 TEST_F(DesktopClick, ClickOnATogglesFlipsIt) {
-    auto& settings = dynamic_cast<ui::Toggle&>(Control("topBar/settingsBtn"));
+    auto& settings = dynamic_cast<ty::ui::Toggle&>(Control("topBar/settingsBtn"));
     const bool was = settings.isOn();
     float x, y;
     Centre(settings, x, y);
@@ -157,8 +154,8 @@ TEST_F(DesktopClick, ClickOnATogglesFlipsIt) {
 }
 
 TEST_F(DesktopClick, DragOnTheSliderSetsItsValue) {
-    auto& slider = dynamic_cast<ui::Slider&>(Control("timescale/slider"));
-    const ui::Rect r = slider.ScreenRect();
+    auto& slider = dynamic_cast<ty::ui::Slider&>(Control("timescale/slider"));
+    const ty::ui::Rect r = slider.ScreenRect();
     const float y = r.y + r.h * 0.5f;
     input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, r.x + r.w * 0.5f, y), 0);
     input_->HandleEvent(Motion(r.x + r.w + 50, y), 0.1);
@@ -172,16 +169,16 @@ TEST_F(DesktopClick, DragOnTheSliderSetsItsValue) {
 // A click on the room taps it once, with the pointer at that pixel counted from the
 // bottom left; a press on a card (no control) swallows it.
 TEST_F(DesktopClick, ClickOnEmptySpaceTapsTheWorld) {
-    ASSERT_EQ(ui::HitTest(game_->world(), 540, 900), nullptr);
+    ASSERT_EQ(ty::ui::HitTest(game_->world(), 540, 900), nullptr);
     Click(540, 900);
     EXPECT_EQ(taps_, 1);
     EXPECT_NEAR(game_->world().pointer().position.x, 540, 2.5f);
     EXPECT_NEAR(game_->world().pointer().position.y, 1920 - 900, 2.5f);
     EXPECT_FALSE(game_->world().pointer().down);
 
-    ui::Element& stats = *ui::FindControl(game_->world(), "playback/stats");
-    const ui::Rect r = stats.ScreenRect();
-    if (ui::IsVisible(stats)) {
+    ty::ui::Element& stats = *ty::ui::FindControl(game_->world(), "playback/stats");
+    const ty::ui::Rect r = stats.ScreenRect();
+    if (ty::ui::IsVisible(stats)) {
         Click(r.x + 10, r.y + 10);
         EXPECT_EQ(taps_, 1);
     }
@@ -193,7 +190,7 @@ TEST_F(DesktopClick, WhileAQuestionIsUpOnlyItsButtonsTakeClicks) {
     int yes = 0, no = 0;
     game_->controller().uiController->ShowNotificationYesNo([&] { ++yes; }, [&] { ++no; },
                                                             "Really?", "Question");
-    auto& undo = dynamic_cast<ui::Button&>(Control("topBar/undoBtn"));
+    auto& undo = dynamic_cast<ty::ui::Button&>(Control("topBar/undoBtn"));
     int clicks = 0;
     undo.onClick.Subscribe([&]() { ++clicks; }, this);
     float x, y;
@@ -213,7 +210,7 @@ TEST_F(DesktopClick, WhileAQuestionIsUpOnlyItsButtonsTakeClicks) {
 
 // Held still, then dragged: the phone turns and nothing is tapped.
 TEST_F(DesktopClick, HeldDragOnTheRoomLooksAround) {
-    Object* camera = game_->content().cameraObject;
+    ty::Object* camera = game_->content().cameraObject;
     const Vec3 before = camera->forward();
     input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 540, 900), 0);
     input_->HandleEvent(Motion(700, 900), PointerInput::kLookHoldSeconds + 0.1);
@@ -221,11 +218,11 @@ TEST_F(DesktopClick, HeldDragOnTheRoomLooksAround) {
     input_->Update(1.0f / 60);
     input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 800, 900), 1.0);
     EXPECT_EQ(taps_, 0);
-    EXPECT_GT(Length(camera->forward() - before), 0.1f);
+    EXPECT_GT(ty::Length(camera->forward() - before), 0.1f);
 }
 
 TEST_F(DesktopClick, KeysWalkAndStayInsideTheRoom) {
-    Object* camera = game_->content().cameraObject;
+    ty::Object* camera = game_->content().cameraObject;
     const Vec3 start = camera->position();
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
@@ -248,7 +245,7 @@ TEST_F(DesktopClick, TypingANameKeepsEveryCharacterAndEscLeavesTheField) {
     std::ostringstream out;
     Orvane::Toppleyard::ScenarioRunner runner(*game_, out);
     ASSERT_TRUE(runner.RunText("press topBar/saveBtn\nframes 1\n").ok);
-    auto& field = dynamic_cast<ui::InputField&>(Control("saveDialog/saveInput"));
+    auto& field = dynamic_cast<ty::ui::InputField&>(Control("saveDialog/saveInput"));
     field.SetText("");
     float x, y;
     Centre(field, x, y);
@@ -276,14 +273,16 @@ TEST_F(DesktopClick, TheOpenListScrollsByDragAndWheelAndCancelStaysReachable) {
     Orvane::Toppleyard::DominoLayout one;
     one.layout.resize(1);
     for (int i = 1; i <= 20; ++i) {
-        std::ofstream(folder_ + "/Track " + std::to_string(100 + i).substr(1) + ".scene")
+        std::ofstream(folder_.path() + "/Track " + std::to_string(100 + i).substr(1) + ".scene")
             << Orvane::Toppleyard::WriteLayoutText(one);
     }
     std::ostringstream out;
     Orvane::Toppleyard::ScenarioRunner runner(*game_, out);
     game_->controller().session->SetTitle("Before");
     auto open = [&]() { ASSERT_TRUE(runner.RunText("press topBar/loadBtn\nframes 20\n").ok); };
-    auto dialogShown = [&]() { return ui::FindControl(game_->world(), "openDialog/cancelBtn"); };
+    auto dialogShown = [&]() {
+        return ty::ui::FindControl(game_->world(), "openDialog/cancelBtn");
+    };
 
     open();
     float x, y;
@@ -294,8 +293,8 @@ TEST_F(DesktopClick, TheOpenListScrollsByDragAndWheelAndCancelStaysReachable) {
     EXPECT_EQ(game_->controller().session->GetTitle(), "Before");
 
     open();
-    const ui::Rect view = Control("openDialog/list").ScreenRect();
-    ui::Element& first = Control("openDialog/item/Track 01");
+    const ty::ui::Rect view = Control("openDialog/list").ScreenRect();
+    ty::ui::Element& first = Control("openDialog/item/Track 01");
     const float top = first.ScreenRect().y;
     // A drag that starts on an item scrolls; nothing opens.
     const float startY = view.y + view.h - 60, endY = view.y + 60;
@@ -313,7 +312,7 @@ TEST_F(DesktopClick, TheOpenListScrollsByDragAndWheelAndCancelStaysReachable) {
 
     // The wheel over the list scrolls it (down for a turn towards the user);
     // the phone stays where it is.
-    Object* camera = game_->content().cameraObject;
+    ty::Object* camera = game_->content().cameraObject;
     const Vec3 held = camera->position();
     const float before = first.ScreenRect().y;
     input_->HandleEvent(Wheel(540, view.y + view.h * 0.5f, 2), 1.3);
@@ -324,16 +323,16 @@ TEST_F(DesktopClick, TheOpenListScrollsByDragAndWheelAndCancelStaysReachable) {
 
     // At the end of the list the last track lies inside the area and opens.
     std::string lastName;
-    ui::Element* last = nullptr;
+    ty::ui::Element* last = nullptr;
     for (int i = 1; i <= 20; ++i) {
         const std::string name = "Track " + std::to_string(100 + i).substr(1);
-        ui::Element& item = Control(("openDialog/item/" + name).c_str());
+        ty::ui::Element& item = Control(("openDialog/item/" + name).c_str());
         if (!last || item.ScreenRect().y > last->ScreenRect().y) {
             last = &item;
             lastName = name;
         }
     }
-    const ui::Rect r = last->ScreenRect();
+    const ty::ui::Rect r = last->ScreenRect();
     EXPECT_GE(r.y, view.y);
     EXPECT_LE(r.y + r.h, view.y + view.h);
     Centre(*last, x, y);
@@ -347,4 +346,4 @@ TEST_F(DesktopClick, TheOpenListScrollsByDragAndWheelAndCancelStaysReachable) {
     EXPECT_GT(camera->position().y, held.y);
 }
 
-}  // namespace ty::app::testing
+}  // namespace Orvane::Toppleyard::app::testing

@@ -8,7 +8,7 @@
 #include "platform/Object.h"
 #include "platform/ar/SimulatedAr.h"
 
-namespace ty::app::testing {
+namespace Orvane::Toppleyard::app::testing {
 
 namespace {
 
@@ -39,8 +39,8 @@ int DifferingPixels(const Image& a, const Image& b, int threshold) {
 }
 
 // Pixels inside `outer` but outside `hole` that differ by more than `threshold`.
-int DifferingPixelsAround(const Image& a, const Image& b, const ui::Rect& outer,
-                          const ui::Rect& hole, int threshold) {
+int DifferingPixelsAround(const Image& a, const Image& b, const ty::ui::Rect& outer,
+                          const ty::ui::Rect& hole, int threshold) {
     int n = 0;
     for (int y = static_cast<int>(outer.y); y < static_cast<int>(outer.y + outer.h); ++y) {
         for (int x = static_cast<int>(outer.x); x < static_cast<int>(outer.x + outer.w); ++x) {
@@ -103,16 +103,16 @@ TEST_F(GameViewShot, ShowsTheBoardWhereTheSceneHolderIs) {
 TEST_F(GameViewShot, ShadowsSettingChangesTheImage) {
     PlaceBoard();
     // A few more dominoes beside the first, for a shadow worth seeing.
-    Object* board = game_->content().board;
+    ty::Object* board = game_->content().board;
     for (int i = 1; i <= 12; ++i) {
         game_->world().Instantiate(game_->content().domino, board,
                                    board->TransformPoint({0, 0, 0.024f * static_cast<float>(i)}),
                                    board->rotation());
     }
     game_->Frame(1.0f / 60);
-    game_->world().shadows = ShadowQuality::All;
+    game_->world().shadows = ty::ShadowQuality::All;
     const Image lit = Capture();
-    game_->world().shadows = ShadowQuality::None;
+    game_->world().shadows = ty::ShadowQuality::None;
     const Image unshadowed = Capture();
     EXPECT_FALSE(view_->lastScene().shadows.enabled);
     EXPECT_GT(DifferingPixels(lit, unshadowed, 24), 200);
@@ -122,11 +122,11 @@ TEST_F(GameViewShot, ShadowsSettingChangesTheImage) {
 // where it sits, and hiding the bar brings the room back.
 TEST_F(GameViewShot, DrawsShownPanelsOnly) {
     PlaceBoard();
-    auto* undo = ui::FindControl(game_->world(), "topBar/undoBtn");
+    auto* undo = ty::ui::FindControl(game_->world(), "topBar/undoBtn");
     ASSERT_NE(undo, nullptr);
-    const ui::Rect r = undo->ScreenRect();
+    const ty::ui::Rect r = undo->ScreenRect();
     const Image shown = Capture();
-    auto* bar = game_->content().uiRoot->FindDescendant("topBar")->GetComponent<ui::Panel>();
+    auto* bar = game_->content().uiRoot->FindDescendant("topBar")->GetComponent<ty::ui::Panel>();
     bar->Hide(true);
     game_->Frame(1.0f / 60);
     const Image hidden = Capture();
@@ -142,7 +142,7 @@ TEST_F(GameViewShot, DrawsTheOpenListOnlyInsideItsArea) {
     game_->content().ar->lightEstimation = false;
     auto writeTracks = [this](int from, int to) {
         for (int i = from; i <= to; ++i) {
-            std::ofstream(folder_ + "/Track " + std::to_string(100 + i).substr(1) + ".scene")
+            std::ofstream(folder_.path() + "/Track " + std::to_string(100 + i).substr(1) + ".scene")
                 << R"({"layout":[]})";
         }
     };
@@ -159,14 +159,14 @@ TEST_F(GameViewShot, DrawsTheOpenListOnlyInsideItsArea) {
     const Image few = shoot();
     writeTracks(6, 20);
     ASSERT_TRUE(runner.RunText("press topBar/loadBtn\nframes 1\n").ok);
-    const ui::Rect card = ui::FindControl(game_->world(), "openDialog")->ScreenRect();
-    ui::Rect list = ui::FindControl(game_->world(), "openDialog/list")->ScreenRect();
+    const ty::ui::Rect card = ty::ui::FindControl(game_->world(), "openDialog")->ScreenRect();
+    ty::ui::Rect list = ty::ui::FindControl(game_->world(), "openDialog/list")->ScreenRect();
     ASSERT_TRUE(runner.RunText("press openDialog/cancelBtn\nframes 30\n").ok);
     const Image many = shoot();
     list.w += 40;  // the margin to its right may show where the view lies
-    const ui::Rect screen{0, 0, 1080, 1920};
+    const ty::ui::Rect screen{0, 0, 1080, 1920};
     EXPECT_LT(DifferingPixelsAround(few, many, card, list, 30), 50);
     EXPECT_LT(DifferingPixelsAround(few, many, screen, card, 30), 50);
 }
 
-}  // namespace ty::app::testing
+}  // namespace Orvane::Toppleyard::app::testing

@@ -8,7 +8,7 @@
 #include "render/RenderTestContext.h"
 #include "scene/Scene.h"
 
-namespace ty::app::testing {
+namespace Orvane::Toppleyard::app::testing {
 namespace {
 
 float ColourDistance(const MeanColour& a, const MeanColour& b) {
@@ -19,16 +19,16 @@ float ColourDistance(const MeanColour& a, const MeanColour& b) {
 // its own, seen from close by.
 struct TwoDominoes {
     TwoDominoes() {
-        Object* eye = world.CreateObject("Main Camera");
+        ty::Object* eye = world.CreateObject("Main Camera");
         eye->SetPosition({0.0f, 0.09f, -0.16f});
         eye->LookAt({0.0f, 0.024f, 0.0f});
-        content.camera = eye->AddComponent<Camera>();
+        content.camera = eye->AddComponent<ty::Camera>();
         const float xs[2] = {-0.03f, 0.03f};
         for (int i = 0; i < 2; ++i) {
-            Object* body = world.CreateObject("Body");
+            ty::Object* body = world.CreateObject("Body");
             body->SetPositionAndRotation({xs[i], 0, 0}, StandingRotation(0));
-            renderers[i] = body->AddComponent<MeshRenderer>();
-            renderers[i]->mesh = MeshKind::Domino;
+            renderers[i] = body->AddComponent<ty::MeshRenderer>();
+            renderers[i]->mesh = ty::MeshKind::Domino;
             renderers[i]->material.color = {0.8f, 0.3f, 0.2f, 1};
         }
     }
@@ -37,9 +37,9 @@ struct TwoDominoes {
         return renderers[i]->object().position() + Vec3{0.004f, 0.034f, -0.00375f};
     }
 
-    World world;
+    ty::World world;
     Orvane::Toppleyard::SceneContent content;
-    MeshRenderer* renderers[2] = {};
+    ty::MeshRenderer* renderers[2] = {};
     SceneView view;
 };
 
@@ -51,8 +51,8 @@ using SceneViewImage = RenderTest;
 // the view meets: each looks as it does when both wear its material.
 TEST_F(SceneViewImage, DrawsEachDominoWithItsOwnMaterial) {
     TwoDominoes scene;
-    const Shading own[2] = {Shading::Matte, Shading::Wood};
-    auto dress = [&](Shading first, Shading second) {
+    const ty::Shading own[2] = {ty::Shading::Matte, ty::Shading::Wood};
+    auto dress = [&](ty::Shading first, ty::Shading second) {
         scene.renderers[0]->material.shading = first;
         scene.renderers[1]->material.shading = second;
         return scene.view.Build(scene.world, scene.content);
@@ -75,4 +75,4 @@ TEST_F(SceneViewImage, DrawsEachDominoWithItsOwnMaterial) {
     }
 }
 
-}  // namespace ty::app::testing
+}  // namespace Orvane::Toppleyard::app::testing

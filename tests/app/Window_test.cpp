@@ -5,7 +5,7 @@
 #include "app/render/DemoScene.h"
 #include "render/RenderTestContext.h"
 
-namespace ty::app::testing {
+namespace Orvane::Toppleyard::app::testing {
 
 using WindowPresent = RenderTest;
 
@@ -14,7 +14,7 @@ TEST_F(WindowPresent, ContextIsCoreProfileAtLeast33) {
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
     glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
-    EXPECT_GE(major * 10 + minor, 33) << window_->GlDescription();
+    EXPECT_GE(major * 10 + minor, 33) << context_->window().GlDescription();
     EXPECT_NE(mask & GL_CONTEXT_CORE_PROFILE_BIT, 0);
 }
 
@@ -22,9 +22,9 @@ TEST_F(WindowPresent, ContextIsCoreProfileAtLeast33) {
 TEST_F(WindowPresent, BlitScalesTheImageIntoTheWindow) {
     RenderScene scene = MakeDemoScene(50);
     Image image = RenderImage(scene);
-    window_->BlitToScreen(*target_);
+    context_->window().BlitToScreen(*target_);
     int w = 0, h = 0;
-    window_->DrawableSize(w, h);
+    context_->window().DrawableSize(w, h);
     ASSERT_GT(w, 0);
     const float points[][2] = {{0.5f, 0.5f}, {0.25f, 0.8f}, {0.7f, 0.1f}};
     for (const auto& pt : points) {
@@ -37,8 +37,8 @@ TEST_F(WindowPresent, BlitScalesTheImageIntoTheWindow) {
         EXPECT_NEAR(px[1], expected.g, 25.0f);
         EXPECT_NEAR(px[2], expected.b, 25.0f);
     }
-    window_->Swap();
+    context_->window().Swap();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-}  // namespace ty::app::testing
+}  // namespace Orvane::Toppleyard::app::testing

@@ -4,6 +4,7 @@
 
 #include "platform/World.h"
 #include "platform/ar/SimulatedAr.h"
+#include "scene/Scene.h"
 
 namespace Orvane::ARUtils {
 namespace {
@@ -110,6 +111,7 @@ struct RoomRig {
         ty::Object* ar = world.CreateObject("AR");
         session = ar->AddComponent<ty::ar::SimulatedArSession>();
         session->camera = camera;
+        session->room = Toppleyard::LivingRoom();
         hitTest = ar->AddComponent<ARHitTest>();
         hitTest->raycastManager = session;
         world.EndCreation();

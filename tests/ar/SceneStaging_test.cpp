@@ -188,7 +188,8 @@ TEST(AdjustScene, APressWithTheCentreOnTheTrackLeavesTheBoardWhereItWas) {
     const Vec3 eye{0.1f, 1.35f, -1.2f};
     auto aimAt = [&](std::size_t domino) {
         ASSERT_LT(domino, board.dominoObjects.size());
-        const Vec3 face = board.dominoObjects[domino]->position() + Vec3{0, kDominoHeight / 2, 0};
+        const Vec3 face =
+            board.dominoObjects[domino]->position() + Vec3{0, kDominoSize.height / 2, 0};
         rig.game().SetCamera(eye, face);
         rig.Frames(2);
     };

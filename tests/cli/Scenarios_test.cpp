@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/Files.h"
+
 namespace {
 
 struct Outcome {
@@ -18,11 +20,11 @@ struct Outcome {
 };
 
 Outcome RunScenario(const std::string& name) {
-    std::string folder =
-        (std::filesystem::temp_directory_path() / "toppleyard-scenario-XXXXXX").string();
-    if (!::mkdtemp(folder.data())) return {};
-    const std::string cmd = std::string(TOPPLEYARD_BIN) + " --data-dir '" + folder + "' script '" +
-                            TOPPLEYARD_SOURCE_DIR + "/tests/scenarios/" + name + "' 2>&1";
+    const ty::TempFolder folder("toppleyard-scenario");
+    if (folder.path().empty()) return {};
+    const std::string cmd = std::string(TOPPLEYARD_BIN) + " --data-dir '" + folder.path() +
+                            "' script '" + TOPPLEYARD_SOURCE_DIR + "/tests/scenarios/" + name +
+                            "' 2>&1";
     Outcome o;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
         std::array<char, 4096> buf{};
@@ -30,8 +32,6 @@ Outcome RunScenario(const std::string& name) {
         const int status = ::pclose(p);
         o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
     return o;
 }
 

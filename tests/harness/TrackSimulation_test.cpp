@@ -97,8 +97,9 @@ TEST(GameChain, StallIsReportedWhereTheChainBreaks) {
 }
 
 TEST(TrackSimulation, RefusesMissingAndCorruptFiles) {
-    const std::string dir = (std::filesystem::temp_directory_path() / "ty-sim-files").string();
-    std::filesystem::create_directories(dir);
+    const ty::TempFolder folder("ty-sim-files");
+    const std::string& dir = folder.path();
+    ASSERT_FALSE(dir.empty());
     const std::string corrupt = dir + "/corrupt.scene";
     ASSERT_TRUE(ty::WriteFileAtomic(corrupt, "{\"layout\": [1, 2").ok);
     const std::string empty = dir + "/empty.scene";
@@ -108,7 +109,6 @@ TEST(TrackSimulation, RefusesMissingAndCorruptFiles) {
         EXPECT_FALSE(sim.ok) << path;
         EXPECT_NE(sim.error.find(path), std::string::npos) << sim.error;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

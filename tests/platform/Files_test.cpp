@@ -13,14 +13,6 @@ namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
 protected:
-    FilesTest() {
-        dir = fs::temp_directory_path() /
-              ("ty_files_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~FilesTest() override { fs::remove_all(dir); }
     std::string Path(const char* name) const { return (dir / name).string(); }
     void Put(const char* name, const std::string& bytes) const {
         std::ofstream(dir / name, std::ios::binary) << bytes;
@@ -31,7 +23,8 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    fs::path dir;
+    TempFolder folder{"ty-files"};
+    fs::path dir = folder.path();
 };
 
 TEST_F(FilesTest, AtomicWriteReplacesContentAndLeavesNoTemporaryFile) {
@@ -103,6 +96,61 @@ TEST_F(FilesTest, EnsureDirectoryCreatesParentsAndRejectsAFile) {
     EXPECT_TRUE(fs::is_directory(dir / "x/y/z"));
     Put("file", "");
     EXPECT_FALSE(EnsureDirectory(Path("file")));
+}
+
+TEST(TempFolder, EachIsFreshAndEmptyAndGoesWithWhatItHolds) {
+    std::string path;
+    TempFolder elsewhere("ty-temp-outside");
+    const fs::path target = fs::path(elsewhere.path()) / "target";
+    std::ofstream(target) << "not ours";
+    fs::permissions(target, fs::perms::owner_read);
+    {
+        const TempFolder a("ty-temp"), b("ty-temp");
+        ASSERT_FALSE(a.path().empty());
+        ASSERT_FALSE(b.path().empty());
+        EXPECT_NE(a.path(), b.path());
+        EXPECT_EQ(fs::path(a.path()).parent_path(), fs::temp_directory_path());
+        EXPECT_EQ(fs::path(a.path()).filename().string().rfind("ty-temp-", 0), 0u);
+        EXPECT_TRUE(fs::is_directory(a.path()));
+        EXPECT_TRUE(fs::is_empty(a.path()));
+        EXPECT_EQ(a.File("x.json"), a.path() + "/x.json");
+        path = a.path();
+        // A folder without rights, a file in it, and a link to a file outside.
+        fs::create_directories(fs::path(path) / "locked");
+        std::ofstream(a.File("locked/inside")) << "data";
+        fs::permissions(fs::path(path) / "locked", fs::perms::none);
+        fs::create_symlink(target, a.File("link"));
+    }
+    EXPECT_FALSE(fs::exists(path));
+    // What the link pointed to is neither removed nor given rights.
+    ASSERT_TRUE(fs::exists(target));
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read);
+}
+
+TEST(TempFolder, OneOwnerRemovesItUnlessKept) {
+    TempFolder a("ty-temp");
+    const std::string first = a.path();
+    TempFolder b(std::move(a));
+    EXPECT_TRUE(a.path().empty());
+    EXPECT_EQ(b.path(), first);
+    { TempFolder gone(std::move(b)); }
+    EXPECT_FALSE(fs::exists(first));
+
+    TempFolder x("ty-temp"), y("ty-temp");
+    const std::string px = x.path(), py = y.path();
+    x = std::move(y);
+    EXPECT_FALSE(fs::exists(px));
+    EXPECT_EQ(x.path(), py);
+    EXPECT_TRUE(fs::exists(py));
+
+    std::string kept;
+    {
+        TempFolder k("ty-temp");
+        k.Keep();
+        kept = k.path();
+    }
+    EXPECT_TRUE(fs::is_directory(kept));
+    fs::remove_all(kept);
 }
 
 }  // namespace

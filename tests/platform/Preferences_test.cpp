@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 namespace ty {
@@ -14,18 +15,10 @@ namespace fs = std::filesystem;
 
 class PreferencesTest : public ::testing::Test {
 protected:
-    PreferencesTest() {
-        dir = fs::temp_directory_path() /
-              ("ty_prefs_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        path = (dir / "prefs.json").string();
-        log.SetEcho(false);
-    }
-    ~PreferencesTest() override { fs::remove_all(dir); }
-    fs::path dir;
-    std::string path;
+    PreferencesTest() { log.SetEcho(false); }
+    TempFolder folder{"ty-prefs"};
+    fs::path dir = folder.path();
+    std::string path = folder.File("prefs.json");
     Log log;
 };
 

@@ -52,8 +52,8 @@ protected:
 
 TEST_F(SequenceTest, OneSecondOfSixtiethsEndsOnFrameSixty) {
     Probe game, real;
-    host->StartSequence(GameWait(&world, &game, 1.0));
-    host->StartSequence(RealWait(&world, &real, 1.0));
+    host->RunSequence(GameWait(&world, &game, 1.0));
+    host->RunSequence(RealWait(&world, &real, 1.0));
     Frames(59);
     EXPECT_EQ(game.endFrame, 0u);
     EXPECT_EQ(real.endFrame, 0u);
@@ -64,8 +64,8 @@ TEST_F(SequenceTest, OneSecondOfSixtiethsEndsOnFrameSixty) {
 
 TEST_F(SequenceTest, GameWaitStopsAtTimeScaleZeroRealWaitDoesNot) {
     Probe game, real;
-    host->StartSequence(GameWait(&world, &game, 0.5));
-    host->StartSequence(RealWait(&world, &real, 0.5));
+    host->RunSequence(GameWait(&world, &game, 0.5));
+    host->RunSequence(RealWait(&world, &real, 0.5));
     world.time().timeScale = 0;
     Frames(120);
     EXPECT_EQ(game.endFrame, 0u);
@@ -84,7 +84,7 @@ Sequence EveryFrame(World* w, std::vector<std::uint64_t>* frames) {
 
 TEST_F(SequenceTest, NextFrameResumesOncePerFrame) {
     std::vector<std::uint64_t> frames;
-    host->StartSequence(EveryFrame(&world, &frames));
+    host->RunSequence(EveryFrame(&world, &frames));
     Frames(3);
     EXPECT_EQ(frames, (std::vector<std::uint64_t>{1, 2, 3}));
 }
@@ -96,7 +96,7 @@ TEST_F(SequenceTest, NextFrameStartedInUpdateEndsNextFrame) {
     public:
         std::vector<std::uint64_t>* frames = nullptr;
         void Update() override {
-            if (world().time().frame == 2) StartSequence(EveryFrame(&world(), frames));
+            if (world().time().frame == 2) RunSequence(EveryFrame(&world(), frames));
         }
     };
     std::vector<std::uint64_t> frames;
@@ -116,7 +116,7 @@ TEST_F(SequenceTest, NextPhysicsStepResumesAfterEachStep) {
     std::vector<std::uint64_t> stepsSeen;
     std::uint64_t stepsRun = 0;
     world.physicsStep = [&](float) { ++stepsRun; };
-    host->StartSequence(PhysicsSteps(&world, &stepsSeen, 6));
+    host->RunSequence(PhysicsSteps(&world, &stepsSeen, 6));
     Frames(2);
     // Steps 1..4 run in the first frame, 5..8 in the second; the sequence sees
     // each one right after it ran.
@@ -125,7 +125,7 @@ TEST_F(SequenceTest, NextPhysicsStepResumesAfterEachStep) {
 
     std::vector<std::uint64_t> paused;
     world.time().timeScale = 0;
-    host->StartSequence(PhysicsSteps(&world, &paused, 1));
+    host->RunSequence(PhysicsSteps(&world, &paused, 1));
     Frames(5);
     EXPECT_TRUE(paused.empty());
 }
@@ -147,7 +147,7 @@ TEST_F(SequenceTest, OwnerGoneOrInactiveEndsSequenceAndRunsLocalDestructors) {
         Object* parent = w.CreateObject("parent");
         auto* h = w.CreateObject("h", parent)->AddComponent<Host>();
         Probe p;
-        SequenceId id = h->StartSequence(Guarded(&w, &p));
+        SequenceId id = h->RunSequence(Guarded(&w, &p));
         ASSERT_NE(id, 0u);
         for (int i = 0; i < 7; ++i) w.Frame(kFrame);
         const int before = p.resumed;
@@ -180,11 +180,11 @@ TEST_F(SequenceTest, OwnerGoneOrInactiveEndsSequenceAndRunsLocalDestructors) {
 TEST_F(SequenceTest, InactiveOrDisabledComponentCannotStartSequences) {
     Probe p;
     host->SetEnabled(false);
-    EXPECT_EQ(host->StartSequence(Guarded(&world, &p)), 0u);
+    EXPECT_EQ(host->RunSequence(Guarded(&world, &p)), 0u);
     host->SetEnabled(true);
     host->object().SetActive(false);
     Probe q;
-    EXPECT_EQ(host->StartSequence(Guarded(&world, &q)), 0u);
+    EXPECT_EQ(host->RunSequence(Guarded(&world, &q)), 0u);
     EXPECT_EQ(world.scheduler().RunningCount(), 0u);
     host->object().SetActive(true);
     for (int i = 0; i < 30; ++i) world.Frame(kFrame);
@@ -224,7 +224,7 @@ TEST_F(SequenceTest, SequenceEndingItsOwnLifeIsSafe) {
         World w;
         auto* h = w.CreateObject("h")->AddComponent<Host>();
         Probe p;
-        h->StartSequence(make(h, &p));
+        h->RunSequence(make(h, &p));
         for (int i = 0; i < 4; ++i) w.Frame(kFrame);
         EXPECT_EQ(p.resumed, 1);
         EXPECT_TRUE(p.localDestroyed);
@@ -241,13 +241,13 @@ Sequence Child(std::vector<std::string>* log) {
 Sequence Parent(Host* self, std::vector<std::string>* log) {
     co_await NextFrame{};
     log->push_back("parent before");
-    self->StartSequence(Child(log));
+    self->RunSequence(Child(log));
     log->push_back("parent after");
 }
 
 TEST_F(SequenceTest, SequenceStartedInsideAnotherRunsAtOnceToItsFirstWait) {
     std::vector<std::string> log;
-    host->StartSequence(Parent(host, &log));
+    host->RunSequence(Parent(host, &log));
     Frames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"parent before", "child runs", "parent after"}));
     Frames(1);
@@ -261,7 +261,7 @@ Sequence NoWait(Probe* p) {
 
 TEST_F(SequenceTest, SequenceWithoutWaitFinishesInStart) {
     Probe p;
-    EXPECT_EQ(host->StartSequence(NoWait(&p)), 0u);
+    EXPECT_EQ(host->RunSequence(NoWait(&p)), 0u);
     EXPECT_EQ(p.resumed, 1);
     EXPECT_EQ(world.scheduler().RunningCount(), 0u);
 }
@@ -271,7 +271,7 @@ TEST_F(SequenceTest, WorldShutdownEndsRunningSequences) {
     {
         World w;
         auto* h = w.CreateObject("h")->AddComponent<Host>();
-        h->StartSequence(Guarded(&w, &p));
+        h->RunSequence(Guarded(&w, &p));
         w.Frame(kFrame);
     }
     EXPECT_TRUE(p.localDestroyed);

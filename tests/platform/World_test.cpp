@@ -207,7 +207,7 @@ public:
     void Start() override { j->push_back("start"); }
     void Update() override {
         j->push_back("update");
-        StartSequence(Seq(j));
+        RunSequence(Seq(j));
         world().tweens().Value(nullptr, 0, 1, 10, [this](float) { j->push_back("tween"); });
         world().Destroy(&object());
     }
@@ -239,7 +239,7 @@ TEST(WorldFrame, SequencesRunAfterUpdatesAndBeforeTweens) {
     public:
         std::vector<std::string>* j = nullptr;
         void Start() override {
-            StartSequence(Run(j));
+            RunSequence(Run(j));
             world().tweens().Value(nullptr, 0, 1, 10, [this](float) { j->push_back("tween"); });
         }
         void Update() override { j->push_back("update"); }

@@ -53,7 +53,7 @@ TEST(BuildBoardPresets, StartAtTheOriginHeadingAheadWithTopplingSpacing) {
         for (const Domino& d : run) {
             const float gap = ty::Length(d.p - prev);
             EXPECT_GT(gap, 0.0185f);
-            EXPECT_LT(gap, 0.5f * kDominoHeight);
+            EXPECT_LT(gap, 0.5f * kDominoSize.height);
             prev = d.p;
         }
         const Vec3 ahead = Rotate(run.back().r, Vec3::Forward());

@@ -4,7 +4,7 @@
 
 #include "app/render/ColourTemperature.h"
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 namespace {
 
 TEST(CameraMath, TargetLandsInTheCentreAndRaysRoundTrip) {
@@ -51,4 +51,4 @@ TEST(ColourTemperature, NeutralAtDaylightWarmBelowCoolAbove) {
 }
 
 }  // namespace
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

@@ -5,7 +5,7 @@
 
 #include "RenderTestContext.h"
 
-namespace ty::app::testing {
+namespace Orvane::Toppleyard::app::testing {
 
 using DemoScreenshot = RenderTest;
 
@@ -42,7 +42,7 @@ TEST_F(DemoScreenshot, WritesPngOfTheToolMarks) {
         d.colour = Rgba{0.3f, 0.75f, 1.0f, 0.45f};
         scene.previewDominoes.push_back(d);
     }
-    Pose end{last.position + ahead * 0.34f, LookRotation(ahead)};
+    ty::Pose end{last.position + ahead * 0.34f, LookRotation(ahead)};
     scene.arrows.push_back({end, {1.0f, 0.75f, 0.2f, 0.9f}, 0.1f});
     scene.floorCursor = {true, {{0.25f, 0.0f, -0.3f}, Quat::Identity()}, 0.05f, {1, 1, 1, 0.9f}};
     scene.placementMarker = {
@@ -55,4 +55,4 @@ TEST_F(DemoScreenshot, WritesPngOfTheToolMarks) {
     ASSERT_TRUE(SavePng(image, path.string(), &error)) << error;
 }
 
-}  // namespace ty::app::testing
+}  // namespace Orvane::Toppleyard::app::testing

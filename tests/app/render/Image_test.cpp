@@ -14,7 +14,7 @@
 
 #include <filesystem>
 
-namespace ty::app {
+namespace Orvane::Toppleyard::app {
 namespace {
 
 TEST(SavePng, WritesPixelsTopRowFirst) {
@@ -49,4 +49,4 @@ TEST(SavePng, RefusesEmptyImagesAndUnwritablePaths) {
 }
 
 }  // namespace
-}  // namespace ty::app
+}  // namespace Orvane::Toppleyard::app

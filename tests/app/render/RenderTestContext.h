@@ -7,30 +7,29 @@
 #include <memory>
 #include <string>
 
-#include "app/Window.h"
+#include "app/OffscreenContext.h"
 #include "app/render/CameraMath.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/Renderer.h"
+#include "scene/Scene.h"
 
-namespace ty::app::testing {
+namespace Orvane::Toppleyard::app::testing {
 
 class RenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (window_ != nullptr) return;
-        WindowOptions options;
-        options.visible = false;
-        WindowResult result = Window::Create(options);
-        window_ = std::move(result.window);
-        error_ = result.error;
-        if (window_ == nullptr) return;
-        renderer_ = Renderer::Create(&error_);
+        if (context_ != nullptr) return;
+        context_ = std::make_unique<OffscreenContext>();
+        error_ = context_->error();
+        if (!context_->ok()) return;
+        renderer_ = Renderer::Create(Orvane::Toppleyard::LivingRoom(),
+                                     Orvane::Toppleyard::kDominoBodySize, &error_);
         target_ = std::make_unique<RenderTarget>(1080, 1920, 4);
     }
 
     void SetUp() override {
         // A machine without GL is a failure here, never a skip.
-        ASSERT_NE(window_, nullptr) << "no GL context: " << error_;
+        ASSERT_TRUE(context_->ok()) << "no GL context: " << error_;
         ASSERT_NE(renderer_, nullptr) << "renderer failed: " << error_;
         ASSERT_TRUE(target_->Valid());
     }
@@ -44,7 +43,8 @@ protected:
         return WorldToScreen(scene.camera, world, target_->Width(), target_->Height());
     }
 
-    static inline std::unique_ptr<Window> window_;
+    // Declared first: the context outlives what was made in it.
+    static inline std::unique_ptr<OffscreenContext> context_;
     static inline std::unique_ptr<Renderer> renderer_;
     static inline std::unique_ptr<RenderTarget> target_;
     static inline std::string error_;
@@ -69,4 +69,4 @@ inline MeanColour Sample(const Image& image, float x, float y, int r = 2) {
     return m;
 }
 
-}  // namespace ty::app::testing
+}  // namespace Orvane::Toppleyard::app::testing

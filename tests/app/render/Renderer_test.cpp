@@ -6,7 +6,7 @@
 #include "RenderTestContext.h"
 #include "app/render/DemoScene.h"
 
-namespace ty::app::testing {
+namespace Orvane::Toppleyard::app::testing {
 namespace {
 
 constexpr float kDominoMid = 0.024f;
@@ -168,7 +168,7 @@ TEST_F(RendererImage, FloorMarksShowWhereTheyArePut) {
         std::function<void(RenderScene&)> add;
         Vec3 look;  // a floor point the mark covers
     };
-    Pose at{{0.0f, 0.0f, 0.0f}, Quat::Identity()};
+    ty::Pose at{{0.0f, 0.0f, 0.0f}, Quat::Identity()};
     const Case cases[] = {
         {"cursor",
          [&](RenderScene& s) {
@@ -230,4 +230,4 @@ TEST_F(RendererImage, GlCallsDoNotGrowWithTheNumberOfDominoes) {
     EXPECT_EQ(few.bufferUploads, many.bufferUploads);
 }
 
-}  // namespace ty::app::testing
+}  // namespace Orvane::Toppleyard::app::testing

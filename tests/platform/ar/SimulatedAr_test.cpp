@@ -9,6 +9,30 @@
 namespace ty::ar {
 namespace {
 
+// The room the cases look at: a 6 m x 5 m floor under a 2.6 m ceiling, a sofa against
+// the far wall and a coffee table whose top is a detectable surface.
+RoomGeometry TestRoom() {
+    RoomGeometry room;
+    room.floorName = "Floor";
+    room.floorMin = {-3.0f, 0.0f, -2.0f};
+    room.floorMax = {3.0f, 0.0f, 3.0f};
+    room.wallHeight = 2.6f;
+    const Rgba grey{0.5f, 0.5f, 0.5f};
+    const RoomBox tableTop{{2.0f, 0.42f, 1.0f}, {0.9f, 0.05f, 0.6f}, grey};
+    room.furniture = {
+        {"Sofa",
+         {
+             {{0.4f, 0.22f, 2.55f}, {2.1f, 0.28f, 0.85f}, grey},  // base
+             {{0.4f, 0.40f, 2.50f}, {1.8f, 0.10f, 0.70f}, grey},  // seat
+             {{0.4f, 0.62f, 2.88f}, {2.1f, 0.55f, 0.22f}, grey},  // back
+         }},
+        {"CoffeeTable", {tableTop}},
+    };
+    const Vec3 top = tableTop.center + Vec3{0, tableTop.size.y * 0.5f, 0};
+    room.surfaces = {{"CoffeeTableTop", top, tableTop.size.x, tableTop.size.z, 1, 0}};
+    return room;
+}
+
 // A phone in the simulated room, looking wherever a case says.
 struct ArRig {
     World world;
@@ -21,6 +45,7 @@ struct ArRig {
         camera = cam->AddComponent<Camera>();
         session = world.CreateObject("AR")->AddComponent<SimulatedArSession>();
         session->camera = camera;
+        session->room = TestRoom();
         world.EndCreation();
     }
     void Look(Vec3 from, Vec3 at) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
+
 namespace ty {
 namespace {
 
@@ -251,9 +253,10 @@ TEST(AudioManagerDevice, FailedOpenLeavesAWorkingHeadlessManager) {
 }
 
 TEST(AudioManagerWav, WritesAHeaderAndTheRequestedLength) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ty_audio_wav_test";
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "chime.wav").string();
+    const TempFolder folder("ty-audio-wav");
+    const std::filesystem::path dir = folder.path();
+    ASSERT_FALSE(folder.path().empty());
+    const std::string path = folder.File("chime.wav");
     AudioManager audio;
     audio.RegisterDefaultSounds();
     audio.PlayGroup("DominoesToppled", 1.0f);
@@ -268,7 +271,6 @@ TEST(AudioManagerWav, WritesAHeaderAndTheRequestedLength) {
 
     EXPECT_FALSE(audio.WriteWav((dir / "missing" / "x.wav").string(), 0.1f));
     EXPECT_FALSE(audio.WriteWav(path, std::nanf("")));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
