@@ -1,5 +1,4 @@
-// The board's track flows: save, open and new, with the question about
-// unsaved changes first.
+#include "tracks/TrackFlows.h"
 
 #include "board/DominoPlacer.h"
 #include "board/DominoSession.h"
@@ -21,13 +20,15 @@ bool HasUnsavedChanges(SceneController* c) {
 }
 }  // namespace
 
-void DominoPlacer::SaveTrack() {
+void TrackFlows::SaveTrack() {
+    SceneController* controller = board_.controller;
     if (controller && controller->tool) controller->tool->SetMode(ToolMode::NONE);
     SaveLoad* storage = controller ? controller->saveLoad : nullptr;
-    if (storage) storage->SaveTrack(WriteLayoutText(currentLayout));
+    if (storage) storage->SaveTrack(WriteLayoutText(board_.currentLayout));
 }
 
-void DominoPlacer::LoadTrack() {
+void TrackFlows::LoadTrack() {
+    SceneController* controller = board_.controller;
     if (!HasUnsavedChanges(controller) || !controller->uiController) {
         LoadTrackConfirm();
         return;
@@ -37,30 +38,33 @@ void DominoPlacer::LoadTrack() {
                                                     kSaveFirstMessage, kSaveFirstTitle);
 }
 
-void DominoPlacer::LoadTrackConfirm() {
+void TrackFlows::LoadTrackConfirm() {
+    SceneController* controller = board_.controller;
     if (controller && controller->tool) controller->tool->SetMode(ToolMode::NONE);
     SaveLoad* storage = controller ? controller->saveLoad : nullptr;
     if (storage) storage->LoadTrack([this](const std::string& data) { LoadTrackCallback(data); });
 }
 
-void DominoPlacer::LoadTrackCallback(const std::string& data) {
+void TrackFlows::LoadTrackCallback(const std::string& data) {
+    SceneController* controller = board_.controller;
     // Parsed before the board is touched: a text that is not a layout leaves
     // the board and both stacks as they were.
     auto read = ReadLayoutText(data);
     if (!read.ok || read.layout.layout.empty()) {
         ShowTrackProblem(
-            world(), "Cannot Open Track",
+            board_.world(), "Cannot Open Track",
             read.ok ? "The track holds no domino." : "The track is damaged: " + read.error);
         return;
     }
-    ClearObjects();
-    ClearLayout();
-    currentLayout = std::move(read.layout);
-    StartSpawnPass(0, true, false);
+    board_.ClearObjects();
+    board_.ClearLayout();
+    board_.currentLayout = std::move(read.layout);
+    board_.spawner_.StartSpawnPass(0, true, false);
     if (controller && controller->session) controller->session->SetUnsavedChanges(false);
 }
 
-void DominoPlacer::NewTrack() {
+void TrackFlows::NewTrack() {
+    SceneController* controller = board_.controller;
     if (!HasUnsavedChanges(controller) || !controller->uiController) {
         NewTrackConfirm();
         return;
@@ -70,8 +74,9 @@ void DominoPlacer::NewTrack() {
                                                     kSaveFirstMessage, kSaveFirstTitle);
 }
 
-void DominoPlacer::NewTrackConfirm() {
-    ClearBoard();
+void TrackFlows::NewTrackConfirm() {
+    SceneController* controller = board_.controller;
+    board_.ClearBoard();
     if (controller && controller->tool) controller->tool->UpdateMode();
     if (controller && controller->session) {
         controller->session->SetUnsavedChanges(false);

@@ -1,5 +1,4 @@
-// The board's dispatch of building tools: opening the tool of the current
-// mode at the end of the track, and appending what a tool confirms.
+#include "board/ToolDispatcher.h"
 
 #include "ar/UIWorldSpace.h"
 #include "board/DominoPlacer.h"
@@ -12,7 +11,6 @@
 #include "tools/ProceduralPlacer.h"
 #include "tools/SplinePlacer.h"
 #include "tools/SplineTemplates.h"
-#include "tools/ToolManager.h"
 
 namespace Orvane::Toppleyard {
 
@@ -20,22 +18,24 @@ namespace {
 constexpr float kAppendLoopDelay = 0.05f;
 }
 
-void DominoPlacer::DestroyTempCurve() {
+void ToolDispatcher::DestroyTempCurve() {
+    ty::Object*& tempCurve = board_.tempCurve;
     if (tempCurve && !tempCurve->destroyed()) {
         // The tool's preview copies go back to the pool first; destroyed with
         // the tool, they would be made anew by the next one.
-        world().pool().DespawnDescendants(*tempCurve);
-        world().Destroy(tempCurve);
+        board_.world().pool().DespawnDescendants(*tempCurve);
+        board_.world().Destroy(tempCurve);
     }
     tempCurve = nullptr;
 }
 
-void DominoPlacer::HandleToolModeChange(ToolMode /*oldMode*/, ToolMode newMode) {
-    if (tempCurve && !tempCurve->destroyed()) {
-        world().log().Info("Remove old tool");
+void ToolDispatcher::HandleToolModeChange(ToolMode /*oldMode*/, ToolMode newMode) {
+    SceneController* controller = board_.controller;
+    if (board_.tempCurve && !board_.tempCurve->destroyed()) {
+        board_.world().log().Info("Remove old tool");
         DestroyTempCurve();
     }
-    tempCurve = nullptr;
+    board_.tempCurve = nullptr;
     SplineTemplates* t = controller ? controller->templates : nullptr;
     switch (newMode) {
         case ToolMode::NONE:
@@ -82,53 +82,60 @@ void DominoPlacer::HandleToolModeChange(ToolMode /*oldMode*/, ToolMode newMode) 
     }
 }
 
-void DominoPlacer::EnterSplineMode(ty::SplineUser* spline) {
-    if (!splinePlacer) return;
-    tempCurve = world().Instantiate(*splinePlacer, &object(), GetLastDomPosition(true),
-                                    GetLastDomRotation(true));
-    if (auto* placer = tempCurve->GetComponentInChildren<SplinePlacer>(true))
+void ToolDispatcher::EnterSplineMode(ty::SplineUser* spline) {
+    if (!board_.splinePlacer) return;
+    board_.tempCurve = board_.world().Instantiate(*board_.splinePlacer, &board_.object(),
+                                                  board_.GetLastDomPosition(true),
+                                                  board_.GetLastDomRotation(true));
+    if (auto* placer = board_.tempCurve->GetComponentInChildren<SplinePlacer>(true))
         placer->spline = spline;
 }
 
-void DominoPlacer::DrawSmoothLine() {
+void ToolDispatcher::DrawSmoothLine() {
     DrawEditableCurve();
-    if (!tempCurve) return;
-    if (auto* editor = tempCurve->GetComponentInChildren<CurveEditor>(true))
+    if (!board_.tempCurve) return;
+    if (auto* editor = board_.tempCurve->GetComponentInChildren<CurveEditor>(true))
         editor->skipPhase2 = true;
 }
 
-void DominoPlacer::DrawEditableCurve() {
+void ToolDispatcher::DrawEditableCurve() {
+    SceneController* controller = board_.controller;
     SplineTemplates* t = controller ? controller->templates : nullptr;
     if (!t || !t->curveEditable) return;
-    tempCurve = world().Instantiate(*t->curveEditable, &object(), GetLastDomPosition(true),
-                                    GetLastDomRotation(true));
+    board_.tempCurve = board_.world().Instantiate(*t->curveEditable, &board_.object(),
+                                                  board_.GetLastDomPosition(true),
+                                                  board_.GetLastDomRotation(true));
 }
 
-void DominoPlacer::DrawProcedural() {
-    if (!proceduralPlacer) return;
-    tempCurve = world().Instantiate(*proceduralPlacer, &object(), GetLastDomPosition(true),
-                                    GetLastDomRotation(true));
+void ToolDispatcher::DrawProcedural() {
+    if (!board_.proceduralPlacer) return;
+    board_.tempCurve = board_.world().Instantiate(*board_.proceduralPlacer, &board_.object(),
+                                                  board_.GetLastDomPosition(true),
+                                                  board_.GetLastDomRotation(true));
 }
 
-void DominoPlacer::ConfirmSpline(ty::SplineUser* spline) {
+void ToolDispatcher::ConfirmSpline(ty::SplineUser* spline) {
+    SceneController* controller = board_.controller;
     if (controller && controller->patterns && spline) {
-        LayoutDominoes(controller->patterns->GetSpline(*spline));
+        board_.history_.LayoutDominoes(controller->patterns->GetSpline(*spline));
     } else {
-        LayoutDominoes({});
+        board_.history_.LayoutDominoes({});
     }
-    StartSpawnPass(kAppendLoopDelay, false, false);
+    board_.spawner_.StartSpawnPass(kAppendLoopDelay, false, false);
     DestroyTempCurve();
     EnterSplineMode(spline);
 }
 
-void DominoPlacer::ConfirmProcedural(std::vector<Domino> D) {
-    LayoutDominoes(std::move(D));
-    StartSpawnPass(kAppendLoopDelay, false, false);
+void ToolDispatcher::ConfirmProcedural(std::vector<Domino> D) {
+    board_.history_.LayoutDominoes(std::move(D));
+    board_.spawner_.StartSpawnPass(kAppendLoopDelay, false, false);
     DestroyTempCurve();
     DrawProcedural();
 }
 
-void DominoPlacer::PlaceTempCurve() {
+void ToolDispatcher::PlaceTempCurve() {
+    SceneController* controller = board_.controller;
+    ty::Object* tempCurve = board_.tempCurve;
     if (!tempCurve) return;
     tempCurve->SetPositionAndRotation({0, 0, 0}, Quat::Identity());
     auto* computer = tempCurve->GetComponentInChildren<ty::SplineComputer>(true);
@@ -138,20 +145,20 @@ void DominoPlacer::PlaceTempCurve() {
     if (computer) computer->RebuildImmediate();
     if (user) user->RebuildImmediate(true);
     if (controller && controller->patterns && user) {
-        LayoutDominoes(controller->patterns->GetSpline(*user));
+        board_.history_.LayoutDominoes(controller->patterns->GetSpline(*user));
     } else {
-        LayoutDominoes({});
+        board_.history_.LayoutDominoes({});
     }
     DestroyTempCurve();
-    StartSpawnPass(kAppendLoopDelay, false, false);
+    board_.spawner_.StartSpawnPass(kAppendLoopDelay, false, false);
 }
 
-void DominoPlacer::ConfirmSmoothLine() {
+void ToolDispatcher::ConfirmSmoothLine() {
     PlaceTempCurve();
     DrawSmoothLine();
 }
 
-void DominoPlacer::ConfirmCustomCurve() {
+void ToolDispatcher::ConfirmCustomCurve() {
     PlaceTempCurve();
     DrawEditableCurve();
 }

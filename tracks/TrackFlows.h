@@ -1,0 +1,41 @@
+#pragma once
+// The board's track flows: save, open and new. Open and new first ask to
+// save unsaved changes; save and open stop the current tool first; an opened
+// track replaces the board, a new one starts it afresh.
+//
+// A plain part of the board (DominoPlacer), which owns it and forwards to it.
+// The files and dialogs are the track storage's (SaveLoad); the title and the
+// unsaved flag the session's.
+
+#include <string>
+
+namespace Orvane::Toppleyard {
+
+class DominoPlacer;
+
+class TrackFlows {
+public:
+    explicit TrackFlows(DominoPlacer& board) : board_(board) {}
+    TrackFlows(const TrackFlows&) = delete;
+    TrackFlows& operator=(const TrackFlows&) = delete;
+
+    // The tool closes and the save dialog opens with the board's layout.
+    void SaveTrack();
+    // After the question about unsaved changes ("Yes" runs only the save),
+    // the tool closes and the open dialog opens.
+    void LoadTrack();
+    // After the same question, the board starts afresh with the current tool
+    // announced again, no title and no unsaved changes.
+    void NewTrack();
+    // The opened track's text replaces the board and its history; a text
+    // that is no layout is reported and changes nothing.
+    void LoadTrackCallback(const std::string& data);
+
+private:
+    void LoadTrackConfirm();
+    void NewTrackConfirm();
+
+    DominoPlacer& board_;
+};
+
+}  // namespace Orvane::Toppleyard
