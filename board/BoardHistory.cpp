@@ -60,25 +60,19 @@ void BoardHistory::RestoreFromText(const std::string& text) {
 }
 
 void BoardHistory::Undo() {
-    SceneController* controller = board_.controller;
-    if (!board_.undoStack.empty()) {
-        board_.spawner_.ClearObjects();
-        board_.redoStack.push(WriteLayoutText(board_.currentLayout));
-        const std::string text = board_.undoStack.pop();
-        RestoreFromText(text);
-        if (controller && controller->saveLoad) controller->saveLoad->SaveTemp(text);
-        board_.spawner_.StartSpawnPass(0, true, false);
-        if (controller && controller->session) controller->session->SetUnsavedChanges(true);
-    }
-    if (controller && controller->tool) controller->tool->UpdateMode();
+    Step(board_.undoStack, board_.redoStack);
 }
 
 void BoardHistory::Redo() {
+    Step(board_.redoStack, board_.undoStack);
+}
+
+void BoardHistory::Step(TextHistory& from, TextHistory& to) {
     SceneController* controller = board_.controller;
-    if (!board_.redoStack.empty()) {
+    if (!from.empty()) {
         board_.spawner_.ClearObjects();
-        board_.undoStack.push(WriteLayoutText(board_.currentLayout));
-        const std::string text = board_.redoStack.pop();
+        to.push(WriteLayoutText(board_.currentLayout));
+        const std::string text = from.pop();
         RestoreFromText(text);
         if (controller && controller->saveLoad) controller->saveLoad->SaveTemp(text);
         board_.spawner_.StartSpawnPass(0, true, false);

@@ -14,6 +14,7 @@
 namespace Orvane::Toppleyard {
 
 class DominoPlacer;
+class TextHistory;
 
 class BoardHistory {
 public:
@@ -38,6 +39,8 @@ public:
     std::string GetLayoutSerialized() const;
 
 private:
+    // Undo goes from the undo stack to the redo stack, redo the other way.
+    void Step(TextHistory& from, TextHistory& to);
     // Replaces the layout by one read from history text.
     void RestoreFromText(const std::string& text);
 

@@ -108,7 +108,7 @@ public:
     void SaveTrack() { flows_.SaveTrack(); }
     void LoadTrack() { flows_.LoadTrack(); }
     void NewTrack() { flows_.NewTrack(); }
-    void LoadTrackCallback(const std::string& data) { flows_.LoadTrackCallback(data); }
+    void LoadTrackCallback(DominoLayout layout) { flows_.LoadTrackCallback(std::move(layout)); }
 
     void Awake() override;
     void Start() override;

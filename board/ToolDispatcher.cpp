@@ -15,7 +15,44 @@
 namespace Orvane::Toppleyard {
 
 namespace {
+
 constexpr float kAppendLoopDelay = 0.05f;
+
+// What opens for each tool mode: the preset-curve tool with a shape of the
+// templates, or another tool. NONE opens nothing. The small tools take the
+// tiny shapes, the medium tools the "Sm" ones.
+struct ToolOpening {
+    ToolMode mode;
+    ty::SplineUser* SplineTemplates::*preset;  // the preset tool's shape, or null
+    void (ToolDispatcher::*open)();            // the opening of any other tool
+};
+
+constexpr ToolOpening kToolOpenings[] = {
+    {ToolMode::STRAIGHT, &SplineTemplates::straight1, nullptr},
+    {ToolMode::CURVERIGHTSMALL, &SplineTemplates::curveRightTiny, nullptr},
+    {ToolMode::CURVELEFTSMALL, &SplineTemplates::curveLeftTiny, nullptr},
+    {ToolMode::CURVERIGHTMEDIUM, &SplineTemplates::curveRightSm, nullptr},
+    {ToolMode::CURVELEFTMEDIUM, &SplineTemplates::curveLeftSm, nullptr},
+    {ToolMode::CURVERIGHTLARGE, &SplineTemplates::curveRight, nullptr},
+    {ToolMode::CURVELEFTLARGE, &SplineTemplates::curveLeft, nullptr},
+    {ToolMode::LINESMOOTH, nullptr, &ToolDispatcher::DrawSmoothLine},
+    {ToolMode::CURVECUSTOM, nullptr, &ToolDispatcher::DrawEditableCurve},
+    {ToolMode::DIAMOND, nullptr, &ToolDispatcher::DrawProcedural},
+};
+
+}  // namespace
+
+void ToolDispatcher::OpenTool(ToolMode mode) {
+    for (const ToolOpening& opening : kToolOpenings) {
+        if (opening.mode != mode) continue;
+        if (opening.preset) {
+            SplineTemplates* t = board_.controller ? board_.controller->templates : nullptr;
+            EnterSplineMode(t ? t->*opening.preset : nullptr);
+        } else {
+            (this->*opening.open)();
+        }
+        return;
+    }
 }
 
 void ToolDispatcher::DestroyTempCurve() {
@@ -36,41 +73,7 @@ void ToolDispatcher::HandleToolModeChange(ToolMode /*oldMode*/, ToolMode newMode
         DestroyTempCurve();
     }
     board_.tempCurve = nullptr;
-    SplineTemplates* t = controller ? controller->templates : nullptr;
-    switch (newMode) {
-        case ToolMode::NONE:
-            break;
-        case ToolMode::STRAIGHT:
-            EnterSplineMode(t ? t->straight1 : nullptr);
-            break;
-        case ToolMode::CURVERIGHTSMALL:
-            EnterSplineMode(t ? t->curveRightTiny : nullptr);
-            break;
-        case ToolMode::CURVELEFTSMALL:
-            EnterSplineMode(t ? t->curveLeftTiny : nullptr);
-            break;
-        case ToolMode::CURVERIGHTMEDIUM:
-            EnterSplineMode(t ? t->curveRightSm : nullptr);
-            break;
-        case ToolMode::CURVELEFTMEDIUM:
-            EnterSplineMode(t ? t->curveLeftSm : nullptr);
-            break;
-        case ToolMode::CURVERIGHTLARGE:
-            EnterSplineMode(t ? t->curveRight : nullptr);
-            break;
-        case ToolMode::CURVELEFTLARGE:
-            EnterSplineMode(t ? t->curveLeft : nullptr);
-            break;
-        case ToolMode::LINESMOOTH:
-            DrawSmoothLine();
-            break;
-        case ToolMode::CURVECUSTOM:
-            DrawEditableCurve();
-            break;
-        case ToolMode::DIAMOND:
-            DrawProcedural();
-            break;
-    }
+    OpenTool(newMode);
     if (!controller) return;
     UIController* ui = controller->uiController;
     if (newMode != ToolMode::NONE) {
@@ -82,13 +85,16 @@ void ToolDispatcher::HandleToolModeChange(ToolMode /*oldMode*/, ToolMode newMode
     }
 }
 
+ty::Object* ToolDispatcher::OpenAtTrackEnd(const ty::Prefab& tool) {
+    board_.tempCurve = board_.world().Instantiate(
+        tool, &board_.object(), board_.GetLastDomPosition(true), board_.GetLastDomRotation(true));
+    return board_.tempCurve;
+}
+
 void ToolDispatcher::EnterSplineMode(ty::SplineUser* spline) {
     if (!board_.splinePlacer) return;
-    board_.tempCurve = board_.world().Instantiate(*board_.splinePlacer, &board_.object(),
-                                                  board_.GetLastDomPosition(true),
-                                                  board_.GetLastDomRotation(true));
-    if (auto* placer = board_.tempCurve->GetComponentInChildren<SplinePlacer>(true))
-        placer->spline = spline;
+    ty::Object* tool = OpenAtTrackEnd(*board_.splinePlacer);
+    if (auto* placer = tool->GetComponentInChildren<SplinePlacer>(true)) placer->spline = spline;
 }
 
 void ToolDispatcher::DrawSmoothLine() {
@@ -102,25 +108,25 @@ void ToolDispatcher::DrawEditableCurve() {
     SceneController* controller = board_.controller;
     SplineTemplates* t = controller ? controller->templates : nullptr;
     if (!t || !t->curveEditable) return;
-    board_.tempCurve = board_.world().Instantiate(*t->curveEditable, &board_.object(),
-                                                  board_.GetLastDomPosition(true),
-                                                  board_.GetLastDomRotation(true));
+    OpenAtTrackEnd(*t->curveEditable);
 }
 
 void ToolDispatcher::DrawProcedural() {
     if (!board_.proceduralPlacer) return;
-    board_.tempCurve = board_.world().Instantiate(*board_.proceduralPlacer, &board_.object(),
-                                                  board_.GetLastDomPosition(true),
-                                                  board_.GetLastDomRotation(true));
+    OpenAtTrackEnd(*board_.proceduralPlacer);
 }
 
-void ToolDispatcher::ConfirmSpline(ty::SplineUser* spline) {
+void ToolDispatcher::LayoutSpline(ty::SplineUser* spline) {
     SceneController* controller = board_.controller;
     if (controller && controller->patterns && spline) {
         board_.history_.LayoutDominoes(controller->patterns->GetSpline(*spline));
     } else {
         board_.history_.LayoutDominoes({});
     }
+}
+
+void ToolDispatcher::ConfirmSpline(ty::SplineUser* spline) {
+    LayoutSpline(spline);
     board_.spawner_.StartSpawnPass(kAppendLoopDelay, false, false);
     DestroyTempCurve();
     EnterSplineMode(spline);
@@ -134,7 +140,6 @@ void ToolDispatcher::ConfirmProcedural(std::vector<Domino> D) {
 }
 
 void ToolDispatcher::PlaceTempCurve() {
-    SceneController* controller = board_.controller;
     ty::Object* tempCurve = board_.tempCurve;
     if (!tempCurve) return;
     tempCurve->SetPositionAndRotation({0, 0, 0}, Quat::Identity());
@@ -144,11 +149,7 @@ void ToolDispatcher::PlaceTempCurve() {
     // origin makes the samples run-relative.
     if (computer) computer->RebuildImmediate();
     if (user) user->RebuildImmediate(true);
-    if (controller && controller->patterns && user) {
-        board_.history_.LayoutDominoes(controller->patterns->GetSpline(*user));
-    } else {
-        board_.history_.LayoutDominoes({});
-    }
+    LayoutSpline(user);
     DestroyTempCurve();
     board_.spawner_.StartSpawnPass(kAppendLoopDelay, false, false);
 }

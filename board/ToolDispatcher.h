@@ -14,8 +14,10 @@
 #include "model/Domino.h"
 
 namespace ty {
+class Object;
+struct Prefab;
 class SplineUser;
-}
+}  // namespace ty
 
 namespace Orvane::Toppleyard {
 
@@ -41,6 +43,13 @@ public:
     void ConfirmProcedural(std::vector<Domino> D);
 
 private:
+    // Opens the tool of `mode` at the end of the track (nothing for NONE).
+    void OpenTool(ToolMode mode);
+    // A copy of `tool` at the last domino's world pose, as the open tool.
+    ty::Object* OpenAtTrackEnd(const ty::Prefab& tool);
+    // Appends the shape sampled where it lies as one edit (an empty one
+    // without a shape).
+    void LayoutSpline(ty::SplineUser* spline);
     // Lays the open curve tool's curve as one edit and closes the tool.
     void PlaceTempCurve();
     void DestroyTempCurve();

@@ -58,6 +58,43 @@ ty::Object* SaveLoad::InterfaceRoot() const {
     return root ? &root->object() : nullptr;
 }
 
+namespace {
+// What a dialog reports when the user goes through with it: the save dialog
+// the name typed, the open dialog the file chosen.
+std::string Outcome(const UISaveDialog& dialog) {
+    return dialog.GetInputText();
+}
+std::string Outcome(const UIOpenDialog& dialog) {
+    return dialog.result;
+}
+}  // namespace
+
+template <typename Dialog>
+ty::Sequence SaveLoad::DialogSequence(const ty::Prefab& dialogTemplate,
+                                      std::function<void(Dialog&)> prepare,
+                                      void (SaveLoad::*onChosen)(const std::string& outcome)) {
+    ty::Object* root = InterfaceRoot();
+    ty::Object* copy = world().Instantiate(
+        dialogTemplate, root, root ? root->position() : ty::Vec3{}, ty::Quat::Identity());
+    const ty::ObjectHandle handle = copy->handle();
+    auto* dialog = copy->GetComponent<Dialog>();
+    if (!dialog) {
+        world().Destroy(copy);
+        co_return;
+    }
+    if (prepare) prepare(*dialog);
+    while (true) {
+        ty::Object* o = world().Resolve(handle);
+        if (!o || o->destroyed()) co_return;  // removed by someone else: nothing to do
+        if (dialog->done) break;
+        co_await ty::NextFrame{};
+    }
+    const bool chosen = !dialog->cancel;
+    const std::string outcome = Outcome(*dialog);
+    world().Destroy(copy);
+    if (chosen) (this->*onChosen)(outcome);
+}
+
 // ---- saving ----
 
 void SaveLoad::SaveTrack(const std::string& data) {
@@ -66,29 +103,13 @@ void SaveLoad::SaveTrack(const std::string& data) {
         world().log().Error("No save dialog template");
         return;
     }
-    StartSequence(SaveSequence());
-}
-
-ty::Sequence SaveLoad::SaveSequence() {
-    ty::Object* root = InterfaceRoot();
-    ty::Object* copy = world().Instantiate(
-        *fileSaveDialog, root, root ? root->position() : ty::Vec3{}, ty::Quat::Identity());
-    const ty::ObjectHandle handle = copy->handle();
-    auto* dialog = copy->GetComponent<UISaveDialog>();
-    if (!dialog) {
-        world().Destroy(copy);
-        co_return;
-    }
-    dialog->SetInputText(controller && controller->session ? controller->session->GetTitle()
-                                                           : std::string());
-    while (true) {
-        ty::Object* o = world().Resolve(handle);
-        if (!o || o->destroyed()) co_return;  // removed by someone else: nothing to do
-        if (dialog->done) break;
-        co_await ty::NextFrame{};
-    }
-    if (!dialog->cancel) WriteChosenTrack(dialog->GetInputText());
-    world().Destroy(copy);
+    StartSequence(DialogSequence<UISaveDialog>(
+        *fileSaveDialog,
+        [this](UISaveDialog& dialog) {
+            dialog.SetInputText(controller && controller->session ? controller->session->GetTitle()
+                                                                  : std::string());
+        },
+        &SaveLoad::WriteChosenTrack));
 }
 
 void SaveLoad::WriteChosenTrack(const std::string& name) {
@@ -121,29 +142,8 @@ void SaveLoad::LoadTrack(OpenFileCallback callback) {
         world().log().Error("No open dialog template");
         return;
     }
-    StartSequence(OpenSequence());
-}
-
-ty::Sequence SaveLoad::OpenSequence() {
-    ty::Object* root = InterfaceRoot();
-    ty::Object* copy = world().Instantiate(
-        *fileOpenDialog, root, root ? root->position() : ty::Vec3{}, ty::Quat::Identity());
-    const ty::ObjectHandle handle = copy->handle();
-    auto* dialog = copy->GetComponent<UIOpenDialog>();
-    if (!dialog) {
-        world().Destroy(copy);
-        co_return;
-    }
-    while (true) {
-        ty::Object* o = world().Resolve(handle);
-        if (!o || o->destroyed()) co_return;
-        if (dialog->done) break;
-        co_await ty::NextFrame{};
-    }
-    const bool chosen = !dialog->cancel;
-    const std::string result = dialog->result;
-    world().Destroy(copy);
-    if (chosen) OnOpenPathSelected(result);
+    StartSequence(
+        DialogSequence<UIOpenDialog>(*fileOpenDialog, nullptr, &SaveLoad::OnOpenPathSelected));
 }
 
 void SaveLoad::OnOpenPathSelected(const std::string& filename) {
@@ -192,7 +192,7 @@ void SaveLoad::OnOpenPathSelected(const std::string& filename) {
         return;
     }
     if (controller && controller->session) controller->session->SetTitle(title);
-    if (openTrackCallback) openTrackCallback(read.text);
+    if (openTrackCallback) openTrackCallback(std::move(layout.layout));
 }
 
 }  // namespace Orvane::Toppleyard

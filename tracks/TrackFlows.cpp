@@ -7,7 +7,6 @@
 #include "stage/UIController.h"
 #include "tools/ToolManager.h"
 #include "tracks/SaveLoad.h"
-#include "tracks/TrackNames.h"
 
 namespace Orvane::Toppleyard {
 
@@ -28,13 +27,16 @@ void TrackFlows::SaveTrack() {
 }
 
 void TrackFlows::LoadTrack() {
+    AskToSaveFirst([this]() { LoadTrackConfirm(); });
+}
+
+void TrackFlows::AskToSaveFirst(std::function<void()> then) {
     SceneController* controller = board_.controller;
     if (!HasUnsavedChanges(controller) || !controller->uiController) {
-        LoadTrackConfirm();
+        then();
         return;
     }
-    controller->uiController->ShowNotificationYesNo([this]() { SaveTrack(); },
-                                                    [this]() { LoadTrackConfirm(); },
+    controller->uiController->ShowNotificationYesNo([this]() { SaveTrack(); }, std::move(then),
                                                     kSaveFirstMessage, kSaveFirstTitle);
 }
 
@@ -42,36 +44,27 @@ void TrackFlows::LoadTrackConfirm() {
     SceneController* controller = board_.controller;
     if (controller && controller->tool) controller->tool->SetMode(ToolMode::NONE);
     SaveLoad* storage = controller ? controller->saveLoad : nullptr;
-    if (storage) storage->LoadTrack([this](const std::string& data) { LoadTrackCallback(data); });
+    if (storage)
+        storage->LoadTrack([this](DominoLayout layout) { LoadTrackCallback(std::move(layout)); });
 }
 
-void TrackFlows::LoadTrackCallback(const std::string& data) {
+void TrackFlows::LoadTrackCallback(DominoLayout layout) {
     SceneController* controller = board_.controller;
-    // Parsed before the board is touched: a text that is not a layout leaves
-    // the board and both stacks as they were.
-    auto read = ReadLayoutText(data);
-    if (!read.ok || read.layout.layout.empty()) {
-        ShowTrackProblem(
-            board_.world(), "Cannot Open Track",
-            read.ok ? "The track holds no domino." : "The track is damaged: " + read.error);
+    // The track storage hands on only layouts it has read and checked; the
+    // board keeps at least one record whatever it is given.
+    if (layout.layout.empty()) {
+        board_.world().log().Error("An opened track without a domino was not shown");
         return;
     }
     board_.ClearObjects();
     board_.ClearLayout();
-    board_.currentLayout = std::move(read.layout);
+    board_.currentLayout = std::move(layout);
     board_.spawner_.StartSpawnPass(0, true, false);
     if (controller && controller->session) controller->session->SetUnsavedChanges(false);
 }
 
 void TrackFlows::NewTrack() {
-    SceneController* controller = board_.controller;
-    if (!HasUnsavedChanges(controller) || !controller->uiController) {
-        NewTrackConfirm();
-        return;
-    }
-    controller->uiController->ShowNotificationYesNo([this]() { SaveTrack(); },
-                                                    [this]() { NewTrackConfirm(); },
-                                                    kSaveFirstMessage, kSaveFirstTitle);
+    AskToSaveFirst([this]() { NewTrackConfirm(); });
 }
 
 void TrackFlows::NewTrackConfirm() {

@@ -7,7 +7,9 @@
 // The files and dialogs are the track storage's (SaveLoad); the title and the
 // unsaved flag the session's.
 
-#include <string>
+#include <functional>
+
+#include "model/DominoLayout.h"
 
 namespace Orvane::Toppleyard {
 
@@ -27,11 +29,14 @@ public:
     // After the same question, the board starts afresh with the current tool
     // announced again, no title and no unsaved changes.
     void NewTrack();
-    // The opened track's text replaces the board and its history; a text
-    // that is no layout is reported and changes nothing.
-    void LoadTrackCallback(const std::string& data);
+    // The opened track's layout, read and checked by the track storage,
+    // replaces the board and its history, shown at once.
+    void LoadTrackCallback(DominoLayout layout);
 
 private:
+    // Runs `then` at once without unsaved changes; otherwise asks whether to
+    // save first: "Yes" runs only the save, "No" runs `then`.
+    void AskToSaveFirst(std::function<void()> then);
     void LoadTrackConfirm();
     void NewTrackConfirm();
 
