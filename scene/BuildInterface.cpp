@@ -18,6 +18,7 @@ namespace Orvane::Toppleyard {
 namespace {
 
 using namespace ui_build;
+using ty::ui::Icon;
 using ty::ui::Style;
 
 const Rgba kBarColour{0.08f, 0.09f, 0.12f, 0.78f};
@@ -27,20 +28,20 @@ const Rgba kCaptionColour{0.75f, 0.8f, 0.85f, 1};
 struct SegmentEntry {
     ToolMode mode;
     const char* label;
-    const char* icon;
+    Icon icon;
 };
 
 constexpr SegmentEntry kSegments[] = {
-    {ToolMode::STRAIGHT, "Straight", "straight"},
-    {ToolMode::CURVELEFTSMALL, "Left S", "curve-left-small"},
-    {ToolMode::CURVERIGHTSMALL, "Right S", "curve-right-small"},
-    {ToolMode::CURVELEFTMEDIUM, "Left M", "curve-left-medium"},
-    {ToolMode::CURVERIGHTMEDIUM, "Right M", "curve-right-medium"},
-    {ToolMode::CURVELEFTLARGE, "Left L", "curve-left-large"},
-    {ToolMode::CURVERIGHTLARGE, "Right L", "curve-right-large"},
-    {ToolMode::LINESMOOTH, "Line", "line"},
-    {ToolMode::CURVECUSTOM, "Curve", "curve-custom"},
-    {ToolMode::DIAMOND, "Diamond", "diamond"},
+    {ToolMode::STRAIGHT, "Straight", Icon::Straight},
+    {ToolMode::CURVELEFTSMALL, "Left S", Icon::CurveLeftSmall},
+    {ToolMode::CURVERIGHTSMALL, "Right S", Icon::CurveRightSmall},
+    {ToolMode::CURVELEFTMEDIUM, "Left M", Icon::CurveLeftMedium},
+    {ToolMode::CURVERIGHTMEDIUM, "Right M", Icon::CurveRightMedium},
+    {ToolMode::CURVELEFTLARGE, "Left L", Icon::CurveLeftLarge},
+    {ToolMode::CURVERIGHTLARGE, "Right L", Icon::CurveRightLarge},
+    {ToolMode::LINESMOOTH, "Line", Icon::Line},
+    {ToolMode::CURVECUSTOM, "Curve", Icon::CurveCustom},
+    {ToolMode::DIAMOND, "Diamond", Icon::Diamond},
 };
 
 void BuildNotificationTemplates(ty::ui::UiRoot& root) {
@@ -62,23 +63,23 @@ ty::ui::Panel* BuildTopBarPanel(ty::Object* ui, TopBarControls& controls) {
         ty::ui::Button* TopBarControls::*button;
         const char* name;
         const char* label;
-        const char* icon;
+        Icon icon;
     };
     const Entry buttons[] = {
-        {&TopBarControls::undoBtn, "undoBtn", "Undo", "undo"},
-        {&TopBarControls::redoBtn, "redoBtn", "Redo", "redo"},
-        {&TopBarControls::saveBtn, "saveBtn", "Save", "save"},
-        {&TopBarControls::loadBtn, "loadBtn", "Open", "open"},
-        {&TopBarControls::newBtn, "newBtn", "New", "new"},
-        {&TopBarControls::moveSceneBtn, "moveSceneBtn", "Move", "move"},
-        {&TopBarControls::adjustSceneBtn, "adjustSceneBtn", "Adjust", "adjust"}};
+        {&TopBarControls::undoBtn, "undoBtn", "Undo", Icon::Undo},
+        {&TopBarControls::redoBtn, "redoBtn", "Redo", Icon::Redo},
+        {&TopBarControls::saveBtn, "saveBtn", "Save", Icon::Save},
+        {&TopBarControls::loadBtn, "loadBtn", "Open", Icon::Open},
+        {&TopBarControls::newBtn, "newBtn", "New", Icon::New},
+        {&TopBarControls::moveSceneBtn, "moveSceneBtn", "Move", Icon::Move},
+        {&TopBarControls::adjustSceneBtn, "adjustSceneBtn", "Adjust", Icon::Adjust}};
     float x = 12;
     for (const auto& b : buttons) {
         controls.*b.button = Button(bar, b.name, b.label, {x, 40, 122, 110}, Style::Pill, b.icon);
         x += 132;
     }
     controls.settingsBtn =
-        Toggle(bar, "settingsBtn", "Settings", {x, 40, 122, 110}, nullptr, "settings");
+        Toggle(bar, "settingsBtn", "Settings", {x, 40, 122, 110}, nullptr, Icon::Settings);
     controls.panel = panel;
     return panel;
 }
@@ -107,10 +108,10 @@ ty::ui::Panel* BuildPlaybackPanel(ty::Object* ui, PlaybackControls& controls) {
     Label(s, "percentCaption", "fallen", {380, 64, 190, 34}, 26, kCaptionColour);
     controls.playModeUI = Panel(pb, "playModeUI", {0, 1520, 1080, 200}, Style::Bar, kBarColour);
     ty::Object* pm = &controls.playModeUI->object();
-    controls.back = Button(pm, "back", "Back", {40, 45, 230, 120}, Style::Pill, "back");
-    controls.pause = Button(pm, "pause", "Pause", {300, 45, 230, 120}, Style::Pill, "pause");
-    controls.stop = Button(pm, "stop", "Stop", {560, 45, 230, 120}, Style::Pill, "stop");
-    controls.reset = Button(pm, "reset", "Rewind", {820, 45, 230, 120}, Style::Pill, "rewind");
+    controls.back = Button(pm, "back", "Back", {40, 45, 230, 120}, Style::Pill, Icon::Back);
+    controls.pause = Button(pm, "pause", "Pause", {300, 45, 230, 120}, Style::Pill, Icon::Pause);
+    controls.stop = Button(pm, "stop", "Stop", {560, 45, 230, 120}, Style::Pill, Icon::Stop);
+    controls.reset = Button(pm, "reset", "Rewind", {820, 45, 230, 120}, Style::Pill, Icon::Rewind);
     return panel;
 }
 
@@ -122,7 +123,8 @@ ty::ui::Panel* BuildPlayButtonPanel(ty::Object* ui, ty::ui::Panel& topBar,
     auto* panel = Panel(ui, "playbtn", {850, 1690, 200, 200});
     controls.playBtnUI = Panel(&panel->object(), "playBtnUI", {0, 0, 200, 200});
     controls.play = Button(&controls.playBtnUI->object(), "play", "Play", {10, 10, 180, 180},
-                           Style::Round, "play");
+                           Style::Round, Icon::Play);
+    controls.play->primary = true;
     panel->Hide(true);
     topBar.onShow.Subscribe([panel](bool instant) { panel->Show(instant); });
     topBar.onHide.Subscribe([panel](bool instant) { panel->Hide(instant); });
@@ -143,7 +145,8 @@ ty::ui::Panel* BuildTimeScalePanel(ty::Object* ui, SceneController* hub) {
 // The add-domino button; it opens and closes the segment menu.
 ty::ui::Panel* BuildAddDominoPanel(ty::Object* ui, ty::ui::Button*& open) {
     auto* panel = Panel(ui, "addDominoBtn", {440, 1690, 200, 200});
-    open = Button(&panel->object(), "open", "+", {10, 10, 180, 180}, Style::Round, "add");
+    open = Button(&panel->object(), "open", "+", {10, 10, 180, 180}, Style::Round, Icon::Add);
+    open->primary = true;
     return panel;
 }
 
@@ -173,8 +176,8 @@ ty::ui::Panel* BuildSegmentsPanel(ty::Object* ui) {
 ty::ui::Panel* BuildColoursPanel(ty::Object* ui, ColourControls& controls) {
     auto* panel = Panel(ui, "colors", {20, 1010, 1040, 130}, Style::Card, kCardColour);
     ty::Object* c = &panel->object();
-    controls.flow = Button(c, "flow", "Flow", {14, 15, 150, 100}, Style::Pill, "flow");
-    controls.random = Button(c, "random", "Random", {172, 15, 150, 100}, Style::Pill, "random");
+    controls.flow = Button(c, "flow", "Flow", {14, 15, 150, 100}, Style::Pill, Icon::Flow);
+    controls.random = Button(c, "random", "Random", {172, 15, 150, 100}, Style::Pill, Icon::Random);
     controls.swatches = &Panel(c, "swatch", {334, 15, 700, 100})->object();
     controls.panel = panel;
     return panel;
@@ -186,9 +189,10 @@ ty::ui::Panel* BuildPlaceScenePanel(ty::Object* ui) {
     ty::Object* ps = &panel->object();
     Label(ps, "hint", "Aim at the floor where the board should go", {0, 20, 1080, 60}, 34);
     auto* placeBtn =
-        Button(ps, "placeSceneBtn", "Place board", {330, 110, 420, 150}, Style::Pill, "place");
+        Button(ps, "placeSceneBtn", "Place board", {330, 110, 420, 150}, Style::Pill, Icon::Place);
+    placeBtn->primary = true;
     auto* cancelBtn =
-        Button(ps, "cancelPlaceSceneBtn", "Cancel", {60, 125, 230, 120}, Style::Pill, "cancel");
+        Button(ps, "cancelPlaceSceneBtn", "Cancel", {60, 125, 230, 120}, Style::Pill, Icon::Cancel);
     auto* placer = ps->AddComponent<UIScenePlacer>();
     placer->placeSceneUI = panel;
     placer->placeSceneBtn = placeBtn;
@@ -202,7 +206,7 @@ void BuildAdjustScreen(ty::Object& root) {
     panel->rect = {0, 0, 1080, 1920};
     auto* screen = Button(&root, "screen", "", {0, 0, 1080, 1920}, Style::Invisible);
     Label(&root, "hint", "Hold and aim to slide the board", {0, 220, 1080, 70}, 40);
-    auto* done = Button(&root, "done", "Done", {390, 1700, 300, 130}, Style::Pill, "done");
+    auto* done = Button(&root, "done", "Done", {390, 1700, 300, 130}, Style::Pill, Icon::Done);
     auto* adjust = root.AddComponent<UIAdjustScene>();
     adjust->screen = screen;
     adjust->done = done;

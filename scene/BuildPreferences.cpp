@@ -34,9 +34,9 @@ ty::ui::Label* RowLabel(ty::Object* parent, const char* name, const char* text, 
     return l;
 }
 
-// A switch of the menu: reads "On" or "Off" as it is, under its symbol.
+// A switch of the menu: reads "On" or "Off" as it is.
 ty::ui::Toggle* Switch(ty::Object* parent, const char* name, ty::ui::Rect rect) {
-    auto* t = Toggle(parent, name, "On", rect, nullptr, name);
+    auto* t = Toggle(parent, name, "On", rect);
     t->offLabel = "Off";
     return t;
 }

@@ -126,10 +126,10 @@ ty::ui::Panel* Panel(ty::Object* parent, const std::string& name, ty::ui::Rect r
                      Rgba background = {0, 0, 0, 0});
 ty::ui::Button* Button(ty::Object* parent, const std::string& name, const std::string& label,
                        ty::ui::Rect rect, ty::ui::Style style = ty::ui::Style::Pill,
-                       const std::string& icon = {});
+                       ty::ui::Icon icon = ty::ui::Icon::None);
 ty::ui::Toggle* Toggle(ty::Object* parent, const std::string& name, const std::string& label,
                        ty::ui::Rect rect, ty::ui::ToggleGroup* group = nullptr,
-                       const std::string& icon = {});
+                       ty::ui::Icon icon = ty::ui::Icon::None);
 ty::ui::Label* Label(ty::Object* parent, const std::string& name, const std::string& text,
                      ty::ui::Rect rect, float fontSize = 40, Rgba color = {1, 1, 1, 1});
 ty::ui::Slider* Slider(ty::Object* parent, const std::string& name, ty::ui::Rect rect, float min,

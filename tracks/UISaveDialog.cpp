@@ -72,7 +72,8 @@ void UISaveDialog::HandleSaveClick() {
     };
     ty::ui::Notification* question = root->ShowNotification(
         "UINotification_FileExists", "File Exists", "Overwrite existing file?",
-        {{"No", "No", [answer]() { answer(false); }}, {"Yes", "Yes", [answer]() { answer(true); }}},
+        {{"No", "No", [answer]() { answer(false); }},
+         {"Yes", "Yes", [answer]() { answer(true); }, /*primary=*/true}},
         -1);
     if (question) overwriteQuestion = question->object().handle();
 }
