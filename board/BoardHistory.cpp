@@ -10,9 +10,8 @@
 namespace Orvane::Toppleyard {
 
 bool BoardHistory::RestoreAutosave() {
-    SceneController* controller = board_.controller;
     ty::World& world = board_.world();
-    SaveLoad* storage = controller ? controller->saveLoad : nullptr;
+    SaveLoad* storage = board_.hub().saveLoad;
     if (!storage || !storage->TempExists()) return false;
     auto text = storage->LoadTemp();
     if (!text.ok) {
@@ -35,13 +34,12 @@ bool BoardHistory::RestoreAutosave() {
 }
 
 void BoardHistory::LayoutDominoes(std::vector<Domino> D) {
-    SceneController* controller = board_.controller;
+    SceneController& hub = board_.hub();
     board_.undoStack.push(WriteLayoutText(board_.currentLayout));
     board_.redoStack.clear();
     board_.currentLayout.Add(std::move(D));
-    if (controller && controller->saveLoad)
-        controller->saveLoad->SaveTemp(WriteLayoutText(board_.currentLayout));
-    if (controller && controller->session) controller->session->SetUnsavedChanges(true);
+    if (hub.saveLoad) hub.saveLoad->SaveTemp(WriteLayoutText(board_.currentLayout));
+    if (hub.session) hub.session->SetUnsavedChanges(true);
 }
 
 std::string BoardHistory::GetLayoutSerialized() const {
@@ -68,17 +66,17 @@ void BoardHistory::Redo() {
 }
 
 void BoardHistory::Step(TextHistory& from, TextHistory& to) {
-    SceneController* controller = board_.controller;
+    SceneController& hub = board_.hub();
     if (!from.empty()) {
         board_.spawner_.ClearObjects();
         to.push(WriteLayoutText(board_.currentLayout));
         const std::string text = from.pop();
         RestoreFromText(text);
-        if (controller && controller->saveLoad) controller->saveLoad->SaveTemp(text);
+        if (hub.saveLoad) hub.saveLoad->SaveTemp(text);
         board_.spawner_.StartSpawnPass(0, true, false);
-        if (controller && controller->session) controller->session->SetUnsavedChanges(true);
+        if (hub.session) hub.session->SetUnsavedChanges(true);
     }
-    if (controller && controller->tool) controller->tool->UpdateMode();
+    if (hub.tool) hub.tool->UpdateMode();
 }
 
 }  // namespace Orvane::Toppleyard

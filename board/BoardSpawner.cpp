@@ -53,8 +53,7 @@ void BoardSpawner::StartSpawnPass(float loopDelay, bool overrideIsPlaced, bool p
 }
 
 Rgba BoardSpawner::ColorFor(const Domino& d) {
-    SceneController* controller = board_.controller;
-    ColorPal* pal = controller ? controller->colorPal : nullptr;
+    ColorPal* pal = board_.hub().colorPal;
     if (!pal) return {0.5f, 0.5f, 0.5f, 1};
     switch (d.cM) {
         case ColorMode::SOLID:
@@ -159,8 +158,7 @@ void BoardSpawner::ClearBoard() {
 // ---- look ----
 
 void BoardSpawner::Dress(ty::MeshRenderer& r, Rgba colour) const {
-    SceneController* controller = board_.controller;
-    if (controller && controller->quality) r.material = controller->quality->GetCurrentMaterial();
+    if (Quality* quality = board_.hub().quality) r.material = quality->GetCurrentMaterial();
     r.material.color = colour;
 }
 
@@ -173,14 +171,14 @@ void BoardSpawner::UpdateMaterial() {
 }
 
 void BoardSpawner::SetColorMode(const std::string& newMode) {
-    SceneController* controller = board_.controller;
-    if (!controller || !controller->colorPal) return;
+    ColorPal* pal = board_.hub().colorPal;
+    if (!pal) return;
     if (newMode == "Flow") {
-        controller->colorPal->colorMode = ColorMode::FLOW;
+        pal->colorMode = ColorMode::FLOW;
     } else if (newMode == "Random") {
-        controller->colorPal->colorMode = ColorMode::RANDOM;
+        pal->colorMode = ColorMode::RANDOM;
     } else if (newMode == "Solid") {
-        controller->colorPal->colorMode = ColorMode::SOLID;
+        pal->colorMode = ColorMode::SOLID;
     }
 }
 

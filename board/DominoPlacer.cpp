@@ -12,15 +12,20 @@ namespace Orvane::Toppleyard {
 
 void DominoPlacer::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    if (!controller) {
+        world().log().Error(
+            "DominoPlacer found no SceneController: the scene must have one, through which "
+            "the board reaches its peers");
+    }
 }
 
 void DominoPlacer::Start() {
     // A restored layout is shown by the first scene move; nothing is spawned now.
     if (!history_.RestoreAutosave()) spawner_.PlaceStartDomino();
-    if (controller && controller->quality) {
+    if (controller->quality) {
         controller->quality->onMaterialChanged.Subscribe(this, &DominoPlacer::UpdateMaterial);
     }
-    if (controller && controller->tool) {
+    if (controller->tool) {
         controller->tool->OnChange.Subscribe(
             [this](ToolMode oldMode, ToolMode newMode) {
                 tools_.HandleToolModeChange(oldMode, newMode);
@@ -30,9 +35,8 @@ void DominoPlacer::Start() {
 }
 
 void DominoPlacer::OnDestroy() {
-    if (controller && controller->quality)
-        controller->quality->onMaterialChanged.UnsubscribeOwner(this);
-    if (controller && controller->tool) controller->tool->OnChange.UnsubscribeOwner(this);
+    if (controller->quality) controller->quality->onMaterialChanged.UnsubscribeOwner(this);
+    if (controller->tool) controller->tool->OnChange.UnsubscribeOwner(this);
 }
 
 }  // namespace Orvane::Toppleyard

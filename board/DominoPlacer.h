@@ -121,7 +121,10 @@ private:
     friend class BoardPhysics;
     friend class TrackFlows;
 
-    SceneController* controller = nullptr;  // the hub, found at wake
+    // The hub, found at wake; the parts reach the board's peers through it.
+    SceneController& hub() const { return *controller; }
+
+    SceneController* controller = nullptr;  // found at wake; a scene without one is a fault
     BoardSpawner spawner_{*this};
     BoardHistory history_{*this};
     ToolDispatcher tools_{*this};

@@ -46,7 +46,7 @@ void ToolDispatcher::OpenTool(ToolMode mode) {
     for (const ToolOpening& opening : kToolOpenings) {
         if (opening.mode != mode) continue;
         if (opening.preset) {
-            SplineTemplates* t = board_.controller ? board_.controller->templates : nullptr;
+            SplineTemplates* t = board_.hub().templates;
             EnterSplineMode(t ? t->*opening.preset : nullptr);
         } else {
             (this->*opening.open)();
@@ -67,21 +67,20 @@ void ToolDispatcher::DestroyTempCurve() {
 }
 
 void ToolDispatcher::HandleToolModeChange(ToolMode /*oldMode*/, ToolMode newMode) {
-    SceneController* controller = board_.controller;
     if (board_.tempCurve && !board_.tempCurve->destroyed()) {
         board_.world().log().Info("Remove old tool");
         DestroyTempCurve();
     }
     board_.tempCurve = nullptr;
     OpenTool(newMode);
-    if (!controller) return;
-    UIController* ui = controller->uiController;
+    SceneController& hub = board_.hub();
+    UIController* ui = hub.uiController;
     if (newMode != ToolMode::NONE) {
         if (ui && ui->colors) ui->colors->Show(false);
-        if (controller->uiWorld) controller->uiWorld->isOn = false;
+        if (hub.uiWorld) hub.uiWorld->isOn = false;
     } else {
         if (ui && ui->colors) ui->colors->Hide(false);
-        if (controller->uiWorld) controller->uiWorld->isOn = true;
+        if (hub.uiWorld) hub.uiWorld->isOn = true;
     }
 }
 
@@ -105,8 +104,7 @@ void ToolDispatcher::DrawSmoothLine() {
 }
 
 void ToolDispatcher::DrawEditableCurve() {
-    SceneController* controller = board_.controller;
-    SplineTemplates* t = controller ? controller->templates : nullptr;
+    SplineTemplates* t = board_.hub().templates;
     if (!t || !t->curveEditable) return;
     OpenAtTrackEnd(*t->curveEditable);
 }
@@ -117,9 +115,9 @@ void ToolDispatcher::DrawProcedural() {
 }
 
 void ToolDispatcher::LayoutSpline(ty::SplineUser* spline) {
-    SceneController* controller = board_.controller;
-    if (controller && controller->patterns && spline) {
-        board_.history_.LayoutDominoes(controller->patterns->GetSpline(*spline));
+    DominoPatterns* patterns = board_.hub().patterns;
+    if (patterns && spline) {
+        board_.history_.LayoutDominoes(patterns->GetSpline(*spline));
     } else {
         board_.history_.LayoutDominoes({});
     }

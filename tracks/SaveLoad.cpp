@@ -14,6 +14,11 @@ namespace Orvane::Toppleyard {
 
 void SaveLoad::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    if (!controller) {
+        world().log().Error(
+            "SaveLoad found no SceneController: the scene must have one, on the same object, "
+            "through which the track storage reaches the session and the interface");
+    }
     path = world().dataFolder;
 }
 
@@ -53,7 +58,7 @@ std::vector<std::string> SaveLoad::GetSceneList() {
 }
 
 ty::Object* SaveLoad::InterfaceRoot() const {
-    if (controller && controller->uiController) return &controller->uiController->object();
+    if (controller->uiController) return &controller->uiController->object();
     auto* root = world().FindObjectOfType<ty::ui::UiRoot>();
     return root ? &root->object() : nullptr;
 }
@@ -106,8 +111,8 @@ void SaveLoad::SaveTrack(const std::string& data) {
     StartSequence(DialogSequence<UISaveDialog>(
         *fileSaveDialog,
         [this](UISaveDialog& dialog) {
-            dialog.SetInputText(controller && controller->session ? controller->session->GetTitle()
-                                                                  : std::string());
+            dialog.SetInputText(controller->session ? controller->session->GetTitle()
+                                                    : std::string());
         },
         &SaveLoad::WriteChosenTrack));
 }
@@ -128,7 +133,7 @@ void SaveLoad::WriteChosenTrack(const std::string& name) {
                              "). Your board is unchanged.");
         return;
     }
-    if (controller && controller->session) {
+    if (controller->session) {
         controller->session->SetTitle(name);
         controller->session->SetUnsavedChanges(false);
     }
@@ -191,7 +196,7 @@ void SaveLoad::OnOpenPathSelected(const std::string& filename) {
         problem("holds no domino.");
         return;
     }
-    if (controller && controller->session) controller->session->SetTitle(title);
+    if (controller->session) controller->session->SetTitle(title);
     if (openTrackCallback) openTrackCallback(std::move(layout.layout));
 }
 

@@ -14,16 +14,15 @@ namespace {
 constexpr const char* kSaveFirstMessage = "Would you like to save the current scene first?";
 constexpr const char* kSaveFirstTitle = "Unsaved Changes";
 
-bool HasUnsavedChanges(SceneController* c) {
-    return c && c->session && c->session->GetUnsavedChanges();
+bool HasUnsavedChanges(const SceneController& hub) {
+    return hub.session && hub.session->GetUnsavedChanges();
 }
 }  // namespace
 
 void TrackFlows::SaveTrack() {
-    SceneController* controller = board_.controller;
-    if (controller && controller->tool) controller->tool->SetMode(ToolMode::NONE);
-    SaveLoad* storage = controller ? controller->saveLoad : nullptr;
-    if (storage) storage->SaveTrack(WriteLayoutText(board_.currentLayout));
+    SceneController& hub = board_.hub();
+    if (hub.tool) hub.tool->SetMode(ToolMode::NONE);
+    if (hub.saveLoad) hub.saveLoad->SaveTrack(WriteLayoutText(board_.currentLayout));
 }
 
 void TrackFlows::LoadTrack() {
@@ -31,25 +30,24 @@ void TrackFlows::LoadTrack() {
 }
 
 void TrackFlows::AskToSaveFirst(std::function<void()> then) {
-    SceneController* controller = board_.controller;
-    if (!HasUnsavedChanges(controller) || !controller->uiController) {
+    SceneController& hub = board_.hub();
+    if (!HasUnsavedChanges(hub) || !hub.uiController) {
         then();
         return;
     }
-    controller->uiController->ShowNotificationYesNo([this]() { SaveTrack(); }, std::move(then),
-                                                    kSaveFirstMessage, kSaveFirstTitle);
+    hub.uiController->ShowNotificationYesNo([this]() { SaveTrack(); }, std::move(then),
+                                            kSaveFirstMessage, kSaveFirstTitle);
 }
 
 void TrackFlows::LoadTrackConfirm() {
-    SceneController* controller = board_.controller;
-    if (controller && controller->tool) controller->tool->SetMode(ToolMode::NONE);
-    SaveLoad* storage = controller ? controller->saveLoad : nullptr;
-    if (storage)
-        storage->LoadTrack([this](DominoLayout layout) { LoadTrackCallback(std::move(layout)); });
+    SceneController& hub = board_.hub();
+    if (hub.tool) hub.tool->SetMode(ToolMode::NONE);
+    if (hub.saveLoad)
+        hub.saveLoad->LoadTrack(
+            [this](DominoLayout layout) { LoadTrackCallback(std::move(layout)); });
 }
 
 void TrackFlows::LoadTrackCallback(DominoLayout layout) {
-    SceneController* controller = board_.controller;
     // The track storage hands on only layouts it has read and checked; the
     // board keeps at least one record whatever it is given.
     if (layout.layout.empty()) {
@@ -60,7 +58,7 @@ void TrackFlows::LoadTrackCallback(DominoLayout layout) {
     board_.ClearLayout();
     board_.currentLayout = std::move(layout);
     board_.spawner_.StartSpawnPass(0, true, false);
-    if (controller && controller->session) controller->session->SetUnsavedChanges(false);
+    if (DominoSession* session = board_.hub().session) session->SetUnsavedChanges(false);
 }
 
 void TrackFlows::NewTrack() {
@@ -68,12 +66,12 @@ void TrackFlows::NewTrack() {
 }
 
 void TrackFlows::NewTrackConfirm() {
-    SceneController* controller = board_.controller;
+    SceneController& hub = board_.hub();
     board_.ClearBoard();
-    if (controller && controller->tool) controller->tool->UpdateMode();
-    if (controller && controller->session) {
-        controller->session->SetUnsavedChanges(false);
-        controller->session->SetTitle("");
+    if (hub.tool) hub.tool->UpdateMode();
+    if (hub.session) {
+        hub.session->SetUnsavedChanges(false);
+        hub.session->SetTitle("");
     }
 }
 

@@ -22,6 +22,11 @@ std::string UISaveDialog::GetInputText() const {
 
 void UISaveDialog::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    if (!controller) {
+        world().log().Error(
+            "UISaveDialog found no SceneController: the scene must have one, through which "
+            "the dialog reaches the track storage");
+    }
     ui = GetComponent<ty::ui::Panel>();
     if (saveBtn) saveBtn->onClick.Subscribe([this]() { HandleSaveClick(); }, this);
     if (cancelBtn) cancelBtn->onClick.Subscribe([this]() { HandleCancelClick(); }, this);
@@ -46,7 +51,7 @@ void UISaveDialog::HandleSaveClick() {
                          "colon. Please choose another name.");
         return;
     }
-    const SaveLoad* storage = controller ? controller->saveLoad : nullptr;
+    const SaveLoad* storage = controller->saveLoad;
     const std::string folder = storage ? storage->path : world().dataFolder;
     result = folder + "/" + name + std::string(kTrackExtension);
     if (!ty::FileExists(result)) {
