@@ -2,8 +2,8 @@
 
 #include "platform/Object.h"
 #include "platform/World.h"
-#include "platform/ui/Ui.h"
 #include "scene/Scene.h"
+#include "stage/SceneController.h"
 
 namespace Orvane::Toppleyard::app {
 
@@ -14,14 +14,6 @@ constexpr float kArrowLength = 0.12f;
 // The board mat's diameter at size 1: a small mark under the board's origin, not a
 // cover over the floor the track runs on.
 constexpr float kBoardDiameter = 0.45f;
-
-bool PanelShown(const SceneContent& content, std::string_view name) {
-    if (!content.uiRoot) return false;
-    ty::Object* o = content.uiRoot->FindDescendant(name);
-    if (!o || !o->activeInHierarchy()) return false;
-    auto* panel = o->GetComponent<ty::ui::Panel>();
-    return panel && panel->shown();
-}
 
 }  // namespace
 
@@ -130,9 +122,8 @@ const RenderScene& SceneView::Build(ty::World& world, const SceneContent& conten
 
     // The mat under the scene holder, once the board is in the room (being placed or
     // placed); a Board renderer of the scene takes precedence.
-    if (!boardShown_)
-        boardShown_ = PanelShown(content, "placeScene") || PanelShown(content, "topBar");
-    if (!scene_.board.visible && boardShown_ && content.sceneHolder &&
+    const bool boardInRoom = content.controller && content.controller->boardInRoom;
+    if (!scene_.board.visible && boardInRoom && content.sceneHolder &&
         content.sceneHolder->activeInHierarchy()) {
         scene_.board.visible = true;
         scene_.board.pose = {content.sceneHolder->position(), content.sceneHolder->rotation()};

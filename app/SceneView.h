@@ -28,7 +28,6 @@ private:
 
     RenderScene scene_;
     std::size_t tubesUsed_ = 0;
-    bool boardShown_ = false;  // the board has been in the room (placing or placed)
 };
 
 // The renderer's domino material for an engine shading.

@@ -51,16 +51,6 @@ float Luma(Rgba c) {
     return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
 }
 
-// Buttons that start the main actions are drawn in the accent colour.
-bool IsPrimary(const ty::ui::Button& b) {
-    static const std::string_view primary[] = {"play", "add", "confirm", "place"};
-    if (b.style == ty::ui::Style::Round) return true;
-    for (auto p : primary) {
-        if (b.icon == p) return true;
-    }
-    return b.object().name() == "Yes";
-}
-
 }  // namespace
 
 struct UiDrawer::Impl {
@@ -242,130 +232,189 @@ struct UiDrawer::Impl {
             {tip.x - f.x * size - r.x * size * 0.6f, tip.y - f.y * size - r.y * size * 0.6f}, col);
     }
 
-    // Draws a named symbol centred at c in a box of side s; false for an unknown name.
-    bool Icon(std::string_view name, ImVec2 c, float s, ImU32 col) {
+    // Draws a symbol centred at c in a box of side s; false for none.
+    bool DrawIcon(ty::ui::Icon icon, ImVec2 c, float s, ImU32 col) {
         const float t = std::max(1.5f, s * 0.075f);
         auto at = [&](float x, float y) { return ImVec2{c.x + x * s, c.y + y * s}; };
-        if (name == "straight") {
-            DominoPath({at(0, 0.42f), at(0, -0.42f)}, s, col, 5);
-        } else if (name.starts_with("curve-left") || name.starts_with("curve-right")) {
-            if (name == "curve-custom") return CustomCurve(c, s, col);
-            const bool left = name.starts_with("curve-left");
-            const float r = name.ends_with("small")    ? 0.42f
-                            : name.ends_with("medium") ? 0.62f
-                                                       : 0.82f;
-            const float side = left ? -1.0f : 1.0f;
-            // A quarter turn starting at the bottom heading up.
-            const ImVec2 start = at(-side * r * 0.5f, r * 0.5f);
-            const ImVec2 centre{start.x + side * r * s, start.y};
-            std::vector<ImVec2> pts;
-            for (int i = 0; i <= 16; ++i) {
-                const float a = (kPi * 0.5f) * static_cast<float>(i) / 16.0f;
-                pts.push_back(
-                    {centre.x - side * r * s * std::cos(a), centre.y - r * s * std::sin(a)});
+        switch (icon) {
+            case ty::ui::Icon::Straight: {
+                DominoPath({at(0, 0.42f), at(0, -0.42f)}, s, col, 5);
+                break;
             }
-            DominoPath(pts, s, col, static_cast<int>(3 + r * 5));
-        } else if (name == "curve-custom") {
-            return CustomCurve(c, s, col);
-        } else if (name == "line") {
-            std::vector<ImVec2> pts;
-            for (int i = 0; i <= 20; ++i) {
-                const float u = static_cast<float>(i) / 20.0f;
-                pts.push_back(at(0.28f * std::sin(u * 2 * kPi), 0.42f - 0.84f * u));
+            case ty::ui::Icon::CurveLeftSmall:
+                return QuarterTurn(c, s, col, true, 0.42f);
+            case ty::ui::Icon::CurveRightSmall:
+                return QuarterTurn(c, s, col, false, 0.42f);
+            case ty::ui::Icon::CurveLeftMedium:
+                return QuarterTurn(c, s, col, true, 0.62f);
+            case ty::ui::Icon::CurveRightMedium:
+                return QuarterTurn(c, s, col, false, 0.62f);
+            case ty::ui::Icon::CurveLeftLarge:
+                return QuarterTurn(c, s, col, true, 0.82f);
+            case ty::ui::Icon::CurveRightLarge:
+                return QuarterTurn(c, s, col, false, 0.82f);
+            case ty::ui::Icon::CurveCustom:
+                return CustomCurve(c, s, col);
+            case ty::ui::Icon::Line: {
+                std::vector<ImVec2> pts;
+                for (int i = 0; i <= 20; ++i) {
+                    const float u = static_cast<float>(i) / 20.0f;
+                    pts.push_back(at(0.28f * std::sin(u * 2 * kPi), 0.42f - 0.84f * u));
+                }
+                DominoPath(pts, s, col, 8);
+                break;
             }
-            DominoPath(pts, s, col, 8);
-        } else if (name == "diamond") {
-            const ImVec2 top = at(0, -0.44f), left = at(-0.3f, 0), bottom = at(0, 0.44f),
-                         right = at(0.3f, 0);
-            DominoPath({bottom, left, top}, s, col, 5);
-            DominoPath({bottom, right, top}, s, col, 5);
-        } else if (name == "undo" || name == "redo") {
-            const float dir = name == "undo" ? 1.0f : -1.0f;
-            const float r = 0.28f * s;
-            if (dir > 0) {
-                Arc({c.x, c.y + 0.05f * s}, r, -kPi * 0.95f, kPi * 0.45f, col, t);
-                ArrowHead(at(-0.28f, -0.05f), {0.25f, 1.0f}, s * 0.2f, col);
-            } else {
-                Arc({c.x, c.y + 0.05f * s}, r, kPi * 0.55f, kPi * 1.95f, col, t);
-                ArrowHead(at(0.28f, -0.05f), {-0.25f, 1.0f}, s * 0.2f, col);
+            case ty::ui::Icon::Diamond: {
+                const ImVec2 top = at(0, -0.44f), left = at(-0.3f, 0), bottom = at(0, 0.44f),
+                             right = at(0.3f, 0);
+                DominoPath({bottom, left, top}, s, col, 5);
+                DominoPath({bottom, right, top}, s, col, 5);
+                break;
             }
-        } else if (name == "save") {
-            dl->AddRect(at(-0.32f, -0.34f), at(0.32f, 0.34f), col, s * 0.06f, 0, t);
-            dl->AddRectFilled(at(-0.18f, -0.34f), at(0.14f, -0.12f), col);
-            dl->AddRectFilled(at(-0.2f, 0.06f), at(0.2f, 0.34f), col, s * 0.03f);
-        } else if (name == "open") {
-            dl->AddRectFilled(at(-0.36f, -0.28f), at(-0.06f, -0.16f), col, s * 0.04f);
-            dl->AddRect(at(-0.36f, -0.2f), at(0.36f, 0.3f), col, s * 0.05f, 0, t);
-        } else if (name == "new") {
-            dl->AddRect(at(-0.26f, -0.36f), at(0.26f, 0.36f), col, s * 0.05f, 0, t);
-            dl->AddLine(at(-0.12f, 0), at(0.12f, 0), col, t);
-            dl->AddLine(at(0, -0.12f), at(0, 0.12f), col, t);
-        } else if (name == "move") {
-            dl->AddLine(at(-0.38f, 0), at(0.38f, 0), col, t);
-            dl->AddLine(at(0, -0.38f), at(0, 0.38f), col, t);
-            ArrowHead(at(0.42f, 0), {1, 0}, s * 0.16f, col);
-            ArrowHead(at(-0.42f, 0), {-1, 0}, s * 0.16f, col);
-            ArrowHead(at(0, 0.42f), {0, 1}, s * 0.16f, col);
-            ArrowHead(at(0, -0.42f), {0, -1}, s * 0.16f, col);
-        } else if (name == "adjust") {
-            dl->AddCircle(c, 0.26f * s, col, 32, t);
-            dl->AddCircleFilled(c, 0.07f * s, col);
-            for (int i = 0; i < 4; ++i) {
-                const float a = kPi * 0.5f * static_cast<float>(i);
-                dl->AddLine(at(0.3f * std::cos(a), 0.3f * std::sin(a)),
-                            at(0.44f * std::cos(a), 0.44f * std::sin(a)), col, t);
+            case ty::ui::Icon::Undo:
+            case ty::ui::Icon::Redo: {
+                const float dir = icon == ty::ui::Icon::Undo ? 1.0f : -1.0f;
+                const float r = 0.28f * s;
+                if (dir > 0) {
+                    Arc({c.x, c.y + 0.05f * s}, r, -kPi * 0.95f, kPi * 0.45f, col, t);
+                    ArrowHead(at(-0.28f, -0.05f), {0.25f, 1.0f}, s * 0.2f, col);
+                } else {
+                    Arc({c.x, c.y + 0.05f * s}, r, kPi * 0.55f, kPi * 1.95f, col, t);
+                    ArrowHead(at(0.28f, -0.05f), {-0.25f, 1.0f}, s * 0.2f, col);
+                }
+                break;
             }
-        } else if (name == "settings") {
-            for (int i = 0; i < 8; ++i) {
-                const float a = kPi * 0.25f * static_cast<float>(i);
-                dl->AddLine(at(0.2f * std::cos(a), 0.2f * std::sin(a)),
-                            at(0.38f * std::cos(a), 0.38f * std::sin(a)), col, t * 1.8f);
+            case ty::ui::Icon::Save: {
+                dl->AddRect(at(-0.32f, -0.34f), at(0.32f, 0.34f), col, s * 0.06f, 0, t);
+                dl->AddRectFilled(at(-0.18f, -0.34f), at(0.14f, -0.12f), col);
+                dl->AddRectFilled(at(-0.2f, 0.06f), at(0.2f, 0.34f), col, s * 0.03f);
+                break;
             }
-            dl->AddCircleFilled(c, 0.28f * s, col, 32);
-            dl->AddCircleFilled(c, 0.11f * s, Col({0.12f, 0.13f, 0.17f, 1}), 24);
-        } else if (name == "play") {
-            dl->AddTriangleFilled(at(-0.2f, -0.32f), at(-0.2f, 0.32f), at(0.34f, 0), col);
-        } else if (name == "pause") {
-            dl->AddRectFilled(at(-0.24f, -0.3f), at(-0.06f, 0.3f), col, s * 0.03f);
-            dl->AddRectFilled(at(0.06f, -0.3f), at(0.24f, 0.3f), col, s * 0.03f);
-        } else if (name == "stop") {
-            dl->AddRectFilled(at(-0.26f, -0.26f), at(0.26f, 0.26f), col, s * 0.05f);
-        } else if (name == "back") {
-            dl->AddRectFilled(at(-0.32f, -0.28f), at(-0.22f, 0.28f), col);
-            dl->AddTriangleFilled(at(-0.2f, 0), at(0.3f, -0.3f), at(0.3f, 0.3f), col);
-        } else if (name == "rewind") {
-            Arc(c, 0.3f * s, -kPi * 0.3f, kPi * 1.3f, col, t);
-            ArrowHead(at(0.27f, -0.15f), {0.4f, -1.0f}, s * 0.2f, col);
-        } else if (name == "add") {
-            dl->AddLine(at(-0.3f, 0), at(0.3f, 0), col, t * 1.8f);
-            dl->AddLine(at(0, -0.3f), at(0, 0.3f), col, t * 1.8f);
-        } else if (name == "flow") {
-            const Rgba rainbow[] = {{0.93f, 0.3f, 0.3f}, {0.98f, 0.65f, 0.2f}, {0.98f, 0.9f, 0.3f},
-                                    {0.35f, 0.8f, 0.4f}, {0.3f, 0.6f, 0.95f},  {0.6f, 0.4f, 0.9f}};
-            for (int i = 0; i < 6; ++i) {
-                const float x = -0.36f + 0.12f * static_cast<float>(i);
-                dl->AddRectFilled(at(x, -0.3f), at(x + 0.09f, 0.3f), Col(rainbow[i]), s * 0.02f);
+            case ty::ui::Icon::Open: {
+                dl->AddRectFilled(at(-0.36f, -0.28f), at(-0.06f, -0.16f), col, s * 0.04f);
+                dl->AddRect(at(-0.36f, -0.2f), at(0.36f, 0.3f), col, s * 0.05f, 0, t);
+                break;
             }
-        } else if (name == "random") {
-            dl->AddRect(at(-0.3f, -0.3f), at(0.3f, 0.3f), col, s * 0.1f, 0, t);
-            for (auto d : {ImVec2{-0.14f, -0.14f}, ImVec2{0.14f, 0.14f}, ImVec2{0, 0},
-                           ImVec2{0.14f, -0.14f}, ImVec2{-0.14f, 0.14f}}) {
-                dl->AddCircleFilled(at(d.x, d.y), 0.05f * s, col);
+            case ty::ui::Icon::New: {
+                dl->AddRect(at(-0.26f, -0.36f), at(0.26f, 0.36f), col, s * 0.05f, 0, t);
+                dl->AddLine(at(-0.12f, 0), at(0.12f, 0), col, t);
+                dl->AddLine(at(0, -0.12f), at(0, 0.12f), col, t);
+                break;
             }
-        } else if (name == "done" || name == "confirm") {
-            dl->AddPolyline(
-                std::vector<ImVec2>{at(-0.3f, 0.02f), at(-0.08f, 0.24f), at(0.32f, -0.22f)}.data(),
-                3, col, 0, t * 1.4f);
-        } else if (name == "cancel") {
-            dl->AddLine(at(-0.24f, -0.24f), at(0.24f, 0.24f), col, t * 1.4f);
-            dl->AddLine(at(-0.24f, 0.24f), at(0.24f, -0.24f), col, t * 1.4f);
-        } else if (name == "place") {
-            dl->AddCircle(at(0, 0.18f), 0.26f * s, col, 32, t);
-            dl->AddLine(at(0, -0.4f), at(0, 0.08f), col, t * 1.4f);
-            ArrowHead(at(0, 0.14f), {0, 1}, s * 0.2f, col);
-        } else {
-            return false;
+            case ty::ui::Icon::Move: {
+                dl->AddLine(at(-0.38f, 0), at(0.38f, 0), col, t);
+                dl->AddLine(at(0, -0.38f), at(0, 0.38f), col, t);
+                ArrowHead(at(0.42f, 0), {1, 0}, s * 0.16f, col);
+                ArrowHead(at(-0.42f, 0), {-1, 0}, s * 0.16f, col);
+                ArrowHead(at(0, 0.42f), {0, 1}, s * 0.16f, col);
+                ArrowHead(at(0, -0.42f), {0, -1}, s * 0.16f, col);
+                break;
+            }
+            case ty::ui::Icon::Adjust: {
+                dl->AddCircle(c, 0.26f * s, col, 32, t);
+                dl->AddCircleFilled(c, 0.07f * s, col);
+                for (int i = 0; i < 4; ++i) {
+                    const float a = kPi * 0.5f * static_cast<float>(i);
+                    dl->AddLine(at(0.3f * std::cos(a), 0.3f * std::sin(a)),
+                                at(0.44f * std::cos(a), 0.44f * std::sin(a)), col, t);
+                }
+                break;
+            }
+            case ty::ui::Icon::Settings: {
+                for (int i = 0; i < 8; ++i) {
+                    const float a = kPi * 0.25f * static_cast<float>(i);
+                    dl->AddLine(at(0.2f * std::cos(a), 0.2f * std::sin(a)),
+                                at(0.38f * std::cos(a), 0.38f * std::sin(a)), col, t * 1.8f);
+                }
+                dl->AddCircleFilled(c, 0.28f * s, col, 32);
+                dl->AddCircleFilled(c, 0.11f * s, Col({0.12f, 0.13f, 0.17f, 1}), 24);
+                break;
+            }
+            case ty::ui::Icon::Play: {
+                dl->AddTriangleFilled(at(-0.2f, -0.32f), at(-0.2f, 0.32f), at(0.34f, 0), col);
+                break;
+            }
+            case ty::ui::Icon::Pause: {
+                dl->AddRectFilled(at(-0.24f, -0.3f), at(-0.06f, 0.3f), col, s * 0.03f);
+                dl->AddRectFilled(at(0.06f, -0.3f), at(0.24f, 0.3f), col, s * 0.03f);
+                break;
+            }
+            case ty::ui::Icon::Stop: {
+                dl->AddRectFilled(at(-0.26f, -0.26f), at(0.26f, 0.26f), col, s * 0.05f);
+                break;
+            }
+            case ty::ui::Icon::Back: {
+                dl->AddRectFilled(at(-0.32f, -0.28f), at(-0.22f, 0.28f), col);
+                dl->AddTriangleFilled(at(-0.2f, 0), at(0.3f, -0.3f), at(0.3f, 0.3f), col);
+                break;
+            }
+            case ty::ui::Icon::Rewind: {
+                Arc(c, 0.3f * s, -kPi * 0.3f, kPi * 1.3f, col, t);
+                ArrowHead(at(0.27f, -0.15f), {0.4f, -1.0f}, s * 0.2f, col);
+                break;
+            }
+            case ty::ui::Icon::Add: {
+                dl->AddLine(at(-0.3f, 0), at(0.3f, 0), col, t * 1.8f);
+                dl->AddLine(at(0, -0.3f), at(0, 0.3f), col, t * 1.8f);
+                break;
+            }
+            case ty::ui::Icon::Flow: {
+                const Rgba rainbow[] = {{0.93f, 0.3f, 0.3f}, {0.98f, 0.65f, 0.2f},
+                                        {0.98f, 0.9f, 0.3f}, {0.35f, 0.8f, 0.4f},
+                                        {0.3f, 0.6f, 0.95f}, {0.6f, 0.4f, 0.9f}};
+                for (int i = 0; i < 6; ++i) {
+                    const float x = -0.36f + 0.12f * static_cast<float>(i);
+                    dl->AddRectFilled(at(x, -0.3f), at(x + 0.09f, 0.3f), Col(rainbow[i]),
+                                      s * 0.02f);
+                }
+                break;
+            }
+            case ty::ui::Icon::Random: {
+                dl->AddRect(at(-0.3f, -0.3f), at(0.3f, 0.3f), col, s * 0.1f, 0, t);
+                for (auto d : {ImVec2{-0.14f, -0.14f}, ImVec2{0.14f, 0.14f}, ImVec2{0, 0},
+                               ImVec2{0.14f, -0.14f}, ImVec2{-0.14f, 0.14f}}) {
+                    dl->AddCircleFilled(at(d.x, d.y), 0.05f * s, col);
+                }
+                break;
+            }
+            case ty::ui::Icon::Done:
+            case ty::ui::Icon::Confirm: {
+                dl->AddPolyline(
+                    std::vector<ImVec2>{at(-0.3f, 0.02f), at(-0.08f, 0.24f), at(0.32f, -0.22f)}
+                        .data(),
+                    3, col, 0, t * 1.4f);
+                break;
+            }
+            case ty::ui::Icon::Cancel: {
+                dl->AddLine(at(-0.24f, -0.24f), at(0.24f, 0.24f), col, t * 1.4f);
+                dl->AddLine(at(-0.24f, 0.24f), at(0.24f, -0.24f), col, t * 1.4f);
+                break;
+            }
+            case ty::ui::Icon::Place: {
+                dl->AddCircle(at(0, 0.18f), 0.26f * s, col, 32, t);
+                dl->AddLine(at(0, -0.4f), at(0, 0.08f), col, t * 1.4f);
+                ArrowHead(at(0, 0.14f), {0, 1}, s * 0.2f, col);
+                break;
+            }
+            case ty::ui::Icon::None:
+                return false;
         }
+        return true;
+    }
+
+    // Dominoes along a quarter turn of radius r (in box sides) to one side,
+    // starting at the bottom heading up.
+    bool QuarterTurn(ImVec2 c, float s, ImU32 col, bool left, float r) {
+        auto at = [&](float x, float y) { return ImVec2{c.x + x * s, c.y + y * s}; };
+        const float side = left ? -1.0f : 1.0f;
+        const ImVec2 start = at(-side * r * 0.5f, r * 0.5f);
+        const ImVec2 centre{start.x + side * r * s, start.y};
+        std::vector<ImVec2> pts;
+        for (int i = 0; i <= 16; ++i) {
+            const float a = (kPi * 0.5f) * static_cast<float>(i) / 16.0f;
+            pts.push_back({centre.x - side * r * s * std::cos(a), centre.y - r * s * std::sin(a)});
+        }
+        DominoPath(pts, s, col, static_cast<int>(3 + r * 5));
         return true;
     }
 
@@ -429,7 +478,7 @@ struct UiDrawer::Impl {
 
     // The body of a button or toggle: fill, icon and label.
     void Control(const ty::ui::Element& e, ImVec2 lo, ImVec2 hi, float alpha,
-                 const std::string& label, const std::string& icon, Rgba fill, bool outlined) {
+                 const std::string& label, ty::ui::Icon icon, Rgba fill, bool outlined) {
         if (e.style == ty::ui::Style::Invisible) return;
         const float w = hi.x - lo.x, h = hi.y - lo.y;
         const bool round = e.style == ty::ui::Style::Round;
@@ -449,9 +498,9 @@ struct UiDrawer::Impl {
         }
         const Rgba ink = Luma(fill) > 0.75f && fill.a > 0.5f ? Rgba{0.1f, 0.1f, 0.12f, 1} : kText;
         const ImU32 inkCol = Col(ink, alpha);
-        const bool hasIcon = !icon.empty();
+        const bool hasIcon = icon != ty::ui::Icon::None;
         if (round) {
-            if (!hasIcon || !Icon(icon, c, std::min(w, h) * 0.62f, inkCol)) {
+            if (!hasIcon || !DrawIcon(icon, c, std::min(w, h) * 0.62f, inkCol)) {
                 Text(bold, h * 0.45f, label, lo, hi, ink, alpha, true, false);
             }
             return;
@@ -460,7 +509,7 @@ struct UiDrawer::Impl {
         const bool inline_ = hasIcon && !stacked && w > 320 * scale;
         if (stacked) {
             const float iconSize = std::min(w * 0.6f, h * 0.5f);
-            const bool drew = Icon(icon, {c.x, lo.y + h * 0.38f}, iconSize, inkCol);
+            const bool drew = DrawIcon(icon, {c.x, lo.y + h * 0.38f}, iconSize, inkCol);
             if (drew) {
                 Text(regular, std::min(30 * scale, h * 0.22f), label,
                      {lo.x + 6 * scale, lo.y + h * 0.68f}, {hi.x - 6 * scale, hi.y - 6 * scale},
@@ -473,7 +522,7 @@ struct UiDrawer::Impl {
             const float textW = TextSize(bold, fontSize, label).x;
             const float total = iconSize + 16 * scale + textW;
             const float x0 = c.x - total * 0.5f;
-            if (Icon(icon, {x0 + iconSize * 0.5f, c.y}, iconSize, inkCol)) {
+            if (DrawIcon(icon, {x0 + iconSize * 0.5f, c.y}, iconSize, inkCol)) {
                 Text(bold, fontSize, label, {x0 + iconSize + 16 * scale, lo.y},
                      {x0 + total + 2, hi.y}, ink, alpha, false, false);
                 return;
@@ -485,10 +534,10 @@ struct UiDrawer::Impl {
 
     void DrawButton(const ty::ui::Button& b, ImVec2 lo, ImVec2 hi, float alpha) {
         const bool pressed = Is(b, highlight->pressed);
-        Rgba fill = b.background.a > 0 ? b.background : (IsPrimary(b) ? kAccent : kGlass);
+        Rgba fill = b.background.a > 0 ? b.background : (b.primary ? kAccent : kGlass);
         if (pressed)
             fill = b.background.a > 0 ? Mix(fill, {0, 0, 0, 1}, 0.25f)
-                                      : (IsPrimary(b) ? kAccentPressed : kGlassPressed);
+                                      : (b.primary ? kAccentPressed : kGlassPressed);
         const bool usable = ty::ui::IsInteractable(b);
         if (!usable) alpha *= 0.45f;
         const bool selected =
@@ -600,11 +649,11 @@ struct UiDrawer::Impl {
         if (auto* im = dynamic_cast<ty::ui::Image*>(&e)) {
             Background(e, lo, hi, alpha);
             const float rr = std::min(hi.x - lo.x, hi.y - lo.y) * 0.25f;
-            if (im->icon.empty() || im->color.a <= 0) {
+            if (im->icon == ty::ui::Icon::None || im->color.a <= 0) {
                 if (im->color.a > 0) dl->AddRectFilled(lo, hi, Col(im->color, alpha), rr);
             } else {
-                Icon(im->icon, {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f},
-                     std::min(hi.x - lo.x, hi.y - lo.y), Col(im->color, alpha));
+                DrawIcon(im->icon, {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f},
+                         std::min(hi.x - lo.x, hi.y - lo.y), Col(im->color, alpha));
             }
             return;
         }

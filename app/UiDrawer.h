@@ -1,8 +1,9 @@
 #pragma once
 // Draws the UI model with Dear ImGui: every visible element at its screen rectangle,
 // scaled from the 1080 x 1920 reference screen to the size drawn, with the panels'
-// fade, the element styles, icons for the named symbols, selected toggles and the
-// control under the finger highlighted. Drawing only: input goes through PointerInput.
+// fade, the element styles, the controls' icons, primary buttons in the accent colour, selected
+// toggles and the control under the finger highlighted. Drawing only: input goes through
+// PointerInput.
 
 #include <memory>
 #include <string>

@@ -3,25 +3,32 @@
 // objects that show it, the edit history, the open building tool, physics
 // and knocking, and the track flows.
 //
-// One class; its members are defined where their subsystem lives:
-//   board/DominoPlacer.cpp     mapping, spawning, clearing, undo and redo
-//   board/ToolDispatch.cpp     opening and confirming building tools
-//   playback/BoardPhysics.cpp  physics on and off, knocking, counting, the move home
-//   tracks/TrackFlows.cpp      save, open and new
+// One component with one public surface; its operations forward to plain
+// parts it owns, each in the folder of its subsystem:
+//   board/BoardSpawner      mapping, spawning, clearing, material and colour
+//   board/BoardHistory      recording edits, undo and redo, the autosave
+//   board/ToolDispatcher    opening and confirming building tools
+//   playback/BoardPhysics   physics on and off, knocking, counting, the move home
+//   tracks/TrackFlows       save, open and new
+// The parts work on the fields below, which other components read.
 
 #include <string>
 #include <vector>
 
+#include "board/BoardHistory.h"
+#include "board/BoardSpawner.h"
 #include "board/TextHistory.h"
+#include "board/ToolDispatcher.h"
 #include "model/Domino.h"
 #include "model/DominoLayout.h"
 #include "platform/Component.h"
 #include "platform/World.h"
+#include "playback/BoardPhysics.h"
+#include "tracks/TrackFlows.h"
 
 namespace ty {
 class SplineUser;
 class RigidBody;
-class MeshRenderer;
 }  // namespace ty
 
 namespace Orvane::Toppleyard {
@@ -48,89 +55,82 @@ public:
     ty::Object* tempCurve = nullptr;    // the open building tool's object, or null
 
     // ---- mapping and spawning ----
-    Vec3 GetLastDomPosition(bool worldSpace) const;
-    Quat GetLastDomRotation(bool worldSpace) const;
+    Vec3 GetLastDomPosition(bool worldSpace) const {
+        return spawner_.GetLastDomPosition(worldSpace);
+    }
+    Quat GetLastDomRotation(bool worldSpace) const {
+        return spawner_.GetLastDomRotation(worldSpace);
+    }
     // Returns every domino object to the pool; the layout stays.
-    void ClearObjects();
+    void ClearObjects() { spawner_.ClearObjects(); }
     // Empties the layout and both stacks; objects are not touched.
-    void ClearLayout();
+    void ClearLayout() { spawner_.ClearLayout(); }
     // Starts afresh with the single start domino.
-    void ClearBoard();
+    void ClearBoard() { spawner_.ClearBoard(); }
     // Gives every normal domino the current material, keeping its colour;
     // previews keep their own look.
-    void UpdateMaterial();
+    void UpdateMaterial() { spawner_.UpdateMaterial(); }
     // "Flow", "Random" or "Solid"; any other text changes nothing.
-    void SetColorMode(const std::string& newMode);
+    void SetColorMode(const std::string& newMode) { spawner_.SetColorMode(newMode); }
     // The board as preview dominoes (while it is moved), then normal again.
-    void StartMovingScene();
-    void FinishMovingScene();
+    void StartMovingScene() { spawner_.StartMovingScene(); }
+    void FinishMovingScene() { spawner_.FinishMovingScene(); }
     int32_t GetDominoCount() const { return static_cast<int32_t>(currentLayout.layout.size()); }
 
     // ---- edit history ----
-    void Undo();
-    void Redo();
-    std::string GetLayoutSerialized() const;
+    void Undo() { history_.Undo(); }
+    void Redo() { history_.Redo(); }
+    std::string GetLayoutSerialized() const { return history_.GetLayoutSerialized(); }
 
     // ---- tool dispatch ----
-    void EnterSplineMode(ty::SplineUser* spline);
-    void ConfirmSpline(ty::SplineUser* spline);
-    void DrawSmoothLine();
-    void DrawEditableCurve();
-    void ConfirmSmoothLine();
-    void ConfirmCustomCurve();
-    void DrawProcedural();
-    void ConfirmProcedural(std::vector<Domino> D);
+    void EnterSplineMode(ty::SplineUser* spline) { tools_.EnterSplineMode(spline); }
+    void ConfirmSpline(ty::SplineUser* spline) { tools_.ConfirmSpline(spline); }
+    void DrawSmoothLine() { tools_.DrawSmoothLine(); }
+    void DrawEditableCurve() { tools_.DrawEditableCurve(); }
+    void ConfirmSmoothLine() { tools_.ConfirmSmoothLine(); }
+    void ConfirmCustomCurve() { tools_.ConfirmCustomCurve(); }
+    void DrawProcedural() { tools_.DrawProcedural(); }
+    void ConfirmProcedural(std::vector<Domino> D) { tools_.ConfirmProcedural(std::move(D)); }
 
     // ---- physics and knocking ----
-    void HandleToppled();
+    void HandleToppled() { physics_.HandleToppled(); }
     int32_t GetToppledCount() const { return toppledCount; }
     // Knocks the given domino body, or the first domino when null.
-    void Knock(ty::RigidBody* targetDomino);
-    void ResetDominoes(bool thenKnock, float duration);
-    ty::Sequence MoveDominoesIntoPlace(bool thenKnock, float duration);
+    void Knock(ty::RigidBody* targetDomino) { physics_.Knock(targetDomino); }
+    void ResetDominoes(bool thenKnock, float duration) {
+        physics_.ResetDominoes(thenKnock, duration);
+    }
+    ty::Sequence MoveDominoesIntoPlace(bool thenKnock, float duration) {
+        return physics_.MoveDominoesIntoPlace(thenKnock, duration);
+    }
 
     // ---- track flows ----
-    void SaveTrack();
-    void LoadTrack();
-    void NewTrack();
-    void LoadTrackCallback(const std::string& data);
+    void SaveTrack() { flows_.SaveTrack(); }
+    void LoadTrack() { flows_.LoadTrack(); }
+    void NewTrack() { flows_.NewTrack(); }
+    void LoadTrackCallback(DominoLayout layout) { flows_.LoadTrackCallback(std::move(layout)); }
+    void LoadTrackCallback(const std::string& data) { flows_.LoadTrackCallback(data); }
 
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
 private:
-    void PlaceStartDomino();
-    void LayoutDominoes(std::vector<Domino> D);
-    ty::Sequence SpawnDominoesSequence(float loopDelay, bool overrideIsPlaced, bool previewMode);
-    void StartSpawnPass(float loopDelay, bool overrideIsPlaced, bool previewMode);
-    void SpawnDominoes() { StartSpawnPass(0.05f, false, false); }
-    void SpawnDominoesInstant(bool forcePlace) { StartSpawnPass(0, forcePlace, false); }
-    void SpawnPreviewLayout() { StartSpawnPass(0, true, true); }
-    // A normal domino's copy is dressed in the current material on every
-    // spawn, whether it is new or reused.
-    ty::Object* SpawnDom(Vec3 pos, Quat rot, Rgba col, bool previewMode);
-    // The current material on `r`, in `colour`.
-    void Dress(ty::MeshRenderer& r, Rgba colour) const;
-    Vec3 GetWorldPositionFromLayout(Vec3 pos) const;
-    Quat GetWorldRotationFromLayout(Quat rot) const;
-    Rgba ColorFor(const Domino& d);
-    // Replaces the layout by one read from history text, as undo and redo do.
-    void RestoreFromText(const std::string& text);
+    friend class BoardSpawner;
+    friend class BoardHistory;
+    friend class ToolDispatcher;
+    friend class BoardPhysics;
+    friend class TrackFlows;
 
-    void HandleToolModeChange(ToolMode oldMode, ToolMode newMode);
-    void PlaceTempCurve();
-    void DestroyTempCurve();
+    // The hub, found at wake; the parts reach the board's peers through it.
+    SceneController& hub() const { return *controller; }
 
-    void EnableDominoPhysics();
-    void DisableDominoPhysics();
-    void ResetDominoBehaviors();
-    ty::Sequence KnockSequence(ty::ObjectHandle target);
-
-    void LoadTrackConfirm();
-    void NewTrackConfirm();
-
-    SceneController* controller = nullptr;
+    SceneController* controller = nullptr;  // found at wake; a scene without one is a fault
+    BoardSpawner spawner_{*this};
+    BoardHistory history_{*this};
+    ToolDispatcher tools_{*this};
+    BoardPhysics physics_{*this};
+    TrackFlows flows_{*this};
 };
 
 }  // namespace Orvane::Toppleyard

@@ -1,5 +1,4 @@
-// The board's playback: physics on and off, knocking, counting topples and
-// the move of every domino back to its standing place.
+#include "playback/BoardPhysics.h"
 
 #include <cmath>
 #include <string>
@@ -8,7 +7,6 @@
 #include "platform/Tween.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/physics/PhysicsScene.h"
-#include "playback/BoardPhysics.h"
 #include "playback/DominoBehavior.h"
 #include "stage/SceneController.h"
 
@@ -37,79 +35,84 @@ int32_t DominoesPerFrame(float frameDelta, int32_t dominoCount, float duration) 
     return static_cast<int32_t>(n);
 }
 
-void DominoPlacer::HandleToppled() {
-    ++toppledCount;
-    if (toppledCount == GetDominoCount() && world().audio) {
-        world().audio->PlayGroup("DominoesToppled", 1.0f);
+void BoardPhysics::HandleToppled() {
+    ++board_.toppledCount;
+    ty::World& world = board_.world();
+    if (board_.toppledCount == board_.GetDominoCount() && world.audio) {
+        world.audio->PlayGroup("DominoesToppled", 1.0f);
     }
 }
 
-void DominoPlacer::EnableDominoPhysics() {
-    for (ty::Object* o : dominoObjects) {
+void BoardPhysics::EnableDominoPhysics() {
+    for (ty::Object* o : board_.dominoObjects) {
         auto* behaviour = o->GetComponentInChildren<DominoBehavior>();
         if (behaviour && behaviour->toppled) continue;
         if (auto* body = o->GetComponentInChildren<ty::RigidBody>()) body->SetKinematic(false);
     }
 }
 
-void DominoPlacer::DisableDominoPhysics() {
-    for (ty::Object* o : dominoObjects) {
+void BoardPhysics::DisableDominoPhysics() {
+    for (ty::Object* o : board_.dominoObjects) {
         if (auto* body = o->GetComponentInChildren<ty::RigidBody>()) body->SetKinematic(true);
     }
 }
 
-void DominoPlacer::Knock(ty::RigidBody* targetDomino) {
+void BoardPhysics::Knock(ty::RigidBody* targetDomino) {
     // Nothing to collect here: memory is released as it is let go.
-    world().log().Info("Knock");
-    if (!targetDomino && firstDomino)
-        targetDomino = firstDomino->GetComponentInChildren<ty::RigidBody>();
+    board_.world().log().Info("Knock");
+    if (!targetDomino && board_.firstDomino)
+        targetDomino = board_.firstDomino->GetComponentInChildren<ty::RigidBody>();
     const ty::ObjectHandle target =
         targetDomino ? targetDomino->object().handle() : ty::ObjectHandle{};
-    RunSequence(KnockSequence(target));
+    board_.RunSequence(KnockSequence(target));
 }
 
-ty::Sequence DominoPlacer::KnockSequence(ty::ObjectHandle target) {
+ty::Sequence BoardPhysics::KnockSequence(ty::ObjectHandle target) {
     EnableDominoPhysics();
     co_await ty::NextPhysicsStep{};
     // The target may have gone back to the pool meanwhile.
-    ty::Object* o = world().Resolve(target);
+    ty::Object* o = board_.world().Resolve(target);
     if (!o || o->destroyed() || !o->activeInHierarchy()) co_return;
-    if (auto* body = o->GetComponent<ty::RigidBody>()) body->AddRelativeImpulse(knockImpulse);
+    if (auto* body = o->GetComponent<ty::RigidBody>())
+        body->AddRelativeImpulse(board_.knockImpulse);
 }
 
-void DominoPlacer::ResetDominoes(bool thenKnock, float duration) {
-    RunSequence(MoveDominoesIntoPlace(thenKnock, duration));
+void BoardPhysics::ResetDominoes(bool thenKnock, float duration) {
+    board_.RunSequence(MoveDominoesIntoPlace(thenKnock, duration));
 }
 
-ty::Sequence DominoPlacer::MoveDominoesIntoPlace(bool thenKnock, float duration) {
+ty::Sequence BoardPhysics::MoveDominoesIntoPlace(bool thenKnock, float duration) {
+    ty::World& world = board_.world();
+    SceneController* controller = board_.controller;
     DisableDominoPhysics();
     // While the scene is paused no physics step runs, and none is needed:
     // nothing moves until the move sets time running again.
-    if (world().time().timeScale > 0) {
+    if (world.time().timeScale > 0) {
         co_await ty::NextPhysicsStep{};
     } else {
         co_await ty::NextFrame{};
     }
     if (controller) controller->PauseScene();
-    world().time().timeScale = 1;
+    world.time().timeScale = 1;
     co_await ty::WaitGameSeconds{kMoveStartWait};
 
-    const int32_t count = GetDominoCount();
-    const int32_t perFrame = DominoesPerFrame(world().time().delta, count, duration);
-    world().log().Info("domsperframe:" + std::to_string(perFrame));
+    const int32_t count = board_.GetDominoCount();
+    const int32_t perFrame = DominoesPerFrame(world.time().delta, count, duration);
+    world.log().Info("domsperframe:" + std::to_string(perFrame));
 
     ty::TweenOptions ease;
     ease.ease = ty::Ease::QuartInOut;
     ease.ignoreTimeScale = true;
     int32_t startedThisFrame = 0;
+    const auto& objects = board_.dominoObjects;
     for (int32_t i = count - 1; i >= 0; --i) {
         // A spawn pass may still be adding objects, and the board may have
         // been cleared meanwhile: only objects that exist now are moved.
         const auto index = static_cast<std::size_t>(i);
-        if (index < dominoObjects.size() && dominoObjects[index]->childCount() > 0) {
-            ty::Object* body = dominoObjects[index]->child(0);
-            world().tweens().MoveLocal(body, kBodyHomePosition, kBodyMoveSeconds, ease);
-            world().tweens().RotateLocal(body, kBodyHomeEuler, kBodyRotateSeconds, ease);
+        if (index < objects.size() && objects[index]->childCount() > 0) {
+            ty::Object* body = objects[index]->child(0);
+            world.tweens().MoveLocal(body, kBodyHomePosition, kBodyMoveSeconds, ease);
+            world.tweens().RotateLocal(body, kBodyHomeEuler, kBodyRotateSeconds, ease);
         }
         if (++startedThisFrame >= perFrame) {
             co_await ty::NextFrame{};
@@ -119,17 +122,17 @@ ty::Sequence DominoPlacer::MoveDominoesIntoPlace(bool thenKnock, float duration)
     co_await ty::WaitGameSeconds{kAfterMoveWait};
     ResetDominoBehaviors();
     if (controller) {
-        world().time().timeScale = controller->currentTimeScale;
+        world.time().timeScale = controller->currentTimeScale;
         controller->scenePaused = false;
     }
     if (thenKnock) Knock(nullptr);
 }
 
-void DominoPlacer::ResetDominoBehaviors() {
-    for (ty::Object* o : dominoObjects) {
+void BoardPhysics::ResetDominoBehaviors() {
+    for (ty::Object* o : board_.dominoObjects) {
         if (auto* behaviour = o->GetComponentInChildren<DominoBehavior>()) behaviour->ResetDomino();
     }
-    toppledCount = 0;
+    board_.toppledCount = 0;
 }
 
 }  // namespace Orvane::Toppleyard

@@ -1,13 +1,57 @@
 #pragma once
-// Helpers of the board's playback (playback/BoardPhysics.cpp).
+// The board's playback: rigid-body physics on and off for all of its
+// dominoes, knocking one with a small impulse, counting the topples they
+// report, and the move of every domino back to its standing place.
+//
+// A plain part of the board (DominoPlacer), which owns it and forwards to it.
+// It works on the board's `dominoObjects`, `toppledCount`, `firstDomino` and
+// `knockImpulse` (a value the scene sets); its knocks and moves are sequences
+// owned by the board, so they end with it. Several may overlap; each
+// completes its own steps.
 
 #include <cstdint>
 
+#include "platform/Object.h"
+#include "platform/Sequence.h"
+
+namespace ty {
+class RigidBody;
+}
+
 namespace Orvane::Toppleyard {
+
+class DominoPlacer;
 
 // How many dominoes the move back into place sends home per frame: the frame
 // time times the dominoes per second of `duration`, rounded half to even. 0
 // or less means one domino per frame.
 int32_t DominoesPerFrame(float frameDelta, int32_t dominoCount, float duration);
+
+class BoardPhysics {
+public:
+    explicit BoardPhysics(DominoPlacer& board) : board_(board) {}
+    BoardPhysics(const BoardPhysics&) = delete;
+    BoardPhysics& operator=(const BoardPhysics&) = delete;
+
+    // One more topple; "DominoesToppled" plays when every domino has fallen.
+    void HandleToppled();
+    // Switches physics on, then at the next physics step knocks the given
+    // domino body, or the first domino when null.
+    void Knock(ty::RigidBody* targetDomino);
+    // Starts MoveDominoesIntoPlace on the board.
+    void ResetDominoes(bool thenKnock, float duration);
+    // Every domino back home over about `duration` seconds, last first, with
+    // the scene paused meanwhile; then the count is reset and, with
+    // `thenKnock`, the first domino knocked.
+    ty::Sequence MoveDominoesIntoPlace(bool thenKnock, float duration);
+
+private:
+    void EnableDominoPhysics();
+    void DisableDominoPhysics();
+    void ResetDominoBehaviors();
+    ty::Sequence KnockSequence(ty::ObjectHandle target);
+
+    DominoPlacer& board_;
+};
 
 }  // namespace Orvane::Toppleyard

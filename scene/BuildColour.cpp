@@ -1,5 +1,5 @@
-// The colour panel's wiring: highlights of the two mode buttons and the
-// swatch template copied once per palette colour.
+// The colour panel's wiring, on the controls the interface made: highlights
+// of the two mode buttons and the swatch template copied once per palette colour.
 
 #include "colour/UIColorModeBtn.h"
 #include "colour/UIColorPanel.h"
@@ -30,38 +30,26 @@ void BuildSwatch(ty::Object& root) {
     swatch->swatch = fill;
 }
 
-UIColorModeBtn* AddHighlight(ty::ui::Button* button) {
-    if (!button) return nullptr;
-    // An underline below the label, so the label stays readable.
+// An underline below the label, so the label stays readable.
+void AddHighlight(ty::ui::Button* button) {
     auto* line = Image(&button->object(), "highlight",
                        {20, button->rect.h - 12, button->rect.w - 40, 6}, {0, 0, 0, 0});
-    auto* mode = button->object().AddComponent<UIColorModeBtn>();
-    mode->background = line;
-    return mode;
+    button->object().AddComponent<UIColorModeBtn>()->background = line;
 }
 
 }  // namespace
 
-void BuildColour(ty::World&, SceneContent& content) {
-    ty::Object* colors = content.uiRoot ? content.uiRoot->FindDescendant("colors") : nullptr;
-    if (!colors) return;
+void BuildColour(SceneContent& content, const ColourControls& controls) {
     content.swatch = ty::Prefab("swatch", BuildSwatch);
-
-    auto find = [colors](const char* name) -> ty::ui::Button* {
-        ty::Object* o = colors->FindDescendant(name);
-        return o ? o->GetComponent<ty::ui::Button>() : nullptr;
-    };
-    auto* panel = colors->AddComponent<UIColorPanel>();
-    panel->colorModeFlowBtn = find("flow");
-    panel->colorModeRandomBtn = find("random");
-    AddHighlight(panel->colorModeFlowBtn);
-    AddHighlight(panel->colorModeRandomBtn);
-    if (ty::Object* container = colors->FindDescendant("swatch")) {
-        auto* swatches = container->AddComponent<UIColorSwatches>();
-        swatches->swatchModel = &content.swatch;
-        swatches->swatchSpacing = kSwatchPitch;
-        panel->swatches = swatches;
-    }
+    auto* panel = controls.panel->object().AddComponent<UIColorPanel>();
+    panel->colorModeFlowBtn = controls.flow;
+    panel->colorModeRandomBtn = controls.random;
+    AddHighlight(controls.flow);
+    AddHighlight(controls.random);
+    auto* swatches = controls.swatches->AddComponent<UIColorSwatches>();
+    swatches->swatchModel = &content.swatch;
+    swatches->swatchSpacing = kSwatchPitch;
+    panel->swatches = swatches;
 }
 
 }  // namespace Orvane::Toppleyard

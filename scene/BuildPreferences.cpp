@@ -34,16 +34,76 @@ ty::ui::Label* RowLabel(ty::Object* parent, const char* name, const char* text, 
     return l;
 }
 
-// A switch of the menu: reads "On" or "Off" as it is, under its symbol.
+// A switch of the menu: reads "On" or "Off" as it is.
 ty::ui::Toggle* Switch(ty::Object* parent, const char* name, ty::ui::Rect rect) {
-    auto* t = Toggle(parent, name, "On", rect, nullptr, name);
+    auto* t = Toggle(parent, name, "On", rect);
     t->offLabel = "Off";
     return t;
 }
 
+// The music and sound switches.
+void BuildAudioRows(ty::Object* menuObject) {
+    RowLabel(menuObject, "musicLabel", "Music", 140);
+    auto* music = Switch(menuObject, "music", {560, 140, 180, 90});
+    RowLabel(menuObject, "soundLabel", "Sound", 250);
+    auto* sound = Switch(menuObject, "sound", {560, 250, 180, 90});
+    auto* menu = menuObject->AddComponent<UISettingsMenu>();
+    menu->music = music;
+    menu->sound = sound;
+}
+
+// One toggle per domino material; a material chosen some other way shows on
+// the toggles too.
+void BuildMaterialRow(ty::Object* menuObject, Quality* quality) {
+    Label(menuObject, "materialLabel", "Domino material", {60, 360, 680, 60}, 34, kCaptionColour)
+        ->centered = false;
+    auto* row = Panel(menuObject, "material", {40, 430, 720, 110});
+    auto* group = row->object().AddComponent<ty::ui::ToggleGroup>();
+    if (!quality) return;
+    std::vector<ty::ui::Toggle*> choices;
+    for (std::size_t i = 0; i < quality->materials.size(); ++i) {
+        auto* t = Toggle(&row->object(), std::to_string(i), quality->materials[i].name,
+                         {static_cast<float>(i) * 245, 0, 230, 110}, group);
+        t->SetIsOnWithoutNotify(static_cast<int>(i) == quality->currentMaterial());
+        const int index = static_cast<int>(i);
+        t->onSwitchedOn.Subscribe([quality, index]() { quality->SetMaterial(index); });
+        choices.push_back(t);
+    }
+    quality->onMaterialChanged.Subscribe([quality, choices]() {
+        for (std::size_t i = 0; i < choices.size(); ++i) {
+            choices[i]->SetIsOnWithoutNotify(static_cast<int>(i) == quality->currentMaterial());
+        }
+    });
+}
+
+// The shadows switch, which shows the world's shadow setting.
+void BuildShadowsRow(ty::World& world, ty::Object* menuObject, Quality* quality) {
+    RowLabel(menuObject, "shadowsLabel", "Shadows", 580);
+    auto* shadows = Switch(menuObject, "shadows", {560, 580, 180, 90});
+    shadows->SetIsOnWithoutNotify(world.shadows != ty::ShadowQuality::None);
+    if (!quality) return;
+    ty::World* w = &world;
+    auto flip = [quality, shadows, w]() {
+        quality->ToggleShadows();
+        shadows->SetIsOnWithoutNotify(w->shadows != ty::ShadowQuality::None);
+    };
+    shadows->onSwitchedOn.Subscribe(flip);
+    shadows->onSwitchedOff.Subscribe(flip);
+}
+
+// The settings menu's controls, top to bottom.
+void BuildSettingsMenu(ty::World& world, ty::Object* menuObject, Quality* quality) {
+    Label(menuObject, "title", "Settings", {0, 30, 800, 80}, 52);
+    BuildAudioRows(menuObject);
+    BuildMaterialRow(menuObject, quality);
+    BuildShadowsRow(world, menuObject, quality);
+    auto* version = Label(menuObject, "version", "", {0, 690, 800, 50}, 28, kCaptionColour);
+    version->object().AddComponent<Orvane::AppVersionText>()->version = version;
+}
+
 }  // namespace
 
-void BuildPreferences(ty::World& world, SceneContent& content) {
+void BuildPreferences(ty::World& world, ty::ui::Panel& settingsMenu) {
     ty::Object* prefs = world.CreateObject("Preferences");
     prefs->AddComponent<Audio>();
 
@@ -53,56 +113,7 @@ void BuildPreferences(ty::World& world, SceneContent& content) {
     // shadows and none.
     world.shadows = ty::ShadowQuality::HardOnly;
 
-    ty::Object* menuObject =
-        content.uiRoot ? content.uiRoot->FindDescendant("settingsMenu") : nullptr;
-    if (!menuObject) return;
-    Label(menuObject, "title", "Settings", {0, 30, 800, 80}, 52);
-
-    RowLabel(menuObject, "musicLabel", "Music", 140);
-    auto* music = Switch(menuObject, "music", {560, 140, 180, 90});
-    RowLabel(menuObject, "soundLabel", "Sound", 250);
-    auto* sound = Switch(menuObject, "sound", {560, 250, 180, 90});
-    auto* menu = menuObject->AddComponent<UISettingsMenu>();
-    menu->music = music;
-    menu->sound = sound;
-
-    Label(menuObject, "materialLabel", "Domino material", {60, 360, 680, 60}, 34, kCaptionColour)
-        ->centered = false;
-    auto* row = Panel(menuObject, "material", {40, 430, 720, 110});
-    auto* group = row->object().AddComponent<ty::ui::ToggleGroup>();
-    std::vector<ty::ui::Toggle*> choices;
-    if (quality) {
-        for (std::size_t i = 0; i < quality->materials.size(); ++i) {
-            auto* t = Toggle(&row->object(), std::to_string(i), quality->materials[i].name,
-                             {static_cast<float>(i) * 245, 0, 230, 110}, group);
-            t->SetIsOnWithoutNotify(static_cast<int>(i) == quality->currentMaterial());
-            const int index = static_cast<int>(i);
-            t->onSwitchedOn.Subscribe([quality, index]() { quality->SetMaterial(index); });
-            choices.push_back(t);
-        }
-        // A material chosen some other way shows on the toggles too.
-        quality->onMaterialChanged.Subscribe([quality, choices]() {
-            for (std::size_t i = 0; i < choices.size(); ++i) {
-                choices[i]->SetIsOnWithoutNotify(static_cast<int>(i) == quality->currentMaterial());
-            }
-        });
-    }
-
-    RowLabel(menuObject, "shadowsLabel", "Shadows", 580);
-    auto* shadows = Switch(menuObject, "shadows", {560, 580, 180, 90});
-    shadows->SetIsOnWithoutNotify(world.shadows != ty::ShadowQuality::None);
-    if (quality) {
-        ty::World* w = &world;
-        auto flip = [quality, shadows, w]() {
-            quality->ToggleShadows();
-            shadows->SetIsOnWithoutNotify(w->shadows != ty::ShadowQuality::None);
-        };
-        shadows->onSwitchedOn.Subscribe(flip);
-        shadows->onSwitchedOff.Subscribe(flip);
-    }
-
-    auto* version = Label(menuObject, "version", "", {0, 690, 800, 50}, 28, kCaptionColour);
-    version->object().AddComponent<Orvane::AppVersionText>()->version = version;
+    BuildSettingsMenu(world, &settingsMenu.object(), quality);
 }
 
 }  // namespace Orvane::Toppleyard

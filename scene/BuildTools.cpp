@@ -28,12 +28,14 @@ struct ToolControls {
 // The controls a tool brings: a panel "tool" with "confirm" and "done".
 ToolControls BuildToolControls(ty::Object& root, const std::string& confirmLabel) {
     using namespace ui_build;
+    using ty::ui::Icon;
     auto* panel = Panel(&root, "tool", {0, 1500, 1080, 180});
     ToolControls c;
-    c.done =
-        Button(&panel->object(), "done", "Done", {60, 40, 260, 120}, ty::ui::Style::Pill, "done");
+    c.done = Button(&panel->object(), "done", "Done", {60, 40, 260, 120}, ty::ui::Style::Pill,
+                    Icon::Done);
     c.confirm = Button(&panel->object(), "confirm", confirmLabel, {360, 30, 660, 140},
-                       ty::ui::Style::Pill, "confirm");
+                       ty::ui::Style::Pill, Icon::Confirm);
+    c.confirm->primary = true;
     return c;
 }
 

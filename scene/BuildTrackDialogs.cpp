@@ -13,6 +13,7 @@ namespace Orvane::Toppleyard {
 namespace {
 
 using namespace ui_build;
+using ty::ui::Icon;
 using ty::ui::Style;
 
 const Rgba kCardColour{0.10f, 0.11f, 0.15f, 0.94f};
@@ -27,8 +28,9 @@ void BuildSaveDialog(ty::Object& root) {
     Label(&root, "title", "Save Track", {0, 40, 900, 80}, 52);
     Label(&root, "hint", "Name", {60, 130, 780, 40}, 30, {0.75f, 0.8f, 0.85f, 1})->centered = false;
     auto* input = Input(&root, "saveInput", {60, 180, 780, 110}, "Track name");
-    auto* cancel = Button(&root, "cancelBtn", "Cancel", {60, 400, 360, 120}, Style::Pill, "cancel");
-    auto* save = Button(&root, "saveBtn", "Save", {480, 400, 360, 120}, Style::Pill, "save");
+    auto* cancel =
+        Button(&root, "cancelBtn", "Cancel", {60, 400, 360, 120}, Style::Pill, Icon::Cancel);
+    auto* save = Button(&root, "saveBtn", "Save", {480, 400, 360, 120}, Style::Pill, Icon::Save);
     auto* dialog = root.AddComponent<UISaveDialog>();
     dialog->saveInput = input;
     dialog->saveBtn = save;
@@ -65,7 +67,7 @@ void BuildOpenDialog(ty::Object& root) {
     area->rect = {0, 0, 820, 0};
     list->content = area;
     auto* cancel =
-        Button(&root, "cancelBtn", "Cancel", {270, 1170, 360, 110}, Style::Pill, "cancel");
+        Button(&root, "cancelBtn", "Cancel", {270, 1170, 360, 110}, Style::Pill, Icon::Cancel);
     auto* dialog = root.AddComponent<UIOpenDialog>();
     dialog->content = area;
     dialog->cancelBtn = cancel;

@@ -54,14 +54,14 @@ void BuildScene(ty::World& world, SceneContent& content) {
     shared->AddComponent<Quality>();
 
     BuildRoom(world, content);
-    BuildInterface(world, content);
+    const InterfaceControls controls = BuildInterface(world, content);
     BuildBoard(world, content);
     BuildTools(world, content);
     BuildTrackDialogs(world, content);
-    BuildPlayback(world, content);
-    BuildPreferences(world, content);
-    BuildTopBar(world, content);
-    BuildColour(world, content);
+    BuildPlayback(world, content, controls.playback);
+    BuildPreferences(world, *controls.settingsMenu);
+    BuildTopBar(content, controls.topBar, *controls.settingsMenu);
+    BuildColour(content, controls.colours);
 
     content.controller->sceneHolder = content.sceneHolder;
     world.EndCreation();

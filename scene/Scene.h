@@ -80,15 +80,55 @@ struct SceneContent {
 void BuildScene(ty::World& world, SceneContent& content);
 
 // ---- parts of the scene, one per subsystem (scene/Build*.cpp) ----
+
+// Controls the interface builder makes that other parts of the scene wire to
+// their components, handed on as made.
+struct TopBarControls {
+    ty::ui::Panel* panel = nullptr;
+    ty::ui::Button* undoBtn = nullptr;
+    ty::ui::Button* redoBtn = nullptr;
+    ty::ui::Button* saveBtn = nullptr;
+    ty::ui::Button* loadBtn = nullptr;
+    ty::ui::Button* newBtn = nullptr;
+    ty::ui::Button* moveSceneBtn = nullptr;
+    ty::ui::Button* adjustSceneBtn = nullptr;
+    ty::ui::Toggle* settingsBtn = nullptr;
+};
+struct PlaybackControls {
+    ty::ui::Label* count = nullptr;
+    ty::ui::Label* toppled = nullptr;
+    ty::ui::Label* percent = nullptr;
+    ty::ui::Panel* playModeUI = nullptr;
+    ty::ui::Button* back = nullptr;
+    ty::ui::Button* pause = nullptr;
+    ty::ui::Button* stop = nullptr;
+    ty::ui::Button* reset = nullptr;
+    ty::ui::Panel* playBtnUI = nullptr;
+    ty::ui::Button* play = nullptr;
+};
+struct ColourControls {
+    ty::ui::Panel* panel = nullptr;
+    ty::ui::Button* flow = nullptr;
+    ty::ui::Button* random = nullptr;
+    ty::Object* swatches = nullptr;  // the row the swatches are copied into
+};
+struct InterfaceControls {
+    TopBarControls topBar;
+    PlaybackControls playback;
+    ColourControls colours;
+    ty::ui::Panel* settingsMenu = nullptr;  // empty; the preferences fill it
+};
+
 void BuildRoom(ty::World& world, SceneContent& content);
 void BuildBoard(ty::World& world, SceneContent& content);
 void BuildTools(ty::World& world, SceneContent& content);
-void BuildInterface(ty::World& world, SceneContent& content);
+InterfaceControls BuildInterface(ty::World& world, SceneContent& content);
 void BuildTrackDialogs(ty::World& world, SceneContent& content);
-void BuildPlayback(ty::World& world, SceneContent& content);
-void BuildPreferences(ty::World& world, SceneContent& content);
-void BuildTopBar(ty::World& world, SceneContent& content);
-void BuildColour(ty::World& world, SceneContent& content);
+void BuildPlayback(ty::World& world, SceneContent& content, const PlaybackControls& controls);
+void BuildPreferences(ty::World& world, ty::ui::Panel& settingsMenu);
+void BuildTopBar(SceneContent& content, const TopBarControls& controls,
+                 ty::ui::Panel& settingsMenu);
+void BuildColour(SceneContent& content, const ColourControls& controls);
 
 // ---- small builders for interface elements ----
 namespace ui_build {
@@ -97,10 +137,10 @@ ty::ui::Panel* Panel(ty::Object* parent, const std::string& name, ty::ui::Rect r
                      Rgba background = {0, 0, 0, 0});
 ty::ui::Button* Button(ty::Object* parent, const std::string& name, const std::string& label,
                        ty::ui::Rect rect, ty::ui::Style style = ty::ui::Style::Pill,
-                       const std::string& icon = {});
+                       ty::ui::Icon icon = ty::ui::Icon::None);
 ty::ui::Toggle* Toggle(ty::Object* parent, const std::string& name, const std::string& label,
                        ty::ui::Rect rect, ty::ui::ToggleGroup* group = nullptr,
-                       const std::string& icon = {});
+                       ty::ui::Icon icon = ty::ui::Icon::None);
 ty::ui::Label* Label(ty::Object* parent, const std::string& name, const std::string& text,
                      ty::ui::Rect rect, float fontSize = 40, Rgba color = {1, 1, 1, 1});
 ty::ui::Slider* Slider(ty::Object* parent, const std::string& name, ty::ui::Rect rect, float min,

@@ -23,7 +23,7 @@ ty::ui::Panel* Panel(ty::Object* parent, const std::string& name, ty::ui::Rect r
 }
 
 ty::ui::Button* Button(ty::Object* parent, const std::string& name, const std::string& label,
-                       ty::ui::Rect rect, ty::ui::Style style, const std::string& icon) {
+                       ty::ui::Rect rect, ty::ui::Style style, ty::ui::Icon icon) {
     auto* b = Make<ty::ui::Button>(parent, name, rect);
     b->label = label;
     b->style = style;
@@ -32,7 +32,7 @@ ty::ui::Button* Button(ty::Object* parent, const std::string& name, const std::s
 }
 
 ty::ui::Toggle* Toggle(ty::Object* parent, const std::string& name, const std::string& label,
-                       ty::ui::Rect rect, ty::ui::ToggleGroup* group, const std::string& icon) {
+                       ty::ui::Rect rect, ty::ui::ToggleGroup* group, ty::ui::Icon icon) {
     auto* t = Make<ty::ui::Toggle>(parent, name, rect);
     t->label = label;
     t->group = group;

@@ -84,6 +84,7 @@ void SceneController::ShowBuildingInterface() {
 }
 
 void SceneController::MoveScene(bool showCancel) {
+    boardInRoom = true;
     if (tool) tool->SetMode(ToolMode::NONE);
     HideBuildingInterface();
     if (sceneHolder) {

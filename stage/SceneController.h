@@ -56,6 +56,9 @@ public:
     ARUtils::ARHitTest* ARHitTest = nullptr;  // the surface hit test; set in the scene
     const ty::Prefab* adjustment = nullptr;   // template of the drag-to-adjust screen
     bool waitingForPoint = false;             // the start sequence waits for a plane
+    // The board has been in the room (being placed, or placed) since the
+    // first move; before it, the room shows no board.
+    bool boardInRoom = false;
     Vec3 currentScenePosition;  // the scene holder's pose at the start or end of a move
     Quat currentSceneRotation;
 

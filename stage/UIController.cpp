@@ -50,7 +50,7 @@ void UIController::ShowNotificationYesNo(std::function<void()> OnYes, std::funct
     if (!root) return;
     std::vector<ty::ui::NotificationButton> buttons;
     buttons.push_back({"No", "No", std::move(OnNo)});
-    buttons.push_back({"Yes", "Yes", std::move(OnYes)});
+    buttons.push_back({"Yes", "Yes", std::move(OnYes), /*primary=*/true});
     root->ShowNotification("UINotification_2Button", std::move(title), std::move(msg),
                            std::move(buttons), -1);
 }

@@ -2,13 +2,11 @@
 
 #include "ar/CursorInfo.h"
 #include "board/DominoPlacer.h"
-#include "colour/ColorPal.h"
 #include "platform/spline/SplineComponents.h"
 #include "platform/ui/Ui.h"
 #include "stage/SceneController.h"
 #include "tools/DominoPatterns.h"
 #include "tools/ToolManager.h"
-#include "tools/ToolPreview.h"
 
 namespace Orvane::Toppleyard {
 
@@ -20,8 +18,7 @@ void CurveEditor::Awake() {
 }
 
 void CurveEditor::Start() {
-    if (endPointArrowModel)
-        endPointArrowClone = world().Instantiate(*endPointArrowModel, &object());
+    preview.MakeArrow(world(), endPointArrowModel, object());
     if (tube) tube->RebuildImmediate();
     NextPhase();
 }
@@ -42,7 +39,7 @@ void CurveEditor::NextPhase() {
         phase = 3;
     }
     if (phase == 3) {
-        ClearPreview();
+        preview.Clear(world());
         // The board destroys this editor while it lays the curve: nothing of
         // the editor is read after the call.
         const bool smoothLine = skipPhase2;
@@ -84,29 +81,14 @@ void CurveEditor::Update() {
     DrawPreview();
 }
 
-void CurveEditor::ClearPreview() {
-    tool_preview::Clear(world(), previewObjects);
-}
-
 void CurveEditor::DrawPreview() {
-    ClearPreview();
-    if (!targetUser || !controller || !controller->patterns || !controller->placer ||
-        !controller->placer->previewModel) {
-        return;
-    }
+    preview.Clear(world());
+    if (!targetUser || !controller || !controller->patterns) return;
+    const PreviewLook look = PreviewLookOf(controller);
+    if (!look.model) return;
     // The live curve reports world samples, so the records are world poses.
-    const std::vector<Domino> records = controller->patterns->GetSpline(*targetUser);
-    const Rgba colour =
-        controller->colorPal ? controller->colorPal->GetSelectedColor() : Rgba{1, 1, 1, 1};
-    ty::Object* parent = previewHolder ? previewHolder : &object();
-    const std::size_t n = records.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Rgba c = colour;
-        c.a = tool_preview::RunAlpha(i, n);
-        tool_preview::Spawn(world(), *controller->placer->previewModel, records[i].p, records[i].r,
-                            parent, c, previewObjects);
-    }
-    tool_preview::PlaceArrow(endPointArrowClone, previewObjects, colour, endPointArrowInitialized);
+    preview.Draw(world(), look, nullptr, controller->patterns->GetSpline(*targetUser),
+                 previewHolder ? previewHolder : &object());
 }
 
 }  // namespace Orvane::Toppleyard

@@ -11,6 +11,7 @@
 
 #include "platform/Component.h"
 #include "platform/World.h"
+#include "tools/ToolPreview.h"
 
 namespace ty {
 class SplineComputer;
@@ -49,9 +50,9 @@ public:
     void HandleDone();
 
     int currentPhase() const { return phase; }
-    std::size_t previewCount() const { return previewObjects.size(); }
-    const std::vector<ty::Object*>& previewCopies() const { return previewObjects; }
-    ty::Object* endPointArrow() const { return endPointArrowClone; }
+    std::size_t previewCount() const { return preview.count(); }
+    const std::vector<ty::Object*>& previewCopies() const { return preview.copies(); }
+    ty::Object* endPointArrow() const { return preview.arrow(); }
 
     void Awake() override;
     void Start() override;
@@ -59,17 +60,14 @@ public:
 
 private:
     void DrawPreview();
-    void ClearPreview();
     void SetLabel(const char* text);
 
     SceneController* controller = nullptr;
     ty::SplineComputer* targetComputer = nullptr;
     ty::SplineUser* targetUser = nullptr;
     ty::TubeGenerator* tube = nullptr;
-    std::vector<ty::Object*> previewObjects;
+    ToolPreview preview;  // no fade-in
     int phase = 0;
-    ty::Object* endPointArrowClone = nullptr;
-    bool endPointArrowInitialized = false;
     // Game time of the last accepted tap. Kept in double: game time grows
     // without bound and a float would lose the guard's resolution.
     double lastClickTime = 0;

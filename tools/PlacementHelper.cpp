@@ -27,9 +27,9 @@ void PlacementHelper::Start() {
         const std::size_t n = records.size();
         for (std::size_t i = 0; i < n; ++i) {
             const float t = n < 2 ? 1.0f : static_cast<float>(i) / static_cast<float>(n - 1);
-            tool_preview::Spawn(world(), *controller->placer->previewModel, records[i].p,
-                                records[i].r, parent, Rgba{1, 1, 1, std::clamp(t, 0.03f, 1.0f)},
-                                previewObjects);
+            previewObjects.push_back(ToolPreview::SpawnCopy(
+                world(), *controller->placer->previewModel, records[i].p, records[i].r, parent,
+                Rgba{1, 1, 1, std::clamp(t, 0.03f, 1.0f)}));
         }
     }
 }

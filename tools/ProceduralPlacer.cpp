@@ -1,13 +1,9 @@
 #include "tools/ProceduralPlacer.h"
 
-#include <algorithm>
-
 #include "board/DominoPlacer.h"
-#include "colour/ColorPal.h"
 #include "stage/SceneController.h"
 #include "tools/DominoPatterns.h"
 #include "tools/ToolManager.h"
-#include "tools/ToolPreview.h"
 
 namespace Orvane::Toppleyard {
 
@@ -20,8 +16,7 @@ void ProceduralPlacer::Awake() {
 }
 
 void ProceduralPlacer::Start() {
-    if (endPointArrowModel)
-        endPointArrowClone = world().Instantiate(*endPointArrowModel, &object());
+    preview.MakeArrow(world(), endPointArrowModel, object());
 }
 
 void ProceduralPlacer::Update() {
@@ -42,21 +37,10 @@ void ProceduralPlacer::HandleDone() {
     if (controller && controller->tool) controller->tool->SetMode(ToolMode::NONE);
 }
 
-void ProceduralPlacer::ClearPreview() {
-    tool_preview::Clear(world(), previewObjects);
-}
-
 void ProceduralPlacer::DrawPreview(const std::vector<Domino>& D) {
-    ClearPreview();
-    if (!controller || !controller->placer || !controller->placer->previewModel) return;
-    const float fade = fadeInDuration > 0 ? std::clamp(fadeInTime / fadeInDuration, 0.0f, 1.0f) : 1;
-    fadeInTime += world().time().realDelta;
-    const Rgba colour =
-        controller->colorPal ? controller->colorPal->GetSelectedColor() : Rgba{1, 1, 1, 1};
-    ty::Object* parent = previewHolder ? previewHolder : &object();
-    tool_preview::DrawRun(world(), *controller->placer->previewModel, object(), D, parent, colour,
-                          fade, previewObjects);
-    tool_preview::PlaceArrow(endPointArrowClone, previewObjects, colour, endPointArrowInitialized);
+    preview.Clear(world());
+    preview.Draw(world(), PreviewLookOf(controller), &object(), D,
+                 previewHolder ? previewHolder : &object());
 }
 
 }  // namespace Orvane::Toppleyard

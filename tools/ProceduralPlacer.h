@@ -8,6 +8,7 @@
 #include "model/Domino.h"
 #include "platform/Component.h"
 #include "platform/World.h"
+#include "tools/ToolPreview.h"
 
 namespace Orvane::Toppleyard {
 
@@ -24,9 +25,9 @@ public:
     // Leaves the tool: the mode becomes NONE.
     void HandleDone();
 
-    std::size_t previewCount() const { return previewObjects.size(); }
-    const std::vector<ty::Object*>& previewCopies() const { return previewObjects; }
-    ty::Object* endPointArrow() const { return endPointArrowClone; }
+    std::size_t previewCount() const { return preview.count(); }
+    const std::vector<ty::Object*>& previewCopies() const { return preview.copies(); }
+    ty::Object* endPointArrow() const { return preview.arrow(); }
 
     void Awake() override;
     void Start() override;
@@ -34,13 +35,8 @@ public:
 
 private:
     void DrawPreview(const std::vector<Domino>& D);
-    void ClearPreview();
 
-    ty::Object* endPointArrowClone = nullptr;
-    bool endPointArrowInitialized = false;
-    std::vector<ty::Object*> previewObjects;
-    float fadeInDuration = 1;
-    float fadeInTime = 0;
+    ToolPreview preview{1};  // fades in over a second
     SceneController* controller = nullptr;
 };
 

@@ -1,14 +1,10 @@
 #include "tools/SplinePlacer.h"
 
-#include <algorithm>
-
 #include "board/DominoPlacer.h"
-#include "colour/ColorPal.h"
 #include "platform/spline/SplineComponents.h"
 #include "stage/SceneController.h"
 #include "tools/DominoPatterns.h"
 #include "tools/ToolManager.h"
-#include "tools/ToolPreview.h"
 
 namespace Orvane::Toppleyard {
 
@@ -17,14 +13,13 @@ void SplinePlacer::Awake() {
 }
 
 void SplinePlacer::Start() {
-    if (endPointArrowModel)
-        endPointArrowClone = world().Instantiate(*endPointArrowModel, &object());
+    preview.MakeArrow(world(), endPointArrowModel, object());
 }
 
 void SplinePlacer::Update() {
     // A tool destroyed earlier in this frame draws nothing more.
     if (object().destroyed()) return;
-    ClearPreview();
+    preview.Clear(world());
     if (spline) DrawPreview();
 }
 
@@ -36,24 +31,12 @@ void SplinePlacer::HandleDone() {
     if (controller && controller->tool) controller->tool->SetMode(ToolMode::NONE);
 }
 
-void SplinePlacer::ClearPreview() {
-    tool_preview::Clear(world(), previewObjects);
-}
-
 void SplinePlacer::DrawPreview() {
-    if (!controller || !controller->patterns || !controller->placer ||
-        !controller->placer->previewModel) {
-        return;
-    }
-    const std::vector<Domino> records = controller->patterns->GetSpline(*spline);
-    const float fade = fadeInDuration > 0 ? std::clamp(fadeInTime / fadeInDuration, 0.0f, 1.0f) : 1;
-    fadeInTime += world().time().realDelta;
-    const Rgba colour =
-        controller->colorPal ? controller->colorPal->GetSelectedColor() : Rgba{1, 1, 1, 1};
-    ty::Object* parent = previewHolder ? previewHolder : &object();
-    tool_preview::DrawRun(world(), *controller->placer->previewModel, object(), records, parent,
-                          colour, fade, previewObjects);
-    tool_preview::PlaceArrow(endPointArrowClone, previewObjects, colour, endPointArrowInitialized);
+    if (!controller || !controller->patterns) return;
+    const PreviewLook look = PreviewLookOf(controller);
+    if (!look.model) return;
+    preview.Draw(world(), look, &object(), controller->patterns->GetSpline(*spline),
+                 previewHolder ? previewHolder : &object());
 }
 
 }  // namespace Orvane::Toppleyard

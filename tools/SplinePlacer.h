@@ -5,13 +5,14 @@
 // The board copies the tool's template at the last domino's world pose and
 // sets `spline` before the copy's first frame. Every frame the preview is
 // rebuilt from pooled copies of the board's preview domino, fading in over
-// `fadeInDuration` seconds of real time; the end-point arrow sits on the last
+// a second of real time; the end-point arrow sits on the last
 // copy. The board hands the copies back to the pool when it closes the tool.
 
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/World.h"
+#include "tools/ToolPreview.h"
 
 namespace ty {
 class SplineUser;
@@ -33,9 +34,9 @@ public:
     void HandleDone();
 
     // Preview copies shown this frame.
-    std::size_t previewCount() const { return previewObjects.size(); }
-    const std::vector<ty::Object*>& previewCopies() const { return previewObjects; }
-    ty::Object* endPointArrow() const { return endPointArrowClone; }
+    std::size_t previewCount() const { return preview.count(); }
+    const std::vector<ty::Object*>& previewCopies() const { return preview.copies(); }
+    ty::Object* endPointArrow() const { return preview.arrow(); }
 
     void Awake() override;
     void Start() override;
@@ -43,13 +44,8 @@ public:
 
 private:
     void DrawPreview();
-    void ClearPreview();
 
-    ty::Object* endPointArrowClone = nullptr;
-    bool endPointArrowInitialized = false;
-    std::vector<ty::Object*> previewObjects;
-    float fadeInDuration = 1;
-    float fadeInTime = 0;
+    ToolPreview preview{1};  // fades in over a second
     SceneController* controller = nullptr;
 };
 

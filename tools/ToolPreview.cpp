@@ -2,56 +2,77 @@
 
 #include <algorithm>
 
+#include "board/DominoPlacer.h"
+#include "colour/ColorPal.h"
 #include "platform/ObjectPool.h"
 #include "platform/Render.h"
+#include "stage/SceneController.h"
 
-namespace Orvane::Toppleyard::tool_preview {
+namespace Orvane::Toppleyard {
 
-float RunAlpha(std::size_t i, std::size_t n) {
+PreviewLook PreviewLookOf(const SceneController* hub) {
+    PreviewLook look;
+    if (!hub) return look;
+    if (hub->placer) look.model = hub->placer->previewModel;
+    if (hub->colorPal) look.colour = hub->colorPal->GetSelectedColor();
+    return look;
+}
+
+float ToolPreview::RunAlpha(std::size_t i, std::size_t n) {
     if (n < 2) return 0.9f;
     const float t = static_cast<float>(i) / static_cast<float>(n - 1);
     return std::clamp(t, 0.1f, 0.9f);
 }
 
-void Clear(ty::World& world, std::vector<ty::Object*>& copies) {
-    // Last first, so the next frame's copy i is this frame's copy i.
-    for (auto it = copies.rbegin(); it != copies.rend(); ++it) world.pool().Despawn(*it);
-    copies.clear();
-}
-
-ty::Object* Spawn(ty::World& world, const ty::Prefab& model, Vec3 position, Quat rotation,
-                  ty::Object* parent, Rgba color, std::vector<ty::Object*>& copies) {
+ty::Object* ToolPreview::SpawnCopy(ty::World& world, const ty::Prefab& model, Vec3 position,
+                                   Quat rotation, ty::Object* parent, Rgba colour) {
     ty::Object* copy = world.pool().Spawn(model, position, rotation, parent);
-    if (auto* r = copy->GetComponentInChildren<ty::MeshRenderer>(true)) r->material.color = color;
-    copies.push_back(copy);
+    if (auto* r = copy->GetComponentInChildren<ty::MeshRenderer>(true)) r->material.color = colour;
     return copy;
 }
 
-void PlaceArrow(ty::Object* arrow, const std::vector<ty::Object*>& copies, Rgba color,
-                bool& arrowInitialized) {
-    if (!arrow || copies.empty()) return;
-    const ty::Object* last = copies.back();
-    arrow->SetPositionAndRotation(last->position(), last->rotation());
-    auto* r = arrow->GetComponentInChildren<ty::MeshRenderer>(true);
-    if (!r) return;
-    r->material.color = color;
-    if (!arrowInitialized) {
-        r->SetEnabled(true);
-        arrowInitialized = true;
-    }
+void ToolPreview::MakeArrow(ty::World& world, const ty::Prefab* model, ty::Object& tool) {
+    if (model) arrow_ = world.Instantiate(*model, &tool);
 }
 
-void DrawRun(ty::World& world, const ty::Prefab& model, const ty::Object& origin,
-             const std::vector<Domino>& records, ty::Object* parent, Rgba color, float fade,
-             std::vector<ty::Object*>& copies) {
-    const Quat originRotation = origin.rotation();
+void ToolPreview::Clear(ty::World& world) {
+    // Last first, so the next frame's copy i is this frame's copy i.
+    for (auto it = copies_.rbegin(); it != copies_.rend(); ++it) world.pool().Despawn(*it);
+    copies_.clear();
+}
+
+void ToolPreview::Draw(ty::World& world, const PreviewLook& look, const ty::Object* origin,
+                       const std::vector<Domino>& records, ty::Object* parent) {
+    if (!look.model) return;
+    const float fade = fadeInSeconds_ > 0 ? std::clamp(fadeTime_ / fadeInSeconds_, 0.0f, 1.0f) : 1;
+    fadeTime_ += world.time().realDelta;
+    const Quat originRotation = origin ? origin->rotation() : Quat::Identity();
     const std::size_t n = records.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Rgba c = color;
-        c.a = fade * RunAlpha(i, n);
-        Spawn(world, model, origin.TransformPoint(records[i].p), originRotation * records[i].r,
-              parent, c, copies);
+        Vec3 position = records[i].p;
+        Quat rotation = records[i].r;
+        if (origin) {
+            position = origin->TransformPoint(position);
+            rotation = originRotation * rotation;
+        }
+        Rgba colour = look.colour;
+        colour.a = fade * RunAlpha(i, n);
+        copies_.push_back(SpawnCopy(world, *look.model, position, rotation, parent, colour));
+    }
+    PlaceArrow(look.colour);
+}
+
+void ToolPreview::PlaceArrow(Rgba colour) {
+    if (!arrow_ || copies_.empty()) return;
+    const ty::Object* last = copies_.back();
+    arrow_->SetPositionAndRotation(last->position(), last->rotation());
+    auto* r = arrow_->GetComponentInChildren<ty::MeshRenderer>(true);
+    if (!r) return;
+    r->material.color = colour;
+    if (!arrowShown_) {
+        r->SetEnabled(true);
+        arrowShown_ = true;
     }
 }
 
-}  // namespace Orvane::Toppleyard::tool_preview
+}  // namespace Orvane::Toppleyard

@@ -1,38 +1,71 @@
 #pragma once
-// What the building tools share for their previews: translucent copies of the
-// board's preview domino taken from the object pool every frame, their
-// strength along the run, and the end-point arrow on the last copy.
+// What a building tool shows of the run it would add: translucent copies of
+// the board's preview domino, taken from the object pool every frame and
+// handed back before the next, faintest at the start of the run and
+// strongest at its end, with the end-point arrow on the last copy. A preview
+// may fade in over its first seconds of real time.
+//
+// Each tool owns one. The copies are children of the tool (or of its holder
+// of previews), so when the board closes the tool it hands them back to the
+// pool with the tool's other descendants.
 
+#include <cstddef>
 #include <vector>
 
 #include "model/Domino.h"
 #include "platform/World.h"
 
-namespace Orvane::Toppleyard::tool_preview {
+namespace Orvane::Toppleyard {
 
-// Strength of preview copy i of n: faintest (0.1) at the start of the run,
-// strongest (0.9) at its end. A run of one copy shows it at the end's 0.9.
-float RunAlpha(std::size_t i, std::size_t n);
+class SceneController;
 
-// Returns every copy to the pool and empties the list. Copies whose object is
-// already being destroyed (with their tool) are left to the engine.
-void Clear(ty::World& world, std::vector<ty::Object*>& copies);
+// How every tool's preview looks: the board's preview domino (null without a
+// board or template) in the palette's selected colour (white without a palette).
+struct PreviewLook {
+    const ty::Prefab* model = nullptr;
+    Rgba colour{1, 1, 1, 1};
+};
+PreviewLook PreviewLookOf(const SceneController* hub);
 
-// A copy of `model` from the pool at the world pose under `parent`, its first
-// renderer's own material coloured `color`; appended to `copies`.
-ty::Object* Spawn(ty::World& world, const ty::Prefab& model, Vec3 position, Quat rotation,
-                  ty::Object* parent, Rgba color, std::vector<ty::Object*>& copies);
+class ToolPreview {
+public:
+    // Strength of copy i of n: 0.1 at the start of the run, 0.9 at its end.
+    // A run of one copy shows it at the end's 0.9.
+    static float RunAlpha(std::size_t i, std::size_t n);
+    // A copy of `model` from the pool at a world pose under `parent`, its
+    // first renderer's own material in `colour`.
+    static ty::Object* SpawnCopy(ty::World& world, const ty::Prefab& model, Vec3 position,
+                                 Quat rotation, ty::Object* parent, Rgba colour);
 
-// Puts the arrow on the last copy (world pose), in `color`, and switches its
-// renderer on the first time. Nothing happens without a copy or an arrow.
-void PlaceArrow(ty::Object* arrow, const std::vector<ty::Object*>& copies, Rgba color,
-                bool& arrowInitialized);
+    // `fadeInSeconds` of real time from the first drawing to full strength;
+    // 0 shows full strength at once.
+    explicit ToolPreview(float fadeInSeconds = 0) : fadeInSeconds_(fadeInSeconds) {}
 
-// Draws run-relative records from `origin`'s pose: each record's position is
-// mapped by the origin's world transform and its rotation turned by the
-// origin's world rotation. Alpha of copy i = fade * RunAlpha(i, n).
-void DrawRun(ty::World& world, const ty::Prefab& model, const ty::Object& origin,
-             const std::vector<Domino>& records, ty::Object* parent, Rgba color, float fade,
-             std::vector<ty::Object*>& copies);
+    // Makes the end-point arrow, a copy of `model` under `tool` (none without
+    // a model); it stays hidden until a drawing places it.
+    void MakeArrow(ty::World& world, const ty::Prefab* model, ty::Object& tool);
+    // Returns every copy to the pool. Copies whose object is already being
+    // destroyed (with their tool) are left to the engine.
+    void Clear(ty::World& world);
+    // This frame's copies of `records`, under `parent`, in `look`, and the
+    // arrow on the last one; each drawing takes the fade one frame further.
+    // With `origin`, the records are run-relative and drawn from its world
+    // pose; without, they are world poses.
+    void Draw(ty::World& world, const PreviewLook& look, const ty::Object* origin,
+              const std::vector<Domino>& records, ty::Object* parent);
 
-}  // namespace Orvane::Toppleyard::tool_preview
+    std::size_t count() const { return copies_.size(); }
+    const std::vector<ty::Object*>& copies() const { return copies_; }
+    ty::Object* arrow() const { return arrow_; }
+
+private:
+    void PlaceArrow(Rgba colour);
+
+    std::vector<ty::Object*> copies_;
+    ty::Object* arrow_ = nullptr;
+    bool arrowShown_ = false;
+    float fadeInSeconds_ = 0;
+    float fadeTime_ = 0;
+};
+
+}  // namespace Orvane::Toppleyard

@@ -14,6 +14,11 @@ namespace Orvane::Toppleyard {
 
 void SaveLoad::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    if (!controller) {
+        world().log().Error(
+            "SaveLoad found no SceneController: the scene must have one, on the same object, "
+            "through which the track storage reaches the session and the interface");
+    }
     path = world().dataFolder;
 }
 
@@ -53,9 +58,46 @@ std::vector<std::string> SaveLoad::GetSceneList() {
 }
 
 ty::Object* SaveLoad::InterfaceRoot() const {
-    if (controller && controller->uiController) return &controller->uiController->object();
+    if (controller->uiController) return &controller->uiController->object();
     auto* root = world().FindObjectOfType<ty::ui::UiRoot>();
     return root ? &root->object() : nullptr;
+}
+
+namespace {
+// What a dialog reports when the user goes through with it: the save dialog
+// the name typed, the open dialog the file chosen.
+std::string Outcome(const UISaveDialog& dialog) {
+    return dialog.GetInputText();
+}
+std::string Outcome(const UIOpenDialog& dialog) {
+    return dialog.result;
+}
+}  // namespace
+
+template <typename Dialog>
+ty::Sequence SaveLoad::DialogSequence(const ty::Prefab& dialogTemplate,
+                                      std::function<void(Dialog&)> prepare,
+                                      void (SaveLoad::*onChosen)(const std::string& outcome)) {
+    ty::Object* root = InterfaceRoot();
+    ty::Object* copy = world().Instantiate(
+        dialogTemplate, root, root ? root->position() : ty::Vec3{}, ty::Quat::Identity());
+    const ty::ObjectHandle handle = copy->handle();
+    auto* dialog = copy->GetComponent<Dialog>();
+    if (!dialog) {
+        world().Destroy(copy);
+        co_return;
+    }
+    if (prepare) prepare(*dialog);
+    while (true) {
+        ty::Object* o = world().Resolve(handle);
+        if (!o || o->destroyed()) co_return;  // removed by someone else: nothing to do
+        if (dialog->done) break;
+        co_await ty::NextFrame{};
+    }
+    const bool chosen = !dialog->cancel;
+    const std::string outcome = Outcome(*dialog);
+    world().Destroy(copy);
+    if (chosen) (this->*onChosen)(outcome);
 }
 
 // ---- saving ----
@@ -66,29 +108,13 @@ void SaveLoad::SaveTrack(const std::string& data) {
         world().log().Error("No save dialog template");
         return;
     }
-    RunSequence(SaveSequence());
-}
-
-ty::Sequence SaveLoad::SaveSequence() {
-    ty::Object* root = InterfaceRoot();
-    ty::Object* copy = world().Instantiate(
-        *fileSaveDialog, root, root ? root->position() : ty::Vec3{}, ty::Quat::Identity());
-    const ty::ObjectHandle handle = copy->handle();
-    auto* dialog = copy->GetComponent<UISaveDialog>();
-    if (!dialog) {
-        world().Destroy(copy);
-        co_return;
-    }
-    dialog->SetInputText(controller && controller->session ? controller->session->GetTitle()
-                                                           : std::string());
-    while (true) {
-        ty::Object* o = world().Resolve(handle);
-        if (!o || o->destroyed()) co_return;  // removed by someone else: nothing to do
-        if (dialog->done) break;
-        co_await ty::NextFrame{};
-    }
-    if (!dialog->cancel) WriteChosenTrack(dialog->GetInputText());
-    world().Destroy(copy);
+    RunSequence(DialogSequence<UISaveDialog>(
+        *fileSaveDialog,
+        [this](UISaveDialog& dialog) {
+            dialog.SetInputText(controller->session ? controller->session->GetTitle()
+                                                    : std::string());
+        },
+        &SaveLoad::WriteChosenTrack));
 }
 
 void SaveLoad::WriteChosenTrack(const std::string& name) {
@@ -107,7 +133,7 @@ void SaveLoad::WriteChosenTrack(const std::string& name) {
                              "). Your board is unchanged.");
         return;
     }
-    if (controller && controller->session) {
+    if (controller->session) {
         controller->session->SetTitle(name);
         controller->session->SetUnsavedChanges(false);
     }
@@ -121,29 +147,8 @@ void SaveLoad::LoadTrack(OpenFileCallback callback) {
         world().log().Error("No open dialog template");
         return;
     }
-    RunSequence(OpenSequence());
-}
-
-ty::Sequence SaveLoad::OpenSequence() {
-    ty::Object* root = InterfaceRoot();
-    ty::Object* copy = world().Instantiate(
-        *fileOpenDialog, root, root ? root->position() : ty::Vec3{}, ty::Quat::Identity());
-    const ty::ObjectHandle handle = copy->handle();
-    auto* dialog = copy->GetComponent<UIOpenDialog>();
-    if (!dialog) {
-        world().Destroy(copy);
-        co_return;
-    }
-    while (true) {
-        ty::Object* o = world().Resolve(handle);
-        if (!o || o->destroyed()) co_return;
-        if (dialog->done) break;
-        co_await ty::NextFrame{};
-    }
-    const bool chosen = !dialog->cancel;
-    const std::string result = dialog->result;
-    world().Destroy(copy);
-    if (chosen) OnOpenPathSelected(result);
+    RunSequence(
+        DialogSequence<UIOpenDialog>(*fileOpenDialog, nullptr, &SaveLoad::OnOpenPathSelected));
 }
 
 void SaveLoad::OnOpenPathSelected(const std::string& filename) {
@@ -191,8 +196,8 @@ void SaveLoad::OnOpenPathSelected(const std::string& filename) {
         problem("holds no domino.");
         return;
     }
-    if (controller && controller->session) controller->session->SetTitle(title);
-    if (openTrackCallback) openTrackCallback(read.text);
+    if (controller->session) controller->session->SetTitle(title);
+    if (openTrackCallback) openTrackCallback(std::move(layout.layout));
 }
 
 }  // namespace Orvane::Toppleyard

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/DominoLayout.h"
 #include "platform/Component.h"
 #include "platform/Files.h"
 #include "platform/World.h"
@@ -16,7 +17,8 @@ class SceneController;
 
 class SaveLoad : public ty::Component {
 public:
-    using OpenFileCallback = std::function<void(const std::string& data)>;
+    // Receives an opened track's layout, read and checked (at least one record).
+    using OpenFileCallback = std::function<void(DominoLayout layout)>;
 
     std::string path;                            // the data folder; set at creation
     std::string tempFile = "temp";               // the autosave file's name
@@ -42,8 +44,8 @@ public:
     // changes nothing.
     void SaveTrack(const std::string& data);
     // Keeps `callback` and opens the open dialog; a chosen track is read and
-    // checked to be a layout before the title is set and `callback` gets its
-    // text. A track that cannot be read or is not a layout is reported to the
+    // checked to be a layout before the title is set and `callback` gets the
+    // layout. A track that cannot be read or is not a layout is reported to the
     // user, and neither the title nor the board changes.
     void LoadTrack(OpenFileCallback callback);
 
@@ -54,8 +56,14 @@ protected:
     ty::FileReadResult Load(const std::string& filename, bool addPath);
     std::string FullPath(const std::string& filename, bool addPath) const;
     void OnOpenPathSelected(const std::string& filename);
-    ty::Sequence SaveSequence();
-    ty::Sequence OpenSequence();
+    // Puts a copy of a dialog template under the interface root, lets
+    // `prepare` fill it in, and checks it every frame until it is done; then
+    // removes it and, unless cancelled, hands its outcome to `onChosen`.
+    // A copy removed meanwhile by someone else ends the sequence quietly.
+    template <typename Dialog>
+    ty::Sequence DialogSequence(const ty::Prefab& dialogTemplate,
+                                std::function<void(Dialog&)> prepare,
+                                void (SaveLoad::*onChosen)(const std::string& outcome));
     void WriteChosenTrack(const std::string& name);
     ty::Object* InterfaceRoot() const;
 

@@ -1,5 +1,4 @@
-// The board's track flows: save, open and new, with the question about
-// unsaved changes first.
+#include "tracks/TrackFlows.h"
 
 #include "board/DominoPlacer.h"
 #include "board/DominoSession.h"
@@ -8,7 +7,6 @@
 #include "stage/UIController.h"
 #include "tools/ToolManager.h"
 #include "tracks/SaveLoad.h"
-#include "tracks/TrackNames.h"
 
 namespace Orvane::Toppleyard {
 
@@ -16,66 +14,73 @@ namespace {
 constexpr const char* kSaveFirstMessage = "Would you like to save the current scene first?";
 constexpr const char* kSaveFirstTitle = "Unsaved Changes";
 
-bool HasUnsavedChanges(SceneController* c) {
-    return c && c->session && c->session->GetUnsavedChanges();
+bool HasUnsavedChanges(const SceneController& hub) {
+    return hub.session && hub.session->GetUnsavedChanges();
 }
 }  // namespace
 
-void DominoPlacer::SaveTrack() {
-    if (controller && controller->tool) controller->tool->SetMode(ToolMode::NONE);
-    SaveLoad* storage = controller ? controller->saveLoad : nullptr;
-    if (storage) storage->SaveTrack(WriteLayoutText(currentLayout));
+void TrackFlows::SaveTrack() {
+    SceneController& hub = board_.hub();
+    if (hub.tool) hub.tool->SetMode(ToolMode::NONE);
+    if (hub.saveLoad) hub.saveLoad->SaveTrack(WriteLayoutText(board_.currentLayout));
 }
 
-void DominoPlacer::LoadTrack() {
-    if (!HasUnsavedChanges(controller) || !controller->uiController) {
-        LoadTrackConfirm();
+void TrackFlows::LoadTrack() {
+    AskToSaveFirst([this]() { LoadTrackConfirm(); });
+}
+
+void TrackFlows::AskToSaveFirst(std::function<void()> then) {
+    SceneController& hub = board_.hub();
+    if (!HasUnsavedChanges(hub) || !hub.uiController) {
+        then();
         return;
     }
-    controller->uiController->ShowNotificationYesNo([this]() { SaveTrack(); },
-                                                    [this]() { LoadTrackConfirm(); },
-                                                    kSaveFirstMessage, kSaveFirstTitle);
+    hub.uiController->ShowNotificationYesNo([this]() { SaveTrack(); }, std::move(then),
+                                            kSaveFirstMessage, kSaveFirstTitle);
 }
 
-void DominoPlacer::LoadTrackConfirm() {
-    if (controller && controller->tool) controller->tool->SetMode(ToolMode::NONE);
-    SaveLoad* storage = controller ? controller->saveLoad : nullptr;
-    if (storage) storage->LoadTrack([this](const std::string& data) { LoadTrackCallback(data); });
+void TrackFlows::LoadTrackConfirm() {
+    SceneController& hub = board_.hub();
+    if (hub.tool) hub.tool->SetMode(ToolMode::NONE);
+    if (hub.saveLoad)
+        hub.saveLoad->LoadTrack(
+            [this](DominoLayout layout) { LoadTrackCallback(std::move(layout)); });
 }
 
-void DominoPlacer::LoadTrackCallback(const std::string& data) {
-    // Parsed before the board is touched: a text that is not a layout leaves
-    // the board and both stacks as they were.
-    auto read = ReadLayoutText(data);
-    if (!read.ok || read.layout.layout.empty()) {
-        ShowTrackProblem(
-            world(), "Cannot Open Track",
-            read.ok ? "The track holds no domino." : "The track is damaged: " + read.error);
+void TrackFlows::LoadTrackCallback(DominoLayout layout) {
+    // The track storage hands on only layouts it has read and checked; the
+    // board keeps at least one record whatever it is given.
+    if (layout.layout.empty()) {
+        board_.world().log().Error("An opened track without a domino was not shown");
         return;
     }
-    ClearObjects();
-    ClearLayout();
-    currentLayout = std::move(read.layout);
-    StartSpawnPass(0, true, false);
-    if (controller && controller->session) controller->session->SetUnsavedChanges(false);
+    board_.ClearObjects();
+    board_.ClearLayout();
+    board_.currentLayout = std::move(layout);
+    board_.spawner_.StartSpawnPass(0, true, false);
+    if (DominoSession* session = board_.hub().session) session->SetUnsavedChanges(false);
 }
 
-void DominoPlacer::NewTrack() {
-    if (!HasUnsavedChanges(controller) || !controller->uiController) {
-        NewTrackConfirm();
+void TrackFlows::LoadTrackCallback(const std::string& data) {
+    LayoutReadResult read = ReadLayoutText(data);
+    if (!read) {
+        board_.world().log().Error("An opened track could not be read: " + read.error);
         return;
     }
-    controller->uiController->ShowNotificationYesNo([this]() { SaveTrack(); },
-                                                    [this]() { NewTrackConfirm(); },
-                                                    kSaveFirstMessage, kSaveFirstTitle);
+    LoadTrackCallback(std::move(read.layout));
 }
 
-void DominoPlacer::NewTrackConfirm() {
-    ClearBoard();
-    if (controller && controller->tool) controller->tool->UpdateMode();
-    if (controller && controller->session) {
-        controller->session->SetUnsavedChanges(false);
-        controller->session->SetTitle("");
+void TrackFlows::NewTrack() {
+    AskToSaveFirst([this]() { NewTrackConfirm(); });
+}
+
+void TrackFlows::NewTrackConfirm() {
+    SceneController& hub = board_.hub();
+    board_.ClearBoard();
+    if (hub.tool) hub.tool->UpdateMode();
+    if (hub.session) {
+        hub.session->SetUnsavedChanges(false);
+        hub.session->SetTitle("");
     }
 }
 

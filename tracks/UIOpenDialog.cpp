@@ -8,6 +8,11 @@ namespace Orvane::Toppleyard {
 
 void UIOpenDialog::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    if (!controller) {
+        world().log().Error(
+            "UIOpenDialog found no SceneController: the scene must have one, through which "
+            "the dialog reaches the track storage");
+    }
     ui = GetComponent<ty::ui::Panel>();
 }
 
@@ -22,7 +27,7 @@ void UIOpenDialog::OnDestroy() {
 }
 
 void UIOpenDialog::ListFiles() {
-    SaveLoad* storage = controller ? controller->saveLoad : nullptr;
+    SaveLoad* storage = controller->saveLoad;
     if (!storage) return;
     const std::vector<std::string> names = storage->GetSceneList();
     if (!storage->lastListError().empty()) {

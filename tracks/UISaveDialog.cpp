@@ -22,6 +22,11 @@ std::string UISaveDialog::GetInputText() const {
 
 void UISaveDialog::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    if (!controller) {
+        world().log().Error(
+            "UISaveDialog found no SceneController: the scene must have one, through which "
+            "the dialog reaches the track storage");
+    }
     ui = GetComponent<ty::ui::Panel>();
     if (saveBtn) saveBtn->onClick.Subscribe([this]() { HandleSaveClick(); }, this);
     if (cancelBtn) cancelBtn->onClick.Subscribe([this]() { HandleCancelClick(); }, this);
@@ -46,7 +51,7 @@ void UISaveDialog::HandleSaveClick() {
                          "colon. Please choose another name.");
         return;
     }
-    const SaveLoad* storage = controller ? controller->saveLoad : nullptr;
+    const SaveLoad* storage = controller->saveLoad;
     const std::string folder = storage ? storage->path : world().dataFolder;
     result = folder + "/" + name + std::string(kTrackExtension);
     if (!ty::FileExists(result)) {
@@ -72,7 +77,8 @@ void UISaveDialog::HandleSaveClick() {
     };
     ty::ui::Notification* question = root->ShowNotification(
         "UINotification_FileExists", "File Exists", "Overwrite existing file?",
-        {{"No", "No", [answer]() { answer(false); }}, {"Yes", "Yes", [answer]() { answer(true); }}},
+        {{"No", "No", [answer]() { answer(false); }},
+         {"Yes", "Yes", [answer]() { answer(true); }, /*primary=*/true}},
         -1);
     if (question) overwriteQuestion = question->object().handle();
 }

@@ -285,6 +285,7 @@ Notification* UiRoot::ShowNotification(std::string_view templateName, std::strin
         Object* bo = w.CreateObject(b.name, root);
         auto* button = bo->AddComponent<Button>();
         button->label = b.label;
+        button->primary = b.primary;
         button->style = Style::Pill;
         button->rect = {x, n->rect.h - 150, width, 110};
         x += width + gap;

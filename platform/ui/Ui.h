@@ -30,6 +30,41 @@ struct Rect {
 // What the front end draws for an element.
 enum class Style { Plain, Bar, Card, Pill, Round, Invisible };
 
+// A symbol the front end draws on a control, or none.
+enum class Icon {
+    None,
+    Straight,
+    CurveLeftSmall,
+    CurveRightSmall,
+    CurveLeftMedium,
+    CurveRightMedium,
+    CurveLeftLarge,
+    CurveRightLarge,
+    CurveCustom,
+    Line,
+    Diamond,
+    Undo,
+    Redo,
+    Save,
+    Open,
+    New,
+    Move,
+    Adjust,
+    Settings,
+    Play,
+    Pause,
+    Stop,
+    Back,
+    Rewind,
+    Add,
+    Flow,
+    Random,
+    Done,
+    Confirm,
+    Cancel,
+    Place,
+};
+
 // Base of every element: a rectangle and how to draw it.
 class Element : public Component {
 public:
@@ -103,7 +138,10 @@ private:
 class Button : public Element {
 public:
     std::string label;
-    std::string icon;  // a name the front end draws as a symbol, optional
+    Icon icon = Icon::None;
+    // A main action (place, add, play, confirm, the yes of a question): the
+    // front end makes it stand out.
+    bool primary = false;
     bool interactable = true;
     Event<> onClick;
     Event<> onPointerDown;
@@ -117,7 +155,7 @@ public:
     std::string label;
     // Shown instead of `label` while the toggle is off; empty: `label` either way.
     std::string offLabel;
-    std::string icon;
+    Icon icon = Icon::None;
     bool interactable = true;
     ToggleGroup* group = nullptr;
     // Any change of the on state, with the new state.
@@ -208,7 +246,7 @@ private:
 class Image : public Element {
 public:
     Rgba color{1, 1, 1, 1};
-    std::string icon;
+    Icon icon = Icon::None;
 };
 
 class Label : public Element {
@@ -224,6 +262,7 @@ struct NotificationButton {
     std::string name;
     std::string label;
     std::function<void()> action;
+    bool primary = false;  // the answer the question leads to (see Button::primary)
 };
 
 // A shown notification: a copy of a named template, with its title, message

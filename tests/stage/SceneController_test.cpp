@@ -90,6 +90,36 @@ TEST(InterfacePanels, YesNoQuestionRunsOnlyTheAnswerGiven) {
     EXPECT_TRUE(rig.Dump()["notification"].is_null());
 }
 
+// The main action of a question is its "Yes": the front end draws it so.
+TEST(InterfacePanels, YesOfAQuestionIsThePrimaryButton) {
+    TestGame rig;
+    rig.Frames(1);
+    rig.game().controller().uiController->ShowNotificationYesNo([] {}, [] {}, "Really?",
+                                                                "Question");
+    auto button = [&](const char* path) {
+        return dynamic_cast<ty::ui::Button*>(ty::ui::FindControl(rig.game().world(), path));
+    };
+    ASSERT_NE(button("notification/Yes"), nullptr);
+    ASSERT_NE(button("notification/No"), nullptr);
+    EXPECT_TRUE(button("notification/Yes")->primary);
+    EXPECT_FALSE(button("notification/No")->primary);
+}
+
+// The board is in the room from the first move (being placed) on, and stays
+// there; while the floor is looked for it is not.
+TEST(StartUp, BoardIsInTheRoomFromTheFirstMoveOn) {
+    TestGame rig;
+    SceneController& c = rig.game().controller();
+    EXPECT_TRUE(rig.Run("camera 0 1.35 -1.2 0 0 0.4\nframes 30"));
+    EXPECT_FALSE(c.boardInRoom);
+    EXPECT_TRUE(rig.Run("until panels.placeScene == true 15"));
+    EXPECT_TRUE(c.boardInRoom);
+    EXPECT_TRUE(
+        rig.Run("press placeScene/placeSceneBtn\nwait 1\npress topBar/moveSceneBtn\n"
+                "press placeScene/cancelPlaceSceneBtn\nframes 1"));
+    EXPECT_TRUE(c.boardInRoom);
+}
+
 // The start-up: nothing shown, the scanning panel after one second, the
 // first move one frame and one second after a plane is found, no cancel.
 TEST(StartUp, ScansThenBeginsTheFirstMoveWithoutCancel) {

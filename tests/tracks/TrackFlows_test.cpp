@@ -218,6 +218,28 @@ TEST(TrackFlows, OpeningATrackReplacesTheBoardAndLeavesNothingToUndo) {
     EXPECT_EQ(testing::ReadFile(t.File("temp")), autosave);
 }
 
+// The board also takes an opened track as text: good text replaces the board
+// and its history, text that cannot be read changes nothing.
+TEST(TrackFlows, TheBoardTakesAnOpenedTrackAsTextAndRefusesBadText) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    MakeEdit(t);
+    DominoPlacer& board = *t.controller().placer;
+    const std::string before = t.Get<std::string>("board.layout");
+    for (const std::string& bad :
+         {std::string(), std::string("{\"layout\":[]}"), LayoutOf(3).substr(0, 20)}) {
+        board.LoadTrackCallback(bad);
+        t.Frames(1);
+        EXPECT_EQ(t.Get<std::string>("board.layout"), before) << bad;
+        EXPECT_GT(t.Get<int>("board.undo"), 0) << bad;
+    }
+    board.LoadTrackCallback(LayoutOf(3));
+    t.Frames(1);
+    EXPECT_EQ(t.Get<int>("board.dominoes"), 3);
+    EXPECT_EQ(t.Get<int>("board.objects"), 3);
+    EXPECT_EQ(t.Get<int>("board.undo"), 0);
+}
+
 // A track whose name holds spaces is picked by its path as it stands, in
 // quotes or not.
 TEST(TrackFlows, ATrackNamedWithSpacesIsPickedByItsPath) {

@@ -1,0 +1,82 @@
+#include "board/BoardHistory.h"
+
+#include "board/DominoPlacer.h"
+#include "board/DominoSession.h"
+#include "model/LayoutText.h"
+#include "stage/SceneController.h"
+#include "tools/ToolManager.h"
+#include "tracks/SaveLoad.h"
+
+namespace Orvane::Toppleyard {
+
+bool BoardHistory::RestoreAutosave() {
+    ty::World& world = board_.world();
+    SaveLoad* storage = board_.hub().saveLoad;
+    if (!storage || !storage->TempExists()) return false;
+    auto text = storage->LoadTemp();
+    if (!text.ok) {
+        world.log().Error("The autosave could not be read (" + text.error +
+                          "); starting with a single domino");
+        return false;
+    }
+    auto read = ReadLayoutText(text.text);
+    if (!read.ok) {
+        world.log().Error("The autosave is damaged (" + read.error +
+                          "); starting with a single domino");
+        return false;
+    }
+    if (read.layout.layout.empty()) {
+        world.log().Error("The autosave holds no domino; starting with a single domino");
+        return false;
+    }
+    board_.currentLayout = std::move(read.layout);
+    return true;
+}
+
+void BoardHistory::LayoutDominoes(std::vector<Domino> D) {
+    SceneController& hub = board_.hub();
+    board_.undoStack.push(WriteLayoutText(board_.currentLayout));
+    board_.redoStack.clear();
+    board_.currentLayout.Add(std::move(D));
+    if (hub.saveLoad) hub.saveLoad->SaveTemp(WriteLayoutText(board_.currentLayout));
+    if (hub.session) hub.session->SetUnsavedChanges(true);
+}
+
+std::string BoardHistory::GetLayoutSerialized() const {
+    return WriteLayoutText(board_.currentLayout);
+}
+
+void BoardHistory::RestoreFromText(const std::string& text) {
+    auto read = ReadLayoutText(text);
+    if (!read.ok || read.layout.layout.empty()) {
+        // Only texts the board wrote itself are on the stacks; keep the board
+        // as it is rather than show a broken one.
+        board_.world().log().Error("A history entry could not be read: " + read.error);
+        return;
+    }
+    board_.currentLayout = std::move(read.layout);
+}
+
+void BoardHistory::Undo() {
+    Step(board_.undoStack, board_.redoStack);
+}
+
+void BoardHistory::Redo() {
+    Step(board_.redoStack, board_.undoStack);
+}
+
+void BoardHistory::Step(TextHistory& from, TextHistory& to) {
+    SceneController& hub = board_.hub();
+    if (!from.empty()) {
+        board_.spawner_.ClearObjects();
+        to.push(WriteLayoutText(board_.currentLayout));
+        const std::string text = from.pop();
+        RestoreFromText(text);
+        if (hub.saveLoad) hub.saveLoad->SaveTemp(text);
+        board_.spawner_.StartSpawnPass(0, true, false);
+        if (hub.session) hub.session->SetUnsavedChanges(true);
+    }
+    if (hub.tool) hub.tool->UpdateMode();
+}
+
+}  // namespace Orvane::Toppleyard

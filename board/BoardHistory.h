@@ -1,0 +1,50 @@
+#pragma once
+// The board's edit history: recording an edit, undo and redo over whole
+// layout texts, and the autosave file that follows every edit, undo and redo.
+//
+// A plain part of the board (DominoPlacer), which owns it and forwards to it.
+// It works on the board's `currentLayout`, `undoStack` and `redoStack`; the
+// stacks only ever hold texts the board wrote itself.
+
+#include <string>
+#include <vector>
+
+#include "model/Domino.h"
+
+namespace Orvane::Toppleyard {
+
+class DominoPlacer;
+class TextHistory;
+
+class BoardHistory {
+public:
+    explicit BoardHistory(DominoPlacer& board) : board_(board) {}
+    BoardHistory(const BoardHistory&) = delete;
+    BoardHistory& operator=(const BoardHistory&) = delete;
+
+    // Makes the autosaved layout the board's, without showing it (the first
+    // scene move does). False when there is none, or it cannot be read or
+    // holds no record (the reason is logged): the board then starts afresh.
+    bool RestoreAutosave();
+    // The one way an edit enters the layout: the layout before it goes on
+    // the undo stack, the redo stack empties, D is appended, the autosave is
+    // written and the unsaved flag set. Spawns nothing.
+    void LayoutDominoes(std::vector<Domino> D);
+    // One edit back or forward: the board is shown again at once, the
+    // autosave written and the unsaved flag set. With nothing to go to they
+    // change nothing. Either way the tool change is announced again, so the
+    // open tool starts over at the end of the track.
+    void Undo();
+    void Redo();
+    std::string GetLayoutSerialized() const;
+
+private:
+    // Undo goes from the undo stack to the redo stack, redo the other way.
+    void Step(TextHistory& from, TextHistory& to);
+    // Replaces the layout by one read from history text.
+    void RestoreFromText(const std::string& text);
+
+    DominoPlacer& board_;
+};
+
+}  // namespace Orvane::Toppleyard

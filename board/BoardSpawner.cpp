@@ -1,0 +1,197 @@
+#include "board/BoardSpawner.h"
+
+#include "board/DominoPlacer.h"
+#include "colour/ColorPal.h"
+#include "platform/ObjectPool.h"
+#include "platform/Render.h"
+#include "platform/Tween.h"
+#include "platform/audio/AudioManager.h"
+#include "prefs/Quality.h"
+#include "stage/SceneController.h"
+
+namespace Orvane::Toppleyard {
+
+namespace {
+constexpr float kDropHeight = 0.2f;
+constexpr float kDropSeconds = 0.4f;
+// Frame clocks add up float frame times; a domino within this of its due time
+// is due.
+constexpr double kDueTolerance = 1e-4;
+}  // namespace
+
+// ---- mapping ----
+
+Vec3 BoardSpawner::GetWorldPositionFromLayout(Vec3 pos) const {
+    return board_.object().TransformPoint(pos);
+}
+
+Quat BoardSpawner::GetWorldRotationFromLayout(Quat rot) const {
+    return board_.object().rotation() * rot;
+}
+
+Vec3 BoardSpawner::GetLastDomPosition(bool worldSpace) const {
+    const auto& records = board_.currentLayout.layout;
+    const Vec3 p = records.empty() ? Vec3{} : records.back().p;
+    return worldSpace ? GetWorldPositionFromLayout(p) : p;
+}
+
+Quat BoardSpawner::GetLastDomRotation(bool worldSpace) const {
+    const auto& records = board_.currentLayout.layout;
+    const Quat r = records.empty() ? Quat::Identity() : records.back().r;
+    return worldSpace ? GetWorldRotationFromLayout(r) : r;
+}
+
+// ---- spawning ----
+
+void BoardSpawner::PlaceStartDomino() {
+    board_.currentLayout.layout.push_back(Domino{});
+    SpawnDominoes();
+}
+
+void BoardSpawner::StartSpawnPass(float loopDelay, bool overrideIsPlaced, bool previewMode) {
+    board_.RunSequence(SpawnDominoesSequence(loopDelay, overrideIsPlaced, previewMode));
+}
+
+Rgba BoardSpawner::ColorFor(const Domino& d) {
+    ColorPal* pal = board_.hub().colorPal;
+    if (!pal) return {0.5f, 0.5f, 0.5f, 1};
+    switch (d.cM) {
+        case ColorMode::SOLID:
+            return pal->GetColor(d.cI);
+        case ColorMode::RANDOM:
+            return pal->GetRandom();
+        case ColorMode::FLOW:
+            return pal->GetRainbow();
+    }
+    return {0.5f, 0.5f, 0.5f, 1};
+}
+
+ty::Sequence BoardSpawner::SpawnDominoesSequence(float loopDelay, bool overrideIsPlaced,
+                                                 bool previewMode) {
+    // The count and the layout are read afresh at every step: records appended
+    // meanwhile are included, and a replaced layout is the one walked.
+    //
+    // Dominoes are due every loopDelay seconds of real time from the start of
+    // the pass. Waiting for the next due time (not loopDelay after each
+    // resumption) keeps frame rounding from stretching the rhythm, and a slow
+    // frame spawns every domino that fell due meanwhile.
+    ty::World& world = board_.world();
+    auto& records = board_.currentLayout.layout;
+    double due = world.time().realTime;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!overrideIsPlaced && records[i].isPlaced) continue;
+        const Domino d = records[i];
+        const Rgba colour = ColorFor(d);
+        ty::Object* spawned = SpawnDom(GetWorldPositionFromLayout(d.p),
+                                       GetWorldRotationFromLayout(d.r), colour, previewMode);
+        records[i].isPlaced = true;
+        if (!overrideIsPlaced && spawned && spawned->childCount() > 0) {
+            ty::Object* body = spawned->child(0);
+            body->SetPosition(body->position() + Vec3{0, kDropHeight, 0});
+            ty::TweenOptions drop;
+            drop.ease = ty::Ease::QuartInOut;
+            drop.ignoreTimeScale = true;
+            ty::World* w = &world;
+            const std::string sound = board_.domPlacementSound;
+            drop.onComplete = [w, sound]() {
+                if (w->audio && !sound.empty()) w->audio->PlayGroup(sound, 1.0f);
+            };
+            world.tweens().MoveLocal(body, Vec3{0, 0, 0}, kDropSeconds, std::move(drop));
+        }
+        if (loopDelay > 0) {
+            due += loopDelay;
+            const double wait = due - world.time().realTime - kDueTolerance;
+            if (wait > 0) co_await ty::WaitRealSeconds{wait};
+        }
+    }
+    if (!previewMode) {
+        board_.firstDomino = board_.dominoObjects.empty() ? nullptr : board_.dominoObjects.front();
+    }
+}
+
+ty::Object* BoardSpawner::SpawnDom(Vec3 pos, Quat rot, Rgba col, bool previewMode) {
+    const ty::Prefab* model = previewMode ? board_.previewModel : board_.dominoModel;
+    if (!model) return nullptr;
+    ty::Object* copy = board_.world().pool().Spawn(*model, pos, rot, &board_.object());
+    if (auto* r = copy->GetComponentInChildren<ty::MeshRenderer>()) {
+        // A copy keeps the material it had (the template's, or the one worn
+        // before it went back to the pool): a normal domino is dressed anew.
+        if (previewMode) {
+            r->material.color = col;
+        } else {
+            Dress(*r, col);
+        }
+    }
+    board_.dominoObjects.push_back(copy);
+    return copy;
+}
+
+// ---- clearing ----
+
+void BoardSpawner::ClearObjects() {
+    // Last first: each copy leaves the back of the board's children, and the
+    // pool hands the copies out again in record order.
+    ty::World& world = board_.world();
+    auto& objects = board_.dominoObjects;
+    auto& records = board_.currentLayout.layout;
+    for (std::size_t i = objects.size(); i-- > 0;) {
+        world.tweens().CancelAll(objects[i]->childCount() ? objects[i]->child(0) : nullptr);
+        world.pool().Despawn(objects[i]);
+        if (i < records.size()) records[i].isPlaced = false;
+    }
+    objects.clear();
+    board_.firstDomino = nullptr;
+}
+
+void BoardSpawner::ClearLayout() {
+    board_.undoStack.clear();
+    board_.redoStack.clear();
+    board_.currentLayout.layout.clear();
+}
+
+void BoardSpawner::ClearBoard() {
+    ClearObjects();
+    ClearLayout();
+    PlaceStartDomino();
+}
+
+// ---- look ----
+
+void BoardSpawner::Dress(ty::MeshRenderer& r, Rgba colour) const {
+    if (Quality* quality = board_.hub().quality) r.material = quality->GetCurrentMaterial();
+    r.material.color = colour;
+}
+
+void BoardSpawner::UpdateMaterial() {
+    for (ty::Object* o : board_.dominoObjects) {
+        // Previews keep their own look while the board moves.
+        if (board_.world().pool().TemplateOf(*o) == board_.previewModel) continue;
+        if (auto* r = o->GetComponentInChildren<ty::MeshRenderer>()) Dress(*r, r->material.color);
+    }
+}
+
+void BoardSpawner::SetColorMode(const std::string& newMode) {
+    ColorPal* pal = board_.hub().colorPal;
+    if (!pal) return;
+    if (newMode == "Flow") {
+        pal->colorMode = ColorMode::FLOW;
+    } else if (newMode == "Random") {
+        pal->colorMode = ColorMode::RANDOM;
+    } else if (newMode == "Solid") {
+        pal->colorMode = ColorMode::SOLID;
+    }
+}
+
+// ---- the moving board ----
+
+void BoardSpawner::StartMovingScene() {
+    ClearObjects();
+    SpawnPreviewLayout();
+}
+
+void BoardSpawner::FinishMovingScene() {
+    ClearObjects();
+    SpawnDominoesInstant(true);
+}
+
+}  // namespace Orvane::Toppleyard

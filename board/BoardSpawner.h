@@ -1,0 +1,73 @@
+#pragma once
+// The board's mapping into the room and the domino objects that show its
+// layout: the spawn passes, clearing, the material and colour refresh, and
+// the preview dominoes shown while the board moves.
+//
+// A plain part of the board (DominoPlacer), which owns it and forwards to it.
+// It works on the board's fields: it keeps `dominoObjects` in step with
+// `currentLayout` (object i shows record i) and sets `firstDomino` at the end
+// of each normal spawn pass. Its spawn passes are sequences owned by the
+// board, so they end with it.
+
+#include <string>
+
+#include "model/Domino.h"
+#include "model/Types.h"
+#include "platform/Sequence.h"
+
+namespace ty {
+class MeshRenderer;
+class Object;
+}  // namespace ty
+
+namespace Orvane::Toppleyard {
+
+class DominoPlacer;
+
+class BoardSpawner {
+public:
+    explicit BoardSpawner(DominoPlacer& board) : board_(board) {}
+    BoardSpawner(const BoardSpawner&) = delete;
+    BoardSpawner& operator=(const BoardSpawner&) = delete;
+
+    // Board space to world.
+    Vec3 GetWorldPositionFromLayout(Vec3 pos) const;
+    Quat GetWorldRotationFromLayout(Quat rot) const;
+    // The last record's pose (the origin and the identity without a record).
+    Vec3 GetLastDomPosition(bool worldSpace) const;
+    Quat GetLastDomRotation(bool worldSpace) const;
+
+    // Appends the single start record directly (no edit) and drops it in.
+    void PlaceStartDomino();
+    // Starts a spawn pass: every record not yet placed (or every record with
+    // `overrideIsPlaced`) gets an object, one per `loopDelay` real seconds
+    // (all at once for 0), dropped in unless `overrideIsPlaced`.
+    void StartSpawnPass(float loopDelay, bool overrideIsPlaced, bool previewMode);
+    void SpawnDominoes() { StartSpawnPass(0.05f, false, false); }
+    void SpawnDominoesInstant(bool forcePlace) { StartSpawnPass(0, forcePlace, false); }
+    void SpawnPreviewLayout() { StartSpawnPass(0, true, true); }
+
+    // Every object back to the pool, every record unplaced; the layout stays.
+    void ClearObjects();
+    // The layout and both stacks emptied; objects are not touched.
+    void ClearLayout();
+    // Objects and layout cleared, then the start domino placed.
+    void ClearBoard();
+    void UpdateMaterial();
+    void SetColorMode(const std::string& newMode);
+    void StartMovingScene();
+    void FinishMovingScene();
+
+private:
+    ty::Sequence SpawnDominoesSequence(float loopDelay, bool overrideIsPlaced, bool previewMode);
+    // A normal domino's copy is dressed in the current material on every
+    // spawn, whether it is new or reused.
+    ty::Object* SpawnDom(Vec3 pos, Quat rot, Rgba col, bool previewMode);
+    // The current material on `r`, in `colour`.
+    void Dress(ty::MeshRenderer& r, Rgba colour) const;
+    Rgba ColorFor(const Domino& d);
+
+    DominoPlacer& board_;
+};
+
+}  // namespace Orvane::Toppleyard

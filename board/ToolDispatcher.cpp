@@ -1,0 +1,165 @@
+#include "board/ToolDispatcher.h"
+
+#include "ar/UIWorldSpace.h"
+#include "board/DominoPlacer.h"
+#include "platform/ObjectPool.h"
+#include "platform/spline/SplineComponents.h"
+#include "stage/SceneController.h"
+#include "stage/UIController.h"
+#include "tools/CurveEditor.h"
+#include "tools/DominoPatterns.h"
+#include "tools/ProceduralPlacer.h"
+#include "tools/SplinePlacer.h"
+#include "tools/SplineTemplates.h"
+
+namespace Orvane::Toppleyard {
+
+namespace {
+
+constexpr float kAppendLoopDelay = 0.05f;
+
+// What opens for each tool mode: the preset-curve tool with a shape of the
+// templates, or another tool. NONE opens nothing. The small tools take the
+// tiny shapes, the medium tools the "Sm" ones.
+struct ToolOpening {
+    ToolMode mode;
+    ty::SplineUser* SplineTemplates::*preset;  // the preset tool's shape, or null
+    void (ToolDispatcher::*open)();            // the opening of any other tool
+};
+
+constexpr ToolOpening kToolOpenings[] = {
+    {ToolMode::STRAIGHT, &SplineTemplates::straight1, nullptr},
+    {ToolMode::CURVERIGHTSMALL, &SplineTemplates::curveRightTiny, nullptr},
+    {ToolMode::CURVELEFTSMALL, &SplineTemplates::curveLeftTiny, nullptr},
+    {ToolMode::CURVERIGHTMEDIUM, &SplineTemplates::curveRightSm, nullptr},
+    {ToolMode::CURVELEFTMEDIUM, &SplineTemplates::curveLeftSm, nullptr},
+    {ToolMode::CURVERIGHTLARGE, &SplineTemplates::curveRight, nullptr},
+    {ToolMode::CURVELEFTLARGE, &SplineTemplates::curveLeft, nullptr},
+    {ToolMode::LINESMOOTH, nullptr, &ToolDispatcher::DrawSmoothLine},
+    {ToolMode::CURVECUSTOM, nullptr, &ToolDispatcher::DrawEditableCurve},
+    {ToolMode::DIAMOND, nullptr, &ToolDispatcher::DrawProcedural},
+};
+
+}  // namespace
+
+void ToolDispatcher::OpenTool(ToolMode mode) {
+    for (const ToolOpening& opening : kToolOpenings) {
+        if (opening.mode != mode) continue;
+        if (opening.preset) {
+            SplineTemplates* t = board_.hub().templates;
+            EnterSplineMode(t ? t->*opening.preset : nullptr);
+        } else {
+            (this->*opening.open)();
+        }
+        return;
+    }
+}
+
+void ToolDispatcher::DestroyTempCurve() {
+    ty::Object*& tempCurve = board_.tempCurve;
+    if (tempCurve && !tempCurve->destroyed()) {
+        // The tool's preview copies go back to the pool first; destroyed with
+        // the tool, they would be made anew by the next one.
+        board_.world().pool().DespawnDescendants(*tempCurve);
+        board_.world().Destroy(tempCurve);
+    }
+    tempCurve = nullptr;
+}
+
+void ToolDispatcher::HandleToolModeChange(ToolMode /*oldMode*/, ToolMode newMode) {
+    if (board_.tempCurve && !board_.tempCurve->destroyed()) {
+        board_.world().log().Info("Remove old tool");
+        DestroyTempCurve();
+    }
+    board_.tempCurve = nullptr;
+    OpenTool(newMode);
+    SceneController& hub = board_.hub();
+    UIController* ui = hub.uiController;
+    if (newMode != ToolMode::NONE) {
+        if (ui && ui->colors) ui->colors->Show(false);
+        if (hub.uiWorld) hub.uiWorld->isOn = false;
+    } else {
+        if (ui && ui->colors) ui->colors->Hide(false);
+        if (hub.uiWorld) hub.uiWorld->isOn = true;
+    }
+}
+
+ty::Object* ToolDispatcher::OpenAtTrackEnd(const ty::Prefab& tool) {
+    board_.tempCurve = board_.world().Instantiate(
+        tool, &board_.object(), board_.GetLastDomPosition(true), board_.GetLastDomRotation(true));
+    return board_.tempCurve;
+}
+
+void ToolDispatcher::EnterSplineMode(ty::SplineUser* spline) {
+    if (!board_.splinePlacer) return;
+    ty::Object* tool = OpenAtTrackEnd(*board_.splinePlacer);
+    if (auto* placer = tool->GetComponentInChildren<SplinePlacer>(true)) placer->spline = spline;
+}
+
+void ToolDispatcher::DrawSmoothLine() {
+    DrawEditableCurve();
+    if (!board_.tempCurve) return;
+    if (auto* editor = board_.tempCurve->GetComponentInChildren<CurveEditor>(true))
+        editor->skipPhase2 = true;
+}
+
+void ToolDispatcher::DrawEditableCurve() {
+    SplineTemplates* t = board_.hub().templates;
+    if (!t || !t->curveEditable) return;
+    OpenAtTrackEnd(*t->curveEditable);
+}
+
+void ToolDispatcher::DrawProcedural() {
+    if (!board_.proceduralPlacer) return;
+    OpenAtTrackEnd(*board_.proceduralPlacer);
+}
+
+void ToolDispatcher::LayoutSpline(ty::SplineUser* spline) {
+    DominoPatterns* patterns = board_.hub().patterns;
+    if (patterns && spline) {
+        board_.history_.LayoutDominoes(patterns->GetSpline(*spline));
+    } else {
+        board_.history_.LayoutDominoes({});
+    }
+}
+
+void ToolDispatcher::ConfirmSpline(ty::SplineUser* spline) {
+    LayoutSpline(spline);
+    board_.spawner_.StartSpawnPass(kAppendLoopDelay, false, false);
+    DestroyTempCurve();
+    EnterSplineMode(spline);
+}
+
+void ToolDispatcher::ConfirmProcedural(std::vector<Domino> D) {
+    board_.history_.LayoutDominoes(std::move(D));
+    board_.spawner_.StartSpawnPass(kAppendLoopDelay, false, false);
+    DestroyTempCurve();
+    DrawProcedural();
+}
+
+void ToolDispatcher::PlaceTempCurve() {
+    ty::Object* tempCurve = board_.tempCurve;
+    if (!tempCurve) return;
+    tempCurve->SetPositionAndRotation({0, 0, 0}, Quat::Identity());
+    auto* computer = tempCurve->GetComponentInChildren<ty::SplineComputer>(true);
+    auto* user = tempCurve->GetComponentInChildren<ty::SplineUser>(true);
+    // The points live in the tool's local space, so moving the tool to the
+    // origin makes the samples run-relative.
+    if (computer) computer->RebuildImmediate();
+    if (user) user->RebuildImmediate(true);
+    LayoutSpline(user);
+    DestroyTempCurve();
+    board_.spawner_.StartSpawnPass(kAppendLoopDelay, false, false);
+}
+
+void ToolDispatcher::ConfirmSmoothLine() {
+    PlaceTempCurve();
+    DrawSmoothLine();
+}
+
+void ToolDispatcher::ConfirmCustomCurve() {
+    PlaceTempCurve();
+    DrawEditableCurve();
+}
+
+}  // namespace Orvane::Toppleyard

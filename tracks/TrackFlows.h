@@ -1,0 +1,50 @@
+#pragma once
+// The board's track flows: save, open and new. Open and new first ask to
+// save unsaved changes; save and open stop the current tool first; an opened
+// track replaces the board, a new one starts it afresh.
+//
+// A plain part of the board (DominoPlacer), which owns it and forwards to it.
+// The files and dialogs are the track storage's (SaveLoad); the title and the
+// unsaved flag the session's.
+
+#include <functional>
+#include <string>
+
+#include "model/DominoLayout.h"
+
+namespace Orvane::Toppleyard {
+
+class DominoPlacer;
+
+class TrackFlows {
+public:
+    explicit TrackFlows(DominoPlacer& board) : board_(board) {}
+    TrackFlows(const TrackFlows&) = delete;
+    TrackFlows& operator=(const TrackFlows&) = delete;
+
+    // The tool closes and the save dialog opens with the board's layout.
+    void SaveTrack();
+    // After the question about unsaved changes ("Yes" runs only the save),
+    // the tool closes and the open dialog opens.
+    void LoadTrack();
+    // After the same question, the board starts afresh with the current tool
+    // announced again, no title and no unsaved changes.
+    void NewTrack();
+    // The opened track's layout, read and checked by the track storage,
+    // replaces the board and its history, shown at once.
+    void LoadTrackCallback(DominoLayout layout);
+    // The same from a track's text; text that is not a readable layout with
+    // a domino is logged and changes nothing.
+    void LoadTrackCallback(const std::string& data);
+
+private:
+    // Runs `then` at once without unsaved changes; otherwise asks whether to
+    // save first: "Yes" runs only the save, "No" runs `then`.
+    void AskToSaveFirst(std::function<void()> then);
+    void LoadTrackConfirm();
+    void NewTrackConfirm();
+
+    DominoPlacer& board_;
+};
+
+}  // namespace Orvane::Toppleyard
