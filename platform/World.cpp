@@ -16,13 +16,14 @@ World::World()
 World::~World() {
     // End every sequence first: their frames may point at components.
     scheduler_.Clear();
+    // As in the destroy phase, only a component that woke is ended: one that
+    // never did has set nothing up (nor looked up its peers).
     for (auto& slot : slots_) {
         if (!slot.object) continue;
         for (auto& c : slot.object->components_) {
-            if (!c->destroyed_) {
-                c->destroyed_ = true;
-                c->OnDestroy();
-            }
+            if (c->destroyed_) continue;
+            c->destroyed_ = true;
+            if (c->awoken_) c->OnDestroy();
         }
     }
     slots_.clear();

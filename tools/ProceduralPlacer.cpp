@@ -4,6 +4,7 @@
 
 #include "board/DominoPlacer.h"
 #include "colour/ColorPal.h"
+#include "platform/Assert.h"
 #include "stage/SceneController.h"
 #include "tools/DominoPatterns.h"
 #include "tools/ToolManager.h"
@@ -17,6 +18,7 @@ constexpr int kDiamondRows = 10;
 
 void ProceduralPlacer::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_ASSERT(controller, "add a SceneController to the scene before ProceduralPlacer wakes");
 }
 
 void ProceduralPlacer::Start() {
@@ -26,7 +28,7 @@ void ProceduralPlacer::Start() {
 
 void ProceduralPlacer::Update() {
     if (object().destroyed()) return;
-    if (controller && controller->tool && controller->patterns &&
+    if (controller->tool && controller->patterns &&
         controller->tool->currentMode == ToolMode::DIAMOND) {
         layout = controller->patterns->GetDiamond(kDiamondRows, false);
     }
@@ -34,12 +36,12 @@ void ProceduralPlacer::Update() {
 }
 
 void ProceduralPlacer::Confirm() {
-    if (controller && controller->placer) controller->placer->ConfirmProcedural(std::move(layout));
+    if (controller->placer) controller->placer->ConfirmProcedural(std::move(layout));
     layout.clear();
 }
 
 void ProceduralPlacer::HandleDone() {
-    if (controller && controller->tool) controller->tool->SetMode(ToolMode::NONE);
+    if (controller->tool) controller->tool->SetMode(ToolMode::NONE);
 }
 
 void ProceduralPlacer::ClearPreview() {
@@ -48,7 +50,7 @@ void ProceduralPlacer::ClearPreview() {
 
 void ProceduralPlacer::DrawPreview(const std::vector<Domino>& D) {
     ClearPreview();
-    if (!controller || !controller->placer || !controller->placer->previewModel) return;
+    if (!controller->placer || !controller->placer->previewModel) return;
     const float fade = fadeInDuration > 0 ? std::clamp(fadeInTime / fadeInDuration, 0.0f, 1.0f) : 1;
     fadeInTime += world().time().realDelta;
     const Rgba colour =

@@ -4,6 +4,7 @@
 
 #include "board/DominoPlacer.h"
 #include "colour/ColorPal.h"
+#include "platform/Assert.h"
 #include "platform/spline/SplineComponents.h"
 #include "stage/SceneController.h"
 #include "tools/DominoPatterns.h"
@@ -14,6 +15,7 @@ namespace Orvane::Toppleyard {
 
 void SplinePlacer::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_ASSERT(controller, "add a SceneController to the scene before SplinePlacer wakes");
 }
 
 void SplinePlacer::Start() {
@@ -29,11 +31,11 @@ void SplinePlacer::Update() {
 }
 
 void SplinePlacer::Confirm() {
-    if (controller && controller->placer) controller->placer->ConfirmSpline(spline);
+    if (controller->placer) controller->placer->ConfirmSpline(spline);
 }
 
 void SplinePlacer::HandleDone() {
-    if (controller && controller->tool) controller->tool->SetMode(ToolMode::NONE);
+    if (controller->tool) controller->tool->SetMode(ToolMode::NONE);
 }
 
 void SplinePlacer::ClearPreview() {
@@ -41,10 +43,7 @@ void SplinePlacer::ClearPreview() {
 }
 
 void SplinePlacer::DrawPreview() {
-    if (!controller || !controller->patterns || !controller->placer ||
-        !controller->placer->previewModel) {
-        return;
-    }
+    if (!controller->patterns || !controller->placer || !controller->placer->previewModel) return;
     const std::vector<Domino> records = controller->patterns->GetSpline(*spline);
     const float fade = fadeInDuration > 0 ? std::clamp(fadeInTime / fadeInDuration, 0.0f, 1.0f) : 1;
     fadeInTime += world().time().realDelta;

@@ -170,6 +170,22 @@ TEST(WorldDestroy, ObjectParentedUnderADestroyedObjectDiesWithIt) {
     EXPECT_EQ(w.ObjectCount(), 0u);
 }
 
+TEST(WorldDestroy, WorldGoingAwayEndsOnlyComponentsThatWoke) {
+    // A component that never woke (its object never active) set nothing up,
+    // so it gets no OnDestroy: the same rule as a destroy during the game.
+    std::vector<std::string> j;
+    {
+        World w;
+        w.CreateObject("woke")->AddComponent<Counting>(&j);
+        Object* asleep = w.CreateObject("asleep");
+        asleep->SetActive(false);
+        asleep->AddComponent<Counting>(&j);
+        w.Frame(kFrame);
+        j.clear();
+    }
+    EXPECT_EQ(j, (std::vector<std::string>{"woke:destroy"}));
+}
+
 TEST(WorldFindObjectOfType, PrefersExactTypeThenDerived) {
     struct Base : Component {};
     struct Derived : Base {};
