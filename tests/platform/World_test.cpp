@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
+#include "platform/Assert.h"
 #include "platform/Tween.h"
 
 namespace ty {
@@ -336,6 +339,31 @@ TEST(WorldRandom, SeededSequencesRepeatAndStayInRange) {
     for (int n : seen) EXPECT_GT(n, 100);
     EXPECT_EQ(a.RandomRange(0), 0);
 }
+
+TEST(WorldDestroy, ObjectOfAnotherWorldIsRefusedAndReported) {
+    World a, b;
+    a.log().SetEcho(false);
+    b.log().SetEcho(false);
+    Object* mine = a.CreateObject("mine");
+    Object* same = b.CreateObject("same slot");  // the index `mine` has in `a`
+    ASSERT_EQ(same->handle().index, mine->handle().index);
+    b.Destroy(mine);
+    a.Frame(kFrame);
+    b.Frame(kFrame);
+    EXPECT_FALSE(mine->destroyed());
+    EXPECT_EQ(a.Resolve(mine->handle()), mine);
+    EXPECT_EQ(b.Resolve(same->handle()), same);
+    EXPECT_TRUE(b.log().Contains("destroy an object through the world that made it"));
+}
+
+#if TY_CHECKS_ON
+TEST(WorldDeathTest, MisusedFrameLoopAndCreationScopesNameTheFix) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(World().EndCreation(), "pair every EndCreation with an earlier BeginCreation");
+    EXPECT_DEATH(World().Frame(-kFrame), "pass Frame the real seconds since the last frame");
+    EXPECT_DEATH(World().Frame(std::nanf("")), "pass Frame the real seconds since the last frame");
+}
+#endif
 
 }  // namespace
 }  // namespace ty
