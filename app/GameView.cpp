@@ -67,12 +67,12 @@ bool OffscreenShots::Save(Orvane::Toppleyard::Game& game, const std::string& pat
         options.visible = false;
         options.logicalWidth = screen.width;
         options.logicalHeight = screen.height;
-        WindowResult made = Window::Create(options);
-        if (!made.window) {
-            impl_->failure = made.error;
-            return fail(made.error);
+        auto made = Window::Create(options);
+        if (!made) {
+            impl_->failure = made.error();
+            return fail(made.error());
         }
-        impl_->window = std::move(made.window);
+        impl_->window = std::move(made).value();
     }
     if (!impl_->view || impl_->width != screen.width || impl_->height != screen.height) {
         std::string why;

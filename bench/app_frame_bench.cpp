@@ -28,10 +28,12 @@ struct AppBenchContext {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         ty::app::WindowOptions options;
         options.visible = false;
-        auto result = ty::app::Window::Create(options);
-        window = std::move(result.window);
-        error = result.error;
-        if (!window) return;
+        auto made = ty::app::Window::Create(options);
+        if (!made) {
+            error = made.error();
+            return;
+        }
+        window = std::move(made).value();
         view = ty::app::GameView::Create(1080, 1920, &error);
     }
     static AppBenchContext& Get() {

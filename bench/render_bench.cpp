@@ -25,10 +25,12 @@ struct RenderBenchContext {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         ty::app::WindowOptions options;
         options.visible = false;
-        auto result = ty::app::Window::Create(options);
-        window = std::move(result.window);
-        error = result.error;
-        if (window == nullptr) return;
+        auto made = ty::app::Window::Create(options);
+        if (!made) {
+            error = made.error();
+            return;
+        }
+        window = std::move(made).value();
         renderer = ty::app::Renderer::Create(&error);
         target = std::make_unique<ty::app::RenderTarget>(1080, 1920, 4);
     }

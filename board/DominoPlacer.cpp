@@ -34,17 +34,17 @@ void DominoPlacer::Start() {
     bool restored = false;
     if (storage && storage->TempExists()) {
         auto text = storage->LoadTemp();
-        if (!text.ok) {
-            world().log().Error("The autosave could not be read (" + text.error +
+        if (!text) {
+            world().log().Error("The autosave could not be read (" + text.error() +
                                 "); starting with a single domino");
-        } else if (auto read = ReadLayoutText(text.text); !read.ok) {
-            world().log().Error("The autosave is damaged (" + read.error +
+        } else if (auto read = ReadLayoutText(text.value()); !read) {
+            world().log().Error("The autosave is damaged (" + read.error().message +
                                 "); starting with a single domino");
-        } else if (read.layout.layout.empty()) {
+        } else if (read.value().layout.empty()) {
             world().log().Error("The autosave holds no domino; starting with a single domino");
         } else {
             // Shown by the first scene move; nothing is spawned now.
-            currentLayout = std::move(read.layout);
+            currentLayout = std::move(read).value();
             restored = true;
         }
     }
@@ -94,8 +94,9 @@ void DominoPlacer::LayoutDominoes(std::vector<Domino> D) {
     undoStack.push(WriteLayoutText(currentLayout));
     redoStack.clear();
     currentLayout.Add(std::move(D));
+    // SaveTemp logs a failed write.
     if (controller && controller->saveLoad)
-        controller->saveLoad->SaveTemp(WriteLayoutText(currentLayout));
+        static_cast<void>(controller->saveLoad->SaveTemp(WriteLayoutText(currentLayout)));
     if (controller && controller->session) controller->session->SetUnsavedChanges(true);
 }
 
@@ -240,13 +241,14 @@ std::string DominoPlacer::GetLayoutSerialized() const {
 
 void DominoPlacer::RestoreFromText(const std::string& text) {
     auto read = ReadLayoutText(text);
-    if (!read.ok || read.layout.layout.empty()) {
+    if (!read || read.value().layout.empty()) {
         // Only texts the board wrote itself are on the stacks; keep the board
         // as it is rather than show a broken one.
-        world().log().Error("A history entry could not be read: " + read.error);
+        world().log().Error("A history entry could not be read: " +
+                            (read ? std::string() : read.error().message));
         return;
     }
-    currentLayout = std::move(read.layout);
+    currentLayout = std::move(read).value();
 }
 
 void DominoPlacer::Undo() {
@@ -255,7 +257,8 @@ void DominoPlacer::Undo() {
         redoStack.push(WriteLayoutText(currentLayout));
         const std::string text = undoStack.pop();
         RestoreFromText(text);
-        if (controller && controller->saveLoad) controller->saveLoad->SaveTemp(text);
+        if (controller && controller->saveLoad)
+            static_cast<void>(controller->saveLoad->SaveTemp(text));
         StartSpawnPass(0, true, false);
         if (controller && controller->session) controller->session->SetUnsavedChanges(true);
     }
@@ -268,7 +271,8 @@ void DominoPlacer::Redo() {
         undoStack.push(WriteLayoutText(currentLayout));
         const std::string text = redoStack.pop();
         RestoreFromText(text);
-        if (controller && controller->saveLoad) controller->saveLoad->SaveTemp(text);
+        if (controller && controller->saveLoad)
+            static_cast<void>(controller->saveLoad->SaveTemp(text));
         StartSpawnPass(0, true, false);
         if (controller && controller->session) controller->session->SetUnsavedChanges(true);
     }

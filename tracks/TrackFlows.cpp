@@ -47,15 +47,15 @@ void DominoPlacer::LoadTrackCallback(const std::string& data) {
     // Parsed before the board is touched: a text that is not a layout leaves
     // the board and both stacks as they were.
     auto read = ReadLayoutText(data);
-    if (!read.ok || read.layout.layout.empty()) {
+    if (!read || read.value().layout.empty()) {
         ShowTrackProblem(
             world(), "Cannot Open Track",
-            read.ok ? "The track holds no domino." : "The track is damaged: " + read.error);
+            read ? "The track holds no domino." : "The track is damaged: " + read.error().message);
         return;
     }
     ClearObjects();
     ClearLayout();
-    currentLayout = std::move(read.layout);
+    currentLayout = std::move(read).value();
     StartSpawnPass(0, true, false);
     if (controller && controller->session) controller->session->SetUnsavedChanges(false);
 }

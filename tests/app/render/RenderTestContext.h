@@ -20,10 +20,12 @@ protected:
         if (window_ != nullptr) return;
         WindowOptions options;
         options.visible = false;
-        WindowResult result = Window::Create(options);
-        window_ = std::move(result.window);
-        error_ = result.error;
-        if (window_ == nullptr) return;
+        auto made = Window::Create(options);
+        if (!made) {
+            error_ = made.error();
+            return;
+        }
+        window_ = std::move(made).value();
         renderer_ = Renderer::Create(&error_);
         target_ = std::make_unique<RenderTarget>(1080, 1920, 4);
     }
