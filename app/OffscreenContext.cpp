@@ -14,9 +14,12 @@ OffscreenContext::OffscreenContext(Driver driver, int logicalWidth, int logicalH
     options.visible = false;
     options.logicalWidth = logicalWidth;
     options.logicalHeight = logicalHeight;
-    WindowResult made = Window::Create(options);
-    window_ = std::move(made.window);
-    error_ = std::move(made.error);
+    auto made = Window::Create(options);
+    if (made) {
+        window_ = std::move(made).value();
+    } else {
+        error_ = made.error();
+    }
 }
 
 }  // namespace Orvane::Toppleyard::app

@@ -49,13 +49,13 @@ int RunWindowed(Game& game, const PlayLoopOptions& options, std::ostream& out, s
     wo.logicalWidth = screen.width;
     wo.logicalHeight = screen.height;
     FitToDesktop(screen.width, screen.height, wo.windowWidth, wo.windowHeight);
-    WindowResult made = Window::Create(wo);
+    auto made = Window::Create(wo);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the window holds its own reference
-    if (!made.window) {
-        err << "toppleyard: the window did not open: " << made.error << "\n";
+    if (!made) {
+        err << "toppleyard: the window did not open: " << made.error() << "\n";
         return 1;
     }
-    Window& window = *made.window;
+    Window& window = *made.value();
     std::string why;
     std::unique_ptr<GameView> view =
         GameView::Create(screen.width, screen.height, game.content().room, kDominoBodySize, &why);
@@ -97,8 +97,9 @@ int RunWindowed(Game& game, const PlayLoopOptions& options, std::ostream& out, s
         };
         auto result = runner.RunFile(options.script);
         game.world().render = render;
-        if (!result.ok) {
-            err << options.script << ":" << result.line << ": " << result.message << "\n";
+        if (!result) {
+            err << options.script << ":" << result.error().line << ": " << result.error().message
+                << "\n";
             status = 1;
         }
     }

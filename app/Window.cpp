@@ -20,11 +20,9 @@ void PreferOffscreenWithoutDisplay() {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
 }
 
-WindowResult Window::Create(const WindowOptions& options) {
-    WindowResult result;
+ty::Result<std::unique_ptr<Window>> Window::Create(const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        result.error = std::string("SDL video init failed: ") + SDL_GetError();
-        return result;
+        return ty::Failure{std::string("SDL video init failed: ") + SDL_GetError()};
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     bool offscreen = driver != nullptr && std::strcmp(driver, "offscreen") == 0;
@@ -43,25 +41,25 @@ WindowResult Window::Create(const WindowOptions& options) {
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          options.windowWidth, options.windowHeight, flags);
     if (sdlWindow == nullptr) {
-        result.error = std::string("SDL_CreateWindow failed: ") + SDL_GetError();
+        std::string error = std::string("SDL_CreateWindow failed: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return result;
+        return ty::Failure{std::move(error)};
     }
     SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
     if (context == nullptr) {
-        result.error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        std::string error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         SDL_DestroyWindow(sdlWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return result;
+        return ty::Failure{std::move(error)};
     }
     SDL_GL_MakeCurrent(sdlWindow, context);
     if (epoxy_gl_version() < 33) {
-        result.error =
+        std::string error =
             "OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")";
         SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(sdlWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return result;
+        return ty::Failure{std::move(error)};
     }
     if (!offscreen) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
 
@@ -70,8 +68,7 @@ WindowResult Window::Create(const WindowOptions& options) {
     window->window_ = sdlWindow;
     window->context_ = context;
     window->offscreen_ = offscreen;
-    result.window = std::move(window);
-    return result;
+    return window;
 }
 
 Window::~Window() {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Result.h"
+
 struct SDL_Window;
 
 namespace Orvane::Toppleyard::app {
@@ -29,16 +31,11 @@ class Window;
 // (and no driver was asked for).
 void PreferOffscreenWithoutDisplay();
 
-struct WindowResult {
-    std::unique_ptr<Window> window;
-    std::string error;  // empty on success
-};
-
 class Window {
 public:
-    // Opens a window with a current GL 3.3 core context; on failure the result holds
-    // no window and a message that says why.
-    [[nodiscard]] static WindowResult Create(const WindowOptions& options = {});
+    // Opens a window with a current GL 3.3 core context; on failure a message that
+    // says why.
+    static ty::Result<std::unique_ptr<Window>> Create(const WindowOptions& options = {});
 
     ~Window();
     Window(const Window&) = delete;

@@ -1,6 +1,7 @@
 #include "ar/Cursor.h"
 
 #include "ar/CursorInfo.h"
+#include "platform/Assert.h"
 #include "platform/Render.h"
 #include "platform/physics/PhysicsScene.h"
 #include "stage/SceneController.h"
@@ -9,6 +10,7 @@ namespace Orvane::Toppleyard {
 
 void Cursor::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_ASSERT(controller, "add a SceneController to the scene before Cursor wakes");
 }
 
 void Cursor::Start() {
@@ -35,7 +37,7 @@ void Cursor::UpdateCursor() {
     if (!hit || !hit->object) return;
     if (hit->object->name() == kFloorName) {
         object().SetPosition(hit->point);
-        if (controller && controller->cursorInfo) {
+        if (controller->cursorInfo) {
             controller->cursorInfo->floorCursorPosition = hit->point;
         }
     } else if (rend) {

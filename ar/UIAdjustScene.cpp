@@ -2,6 +2,7 @@
 
 #include "ar/CursorInfo.h"
 #include "board/DominoPlacer.h"
+#include "platform/Assert.h"
 #include "platform/World.h"
 #include "stage/SceneController.h"
 
@@ -9,6 +10,7 @@ namespace Orvane::Toppleyard {
 
 void UIAdjustScene::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_ASSERT(controller, "add a SceneController to the scene before UIAdjustScene wakes");
 }
 
 void UIAdjustScene::Start() {
@@ -28,7 +30,7 @@ void UIAdjustScene::OnDestroy() {
 }
 
 void UIAdjustScene::HandleScreenBtnOnPointerDown() {
-    if (!controller || !controller->sceneHolder) return;
+    if (!controller->sceneHolder) return;
     sceneStartPos = controller->sceneHolder->position();
     cursorStartPos = controller->cursorInfo ? controller->cursorInfo->floorCursorPosition : Vec3{};
     if (controller->placer) controller->placer->StartMovingScene();
@@ -36,16 +38,16 @@ void UIAdjustScene::HandleScreenBtnOnPointerDown() {
 }
 
 void UIAdjustScene::HandleScreenBtnOnPointerUp() {
-    if (controller && controller->placer) controller->placer->FinishMovingScene();
+    if (controller->placer) controller->placer->FinishMovingScene();
     moving = false;
 }
 
 void UIAdjustScene::HandleDoneOnClick() {
-    if (controller) controller->DoneAdjustScene();
+    controller->DoneAdjustScene();
 }
 
 void UIAdjustScene::Update() {
-    if (!moving || !controller || !controller->sceneHolder || !controller->cursorInfo) return;
+    if (!moving || !controller->sceneHolder || !controller->cursorInfo) return;
     const Vec3 cursor = controller->cursorInfo->floorCursorPosition;
     controller->sceneHolder->SetPosition(sceneStartPos + (cursor - cursorStartPos));
 }

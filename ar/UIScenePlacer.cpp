@@ -1,5 +1,6 @@
 #include "ar/UIScenePlacer.h"
 
+#include "platform/Assert.h"
 #include "platform/World.h"
 #include "stage/SceneController.h"
 
@@ -7,6 +8,7 @@ namespace Orvane::Toppleyard {
 
 void UIScenePlacer::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_ASSERT(controller, "add a SceneController to the scene before UIScenePlacer wakes");
     if (placeSceneUI) placeSceneUI->Hide(true);
 }
 
@@ -27,19 +29,19 @@ void UIScenePlacer::StartMove(bool showCancel) {
 }
 
 void UIScenePlacer::Update() {
-    if (placing && controller) controller->PlaceScene();
+    if (placing) controller->PlaceScene();
 }
 
 void UIScenePlacer::HandlePlaceScenePointerDown() {
     placing = false;
     if (placeSceneUI) placeSceneUI->Hide(false);
-    if (controller) controller->MoveSceneComplete();
+    controller->MoveSceneComplete();
 }
 
 void UIScenePlacer::HandleCancelPointerDown() {
     placing = false;
     if (placeSceneUI) placeSceneUI->Hide(false);
-    if (controller) controller->CancelSceneMove();
+    controller->CancelSceneMove();
 }
 
 }  // namespace Orvane::Toppleyard

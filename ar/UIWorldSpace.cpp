@@ -1,16 +1,18 @@
 #include "ar/UIWorldSpace.h"
 
 #include "board/DominoPlacer.h"
+#include "platform/Assert.h"
 #include "stage/SceneController.h"
 
 namespace Orvane::Toppleyard {
 
 void UIWorldSpace::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_ASSERT(controller, "add a SceneController to the scene before UIWorldSpace wakes");
 }
 
 void UIWorldSpace::Start() {
-    if (!placementModel || !controller || !controller->sceneHolder) return;
+    if (!placementModel || !controller->sceneHolder) return;
     placementClone = world().Instantiate(*placementModel, controller->sceneHolder,
                                          object().position(), object().rotation());
     placementClone->SetActive(false);
@@ -27,7 +29,7 @@ void UIWorldSpace::HidePlacement() {
 }
 
 void UIWorldSpace::UpdatePlacement() {
-    if (!placementClone || !controller || !controller->placer) return;
+    if (!placementClone || !controller->placer) return;
     placementClone->SetPositionAndRotation(controller->placer->GetLastDomPosition(true),
                                            controller->placer->GetLastDomRotation(true));
 }

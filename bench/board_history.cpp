@@ -68,7 +68,8 @@ void BM_HistoryOf1000Edits(benchmark::State& state) {
             peak = std::max(peak, undo.StoredBytes() + redo.StoredBytes());
         }
         maxEntries = std::max<std::size_t>(maxEntries, kEdits);
-        exact &= ReadLayoutText(current).layout.layout.size() == 1 + 10 * kEdits;
+        auto read = ReadLayoutText(current);
+        exact &= read && read.value().layout.size() == 1 + 10 * kEdits;
     }
     if (!exact) state.SkipWithError("an undo or redo did not give back its state's text");
     state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);

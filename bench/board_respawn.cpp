@@ -33,7 +33,7 @@ struct BenchGame {
         game = std::make_unique<Game>(o);
         std::ostringstream out;
         ScenarioRunner runner(*game, out);
-        runner.RunText(R"(
+        (void)runner.RunText(R"(
             camera 0 1.35 -1.2 0 0 0.4
             until panels.placeScene == true 15
             press placeScene/placeSceneBtn

@@ -53,12 +53,12 @@ BENCHMARK(BM_WriteLayoutText)->Unit(benchmark::kMillisecond);
 void BM_ReadLayoutText(benchmark::State& state) {
     const std::string text = WriteLayoutText(CurvyTrack(kDominoes));
     for (auto _ : state) {
-        LayoutReadResult read = ReadLayoutText(text);
-        if (!read.ok || read.layout.layout.size() != kDominoes) {
-            state.SkipWithError(read.error.c_str());
+        auto read = ReadLayoutText(text);
+        if (!read || read.value().layout.size() != kDominoes) {
+            state.SkipWithError(read ? "" : read.error().message.c_str());
             break;
         }
-        benchmark::DoNotOptimize(read.layout.layout.data());
+        benchmark::DoNotOptimize(read.value().layout.data());
     }
     state.counters["dominoes"] = static_cast<double>(kDominoes);
     state.counters["text_bytes"] = static_cast<double>(text.size());

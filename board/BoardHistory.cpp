@@ -14,22 +14,22 @@ bool BoardHistory::RestoreAutosave() {
     SaveLoad* storage = board_.hub().saveLoad;
     if (!storage || !storage->TempExists()) return false;
     auto text = storage->LoadTemp();
-    if (!text.ok) {
-        world.log().Error("The autosave could not be read (" + text.error +
+    if (!text) {
+        world.log().Error("The autosave could not be read (" + text.error() +
                           "); starting with a single domino");
         return false;
     }
-    auto read = ReadLayoutText(text.text);
-    if (!read.ok) {
-        world.log().Error("The autosave is damaged (" + read.error +
+    auto read = ReadLayoutText(text.value());
+    if (!read) {
+        world.log().Error("The autosave is damaged (" + read.error().message +
                           "); starting with a single domino");
         return false;
     }
-    if (read.layout.layout.empty()) {
+    if (read.value().layout.empty()) {
         world.log().Error("The autosave holds no domino; starting with a single domino");
         return false;
     }
-    board_.currentLayout = std::move(read.layout);
+    board_.currentLayout = std::move(read).value();
     return true;
 }
 
@@ -38,7 +38,8 @@ void BoardHistory::LayoutDominoes(std::vector<Domino> D) {
     board_.undoStack.push(WriteLayoutText(board_.currentLayout));
     board_.redoStack.clear();
     board_.currentLayout.Add(std::move(D));
-    if (hub.saveLoad) hub.saveLoad->SaveTemp(WriteLayoutText(board_.currentLayout));
+    // SaveTemp logs a failed write.
+    if (hub.saveLoad) static_cast<void>(hub.saveLoad->SaveTemp(WriteLayoutText(board_.currentLayout)));
     if (hub.session) hub.session->SetUnsavedChanges(true);
 }
 
@@ -48,13 +49,14 @@ std::string BoardHistory::GetLayoutSerialized() const {
 
 void BoardHistory::RestoreFromText(const std::string& text) {
     auto read = ReadLayoutText(text);
-    if (!read.ok || read.layout.layout.empty()) {
+    if (!read || read.value().layout.empty()) {
         // Only texts the board wrote itself are on the stacks; keep the board
         // as it is rather than show a broken one.
-        board_.world().log().Error("A history entry could not be read: " + read.error);
+        board_.world().log().Error("A history entry could not be read: " +
+                                   (read ? std::string() : read.error().message));
         return;
     }
-    board_.currentLayout = std::move(read.layout);
+    board_.currentLayout = std::move(read).value();
 }
 
 void BoardHistory::Undo() {
@@ -72,7 +74,7 @@ void BoardHistory::Step(TextHistory& from, TextHistory& to) {
         to.push(WriteLayoutText(board_.currentLayout));
         const std::string text = from.pop();
         RestoreFromText(text);
-        if (hub.saveLoad) hub.saveLoad->SaveTemp(text);
+        if (hub.saveLoad) static_cast<void>(hub.saveLoad->SaveTemp(text));
         board_.spawner_.StartSpawnPass(0, true, false);
         if (hub.session) hub.session->SetUnsavedChanges(true);
     }

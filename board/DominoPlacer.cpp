@@ -4,6 +4,7 @@
 
 #include "board/DominoPlacer.h"
 
+#include "platform/Assert.h"
 #include "prefs/Quality.h"
 #include "stage/SceneController.h"
 #include "tools/ToolManager.h"
@@ -12,11 +13,7 @@ namespace Orvane::Toppleyard {
 
 void DominoPlacer::Awake() {
     controller = world().FindObjectOfType<SceneController>();
-    if (!controller) {
-        world().log().Error(
-            "DominoPlacer found no SceneController: the scene must have one, through which "
-            "the board reaches its peers");
-    }
+    TY_ASSERT(controller, "add a SceneController to the scene before DominoPlacer wakes");
 }
 
 void DominoPlacer::Start() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Assert.h"
+
 namespace Orvane::Toppleyard {
 
 void TextHistory::push(std::string text) {
@@ -23,6 +25,8 @@ void TextHistory::push(std::string text) {
 }
 
 std::string TextHistory::pop() {
+    TY_ASSERT(!entries_.empty(), "check empty() before pop(): the history holds no text");
+    if (entries_.empty()) return {};
     std::string out = std::move(top_);
     entries_.pop_back();
     top_ = entries_.empty() ? std::string() : Rebuild(entries_.size() - 1);

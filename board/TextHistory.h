@@ -19,7 +19,8 @@ public:
     void push(std::string text);
     // The top text; the stack must not be empty.
     const std::string& top() const { return top_; }
-    // Removes and returns the top text; the stack must not be empty.
+    // Removes and returns the top text; the stack must not be empty (checked;
+    // without checks an empty stack gives "" and stays empty).
     std::string pop();
     bool empty() const { return entries_.empty(); }
     std::size_t size() const { return entries_.size(); }

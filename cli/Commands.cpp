@@ -45,11 +45,12 @@ int RunScript(const std::string& dataFolder, const ScriptOptions& options) {
         return shots.Save(game, file, error);
     };
     auto result = runner.RunFile(options.file);
-    if (!result.ok) {
-        if (result.line > 0) {
-            std::cerr << options.file << ":" << result.line << ": " << result.message << "\n";
+    if (!result) {
+        const Orvane::Toppleyard::ScenarioError& failure = result.error();
+        if (failure.line > 0) {
+            std::cerr << options.file << ":" << failure.line << ": " << failure.message << "\n";
         } else {
-            std::cerr << "toppleyard: " << result.message << "\n";
+            std::cerr << "toppleyard: " << failure.message << "\n";
         }
         return 1;
     }

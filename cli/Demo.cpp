@@ -104,11 +104,11 @@ private:
             script.replace(at, 5, folder_);
         }
         auto result = runner_.RunText(script);
-        if (!result.ok) {
-            err_ << "demo: " << what << " failed at line " << result.line << ": " << result.message
-                 << "\n";
+        if (!result) {
+            err_ << "demo: " << what << " failed at line " << result.error().line << ": "
+                 << result.error().message << "\n";
         }
-        return result.ok;
+        return result.ok();
     }
 
     // Whether the control exists and can be used now.

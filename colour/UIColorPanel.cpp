@@ -11,6 +11,7 @@
 #include "colour/UIColorSwatches.h"
 #include "colour/UISwatch.h"
 #include "effects/Orv_GameObjUtils.h"
+#include "platform/Assert.h"
 #include "platform/World.h"
 #include "stage/SceneController.h"
 
@@ -66,10 +67,11 @@ void UIColorModeBtn::DeselectState() {
 
 void UIColorSwatches::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_ASSERT(controller, "add a SceneController to the scene before UIColorSwatches wakes");
 }
 
 void UIColorSwatches::Start() {
-    ColorPal* pal = controller ? controller->colorPal : nullptr;
+    ColorPal* pal = controller->colorPal;
     if (!pal) return;
     UpdateSwatches(pal);
     if (pal->colorMode == ColorMode::SOLID) SelectCurrent();
@@ -101,7 +103,7 @@ void UIColorSwatches::ClearSwatches() {
 }
 
 void UIColorSwatches::HandleSwatchClick() {
-    ColorPal* pal = controller ? controller->colorPal : nullptr;
+    ColorPal* pal = controller->colorPal;
     auto* root = world().FindObjectOfType<ty::ui::UiRoot>();
     ty::Object* pressed = root ? root->selected() : nullptr;
     if (!pal || !pressed) return;
@@ -115,7 +117,7 @@ void UIColorSwatches::HandleSwatchClick() {
 }
 
 void UIColorSwatches::SelectCurrent() {
-    ColorPal* pal = controller ? controller->colorPal : nullptr;
+    ColorPal* pal = controller->colorPal;
     if (!pal) return;
     const std::string s = std::to_string(pal->GetSelectedIdx());
     for (ty::ui::Button* b : buttons) {
@@ -139,10 +141,11 @@ void UIColorSwatches::DeselectSwatches() {
 
 void UIColorPanel::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_ASSERT(controller, "add a SceneController to the scene before UIColorPanel wakes");
 }
 
 void UIColorPanel::Start() {
-    if (controller && controller->colorPal) currentMode = controller->colorPal->colorMode;
+    if (controller->colorPal) currentMode = controller->colorPal->colorMode;
     if (colorModeFlowBtn) {
         colorModeFlowBtn->onPointerDown.Subscribe([this]() { ClickedColorModeFlow(); }, this);
     }
@@ -158,7 +161,7 @@ void UIColorPanel::OnDestroy() {
 }
 
 void UIColorPanel::Update() {
-    if (!controller || !controller->colorPal) return;
+    if (!controller->colorPal) return;
     if (controller->colorPal->colorMode == currentMode) return;
     currentMode = controller->colorPal->colorMode;
     UpdateSelectionState();
@@ -174,12 +177,12 @@ void UIColorPanel::UpdateSelectionState() {
 }
 
 void UIColorPanel::ClickedColorModeFlow() {
-    if (controller && controller->placer) controller->placer->SetColorMode("Flow");
+    if (controller->placer) controller->placer->SetColorMode("Flow");
     if (swatches) swatches->DeselectSwatches();
 }
 
 void UIColorPanel::ClickedColorModeRandom() {
-    if (controller && controller->placer) controller->placer->SetColorMode("Random");
+    if (controller->placer) controller->placer->SetColorMode("Random");
     if (swatches) swatches->DeselectSwatches();
 }
 

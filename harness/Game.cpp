@@ -9,8 +9,8 @@ namespace Orvane::Toppleyard {
 Game::Game(const GameOptions& options) : options_(options) {
     world_.log().SetEcho(options.echoLog);
     world_.dataFolder = options.dataFolder;
-    if (auto made = ty::EnsureDirectory(options.dataFolder); !made.ok) {
-        world_.log().Error(made.error);
+    if (auto made = ty::EnsureDirectory(options.dataFolder); !made) {
+        world_.log().Error(made.error());
     }
     preferences_ =
         std::make_unique<ty::Preferences>(options.dataFolder + "/preferences.json", &world_.log());
@@ -24,8 +24,8 @@ Game::Game(const GameOptions& options) : options_(options) {
         audio_->RegisterPlaylist(std::string(ty::kMusicPlaylist), {});
     }
     if (options.openAudioDevice) {
-        if (auto opened = audio_->Open(); !opened.ok) {
-            world_.log().Info("No sound device: " + opened.error);
+        if (auto opened = audio_->Open(); !opened) {
+            world_.log().Info("No sound device: " + opened.error());
         }
     }
     world_.preferences = preferences_.get();

@@ -210,21 +210,21 @@ void ScenarioRunner::RunFrames(int n) {
     for (int i = 0; i < n; ++i) game_.Frame(frameSeconds());
 }
 
-ScenarioResult ScenarioRunner::RunFile(const std::string& path) {
+ty::Result<void, ScenarioError> ScenarioRunner::RunFile(const std::string& path) {
     auto text = ty::ReadTextFile(path);
-    if (!text.ok) return {false, 0, text.error};
-    return RunText(text.text);
+    if (!text) return ty::Failure{ScenarioError{0, text.error()}};
+    return RunText(text.value());
 }
 
-ScenarioResult ScenarioRunner::RunText(std::string_view text) {
+ty::Result<void, ScenarioError> ScenarioRunner::RunText(std::string_view text) {
     int lineNumber = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         ++lineNumber;
-        ScenarioResult r = RunLine(text.substr(start, end - start), lineNumber);
-        if (!r.ok) return r;
+        auto r = RunLine(text.substr(start, end - start), lineNumber);
+        if (!r) return r;
         if (end == text.size()) break;
         start = end + 1;
     }
@@ -234,6 +234,8 @@ ScenarioResult ScenarioRunner::RunText(std::string_view text) {
 // The commands and their handlers. A handler returns a failure without its
 // line; RunLine adds it.
 struct ScenarioRunner::Commands {
+    using Outcome = ty::Result<void, ScenarioError>;
+
     // One command line as a handler sees it.
     struct Line {
         std::string_view text;           // without its comment
@@ -256,10 +258,12 @@ struct ScenarioRunner::Commands {
         std::string_view name;
         std::size_t minWords, maxWords;
         std::string_view usage;
-        ScenarioResult (*run)(ScenarioRunner& runner, const Line& line);
+        Outcome (*run)(ScenarioRunner& runner, const Line& line);
     };
 
-    static ScenarioResult Fail(const std::string& message) { return {false, 0, message}; }
+    static Outcome Fail(const std::string& message) {
+        return ty::Failure{ScenarioError{0, message}};
+    }
 
     static bool NoText(const std::string& rest) { return rest.empty(); }
     static bool OnOrOff(const std::string& rest) { return rest == "on" || rest == "off"; }
@@ -269,8 +273,8 @@ struct ScenarioRunner::Commands {
     }
     static bool AnyText(const std::string& rest) { return !rest.empty(); }
 
-    static ScenarioResult RunControlCommand(ScenarioRunner& runner, const ControlCommand& command,
-                                            const Line& line) {
+    static Outcome RunControlCommand(ScenarioRunner& runner, const ControlCommand& command,
+                                     const Line& line) {
         const PathArgs a = SplitControlPath(RestAfterWords(line.text, 1), command.wordsAfter);
         if (!a.ok || !command.fits(a.rest)) return Fail(std::string(command.usage));
         // An inactive control is still found, so that it is reported as hidden
@@ -290,7 +294,7 @@ struct ScenarioRunner::Commands {
         return Fail(why);
     }
 
-    static ScenarioResult Tap(ScenarioRunner& runner, const Line& line) {
+    static Outcome Tap(ScenarioRunner& runner, const Line& line) {
         const auto& w = line.words;
         double x, y;
         if (!ParseFloat(w[1], x) || !ParseFloat(w[2], y)) return Fail("tap X Y");
@@ -312,7 +316,7 @@ struct ScenarioRunner::Commands {
         return {};
     }
 
-    static ScenarioResult Camera(ScenarioRunner& runner, const Line& line) {
+    static Outcome Camera(ScenarioRunner& runner, const Line& line) {
         double v[6];
         for (int i = 0; i < 6; ++i) {
             if (!ParseFloat(line.words[static_cast<std::size_t>(i + 1)], v[i]))
@@ -324,14 +328,14 @@ struct ScenarioRunner::Commands {
         return {};
     }
 
-    static ScenarioResult Frames(ScenarioRunner& runner, const Line& line) {
+    static Outcome Frames(ScenarioRunner& runner, const Line& line) {
         double v;
         if (!ParseFloat(line.words[1], v) || v < 0 || v != std::floor(v)) return Fail("frames N");
         runner.RunFrames(static_cast<int>(v));
         return {};
     }
 
-    static ScenarioResult Wait(ScenarioRunner& runner, const Line& line) {
+    static Outcome Wait(ScenarioRunner& runner, const Line& line) {
         double v;
         if (!ParseFloat(line.words[1], v) || v < 0) return Fail("wait SECONDS");
         runner.RunFrames(static_cast<int>(std::lround(v * runner.fps_)));
@@ -339,7 +343,7 @@ struct ScenarioRunner::Commands {
     }
 
     // The value of an expect is the rest of its line, spaces and all.
-    static ScenarioResult Expect(ScenarioRunner& runner, const Line& line) {
+    static Outcome Expect(ScenarioRunner& runner, const Line& line) {
         const auto& w = line.words;
         const std::string value = w.size() > 4 ? RestAfterWords(line.text, 3) : w[3];
         std::string reason;
@@ -348,7 +352,7 @@ struct ScenarioRunner::Commands {
     }
 
     // Runs frames until the condition holds, for at most TIMEOUT seconds (60).
-    static ScenarioResult Until(ScenarioRunner& runner, const Line& line) {
+    static Outcome Until(ScenarioRunner& runner, const Line& line) {
         const auto& w = line.words;
         double timeout = 60;
         if (w.size() >= 5 && (w.size() > 5 || !ParseFloat(w[4], timeout)))
@@ -363,12 +367,12 @@ struct ScenarioRunner::Commands {
         return Fail("until " + w[1] + " " + w[2] + " " + value + " timed out: " + reason);
     }
 
-    static ScenarioResult State(ScenarioRunner& runner, const Line&) {
+    static Outcome State(ScenarioRunner& runner, const Line&) {
         runner.out_ << StateDump(runner.game_).dump() << "\n";
         return {};
     }
 
-    static ScenarioResult Screenshot(ScenarioRunner& runner, const Line& line) {
+    static Outcome Screenshot(ScenarioRunner& runner, const Line& line) {
         if (!runner.screenshot) return Fail("screenshots need the renderer");
         std::string error;
         if (!runner.screenshot(line.words[1], &error)) return Fail("screenshot failed: " + error);
@@ -409,7 +413,7 @@ struct ScenarioRunner::Commands {
         {"screenshot", 2, 2, "screenshot FILE", Screenshot},
     };
 
-    static ScenarioResult Run(ScenarioRunner& runner, const Line& line) {
+    static Outcome Run(ScenarioRunner& runner, const Line& line) {
         const std::string& name = line.words[0];
         for (const ControlCommand& c : kControlCommands) {
             if (c.name == name) return RunControlCommand(runner, c, line);
@@ -424,12 +428,12 @@ struct ScenarioRunner::Commands {
     }
 };
 
-ScenarioResult ScenarioRunner::RunLine(std::string_view rawLine, int n) {
+ty::Result<void, ScenarioError> ScenarioRunner::RunLine(std::string_view rawLine, int n) {
     Commands::Line line{WithoutComment(rawLine), {}};
     line.words = Words(line.text);
     if (line.words.empty()) return {};
-    ScenarioResult r = Commands::Run(*this, line);
-    if (!r.ok) r.line = n;
+    auto r = Commands::Run(*this, line);
+    if (!r) return ty::Failure{ScenarioError{n, r.error().message}};
     return r;
 }
 

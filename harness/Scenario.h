@@ -16,13 +16,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Result.h"
+
 namespace Orvane::Toppleyard {
 
 class Game;
 
-struct ScenarioResult {
-    bool ok = true;
-    int line = 0;         // the line that failed
+// Why a script stopped.
+struct ScenarioError {
+    int line = 0;         // the line that failed; 0 when the script could not be read
     std::string message;  // what went wrong
 };
 
@@ -33,10 +35,10 @@ public:
     // Writes a screenshot of what the player sees; set by the front end.
     std::function<bool(const std::string& file, std::string* error)> screenshot;
 
-    ScenarioResult RunFile(const std::string& path);
-    ScenarioResult RunText(std::string_view text);
+    ty::Result<void, ScenarioError> RunFile(const std::string& path);
+    ty::Result<void, ScenarioError> RunText(std::string_view text);
     // One command; the line number is only used in messages.
-    ScenarioResult RunLine(std::string_view line, int lineNumber);
+    ty::Result<void, ScenarioError> RunLine(std::string_view line, int lineNumber);
 
     // Frames of the script's fixed real duration.
     void RunFrames(int n);

@@ -262,16 +262,16 @@ TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& o
 TrackSimulation SimulateTrackFile(const std::string& path, const ChainOptions& options) {
     TrackSimulation out;
     auto file = ty::ReadTextFile(path);
-    if (!file.ok) {
-        out.error = path + ": " + file.error;
+    if (!file) {
+        out.error = path + ": " + file.error();
         return out;
     }
-    auto read = ReadLayoutText(file.text);
-    if (!read.ok) {
-        out.error = path + " is not a track file: " + read.error;
+    auto read = ReadLayoutText(file.value());
+    if (!read) {
+        out.error = path + " is not a track file: " + read.error().message;
         return out;
     }
-    out = SimulateLayout(read.layout, options);
+    out = SimulateLayout(read.value(), options);
     if (!out.ok) out.error = path + ": " + out.error;
     return out;
 }

@@ -536,18 +536,13 @@ bool LayoutTextReader::Read(std::vector<Domino>& records) {
 
 }  // namespace
 
-LayoutReadResult ReadLayoutText(std::string_view text) {
-    LayoutReadResult result;
+ty::Result<DominoLayout, LayoutError> ReadLayoutText(std::string_view text) {
     LayoutTextReader reader(text);
-    std::vector<Domino> records;
-    if (!reader.Read(records)) {
-        result.error = reader.Error();
-        result.offset = reader.ErrorOffset();
-        return result;
+    DominoLayout layout;
+    if (!reader.Read(layout.layout)) {
+        return ty::Failure{LayoutError{reader.Error(), reader.ErrorOffset()}};
     }
-    result.ok = true;
-    result.layout.layout = std::move(records);
-    return result;
+    return layout;
 }
 
 }  // namespace Orvane::Toppleyard

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "model/DominoLayout.h"
+#include "platform/Result.h"
 
 namespace Orvane::Toppleyard {
 
@@ -21,13 +22,10 @@ namespace Orvane::Toppleyard {
 // A colour mode is written as its integer value.
 std::string WriteLayoutText(const DominoLayout& layout);
 
-struct [[nodiscard]] LayoutReadResult {
-    bool ok = false;
-    DominoLayout layout;  // the records read; empty whenever ok is false
-    std::string error;    // what was wrong and where, for the user; empty when ok
+// Why a text is not a layout.
+struct LayoutError {
+    std::string message;  // what was wrong and where, for the user
     size_t offset = 0;    // byte offset into the text where the fault was found
-
-    explicit operator bool() const { return ok; }
 };
 
 // Reads layout text. Accepts exactly the written form, and also whitespace between
@@ -35,7 +33,7 @@ struct [[nodiscard]] LayoutReadResult {
 // Rejects anything else: malformed JSON, trailing text, a wrong value type, a missing,
 // repeated or unknown key, an integer outside 32 bits, a colour mode other than 0, 1, 2,
 // a number that is not a finite 32-bit float (NaN and Infinity included). Never recurses
-// on the input and never throws; failure leaves the layout empty.
-[[nodiscard]] LayoutReadResult ReadLayoutText(std::string_view text);
+// on the input and never throws; a failure holds no layout at all.
+ty::Result<DominoLayout, LayoutError> ReadLayoutText(std::string_view text);
 
 }  // namespace Orvane::Toppleyard

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Assert.h"
+
 namespace ty {
 
 // Identifies one subscription of one event; 0 is never used.
@@ -31,6 +33,13 @@ public:
     Event& operator=(const Event&) { return *this; }
     Event(Event&&) = delete;
     Event& operator=(Event&&) = delete;
+    // Destroying an event from one of its own handlers pulls the delivery in
+    // progress out from under it.
+    ~Event() {
+        TY_ASSERT(delivering_ == 0,
+                  "do not destroy an event (or the object that holds it) from its own handler; "
+                  "destroy the object through the world, which frees it at the end of the frame");
+    }
 
     // Adds a handler. `owner` lets a component remove all of its handlers at
     // once (UnsubscribeOwner); it is never dereferenced.

@@ -44,37 +44,37 @@ bool WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
-FileResult WriteFileAtomic(const std::string& path, std::string_view data) {
+Result<void> WriteFileAtomic(const std::string& path, std::string_view data) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     const std::string tmp =
         path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rng() & 0xffffffu);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int err = errno;
-        if (err == ENOENT) return {false, "the folder does not exist: " + DirOf(path)};
-        return {false, "cannot write " + path + ": " + Reason(err)};
+        if (err == ENOENT) return Failure{"the folder does not exist: " + DirOf(path)};
+        return Failure{"cannot write " + path + ": " + Reason(err)};
     }
     if (!WriteAll(fd, data)) {
         int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
-        return {false, "cannot write " + path + ": " + Reason(err)};
+        return Failure{"cannot write " + path + ": " + Reason(err)};
     }
     if (::fsync(fd) != 0) {
         int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
-        return {false, "cannot flush " + path + ": " + Reason(err)};
+        return Failure{"cannot flush " + path + ": " + Reason(err)};
     }
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
-        return {false, "cannot close " + path + ": " + Reason(err)};
+        return Failure{"cannot close " + path + ": " + Reason(err)};
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
-        return {false, "cannot replace " + path + ": " + Reason(err)};
+        return Failure{"cannot replace " + path + ": " + Reason(err)};
     }
     // Make the rename itself durable.
     int dfd = ::open(DirOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -82,27 +82,23 @@ FileResult WriteFileAtomic(const std::string& path, std::string_view data) {
         ::fsync(dfd);
         ::close(dfd);
     }
-    return {true, {}};
+    return {};
 }
 
-FileReadResult ReadTextFile(const std::string& path, std::size_t maxBytes) {
-    FileReadResult r;
+Result<std::string> ReadTextFile(const std::string& path, std::size_t maxBytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        r.error = (errno == ENOENT ? "the file does not exist: " : "cannot open ") + path +
-                  (errno == ENOENT ? std::string() : ": " + Reason(errno));
-        return r;
+        return Failure{(errno == ENOENT ? "the file does not exist: " : "cannot open ") + path +
+                       (errno == ENOENT ? std::string() : ": " + Reason(errno))};
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        r.error = "not a regular file: " + path;
-        return r;
+        return Failure{"not a regular file: " + path};
     }
     if (static_cast<std::size_t>(st.st_size) > maxBytes) {
         ::close(fd);
-        r.error = "the file is too large (" + std::to_string(st.st_size) + " bytes): " + path;
-        return r;
+        return Failure{"the file is too large (" + std::to_string(st.st_size) + " bytes): " + path};
     }
     std::string text;
     text.reserve(static_cast<std::size_t>(st.st_size));
@@ -111,16 +107,15 @@ FileReadResult ReadTextFile(const std::string& path, std::size_t maxBytes) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            r.error = "cannot read " + path + ": " + Reason(errno);
+            const int err = errno;
             ::close(fd);
-            return r;
+            return Failure{"cannot read " + path + ": " + Reason(err)};
         }
         if (n == 0) break;
         text.append(buf, static_cast<std::size_t>(n));
         if (text.size() > maxBytes) {
             ::close(fd);
-            r.error = "the file is too large: " + path;
-            return r;
+            return Failure{"the file is too large: " + path};
         }
     }
     ::close(fd);
@@ -129,9 +124,7 @@ FileReadResult ReadTextFile(const std::string& path, std::size_t maxBytes) {
         static_cast<unsigned char>(text[2]) == 0xBF) {
         text.erase(0, 3);
     }
-    r.ok = true;
-    r.text = std::move(text);
-    return r;
+    return text;
 }
 
 bool FileExists(const std::string& path) {
@@ -139,13 +132,10 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-DirListResult ListFiles(const std::string& dir, std::string_view suffix) {
-    DirListResult r;
+Result<std::vector<std::string>> ListFiles(const std::string& dir, std::string_view suffix) {
     DIR* d = ::opendir(dir.c_str());
-    if (!d) {
-        r.error = "cannot list " + dir + ": " + Reason(errno);
-        return r;
-    }
+    if (!d) return Failure{"cannot list " + dir + ": " + Reason(errno)};
+    std::vector<std::string> names;
     while (dirent* e = ::readdir(d)) {
         std::string_view name = e->d_name;
         if (name.size() < suffix.size() || name.substr(name.size() - suffix.size()) != suffix) {
@@ -154,11 +144,10 @@ DirListResult ListFiles(const std::string& dir, std::string_view suffix) {
         struct stat st {};
         std::string full = dir + "/" + std::string(name);
         if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        r.names.emplace_back(name);
+        names.emplace_back(name);
     }
     ::closedir(d);
-    r.ok = true;
-    return r;
+    return names;
 }
 
 TempFolder::TempFolder(std::string_view prefix) {
@@ -203,12 +192,12 @@ void TempFolder::Remove() {
     fs::remove_all(path_, ec);
 }
 
-FileResult EnsureDirectory(const std::string& dir) {
+Result<void> EnsureDirectory(const std::string& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec) return {false, "cannot create the folder " + dir + ": " + ec.message()};
-    if (!std::filesystem::is_directory(dir, ec)) return {false, "not a folder: " + dir};
-    return {true, {}};
+    if (ec) return Failure{"cannot create the folder " + dir + ": " + ec.message()};
+    if (!std::filesystem::is_directory(dir, ec)) return Failure{"not a folder: " + dir};
+    return {};
 }
 
 }  // namespace ty

@@ -8,39 +8,22 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Result.h"
+
 namespace ty {
-
-struct FileResult {
-    bool ok = false;
-    std::string error;  // what went wrong, in plain words, when !ok
-    explicit operator bool() const { return ok; }
-};
-
-struct FileReadResult {
-    bool ok = false;
-    std::string text;
-    std::string error;
-    explicit operator bool() const { return ok; }
-};
-
-struct DirListResult {
-    bool ok = false;
-    std::vector<std::string> names;  // file names, in the order the file system lists them
-    std::string error;
-};
 
 // Files larger than this are refused by ReadTextFile.
 inline constexpr std::size_t kMaxReadBytes = 64u << 20;
 
-[[nodiscard]] FileResult WriteFileAtomic(const std::string& path, std::string_view data);
+Result<void> WriteFileAtomic(const std::string& path, std::string_view data);
 // The whole file; a UTF-8 byte-order mark at the start is dropped.
-[[nodiscard]] FileReadResult ReadTextFile(const std::string& path,
-                                          std::size_t maxBytes = kMaxReadBytes);
+Result<std::string> ReadTextFile(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
 bool FileExists(const std::string& path);
-// Regular files directly in `dir` whose names end in `suffix`.
-[[nodiscard]] DirListResult ListFiles(const std::string& dir, std::string_view suffix);
+// Names of the regular files directly in `dir` whose names end in `suffix`,
+// in the order the file system lists them.
+Result<std::vector<std::string>> ListFiles(const std::string& dir, std::string_view suffix);
 // Creates the folder and its parents when missing.
-[[nodiscard]] FileResult EnsureDirectory(const std::string& dir);
+Result<void> EnsureDirectory(const std::string& dir);
 
 // A fresh, empty folder of its own under the system's temporary folder, named
 // `prefix`-XXXXXX (unique: the name is chosen and the folder made in one step), removed

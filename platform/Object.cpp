@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/Assert.h"
 #include "platform/Component.h"
 #include "platform/World.h"
 
@@ -45,8 +46,11 @@ void Object::PropagateActive(bool becameActive) {
 }
 
 void Object::SetParent(Object* parent, bool worldPositionStays) {
-    if (parent == parent_ || parent == this) return;
-    if (parent && parent->IsDescendantOf(this)) return;  // would form a cycle
+    if (parent == parent_) return;
+    TY_FAIL_IF(parent && &parent->world_ != &world_, world_.log(),
+               "parent an object only under an object of its own world; it keeps its parent");
+    TY_FAIL_IF(parent && (parent == this || parent->IsDescendantOf(this)), world_.log(),
+               "an object cannot go under itself or its own descendant; it keeps its parent");
     Vec3 wp;
     Quat wr;
     Vec3 ws;

@@ -53,6 +53,8 @@ public:
     std::size_t childCount() const { return children_.size(); }
     Object* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
     // Re-parents the object; with worldPositionStays the world pose is kept.
+    // Under itself, one of its descendants or an object of another world it
+    // stays where it is (reported in the log).
     void SetParent(Object* parent, bool worldPositionStays = true);
     // Detaches every child at once (they become roots).
     void DetachChildren();

@@ -1,5 +1,6 @@
 #include "platform/ObjectPool.h"
 
+#include "platform/Assert.h"
 #include "platform/World.h"
 
 namespace ty {
@@ -52,6 +53,9 @@ Object* ObjectPool::IdleHolder(const Prefab& prefab, Template& entry) {
 
 void ObjectPool::Despawn(Object* object) {
     if (!object || object->destroyed()) return;
+    // Its handle would name another object of this world.
+    TY_FAIL_IF(&object->world() != &world_, world_.log(),
+               "take a copy back through the pool of its own world; it stays where it is");
     const Prefab* prefab = TemplateOf(*object);
     if (!prefab) {
         world_.Destroy(object);

@@ -24,7 +24,8 @@ public:
     // Takes a copy back: it is deactivated and kept for reuse under the
     // pool's own (inactive) object, one holder per template, so it outlives
     // the parent it was used under. Objects that did not come from this pool
-    // are destroyed instead.
+    // are destroyed instead; an object of another world is left alone
+    // (reported in the log).
     void Despawn(Object* object);
     // Takes back every copy of this pool in root's subtree (root excluded),
     // e.g. before root is destroyed, which would take the copies with it.

@@ -13,11 +13,11 @@ Preferences::Preferences(std::string path, Log* log) : path_(std::move(path)), l
 void Preferences::Load() {
     if (path_.empty() || !FileExists(path_)) return;
     auto read = ReadTextFile(path_, 1u << 20);
-    if (!read.ok) {
-        if (log_) log_->Error("Preferences not read: " + read.error);
+    if (!read) {
+        if (log_) log_->Error("Preferences not read: " + read.error());
         return;
     }
-    auto doc = nlohmann::json::parse(read.text, nullptr, false);
+    auto doc = nlohmann::json::parse(read.value(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         if (log_) log_->Error("Preferences file is damaged and was ignored: " + path_);
         return;
@@ -44,7 +44,7 @@ void Preferences::Flush() {
     }
     lastWrite_ =
         WriteFileAtomic(path_, doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
-    if (!lastWrite_.ok && log_) log_->Error("Preferences not saved: " + lastWrite_.error);
+    if (!lastWrite_ && log_) log_->Error("Preferences not saved: " + lastWrite_.error());
 }
 
 bool Preferences::HasKey(std::string_view key) const {

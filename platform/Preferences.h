@@ -28,7 +28,7 @@ public:
 
     const std::string& path() const { return path_; }
     // The outcome of the last write (a full disk, a read-only folder).
-    const FileResult& lastWrite() const { return lastWrite_; }
+    const Result<void>& lastWrite() const { return lastWrite_; }
 
 private:
     using Value = std::variant<int, std::string>;
@@ -38,7 +38,7 @@ private:
     std::string path_;
     Log* log_;
     std::map<std::string, Value, std::less<>> values_;
-    FileResult lastWrite_{true, {}};
+    Result<void> lastWrite_;
 };
 
 }  // namespace ty

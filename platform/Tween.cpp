@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Assert.h"
 #include "platform/Log.h"
 #include "platform/Render.h"
 #include "platform/World.h"
@@ -27,7 +28,9 @@ float ApplyEase(Ease ease, float t) {
 
 void Tweens::Init(std::size_t capacity) {
     capacity_ = capacity;
-    active_.reserve(capacity);
+    // Called from a tween's apply function, growing the list would move the
+    // tween being applied.
+    if (!updating_) active_.reserve(capacity);
 }
 
 std::size_t Tweens::ActiveCount() const {
@@ -163,6 +166,8 @@ void Tweens::Apply(Tween& t, Object* o, float k) {
 }
 
 void Tweens::Update(float scaledDelta, float realDelta) {
+    TY_ASSERT(!updating_, "advance the tweens once a frame from the frame loop, not from a tween");
+    if (updating_) return;
     updating_ = true;
     std::vector<std::function<void()>> completions;
     for (auto& t : active_) {

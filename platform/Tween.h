@@ -51,7 +51,8 @@ public:
     void Cancel(TweenId id);
     void CancelAll(Object* target);
 
-    // One frame: scaled and real durations of the frame.
+    // One frame: scaled and real durations of the frame. Called by the frame
+    // loop, never from inside a tween (checked; without checks it does nothing).
     void Update(float scaledDelta, float realDelta);
 
 private:

@@ -1,7 +1,9 @@
 #include "platform/World.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/Assert.h"
 #include "platform/ObjectPool.h"
 #include "platform/Tween.h"
 
@@ -16,13 +18,14 @@ World::World()
 World::~World() {
     // End every sequence first: their frames may point at components.
     scheduler_.Clear();
+    // As in the destroy phase, only a component that woke is ended: one that
+    // never did has set nothing up (nor looked up its peers).
     for (auto& slot : slots_) {
         if (!slot.object) continue;
         for (auto& c : slot.object->components_) {
-            if (!c->destroyed_) {
-                c->destroyed_ = true;
-                c->OnDestroy();
-            }
+            if (c->destroyed_) continue;
+            c->destroyed_ = true;
+            if (c->awoken_) c->OnDestroy();
         }
     }
     slots_.clear();
@@ -64,6 +67,7 @@ Object* World::Instantiate(const Prefab& prefab, Object* parent) {
 }
 
 void World::EndCreation() {
+    TY_ASSERT(creationDepth_ > 0, "pair every EndCreation with an earlier BeginCreation");
     if (--creationDepth_ > 0) return;
     creationDepth_ = 0;
     // Components made while waking others wake in the same pass.
@@ -114,6 +118,8 @@ void World::DisableComponent(Component* c) {
 
 void World::Destroy(Object* object) {
     if (!object || object->destroyed_) return;
+    TY_FAIL_IF(&object->world_ != this, log_,
+               "destroy an object through the world that made it; nothing is destroyed");
     if (object->parent_) std::erase(object->parent_->children_, object);
     object->parent_ = nullptr;
     CollectDestroy(object);
@@ -162,6 +168,11 @@ int World::RandomRange(int n) {
 // ---- the frame loop ----
 
 void World::Frame(float realDelta) {
+    // A negative or non-finite frame time would run the clocks backwards or
+    // poison them for good: every timed wait would stop ending.
+    TY_ASSERT(std::isfinite(realDelta) && realDelta >= 0,
+              "pass Frame the real seconds since the last frame (finite, not negative)");
+    if (!(std::isfinite(realDelta) && realDelta >= 0)) realDelta = 0;
     time_.frame += 1;
     time_.realDelta = realDelta;
     time_.delta = realDelta * time_.timeScale;

@@ -83,7 +83,8 @@ public:
     Object* Instantiate(const Prefab& prefab, Object* parent, Vec3 position, Quat rotation);
     Object* Instantiate(const Prefab& prefab, Object* parent);
     // Marks the object and its descendants destroyed; they leave their parent
-    // and are freed at the end of the frame, after their OnDestroy.
+    // and are freed at the end of the frame, after their OnDestroy. Only the
+    // world that made an object destroys it (another reports it in the log).
     void Destroy(Object* object);
     Object* Resolve(ObjectHandle handle) const;
     // The first active, not destroyed object with that name.
@@ -92,6 +93,7 @@ public:
 
     // While creation is deferred (the authored scene being built, a template
     // being copied), components wake together when the outermost scope ends.
+    // Every EndCreation closes an earlier BeginCreation (checked).
     void BeginCreation() { ++creationDepth_; }
     void EndCreation();
 
@@ -105,7 +107,8 @@ public:
 
     // ---- frame loop ----
     // Runs one frame of `realDelta` real seconds: input, start, physics
-    // steps, updates, sequences, tweens, destruction, rendering.
+    // steps, updates, sequences, tweens, destruction, rendering. realDelta is
+    // finite and not negative (checked; without checks such a frame lasts 0 s).
     void Frame(float realDelta);
     // Input that arrives between frames runs at the start of the next frame.
     void PostInput(std::function<void()> action) { input_.push_back(std::move(action)); }

@@ -83,7 +83,7 @@ void BoardPhysics::ResetDominoes(bool thenKnock, float duration) {
 
 ty::Sequence BoardPhysics::MoveDominoesIntoPlace(bool thenKnock, float duration) {
     ty::World& world = board_.world();
-    SceneController* controller = board_.controller;
+    SceneController& hub = board_.hub();
     DisableDominoPhysics();
     // While the scene is paused no physics step runs, and none is needed:
     // nothing moves until the move sets time running again.
@@ -92,7 +92,7 @@ ty::Sequence BoardPhysics::MoveDominoesIntoPlace(bool thenKnock, float duration)
     } else {
         co_await ty::NextFrame{};
     }
-    if (controller) controller->PauseScene();
+    hub.PauseScene();
     world.time().timeScale = 1;
     co_await ty::WaitGameSeconds{kMoveStartWait};
 
@@ -121,10 +121,8 @@ ty::Sequence BoardPhysics::MoveDominoesIntoPlace(bool thenKnock, float duration)
     }
     co_await ty::WaitGameSeconds{kAfterMoveWait};
     ResetDominoBehaviors();
-    if (controller) {
-        world.time().timeScale = controller->currentTimeScale;
-        controller->scenePaused = false;
-    }
+    world.time().timeScale = hub.currentTimeScale;
+    hub.scenePaused = false;
     if (thenKnock) Knock(nullptr);
 }
 

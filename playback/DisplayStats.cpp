@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "board/DominoPlacer.h"
+#include "platform/Assert.h"
 #include "platform/World.h"
 #include "stage/SceneController.h"
 
@@ -18,6 +19,7 @@ int32_t DisplayStats::ToppledPercent(int32_t toppled, int32_t count) {
 
 void DisplayStats::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_ASSERT(controller, "add a SceneController to the scene before DisplayStats wakes");
 }
 
 void DisplayStats::Start() {
@@ -30,7 +32,7 @@ void DisplayStats::Update() {
 }
 
 void DisplayStats::UpdateDominoCount() {
-    if (!controller || !controller->placer) return;
+    if (!controller->placer) return;
     const int32_t n = controller->placer->GetDominoCount();
     if (n == dominoCountCurrent) return;
     dominoCountCurrent = n;
@@ -38,7 +40,7 @@ void DisplayStats::UpdateDominoCount() {
 }
 
 void DisplayStats::UpdateToppledCount() {
-    if (!controller || !controller->placer) return;
+    if (!controller->placer) return;
     const int32_t toppled = controller->placer->GetToppledCount();
     if (toppledCountText) toppledCountText->text = std::to_string(toppled);
     const int32_t p = ToppledPercent(toppled, controller->placer->GetDominoCount());

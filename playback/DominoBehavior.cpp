@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/DominoPlacer.h"
+#include "platform/Assert.h"
 #include "platform/World.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/physics/PhysicsScene.h"
@@ -12,6 +13,7 @@ namespace Orvane::Toppleyard {
 
 void DominoBehavior::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_ASSERT(controller, "add a SceneController to the scene before DominoBehavior wakes");
     r = GetComponent<ty::RigidBody>();
 }
 
@@ -42,7 +44,7 @@ ty::Sequence DominoBehavior::WaitForTopple() {
         co_await delay;
         if (IsToppledAngle(object().localEulerAngles().x)) {
             toppled = true;
-            if (controller && controller->placer) controller->placer->HandleToppled();
+            if (controller->placer) controller->placer->HandleToppled();
         }
     }
     resting = false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/DominoPlacer.h"
+#include "platform/Assert.h"
 #include "platform/Render.h"
 #include "platform/World.h"
 #include "platform/audio/AudioManager.h"
@@ -15,6 +16,7 @@ namespace Orvane::Toppleyard {
 
 void UIPlaybackControls::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_ASSERT(controller, "add a SceneController to the scene before UIPlaybackControls wakes");
 }
 
 void UIPlaybackControls::Start() {
@@ -36,7 +38,6 @@ void UIPlaybackControls::OnDestroy() {
 }
 
 void UIPlaybackControls::ResumeScene() {
-    if (!controller) return;
     world().time().timeScale = controller->currentTimeScale;
     controller->scenePaused = false;
 }
@@ -54,7 +55,7 @@ void UIPlaybackControls::SetButtonsInteractable(bool backStopPause, bool rewind)
 
 void UIPlaybackControls::HandlePlayClick() {
     EnterPlayMode();
-    if (controller && controller->placer) controller->placer->Knock(nullptr);
+    if (controller->placer) controller->placer->Knock(nullptr);
 }
 
 void UIPlaybackControls::EnterPlayMode() {
@@ -65,16 +66,16 @@ void UIPlaybackControls::EnterPlayMode() {
             Component::StopSequence(stopping_);
             stopping_ = 0;
         }
-        if (controller && controller->tool) controller->tool->SetMode(ToolMode::NONE);
+        if (controller->tool) controller->tool->SetMode(ToolMode::NONE);
         ResumeScene();
-        if (controller && controller->uiController) controller->uiController->HideUI(false);
+        if (controller->uiController) controller->uiController->HideUI(false);
         isPlaying = true;
     }
     SetMusicVolume(1);
     if (playModeUI) playModeUI->Show(false);
     if (playBtnUI) playBtnUI->Hide(false);
     SetButtonsInteractable(true, true);
-    if (controller && controller->scenePaused) ResumeScene();
+    if (controller->scenePaused) ResumeScene();
 }
 
 void UIPlaybackControls::HandleScreenTap() {
@@ -83,7 +84,7 @@ void UIPlaybackControls::HandleScreenTap() {
     std::snprintf(text, sizeof text, "(%.1f, %.1f)", static_cast<double>(pixel.x),
                   static_cast<double>(pixel.y));
     world().log().Info(std::string("Tap to knock: ") + text);
-    ty::Camera* camera = controller ? controller->mainCamera : nullptr;
+    ty::Camera* camera = controller->mainCamera;
     ty::PhysicsScene* physics = ty::PhysicsScene::Of(world());
     if (!camera || !physics) return;
     const ty::Ray ray =
@@ -97,7 +98,6 @@ void UIPlaybackControls::HandleScreenTap() {
 }
 
 void UIPlaybackControls::HandlePauseClick() {
-    if (!controller) return;
     if (controller->scenePaused) {
         ResumeScene();
         SetMusicVolume(1);
@@ -117,7 +117,7 @@ void UIPlaybackControls::HandleStopClick() {
 void UIPlaybackControls::Stop() {
     ResumeScene();
     SetMusicVolume(0);
-    if (controller && controller->placer) controller->placer->ResetDominoes(false, kRewindDuration);
+    if (controller->placer) controller->placer->ResetDominoes(false, kRewindDuration);
     isPlaying = false;
     stopping_ = RunSequence(StopSequence());
 }
@@ -126,7 +126,7 @@ ty::Sequence UIPlaybackControls::StopSequence() {
     SetButtonsInteractable(false, false);
     co_await ty::WaitGameSeconds{kStopSeconds};
     stopping_ = 0;
-    if (controller && controller->uiController) controller->uiController->ShowUI(false);
+    if (controller->uiController) controller->uiController->ShowUI(false);
     if (playModeUI) playModeUI->Hide(false);
     if (playBtnUI) playBtnUI->Show(false);
 }
@@ -134,7 +134,7 @@ ty::Sequence UIPlaybackControls::StopSequence() {
 void UIPlaybackControls::Rewind() {
     ResumeScene();
     SetMusicVolume(1);
-    if (controller && controller->placer) controller->placer->ResetDominoes(true, kRewindDuration);
+    if (controller->placer) controller->placer->ResetDominoes(true, kRewindDuration);
     RunSequence(RewindSequence());
 }
 

@@ -1,5 +1,6 @@
 #include "prefs/Audio.h"
 
+#include "platform/Assert.h"
 #include "platform/World.h"
 #include "platform/audio/AudioManager.h"
 #include "prefs/Settings.h"
@@ -9,6 +10,7 @@ namespace Orvane::Toppleyard {
 
 void Audio::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_ASSERT(controller, "add a SceneController to the scene before Audio wakes");
 }
 
 void Audio::Start() {
@@ -16,7 +18,7 @@ void Audio::Start() {
         audio->SetPlaylistMasterVolume(0);
         audio->StartPlaylist(ty::kMusicPlaylist);
     }
-    Settings* settings = controller ? controller->settings : nullptr;
+    Settings* settings = controller->settings;
     if (!settings) return;
     UpdateMusicEnabled();
     settings->OnMusicEnabledChanged.Subscribe([this]() { UpdateMusicEnabled(); }, this);
@@ -25,20 +27,20 @@ void Audio::Start() {
 }
 
 void Audio::OnDestroy() {
-    if (Settings* settings = controller ? controller->settings : nullptr) {
+    if (Settings* settings = controller->settings) {
         settings->OnMusicEnabledChanged.UnsubscribeOwner(this);
         settings->OnSoundEnabledChanged.UnsubscribeOwner(this);
     }
 }
 
 void Audio::UpdateMusicEnabled() {
-    if (world().audio && controller && controller->settings) {
+    if (world().audio && controller->settings) {
         world().audio->SetPlaylistsMuted(!controller->settings->GetMusicEnabled());
     }
 }
 
 void Audio::UpdateSoundEnabled() {
-    if (world().audio && controller && controller->settings) {
+    if (world().audio && controller->settings) {
         world().audio->SetMixerMuted(!controller->settings->GetSoundEnabled());
     }
 }

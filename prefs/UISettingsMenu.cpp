@@ -1,5 +1,6 @@
 #include "prefs/UISettingsMenu.h"
 
+#include "platform/Assert.h"
 #include "platform/World.h"
 #include "prefs/Settings.h"
 #include "stage/SceneController.h"
@@ -8,10 +9,11 @@ namespace Orvane::Toppleyard {
 
 void UISettingsMenu::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_ASSERT(controller, "add a SceneController to the scene before UISettingsMenu wakes");
 }
 
 void UISettingsMenu::Start() {
-    Settings* settings = controller ? controller->settings : nullptr;
+    Settings* settings = controller->settings;
     if (!settings) return;
     if (music) {
         music->SetIsOn(settings->GetMusicEnabled());

@@ -1,6 +1,7 @@
 #include "stage/UITopBarMenu.h"
 
 #include "board/DominoPlacer.h"
+#include "platform/Assert.h"
 #include "platform/World.h"
 #include "stage/SceneController.h"
 
@@ -8,6 +9,7 @@ namespace Orvane::Toppleyard {
 
 void UITopBarMenu::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_ASSERT(controller, "add a SceneController to the scene before UITopBarMenu wakes");
 }
 
 void UITopBarMenu::Start() {
@@ -37,19 +39,19 @@ void UITopBarMenu::OnDestroy() {
 }
 
 void UITopBarMenu::HandleUndo() {
-    if (controller && controller->placer) controller->placer->Undo();
+    if (controller->placer) controller->placer->Undo();
 }
 void UITopBarMenu::HandleRedo() {
-    if (controller && controller->placer) controller->placer->Redo();
+    if (controller->placer) controller->placer->Redo();
 }
 void UITopBarMenu::HandleSave() {
-    if (controller && controller->placer) controller->placer->SaveTrack();
+    if (controller->placer) controller->placer->SaveTrack();
 }
 void UITopBarMenu::HandleLoad() {
-    if (controller && controller->placer) controller->placer->LoadTrack();
+    if (controller->placer) controller->placer->LoadTrack();
 }
 void UITopBarMenu::HandleNew() {
-    if (controller && controller->placer) controller->placer->NewTrack();
+    if (controller->placer) controller->placer->NewTrack();
 }
 void UITopBarMenu::HandleSettingsToggleOn() {
     if (settingsMenu) settingsMenu->Show(false);
@@ -58,7 +60,7 @@ void UITopBarMenu::HandleSettingsToggleOff() {
     if (settingsMenu) settingsMenu->Hide(false);
 }
 void UITopBarMenu::HandleMoveScene() {
-    if (controller) controller->MoveScene(true);
+    controller->MoveScene(true);
 }
 
 }  // namespace Orvane::Toppleyard

@@ -113,9 +113,10 @@ public:
 
     // Runs script lines; a failure names the line and what went wrong.
     ::testing::AssertionResult Run(std::string_view script) {
-        ScenarioResult r = runner_->RunText(script);
-        if (r.ok) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "line " << r.line << ": " << r.message;
+        auto r = runner_->RunText(script);
+        if (r) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "line " << r.error().line << ": " << r.error().message;
     }
     // kPlaceBoardScript.
     ::testing::AssertionResult PlaceBoard() { return Run(kPlaceBoardScript); }

@@ -2,6 +2,7 @@
 
 #include "ar/CursorInfo.h"
 #include "board/DominoPlacer.h"
+#include "platform/Assert.h"
 #include "platform/spline/SplineComponents.h"
 #include "platform/ui/Ui.h"
 #include "stage/SceneController.h"
@@ -12,6 +13,7 @@ namespace Orvane::Toppleyard {
 
 void CurveEditor::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_ASSERT(controller, "add a SceneController to the scene before CurveEditor wakes");
     targetComputer = GetComponentInChildren<ty::SplineComputer>(true);
     targetUser = GetComponentInChildren<ty::SplineUser>(true);
     tube = GetComponentInChildren<ty::TubeGenerator>(true);
@@ -43,7 +45,7 @@ void CurveEditor::NextPhase() {
         // The board destroys this editor while it lays the curve: nothing of
         // the editor is read after the call.
         const bool smoothLine = skipPhase2;
-        DominoPlacer* board = controller ? controller->placer : nullptr;
+        DominoPlacer* board = controller->placer;
         if (!board) return;
         if (smoothLine) {
             board->ConfirmSmoothLine();
@@ -62,12 +64,12 @@ void CurveEditor::HandleConfirmButton() {
 }
 
 void CurveEditor::HandleDone() {
-    if (controller && controller->tool) controller->tool->SetMode(ToolMode::NONE);
+    if (controller->tool) controller->tool->SetMode(ToolMode::NONE);
 }
 
 void CurveEditor::Update() {
     if (object().destroyed()) return;
-    const CursorInfo* cursor = controller ? controller->cursorInfo : nullptr;
+    const CursorInfo* cursor = controller->cursorInfo;
     if (cursor) {
         if (phase == 1 && endPoint) endPoint->object().SetPosition(cursor->floorCursorPosition);
         if (phase == 2 && controlPoint) {
@@ -83,7 +85,7 @@ void CurveEditor::Update() {
 
 void CurveEditor::DrawPreview() {
     preview.Clear(world());
-    if (!targetUser || !controller || !controller->patterns) return;
+    if (!targetUser || !controller->patterns) return;
     const PreviewLook look = PreviewLookOf(controller);
     if (!look.model) return;
     // The live curve reports world samples, so the records are world poses.

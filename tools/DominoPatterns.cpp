@@ -3,6 +3,7 @@
 #include "colour/ColorPal.h"
 #include "model/DominoSettings.h"
 #include "model/Patterns.h"
+#include "platform/Assert.h"
 #include "platform/World.h"
 #include "platform/spline/SplineComponents.h"
 #include "platform/spline/SplineCurve.h"
@@ -16,6 +17,8 @@ const DominoSettings kDefaults{};
 
 void DominoPatterns::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_FAIL_IF(!controller, world().log(),
+               "no SceneController in the scene: patterns use the default spacing and colour");
 }
 
 const DominoSettings& DominoPatterns::Settings() const {

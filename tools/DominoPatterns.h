@@ -2,7 +2,8 @@
 // The pattern generator of the building tools: runs of domino records relative
 // to the start of the run (model/Patterns.h) at the spacing the scene's
 // settings hold, each record taking the palette's colour mode and selection.
-// Without a hub it uses the default spacing and a record's default colour.
+// Without a hub it uses the default spacing and a record's default colour,
+// and says so in the log when it wakes.
 
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/DominoPlacer.h"
+#include "platform/Assert.h"
 #include "platform/spline/SplineComponents.h"
 #include "stage/SceneController.h"
 #include "tools/DominoPatterns.h"
@@ -12,14 +13,12 @@ namespace Orvane::Toppleyard {
 
 void PlacementHelper::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_ASSERT(controller, "add a SceneController to the scene before PlacementHelper wakes");
 }
 
 void PlacementHelper::Start() {
     object().SetPositionAndRotation({0, 0, 0}, Quat::Identity());
-    if (!controller || !controller->patterns || !controller->placer ||
-        !controller->placer->previewModel) {
-        return;
-    }
+    if (!controller->patterns || !controller->placer || !controller->placer->previewModel) return;
     ty::Object* parent = previewHolder ? previewHolder : &object();
     for (ty::SplineUser* preset : presets) {
         if (!preset) continue;

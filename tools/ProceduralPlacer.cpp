@@ -1,6 +1,7 @@
 #include "tools/ProceduralPlacer.h"
 
 #include "board/DominoPlacer.h"
+#include "platform/Assert.h"
 #include "stage/SceneController.h"
 #include "tools/DominoPatterns.h"
 #include "tools/ToolManager.h"
@@ -13,6 +14,7 @@ constexpr int kDiamondRows = 10;
 
 void ProceduralPlacer::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_ASSERT(controller, "add a SceneController to the scene before ProceduralPlacer wakes");
 }
 
 void ProceduralPlacer::Start() {
@@ -21,7 +23,7 @@ void ProceduralPlacer::Start() {
 
 void ProceduralPlacer::Update() {
     if (object().destroyed()) return;
-    if (controller && controller->tool && controller->patterns &&
+    if (controller->tool && controller->patterns &&
         controller->tool->currentMode == ToolMode::DIAMOND) {
         layout = controller->patterns->GetDiamond(kDiamondRows, false);
     }
@@ -29,12 +31,12 @@ void ProceduralPlacer::Update() {
 }
 
 void ProceduralPlacer::Confirm() {
-    if (controller && controller->placer) controller->placer->ConfirmProcedural(std::move(layout));
+    if (controller->placer) controller->placer->ConfirmProcedural(std::move(layout));
     layout.clear();
 }
 
 void ProceduralPlacer::HandleDone() {
-    if (controller && controller->tool) controller->tool->SetMode(ToolMode::NONE);
+    if (controller->tool) controller->tool->SetMode(ToolMode::NONE);
 }
 
 void ProceduralPlacer::DrawPreview(const std::vector<Domino>& D) {

@@ -1,6 +1,7 @@
 #include "tools/SplinePlacer.h"
 
 #include "board/DominoPlacer.h"
+#include "platform/Assert.h"
 #include "platform/spline/SplineComponents.h"
 #include "stage/SceneController.h"
 #include "tools/DominoPatterns.h"
@@ -10,6 +11,7 @@ namespace Orvane::Toppleyard {
 
 void SplinePlacer::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_ASSERT(controller, "add a SceneController to the scene before SplinePlacer wakes");
 }
 
 void SplinePlacer::Start() {
@@ -24,15 +26,15 @@ void SplinePlacer::Update() {
 }
 
 void SplinePlacer::Confirm() {
-    if (controller && controller->placer) controller->placer->ConfirmSpline(spline);
+    if (controller->placer) controller->placer->ConfirmSpline(spline);
 }
 
 void SplinePlacer::HandleDone() {
-    if (controller && controller->tool) controller->tool->SetMode(ToolMode::NONE);
+    if (controller->tool) controller->tool->SetMode(ToolMode::NONE);
 }
 
 void SplinePlacer::DrawPreview() {
-    if (!controller || !controller->patterns) return;
+    if (!controller->patterns) return;
     const PreviewLook look = PreviewLookOf(controller);
     if (!look.model) return;
     preview.Draw(world(), look, &object(), controller->patterns->GetSpline(*spline),

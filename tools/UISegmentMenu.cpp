@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/Assert.h"
 #include "platform/World.h"
 #include "platform/ui/Ui.h"
 #include "stage/SceneController.h"
@@ -13,6 +14,7 @@ namespace Orvane::Toppleyard {
 
 void UISegmentMenu::Awake() {
     controller = world().FindObjectOfType<SceneController>();
+    TY_ASSERT(controller, "add a SceneController to the scene before UISegmentMenu wakes");
 }
 
 void UISegmentMenu::Start() {
@@ -20,14 +22,14 @@ void UISegmentMenu::Start() {
         segmentToggleGroup->OnChange.Subscribe(this,
                                                &UISegmentMenu::HandleSegmentToggleGroupChange);
     }
-    if (controller && controller->tool) {
+    if (controller->tool) {
         controller->tool->OnChange.Subscribe(this, &UISegmentMenu::HandleOutsideToolChange);
     }
 }
 
 void UISegmentMenu::OnDestroy() {
     if (segmentToggleGroup) segmentToggleGroup->OnChange.UnsubscribeOwner(this);
-    if (controller && controller->tool) controller->tool->OnChange.UnsubscribeOwner(this);
+    if (controller->tool) controller->tool->OnChange.UnsubscribeOwner(this);
 }
 
 void UISegmentMenu::HandleSegmentToggleGroupChange(ty::ui::Toggle* newActive) {
@@ -35,7 +37,7 @@ void UISegmentMenu::HandleSegmentToggleGroupChange(ty::ui::Toggle* newActive) {
     if (newActive) {
         if (auto* item = newActive->GetComponent<UISegmentMenuItem>()) mode = item->toolMode;
     }
-    if (controller && controller->tool) controller->tool->SetMode(mode);
+    if (controller->tool) controller->tool->SetMode(mode);
 }
 
 void UISegmentMenu::HandleOutsideToolChange(ToolMode, ToolMode newMode) {

@@ -4,6 +4,7 @@
 
 #include "board/DominoSession.h"
 #include "model/LayoutText.h"
+#include "platform/Assert.h"
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
 #include "tracks/TrackNames.h"
@@ -14,11 +15,7 @@ namespace Orvane::Toppleyard {
 
 void SaveLoad::Awake() {
     controller = world().FindObjectOfType<SceneController>();
-    if (!controller) {
-        world().log().Error(
-            "SaveLoad found no SceneController: the scene must have one, on the same object, "
-            "through which the track storage reaches the session and the interface");
-    }
+    TY_ASSERT(controller, "add a SceneController to the scene before SaveLoad wakes");
     path = world().dataFolder;
 }
 
@@ -26,21 +23,22 @@ std::string SaveLoad::FullPath(const std::string& filename, bool addPath) const 
     return addPath ? path + "/" + filename : filename;
 }
 
-ty::FileResult SaveLoad::Save(const std::string& filename, const std::string& data, bool addPath) {
+ty::Result<void> SaveLoad::Save(const std::string& filename, const std::string& data,
+                                bool addPath) {
     auto r = ty::WriteFileAtomic(FullPath(filename, addPath), data);
-    if (!r.ok) world().log().Error(r.error);
+    if (!r) world().log().Error(r.error());
     return r;
 }
 
-ty::FileReadResult SaveLoad::Load(const std::string& filename, bool addPath) {
+ty::Result<std::string> SaveLoad::Load(const std::string& filename, bool addPath) {
     return ty::ReadTextFile(FullPath(filename, addPath));
 }
 
-ty::FileResult SaveLoad::SaveTemp(const std::string& data) {
+ty::Result<void> SaveLoad::SaveTemp(const std::string& data) {
     return Save(tempFile, data, true);
 }
 
-ty::FileReadResult SaveLoad::LoadTemp() {
+ty::Result<std::string> SaveLoad::LoadTemp() {
     return Load(tempFile, true);
 }
 
@@ -50,11 +48,15 @@ bool SaveLoad::TempExists() const {
 
 std::vector<std::string> SaveLoad::GetSceneList() {
     auto listed = ty::ListFiles(path, kTrackExtension);
-    lastListError_ = listed.ok ? std::string() : listed.error;
-    if (!listed.ok) world().log().Error(listed.error);
+    lastListError_ = listed ? std::string() : listed.error();
+    if (!listed) {
+        world().log().Error(listed.error());
+        return {};
+    }
     // Only what can be opened: a name the save dialog could have written.
-    std::erase_if(listed.names, [](const std::string& n) { return !IsValidTrackFileName(n); });
-    return listed.names;
+    std::vector<std::string> names = std::move(listed).value();
+    std::erase_if(names, [](const std::string& n) { return !IsValidTrackFileName(n); });
+    return names;
 }
 
 ty::Object* SaveLoad::InterfaceRoot() const {
@@ -127,9 +129,9 @@ void SaveLoad::WriteChosenTrack(const std::string& name) {
     }
     const std::string target = FullPath(name + std::string(kTrackExtension), true);
     auto written = Save(target, dataToSave, false);
-    if (!written.ok) {
+    if (!written) {
         ShowTrackProblem(world(), "Cannot Save Track",
-                         "The track \"" + name + "\" could not be saved (" + written.error +
+                         "The track \"" + name + "\" could not be saved (" + written.error() +
                              "). Your board is unchanged.");
         return;
     }
@@ -176,28 +178,28 @@ void SaveLoad::OnOpenPathSelected(const std::string& filename) {
         return;
     }
     auto read = ty::ReadTextFile(full, kMaxTrackBytes);
-    if (!read.ok) {
+    if (!read) {
         const auto size = std::filesystem::file_size(full, ec);
         if (!ec && size > kMaxTrackBytes) {
             problem("is too large to be a track (" + std::to_string(size / 1024) + " KiB).");
         } else {
-            problem("could not be read (" + read.error + ").");
+            problem("could not be read (" + read.error() + ").");
         }
         return;
     }
     // Checked before anything changes, so a damaged file leaves the board,
     // its history and the title as they were.
-    auto layout = ReadLayoutText(read.text);
-    if (!layout.ok) {
-        problem("is damaged and cannot be opened (" + layout.error + ").");
+    auto layout = ReadLayoutText(read.value());
+    if (!layout) {
+        problem("is damaged and cannot be opened (" + layout.error().message + ").");
         return;
     }
-    if (layout.layout.layout.empty()) {
+    if (layout.value().layout.empty()) {
         problem("holds no domino.");
         return;
     }
     if (controller->session) controller->session->SetTitle(title);
-    if (openTrackCallback) openTrackCallback(std::move(layout.layout));
+    if (openTrackCallback) openTrackCallback(std::move(layout).value());
 }
 
 }  // namespace Orvane::Toppleyard

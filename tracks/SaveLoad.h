@@ -26,9 +26,9 @@ public:
     const ty::Prefab* fileOpenDialog = nullptr;  // set in the scene
 
     // Writes the autosave file (atomically); a failure is logged.
-    ty::FileResult SaveTemp(const std::string& data);
+    ty::Result<void> SaveTemp(const std::string& data);
     // The autosave file's text; an error result when it cannot be read.
-    ty::FileReadResult LoadTemp();
+    ty::Result<std::string> LoadTemp();
     bool TempExists() const;
     // Names (with ".scene") of the tracks in the data folder that can be
     // opened, in the order the file system lists them: regular files named
@@ -52,8 +52,8 @@ public:
     void Awake() override;
 
 protected:
-    ty::FileResult Save(const std::string& filename, const std::string& data, bool addPath);
-    ty::FileReadResult Load(const std::string& filename, bool addPath);
+    ty::Result<void> Save(const std::string& filename, const std::string& data, bool addPath);
+    ty::Result<std::string> Load(const std::string& filename, bool addPath);
     std::string FullPath(const std::string& filename, bool addPath) const;
     void OnOpenPathSelected(const std::string& filename);
     // Puts a copy of a dialog template under the interface root, lets

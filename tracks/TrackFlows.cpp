@@ -62,12 +62,12 @@ void TrackFlows::LoadTrackCallback(DominoLayout layout) {
 }
 
 void TrackFlows::LoadTrackCallback(const std::string& data) {
-    LayoutReadResult read = ReadLayoutText(data);
+    auto read = ReadLayoutText(data);
     if (!read) {
-        board_.world().log().Error("An opened track could not be read: " + read.error);
+        board_.world().log().Error("An opened track could not be read: " + read.error().message);
         return;
     }
-    LoadTrackCallback(std::move(read.layout));
+    LoadTrackCallback(std::move(read).value());
 }
 
 void TrackFlows::NewTrack() {

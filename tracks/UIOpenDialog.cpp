@@ -1,5 +1,6 @@
 #include "tracks/UIOpenDialog.h"
 
+#include "platform/Assert.h"
 #include "stage/SceneController.h"
 #include "tracks/SaveLoad.h"
 #include "tracks/TrackNames.h"
@@ -8,11 +9,7 @@ namespace Orvane::Toppleyard {
 
 void UIOpenDialog::Awake() {
     controller = world().FindObjectOfType<SceneController>();
-    if (!controller) {
-        world().log().Error(
-            "UIOpenDialog found no SceneController: the scene must have one, through which "
-            "the dialog reaches the track storage");
-    }
+    TY_ASSERT(controller, "add a SceneController to the scene before UIOpenDialog wakes");
     ui = GetComponent<ty::ui::Panel>();
 }
 

@@ -1,5 +1,6 @@
 #include "tracks/UISaveDialog.h"
 
+#include "platform/Assert.h"
 #include "platform/Files.h"
 #include "platform/World.h"
 #include "stage/SceneController.h"
@@ -22,11 +23,7 @@ std::string UISaveDialog::GetInputText() const {
 
 void UISaveDialog::Awake() {
     controller = world().FindObjectOfType<SceneController>();
-    if (!controller) {
-        world().log().Error(
-            "UISaveDialog found no SceneController: the scene must have one, through which "
-            "the dialog reaches the track storage");
-    }
+    TY_ASSERT(controller, "add a SceneController to the scene before UISaveDialog wakes");
     ui = GetComponent<ty::ui::Panel>();
     if (saveBtn) saveBtn->onClick.Subscribe([this]() { HandleSaveClick(); }, this);
     if (cancelBtn) cancelBtn->onClick.Subscribe([this]() { HandleCancelClick(); }, this);

@@ -177,13 +177,13 @@ int64_t AudioManager::VoicesStolen() const {
     return mixer_.VoicesStolen();
 }
 
-AudioResult AudioManager::Open() {
+Result<void> AudioManager::Open() {
     if (device_ != 0) return {};
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             std::string error = std::string("audio: cannot start SDL audio: ") + SDL_GetError();
             spdlog::info("{}; sound stays off", error);
-            return {false, error};
+            return Failure{error};
         }
         ownsAudioSubsystem_ = true;
     }
@@ -204,7 +204,7 @@ AudioResult AudioManager::Open() {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             ownsAudioSubsystem_ = false;
         }
-        return {false, error};
+        return Failure{error};
     }
     const char* driver = SDL_GetCurrentAudioDriver();
     spdlog::info("audio: device open on driver '{}', {} Hz, {} frames a buffer",
@@ -230,16 +230,16 @@ void AudioManager::Render(float* interleavedStereo, int frames) {
     mixer_.Mix(interleavedStereo, frames);
 }
 
-AudioResult AudioManager::WriteWav(const std::string& path, float seconds) {
+Result<void> AudioManager::WriteWav(const std::string& path, float seconds) {
     if (!std::isfinite(seconds) || seconds < 0.0f || seconds > 3600.0f)
-        return {false, "audio: WAV length must be 0 to 3600 seconds"};
+        return Failure{"audio: WAV length must be 0 to 3600 seconds"};
     const int64_t frames = static_cast<int64_t>(std::lround(seconds * kAudioSampleRate));
     const uint32_t dataBytes = static_cast<uint32_t>(frames * 2 * sizeof(int16_t));
 
     const std::string tmp = path + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return {false, "audio: cannot write " + tmp};
+        if (!out) return Failure{"audio: cannot write " + tmp};
         auto u32 = [&](uint32_t v) {
             const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
             out.write(b, 4);
@@ -279,14 +279,14 @@ AudioResult AudioManager::WriteWav(const std::string& path, float seconds) {
         if (!out) {
             out.close();
             std::remove(tmp.c_str());
-            return {false, "audio: writing " + tmp + " failed"};
+            return Failure{"audio: writing " + tmp + " failed"};
         }
     }
     std::error_code ec;
     std::filesystem::rename(tmp, path, ec);
     if (ec) {
         std::remove(tmp.c_str());
-        return {false, "audio: cannot rename " + tmp + ": " + ec.message()};
+        return Failure{"audio: cannot rename " + tmp + ": " + ec.message()};
     }
     return {};
 }

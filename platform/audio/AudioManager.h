@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Result.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/SoundClip.h"
 
@@ -39,13 +40,6 @@ struct SoundGroup {
     // follows the volume (HitCutoffHz).
     bool brightnessFollowsVolume = false;
     float panSpread = 0.0f;  // each play is panned at random within +-panSpread
-};
-
-// Result of an operation that can fail; `error` says why.
-struct AudioResult {
-    bool ok = true;
-    std::string error;
-    explicit operator bool() const { return ok; }
 };
 
 // Consecutive plays of one group, as kept by the played log.
@@ -111,7 +105,7 @@ public:
     // Opens the default output device: 48 kHz, stereo, 32-bit float (SDL
     // converts if the hardware wants another format) and starts it. On failure
     // the manager keeps working without a device.
-    [[nodiscard]] AudioResult Open();
+    Result<void> Open();
     // Stops and closes the device; safe when none is open.
     void Close();
     bool IsOpen() const { return device_ != 0; }
@@ -122,7 +116,7 @@ public:
     void Render(float* interleavedStereo, int frames);
     // Renders the next `seconds` of the mix into a 16-bit stereo WAV file,
     // written through a temporary file and renamed.
-    [[nodiscard]] AudioResult WriteWav(const std::string& path, float seconds);
+    Result<void> WriteWav(const std::string& path, float seconds);
 
     int MaxVoices() const { return mixer_.MaxVoices(); }
     int ActiveVoices() const;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Assert.h"
+
 namespace ty {
 namespace {
 
@@ -170,6 +172,12 @@ bool SplineCurve::SetPoint(std::size_t i, const SplinePoint& point) {
     points_[i] = point;
     MarkDirty();
     return true;
+}
+
+const SplinePoint& SplineCurve::Point(std::size_t i) const {
+    TY_ASSERT(i < points_.size(), "ask for a point below PointCount()");
+    static const SplinePoint kNoPoint;
+    return i < points_.size() ? points_[i] : kNoPoint;
 }
 
 bool SplineCurve::SetPointPosition(std::size_t i, Vec3 position) {

@@ -97,8 +97,9 @@ public:
     // Moves point i, keeping its normal and tangent. False when out of range.
     bool SetPointPosition(std::size_t i, Vec3 position);
     std::size_t PointCount() const { return points_.size(); }
-    // Point i in local space; i must be below PointCount().
-    const SplinePoint& Point(std::size_t i) const { return points_[i]; }
+    // Point i in local space; i must be below PointCount() (checked; without
+    // checks a point out of range reads as a default point).
+    const SplinePoint& Point(std::size_t i) const;
     const std::vector<SplinePoint>& Points() const { return points_; }
 
     // Sets the space in which samples are reported. Marks the cache dirty only

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/Assert.h"
 #include "platform/Utf8.h"
 #include "platform/World.h"
 
 namespace ty::ui {
 
 namespace {
+
+// std::clamp needs lo <= hi; a slider set up the other way round keeps its value.
+constexpr const char* kSliderRangeFix =
+    "give the slider a minValue at or below its maxValue; its value is unchanged";
 
 template <typename F>
 void ForEachAncestorOrSelf(const Object* o, F&& f) {
@@ -201,6 +206,7 @@ void ToggleGroup::SetAllTogglesOff() {
 // ---- Slider ----
 
 void Slider::SetValue(float v) {
+    TY_FAIL_IF(maxValue < minValue, world().log(), kSliderRangeFix);
     v = std::clamp(v, minValue, maxValue);
     if (v == value_) return;
     value_ = v;
@@ -208,6 +214,7 @@ void Slider::SetValue(float v) {
 }
 
 void Slider::SetValueWithoutNotify(float v) {
+    TY_FAIL_IF(maxValue < minValue, world().log(), kSliderRangeFix);
     value_ = std::clamp(v, minValue, maxValue);
 }
 

@@ -210,7 +210,8 @@ public:
     Event<float> onValueChanged;
 
     float value() const { return value_; }
-    // Clamped to the range; raises onValueChanged when it changes.
+    // Clamped to the range; raises onValueChanged when it changes. A range
+    // with maxValue below minValue takes no value (reported in the log).
     void SetValue(float v);
     void SetValueWithoutNotify(float v);
 

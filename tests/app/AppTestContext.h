@@ -51,7 +51,7 @@ protected:
             wait 1
             expect panels.topBar == true
         )");
-        ASSERT_TRUE(result.ok) << result.line << ": " << result.message;
+        ASSERT_TRUE(result.ok()) << result.error().line << ": " << result.error().message;
     }
 
     Image Capture() { return view_->Capture(*game_); }

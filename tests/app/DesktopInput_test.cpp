@@ -78,7 +78,7 @@ protected:
         auto placed = runner.RunText(
             "camera 0 1.35 -1.2 0 0 0.4\nuntil panels.placeScene == true 10\nwait 0.5\n"
             "press placeScene/placeSceneBtn\nwait 1\n");
-        ASSERT_TRUE(placed.ok) << placed.message;
+        ASSERT_TRUE(placed.ok()) << placed.error().message;
         game_->content().screenTap.Subscribe([this]() { ++taps_; }, this);
         input_ = std::make_unique<DesktopInput>(*game_);
         input_->SetViewport(kWindowW, kWindowH);
@@ -244,7 +244,7 @@ TEST_F(DesktopClick, KeysWalkAndStayInsideTheRoom) {
 TEST_F(DesktopClick, TypingANameKeepsEveryCharacterAndEscLeavesTheField) {
     std::ostringstream out;
     Orvane::Toppleyard::ScenarioRunner runner(*game_, out);
-    ASSERT_TRUE(runner.RunText("press topBar/saveBtn\nframes 1\n").ok);
+    ASSERT_TRUE(runner.RunText("press topBar/saveBtn\nframes 1\n").ok());
     auto& field = dynamic_cast<ty::ui::InputField&>(Control("saveDialog/saveInput"));
     field.SetText("");
     float x, y;
@@ -279,7 +279,7 @@ TEST_F(DesktopClick, TheOpenListScrollsByDragAndWheelAndCancelStaysReachable) {
     std::ostringstream out;
     Orvane::Toppleyard::ScenarioRunner runner(*game_, out);
     game_->controller().session->SetTitle("Before");
-    auto open = [&]() { ASSERT_TRUE(runner.RunText("press topBar/loadBtn\nframes 20\n").ok); };
+    auto open = [&]() { ASSERT_TRUE(runner.RunText("press topBar/loadBtn\nframes 20\n").ok()); };
     auto dialogShown = [&]() {
         return ty::ui::FindControl(game_->world(), "openDialog/cancelBtn");
     };

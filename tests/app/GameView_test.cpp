@@ -148,20 +148,20 @@ TEST_F(GameViewShot, DrawsTheOpenListOnlyInsideItsArea) {
     };
     Orvane::Toppleyard::ScenarioRunner runner(*game_, out_);
     auto shoot = [&]() {
-        EXPECT_TRUE(runner.RunText("press topBar/loadBtn\nframes 30\n").ok);
+        EXPECT_TRUE(runner.RunText("press topBar/loadBtn\nframes 30\n").ok());
         game_->content().mainLight->intensity = 1.0f;
         game_->content().mainLight->colorTemperature = 6500.0f;
         Image shot = Capture();
-        EXPECT_TRUE(runner.RunText("press openDialog/cancelBtn\nframes 30\n").ok);
+        EXPECT_TRUE(runner.RunText("press openDialog/cancelBtn\nframes 30\n").ok());
         return shot;
     };
     writeTracks(1, 5);
     const Image few = shoot();
     writeTracks(6, 20);
-    ASSERT_TRUE(runner.RunText("press topBar/loadBtn\nframes 1\n").ok);
+    ASSERT_TRUE(runner.RunText("press topBar/loadBtn\nframes 1\n").ok());
     const ty::ui::Rect card = ty::ui::FindControl(game_->world(), "openDialog")->ScreenRect();
     ty::ui::Rect list = ty::ui::FindControl(game_->world(), "openDialog/list")->ScreenRect();
-    ASSERT_TRUE(runner.RunText("press openDialog/cancelBtn\nframes 30\n").ok);
+    ASSERT_TRUE(runner.RunText("press openDialog/cancelBtn\nframes 30\n").ok());
     const Image many = shoot();
     list.w += 40;  // the margin to its right may show where the view lies
     const ty::ui::Rect screen{0, 0, 1080, 1920};

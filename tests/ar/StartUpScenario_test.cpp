@@ -19,8 +19,8 @@ namespace {
 using testing::TestGame;
 
 void RunScript(ScenarioRunner& runner, std::string_view text) {
-    const ScenarioResult r = runner.RunText(text);
-    ASSERT_TRUE(r.ok) << "line " << r.line << ": " << r.message;
+    const auto r = runner.RunText(text);
+    ASSERT_TRUE(r.ok()) << "line " << r.error().line << ": " << r.error().message;
 }
 
 nlohmann::ordered_json Dump(TestGame& rig, const char* key) {

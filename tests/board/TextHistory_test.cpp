@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Assert.h"
+
 #include <string>
 #include <vector>
 
@@ -69,6 +71,16 @@ TEST(TextHistory, StoresLessThanTheWholeTexts) {
     EXPECT_TRUE(h.empty());
     EXPECT_EQ(h.StoredBytes(), 0u);
 }
+
+#if TY_CHECKS_ON
+TEST(TextHistoryDeathTest, PopOnAnEmptyStackNamesTheFix) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TextHistory h;
+    h.push("{}");
+    EXPECT_EQ(h.pop(), "{}");
+    EXPECT_DEATH(h.pop(), "check empty\\(\\) before pop\\(\\)");
+}
+#endif
 
 }  // namespace
 }  // namespace Orvane::Toppleyard

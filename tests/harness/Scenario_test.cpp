@@ -149,14 +149,14 @@ TEST(ScenarioScript, MalformedLinesNameTheLineAndTheCommandsForm) {
         {"Press a/b", "unknown command Press"},
     };
     for (const auto& c : cases) {
-        const ScenarioResult r = runner.RunText(std::string("# first\n\nframes 1\n") + c.line);
-        EXPECT_FALSE(r.ok) << c.line;
-        EXPECT_EQ(r.line, 4) << c.line;
-        EXPECT_EQ(r.message, c.message) << c.line;
+        const auto r = runner.RunText(std::string("# first\n\nframes 1\n") + c.line);
+        ASSERT_FALSE(r.ok()) << c.line;
+        EXPECT_EQ(r.error().line, 4) << c.line;
+        EXPECT_EQ(r.error().message, c.message) << c.line;
     }
     // Lines that hold no command, and commands that take any words after them.
     for (const char* line : {"", "   ", "# only a comment", "frames 0", "wait 0", "state extra"}) {
-        EXPECT_TRUE(runner.RunLine(line, 1).ok) << line;
+        EXPECT_TRUE(runner.RunLine(line, 1).ok()) << line;
     }
     ASSERT_FALSE(out.str().empty());
     EXPECT_EQ(out.str().front(), '{');

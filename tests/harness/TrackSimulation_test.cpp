@@ -101,9 +101,9 @@ TEST(TrackSimulation, RefusesMissingAndCorruptFiles) {
     const std::string& dir = folder.path();
     ASSERT_FALSE(dir.empty());
     const std::string corrupt = dir + "/corrupt.scene";
-    ASSERT_TRUE(ty::WriteFileAtomic(corrupt, "{\"layout\": [1, 2").ok);
+    ASSERT_TRUE(ty::WriteFileAtomic(corrupt, "{\"layout\": [1, 2").ok());
     const std::string empty = dir + "/empty.scene";
-    ASSERT_TRUE(ty::WriteFileAtomic(empty, "{\"layout\":[]}").ok);
+    ASSERT_TRUE(ty::WriteFileAtomic(empty, "{\"layout\":[]}").ok());
     for (const std::string& path : {dir + "/missing.scene", corrupt, empty}) {
         auto sim = SimulateTrackFile(path, ChainOptions{});
         EXPECT_FALSE(sim.ok) << path;

@@ -43,9 +43,9 @@ TEST(DominoLayoutText, FreshDominoIsWrittenAsTheDefaultRecord) {
 
 TEST(DominoLayoutText, EmptyLayoutIsAnEmptyArrayAndReadsBackEmpty) {
     EXPECT_EQ(WriteLayoutText(DominoLayout{}), R"({"layout":[]})");
-    LayoutReadResult read = ReadLayoutText(R"({"layout":[]})");
-    ASSERT_TRUE(read.ok) << read.error;
-    EXPECT_TRUE(read.layout.layout.empty());
+    auto read = ReadLayoutText(R"({"layout":[]})");
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_TRUE(read.value().layout.empty());
 }
 
 TEST(DominoLayoutText, WritesAKnownLayoutExactly) {
@@ -102,17 +102,17 @@ TEST(DominoLayoutText, RoundTripsFloatsBitForBit) {
         doc.layout.push_back(d);
     }
 
-    LayoutReadResult read = ReadLayoutText(WriteLayoutText(doc));
-    ASSERT_TRUE(read.ok) << read.error;
-    ASSERT_EQ(read.layout.layout.size(), doc.layout.size());
+    auto read = ReadLayoutText(WriteLayoutText(doc));
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    ASSERT_EQ(read.value().layout.size(), doc.layout.size());
     for (size_t i = 0; i < doc.layout.size(); ++i) {
         SCOPED_TRACE("record " + std::to_string(i));
-        ExpectBitEqual(read.layout.layout[i], doc.layout[i]);
+        ExpectBitEqual(read.value().layout[i], doc.layout[i]);
     }
 }
 
 // The number text as the x of a one-record layout, read back.
-LayoutReadResult ReadAsX(const std::string& number) {
+ty::Result<DominoLayout, LayoutError> ReadAsX(const std::string& number) {
     return ReadLayoutText(R"({"layout":[{"cI":0,"cM":2,"p":{"x":)" + number +
                           R"(,"y":0,"z":0},"r":{"x":0,"y":0,"z":0,"w":1},"isPlaced":false}]})");
 }
@@ -156,13 +156,13 @@ TEST(DominoLayoutText, ReadsAnyDecimalAsTheNearestFloat) {
         float expected = 0;
         auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), expected);
         ASSERT_EQ(ptr, number.data() + number.size()) << number;
-        LayoutReadResult read = ReadAsX(number);
+        auto read = ReadAsX(number);
         if (ec == std::errc::result_out_of_range) {
-            EXPECT_FALSE(read.ok) << number;
+            EXPECT_FALSE(read.ok()) << number;
             continue;
         }
-        ASSERT_TRUE(read.ok) << number << ": " << read.error;
-        EXPECT_EQ(Bits(read.layout.layout[0].p.x), Bits(expected)) << number;
+        ASSERT_TRUE(read.ok()) << number << ": " << read.error().message;
+        EXPECT_EQ(Bits(read.value().layout[0].p.x), Bits(expected)) << number;
     }
 }
 
@@ -172,9 +172,9 @@ TEST(DominoLayoutText, NonFiniteFloatsAreWrittenAsZeroSoTheTextStaysReadable) {
     doc.layout[0].p = {std::numeric_limits<float>::quiet_NaN(),
                        std::numeric_limits<float>::infinity(),
                        -std::numeric_limits<float>::infinity()};
-    LayoutReadResult read = ReadLayoutText(WriteLayoutText(doc));
-    ASSERT_TRUE(read.ok) << read.error;
-    EXPECT_EQ(read.layout.layout[0].p, Vec3(0, 0, 0));
+    auto read = ReadLayoutText(WriteLayoutText(doc));
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_EQ(read.value().layout[0].p, Vec3(0, 0, 0));
 }
 
 TEST(DominoLayoutText, ReadsWhitespaceByteOrderMarkAndAnyKeyOrder) {
@@ -185,17 +185,17 @@ TEST(DominoLayoutText, ReadsWhitespaceByteOrderMarkAndAnyKeyOrder) {
         "  {\"cI\":0,\"cM\":2,\"p\":{\"x\":0,\"y\":0,\"z\":0},\"r\":{\"x\":0,\"y\":0,\"z\":0,"
         "\"w\":1},\"isPlaced\":false}\n"
         "] }\n";
-    LayoutReadResult read = ReadLayoutText(text);
-    ASSERT_TRUE(read.ok) << read.error;
-    ASSERT_EQ(read.layout.layout.size(), 2u);
+    auto read = ReadLayoutText(text);
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    ASSERT_EQ(read.value().layout.size(), 2u);
     Domino expected;
     expected.cI = -12;
     expected.cM = ColorMode::FLOW;
     expected.p = {125.0f, -0.0f, 3.0f};
     expected.r = {0, 2, -1e-3f, 0.5f};
     expected.isPlaced = true;
-    ExpectBitEqual(read.layout.layout[0], expected);
-    ExpectBitEqual(read.layout.layout[1], Domino{});
+    ExpectBitEqual(read.value().layout[0], expected);
+    ExpectBitEqual(read.value().layout[1], Domino{});
 }
 
 TEST(DominoLayoutText, EveryTruncationOfAValidTextIsRejected) {
@@ -204,11 +204,10 @@ TEST(DominoLayoutText, EveryTruncationOfAValidTextIsRejected) {
     doc.layout[1].p = {0.125f, -3.5e-5f, 12};
     const std::string text = WriteLayoutText(doc);
     for (size_t length = 0; length < text.size(); ++length) {
-        LayoutReadResult read = ReadLayoutText(std::string_view(text).substr(0, length));
-        EXPECT_FALSE(read.ok) << "accepted a text cut at " << length;
-        EXPECT_TRUE(read.layout.layout.empty());
-        EXPECT_FALSE(read.error.empty());
-        EXPECT_LE(read.offset, length);
+        auto read = ReadLayoutText(std::string_view(text).substr(0, length));
+        ASSERT_FALSE(read.ok()) << "accepted a text cut at " << length;
+        EXPECT_FALSE(read.error().message.empty());
+        EXPECT_LE(read.error().offset, length);
     }
 }
 
@@ -318,14 +317,13 @@ TEST(DominoLayoutText, BadTextGivesAClearFailureAndNoLayout) {
     };
     for (const BadText& c : cases) {
         SCOPED_TRACE(c.name);
-        LayoutReadResult read = ReadLayoutText(c.text);
-        EXPECT_FALSE(read.ok);
-        EXPECT_TRUE(read.layout.layout.empty());
-        EXPECT_THAT(read.error.substr(0, 300), HasSubstr(c.message));
+        auto read = ReadLayoutText(c.text);
+        ASSERT_FALSE(read.ok());
+        EXPECT_THAT(read.error().message.substr(0, 300), HasSubstr(c.message));
         size_t expectedOffset = c.at.empty() ? c.text.size() : c.text.find(c.at);
         ASSERT_NE(expectedOffset, std::string::npos) << "bad case: marker not in text";
-        EXPECT_EQ(read.offset, expectedOffset) << read.error.substr(0, 300);
-        EXPECT_THAT(read.error, HasSubstr("byte " + std::to_string(expectedOffset)));
+        EXPECT_EQ(read.error().offset, expectedOffset) << read.error().message.substr(0, 300);
+        EXPECT_THAT(read.error().message, HasSubstr("byte " + std::to_string(expectedOffset)));
     }
 }
 
@@ -341,13 +339,12 @@ TEST(DominoLayoutText, CorruptedTextsNeverHalfRead) {
         std::string corrupt = text;
         for (int n = 0; n < 1 + round % 3; ++n)
             corrupt[anyPosition(rng)] = static_cast<char>(anyByte(rng));
-        LayoutReadResult read = ReadLayoutText(corrupt);
-        if (read.ok) {
-            EXPECT_EQ(read.layout.layout.size(), doc.layout.size()) << corrupt;
+        auto read = ReadLayoutText(corrupt);
+        if (read.ok()) {
+            EXPECT_EQ(read.value().layout.size(), doc.layout.size()) << corrupt;
         } else {
-            EXPECT_TRUE(read.layout.layout.empty());
-            EXPECT_FALSE(read.error.empty());
-            EXPECT_LE(read.offset, corrupt.size());
+            EXPECT_FALSE(read.error().message.empty());
+            EXPECT_LE(read.error().offset, corrupt.size());
         }
     }
 }

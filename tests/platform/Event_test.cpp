@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Assert.h"
+
 #include <string>
 #include <vector>
 
@@ -99,6 +101,18 @@ TEST(Event, CopyStartsWithoutSubscribers) {
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(copy.HasSubscribers());
 }
+
+#if TY_CHECKS_ON
+TEST(EventDeathTest, DestroyedByItsOwnHandlerNamesTheFix) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run = [] {
+        auto* e = new Event<>;
+        e->Subscribe([e] { delete e; });
+        e->Raise();
+    };
+    EXPECT_DEATH(run(), "do not destroy an event .* from its own handler");
+}
+#endif
 
 }  // namespace
 }  // namespace ty

@@ -33,46 +33,46 @@ TEST_F(FilesTest, AtomicWriteReplacesContentAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(WriteFileAtomic(p, "second"));
     auto r = ReadTextFile(p);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r.text, "second");
+    EXPECT_EQ(r.value(), "second");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"save.json"}));
     // Binary content survives as is.
     const std::string bytes("a\0b\xff", 4);
     ASSERT_TRUE(WriteFileAtomic(p, bytes));
-    EXPECT_EQ(ReadTextFile(p).text, bytes);
+    EXPECT_EQ(ReadTextFile(p).value(), bytes);
 }
 
 TEST_F(FilesTest, AtomicWriteIntoMissingFolderSaysSo) {
     const std::string p = Path("nope/save.json");
-    FileResult r = WriteFileAtomic(p, "x");
-    EXPECT_FALSE(r);
-    EXPECT_NE(r.error.find("does not exist"), std::string::npos) << r.error;
-    EXPECT_NE(r.error.find((dir / "nope").string()), std::string::npos) << r.error;
+    auto r = WriteFileAtomic(p, "x");
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find("does not exist"), std::string::npos) << r.error();
+    EXPECT_NE(r.error().find((dir / "nope").string()), std::string::npos) << r.error();
     EXPECT_FALSE(FileExists(p));
 }
 
 TEST_F(FilesTest, AtomicWriteOverAFolderFailsAndCleansUp) {
     fs::create_directories(dir / "taken");
-    FileResult r = WriteFileAtomic(Path("taken"), "x");
-    EXPECT_FALSE(r);
-    EXPECT_FALSE(r.error.empty());
+    auto r = WriteFileAtomic(Path("taken"), "x");
+    ASSERT_FALSE(r);
+    EXPECT_FALSE(r.error().empty());
     EXPECT_EQ(Entries(), (std::vector<std::string>{"taken"}));
 }
 
 TEST_F(FilesTest, ReadDropsByteOrderMarkAndRefusesLargeOrMissingFiles) {
     Put("bom.txt", "\xEF\xBB\xBFhello");
-    EXPECT_EQ(ReadTextFile(Path("bom.txt")).text, "hello");
+    EXPECT_EQ(ReadTextFile(Path("bom.txt")).value(), "hello");
     Put("bomonly.txt", "\xEF\xBB");
-    EXPECT_EQ(ReadTextFile(Path("bomonly.txt")).text, "\xEF\xBB");
+    EXPECT_EQ(ReadTextFile(Path("bomonly.txt")).value(), "\xEF\xBB");
 
     Put("big.txt", std::string(101, 'x'));
     auto big = ReadTextFile(Path("big.txt"), 100);
-    EXPECT_FALSE(big);
-    EXPECT_NE(big.error.find("too large"), std::string::npos);
+    ASSERT_FALSE(big);
+    EXPECT_NE(big.error().find("too large"), std::string::npos);
     EXPECT_TRUE(ReadTextFile(Path("big.txt"), 101));
 
     auto missing = ReadTextFile(Path("none.txt"));
-    EXPECT_FALSE(missing);
-    EXPECT_NE(missing.error.find("does not exist"), std::string::npos);
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().find("does not exist"), std::string::npos);
     EXPECT_FALSE(ReadTextFile(dir.string()));  // a folder
 }
 
@@ -83,12 +83,12 @@ TEST_F(FilesTest, ListFilesFiltersBySuffixAndKeepsOnlyRegularFiles) {
     Put("layout", "");
     fs::create_directories(dir / "d.layout");
     auto r = ListFiles(dir.string(), ".layout");
-    ASSERT_TRUE(r.ok);
-    std::sort(r.names.begin(), r.names.end());
-    EXPECT_EQ(r.names, (std::vector<std::string>{"a.layout", "b.layout"}));
+    ASSERT_TRUE(r.ok());
+    std::sort(r.value().begin(), r.value().end());
+    EXPECT_EQ(r.value(), (std::vector<std::string>{"a.layout", "b.layout"}));
     auto missing = ListFiles(Path("gone"), ".layout");
-    EXPECT_FALSE(missing.ok);
-    EXPECT_FALSE(missing.error.empty());
+    ASSERT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.error().empty());
 }
 
 TEST_F(FilesTest, EnsureDirectoryCreatesParentsAndRejectsAFile) {

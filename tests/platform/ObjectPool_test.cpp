@@ -112,5 +112,26 @@ TEST_F(PoolTest, CopiesUnderAnObjectAboutToGoAreTakenBackWhole) {
     EXPECT_EQ(pool.CreatedCount(), 3u);
 }
 
+TEST_F(PoolTest, CopyOfAnotherWorldIsNotTakenBack) {
+    World other;
+    other.log().SetEcho(false);
+    world.log().SetEcho(false);
+    ObjectPool& pool = world.pool();
+    Object* mine = pool.Spawn(prefab, {1, 0, 0}, Quat::Identity(), nullptr);
+    // A copy of the other world's pool with the same slot and generation (the
+    // fixture's holder takes the first slot here).
+    other.CreateObject("holder");
+    Object* stranger = other.pool().Spawn(prefab, {2, 0, 0}, Quat::Identity(), nullptr);
+    ASSERT_EQ(stranger->handle(), mine->handle());
+    pool.Despawn(stranger);
+    EXPECT_TRUE(stranger->activeSelf());
+    EXPECT_EQ(stranger->parent(), nullptr);
+    EXPECT_EQ(pool.IdleCount(prefab), 0u);
+    EXPECT_TRUE(world.log().Contains("take a copy back through the pool of its own world"));
+    // The pool's own copy is unaffected and comes back as usual.
+    pool.Despawn(mine);
+    EXPECT_EQ(pool.Spawn(prefab, {3, 0, 0}, Quat::Identity(), nullptr), mine);
+}
+
 }  // namespace
 }  // namespace ty

@@ -16,6 +16,7 @@ void ExpectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
 class PoseTest : public ::testing::Test {
 protected:
     PoseTest() {
+        world.log().SetEcho(false);
         parent = world.CreateObject("parent");
         parent->SetLocalPosition({1, 2, 3});
         parent->SetLocalRotation(FromEuler(30, 60, 10));
@@ -79,6 +80,20 @@ TEST_F(PoseTest, SetParentRefusesCycles) {
     parent->SetParent(child);
     EXPECT_EQ(parent->parent(), nullptr);
     EXPECT_EQ(child->parent(), parent);
+    child->SetParent(child);
+    EXPECT_EQ(child->parent(), parent);
+    EXPECT_TRUE(world.log().Contains("an object cannot go under itself or its own descendant"));
+}
+
+TEST_F(PoseTest, SetParentRefusesAnObjectOfAnotherWorld) {
+    World other;
+    other.log().SetEcho(false);
+    Object* stranger = other.CreateObject("stranger");
+    child->SetParent(stranger);
+    EXPECT_EQ(child->parent(), parent);
+    EXPECT_EQ(parent->child(0), child);
+    EXPECT_EQ(stranger->childCount(), 0u);
+    EXPECT_TRUE(world.log().Contains("under an object of its own world"));
 }
 
 TEST_F(PoseTest, LookAtPointsForwardAtTheTargetUnderARotatedParent) {

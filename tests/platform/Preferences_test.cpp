@@ -29,7 +29,7 @@ TEST_F(PreferencesTest, ValuesSurviveANewInstance) {
         p.SetString("name", "Öda \"quoted\"\n");
         p.SetInt("gone", 1);
         p.DeleteKey("gone");
-        EXPECT_TRUE(p.lastWrite().ok);
+        EXPECT_TRUE(p.lastWrite().ok());
     }
     Preferences q(path, &log);
     EXPECT_EQ(q.GetInt("volume"), -7);
@@ -56,7 +56,7 @@ TEST_F(PreferencesTest, DamagedFileIsIgnoredWithALoggedError) {
 TEST_F(PreferencesTest, FailedWriteIsReportedNotThrown) {
     Preferences p((dir / "missing" / "prefs.json").string(), &log);
     p.SetInt("a", 1);
-    EXPECT_FALSE(p.lastWrite().ok);
+    EXPECT_FALSE(p.lastWrite().ok());
     EXPECT_TRUE(log.Contains("not saved"));
     EXPECT_EQ(p.GetInt("a"), 1);  // kept in memory
 }
@@ -65,7 +65,7 @@ TEST(PreferencesMemory, EmptyPathKeepsValuesInMemory) {
     Preferences p;
     p.SetString("k", "v");
     EXPECT_EQ(p.GetString("k"), "v");
-    EXPECT_TRUE(p.lastWrite().ok);
+    EXPECT_TRUE(p.lastWrite().ok());
 }
 
 }  // namespace

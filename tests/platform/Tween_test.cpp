@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/Assert.h"
+
 #include "platform/World.h"
 
 namespace ty {
@@ -131,6 +135,27 @@ TEST_F(TweenTest, CancelAllEndsOnlyThatObjectsTweens) {
     EXPECT_EQ(target->localPosition().x, 0.0f);
     EXPECT_NEAR(other->localPosition().x, 1.0f, 1e-5f);
 }
+
+TEST_F(TweenTest, CapacitySetFromATweenKeepsThatTweenRunning) {
+    world.tweens().Init(1);
+    std::vector<float> seen;
+    world.tweens().Value(nullptr, 0, 1, 2 * kFrame, [&](float v) {
+        world.tweens().Init(4096);  // must not move the tween being applied
+        seen.push_back(v);
+    });
+    Frames(3);
+    EXPECT_EQ(seen, (std::vector<float>{0.5f, 1.0f}));
+    EXPECT_EQ(world.tweens().capacity(), 4096u);
+    EXPECT_EQ(world.tweens().ActiveCount(), 0u);
+}
+
+#if TY_CHECKS_ON
+TEST_F(TweenTest, AdvancedFromInsideATweenNamesTheFix) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    world.tweens().Value(nullptr, 0, 1, 1, [&](float) { world.tweens().Update(kFrame, kFrame); });
+    EXPECT_DEATH(Frames(1), "advance the tweens once a frame from the frame loop");
+}
+#endif
 
 }  // namespace
 }  // namespace ty

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
+#include "platform/Assert.h"
 #include "platform/Tween.h"
 
 namespace ty {
@@ -170,6 +173,22 @@ TEST(WorldDestroy, ObjectParentedUnderADestroyedObjectDiesWithIt) {
     EXPECT_EQ(w.ObjectCount(), 0u);
 }
 
+TEST(WorldDestroy, WorldGoingAwayEndsOnlyComponentsThatWoke) {
+    // A component that never woke (its object never active) set nothing up,
+    // so it gets no OnDestroy: the same rule as a destroy during the game.
+    std::vector<std::string> j;
+    {
+        World w;
+        w.CreateObject("woke")->AddComponent<Counting>(&j);
+        Object* asleep = w.CreateObject("asleep");
+        asleep->SetActive(false);
+        asleep->AddComponent<Counting>(&j);
+        w.Frame(kFrame);
+        j.clear();
+    }
+    EXPECT_EQ(j, (std::vector<std::string>{"woke:destroy"}));
+}
+
 TEST(WorldFindObjectOfType, PrefersExactTypeThenDerived) {
     struct Base : Component {};
     struct Derived : Base {};
@@ -320,6 +339,31 @@ TEST(WorldRandom, SeededSequencesRepeatAndStayInRange) {
     for (int n : seen) EXPECT_GT(n, 100);
     EXPECT_EQ(a.RandomRange(0), 0);
 }
+
+TEST(WorldDestroy, ObjectOfAnotherWorldIsRefusedAndReported) {
+    World a, b;
+    a.log().SetEcho(false);
+    b.log().SetEcho(false);
+    Object* mine = a.CreateObject("mine");
+    Object* same = b.CreateObject("same slot");  // the index `mine` has in `a`
+    ASSERT_EQ(same->handle().index, mine->handle().index);
+    b.Destroy(mine);
+    a.Frame(kFrame);
+    b.Frame(kFrame);
+    EXPECT_FALSE(mine->destroyed());
+    EXPECT_EQ(a.Resolve(mine->handle()), mine);
+    EXPECT_EQ(b.Resolve(same->handle()), same);
+    EXPECT_TRUE(b.log().Contains("destroy an object through the world that made it"));
+}
+
+#if TY_CHECKS_ON
+TEST(WorldDeathTest, MisusedFrameLoopAndCreationScopesNameTheFix) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(World().EndCreation(), "pair every EndCreation with an earlier BeginCreation");
+    EXPECT_DEATH(World().Frame(-kFrame), "pass Frame the real seconds since the last frame");
+    EXPECT_DEATH(World().Frame(std::nanf("")), "pass Frame the real seconds since the last frame");
+}
+#endif
 
 }  // namespace
 }  // namespace ty

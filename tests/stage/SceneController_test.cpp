@@ -1,10 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
+#include "ar/Cursor.h"
+#include "ar/UIAdjustScene.h"
+#include "ar/UIScenePlacer.h"
+#include "ar/UIWorldSpace.h"
+#include "board/DominoPlacer.h"
+#include "colour/UIColorPanel.h"
+#include "colour/UIColorSwatches.h"
+#include "platform/Assert.h"
+#include "playback/DisplayStats.h"
+#include "playback/DominoBehavior.h"
+#include "playback/UIPlaybackControls.h"
+#include "prefs/Audio.h"
+#include "prefs/UISettingsMenu.h"
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
+#include "stage/UITopBarMenu.h"
 #include "tests/GameTestKit.h"
+#include "tools/CurveEditor.h"
+#include "tools/PlacementHelper.h"
+#include "tools/ProceduralPlacer.h"
+#include "tools/SplinePlacer.h"
+#include "tools/UISegmentMenu.h"
+#include "tracks/SaveLoad.h"
+#include "tracks/UIOpenDialog.h"
+#include "tracks/UISaveDialog.h"
 
 namespace Orvane::Toppleyard {
 namespace {
@@ -198,6 +221,50 @@ TEST(StartUp, BoardFacesAwayFromTheCameraWhenPlaced) {
         EXPECT_NEAR(forward.z, away.z, 1e-3f) << c.name;
     }
 }
+
+#if TY_CHECKS_ON
+
+// Components that reach their peers through the hub look it up once, when
+// they wake; a scene without one stops there, with the fix named.
+TEST(SceneHubDeathTest, ComponentsThatUseTheHubCheckForItWhenTheyWake) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        std::function<void(ty::Object&)> add;
+    };
+    const Case cases[] = {
+        {"UITopBarMenu", [](ty::Object& o) { o.AddComponent<UITopBarMenu>(); }},
+        {"Cursor", [](ty::Object& o) { o.AddComponent<Cursor>(); }},
+        {"UIAdjustScene", [](ty::Object& o) { o.AddComponent<UIAdjustScene>(); }},
+        {"UIScenePlacer", [](ty::Object& o) { o.AddComponent<UIScenePlacer>(); }},
+        {"UIWorldSpace", [](ty::Object& o) { o.AddComponent<UIWorldSpace>(); }},
+        {"UISegmentMenu", [](ty::Object& o) { o.AddComponent<UISegmentMenu>(); }},
+        {"PlacementHelper", [](ty::Object& o) { o.AddComponent<PlacementHelper>(); }},
+        {"SplinePlacer", [](ty::Object& o) { o.AddComponent<SplinePlacer>(); }},
+        {"CurveEditor", [](ty::Object& o) { o.AddComponent<CurveEditor>(); }},
+        {"ProceduralPlacer", [](ty::Object& o) { o.AddComponent<ProceduralPlacer>(); }},
+        {"DominoBehavior", [](ty::Object& o) { o.AddComponent<DominoBehavior>(); }},
+        {"DisplayStats", [](ty::Object& o) { o.AddComponent<DisplayStats>(); }},
+        {"UIPlaybackControls", [](ty::Object& o) { o.AddComponent<UIPlaybackControls>(); }},
+        {"UIColorSwatches", [](ty::Object& o) { o.AddComponent<UIColorSwatches>(); }},
+        {"UIColorPanel", [](ty::Object& o) { o.AddComponent<UIColorPanel>(); }},
+        {"Audio", [](ty::Object& o) { o.AddComponent<Audio>(); }},
+        {"UISettingsMenu", [](ty::Object& o) { o.AddComponent<UISettingsMenu>(); }},
+        {"DominoPlacer", [](ty::Object& o) { o.AddComponent<DominoPlacer>(); }},
+        {"SaveLoad", [](ty::Object& o) { o.AddComponent<SaveLoad>(); }},
+        {"UIOpenDialog", [](ty::Object& o) { o.AddComponent<UIOpenDialog>(); }},
+        {"UISaveDialog", [](ty::Object& o) { o.AddComponent<UISaveDialog>(); }},
+    };
+    for (const Case& c : cases) {
+        ty::World world;
+        ty::Object* holder = world.CreateObject("holder");
+        const std::string fix =
+            std::string("add a SceneController to the scene before ") + c.name + " wakes";
+        EXPECT_DEATH(c.add(*holder), fix) << c.name;
+    }
+}
+
+#endif
 
 }  // namespace
 }  // namespace Orvane::Toppleyard

@@ -145,5 +145,20 @@ TEST(DominoPatterns, RecordsCarryThePalettesModeAndSelection) {
     }
 }
 
+TEST(DominoPatterns, WithoutAHubReportsItOnceAndGivesDefaultRecords) {
+    PatternWorld w;
+    int reports = 0;
+    for (const auto& line : w.world.log().lines()) {
+        reports += line.rfind("error: no SceneController in the scene", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(reports, 1);
+    const Domino defaults{};
+    for (const Domino& d : w.patterns->GetLine(3)) {
+        EXPECT_EQ(d.cM, defaults.cM);
+        EXPECT_EQ(d.cI, defaults.cI);
+    }
+    EXPECT_EQ(w.world.log().lines().size(), 1u);  // reported when it woke, not per call
+}
+
 }  // namespace
 }  // namespace Orvane::Toppleyard

@@ -428,7 +428,7 @@ TEST(TrackStorage, AWriteKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     const std::string path = t.File("Big.scene");
     const std::string a(2u << 20, 'a');
     const std::string b(3u << 20, 'b');
-    ASSERT_TRUE(ty::WriteFileAtomic(path, a).ok);
+    ASSERT_TRUE(ty::WriteFileAtomic(path, a).ok());
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> delayUs(0, 20000);
     for (int round = 0; round < 40; ++round) {
@@ -436,7 +436,7 @@ TEST(TrackStorage, AWriteKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (int i = 0;; ++i) {
-                if (!ty::WriteFileAtomic(path, (i % 2) ? a : b).ok) ::_exit(2);
+                if (!ty::WriteFileAtomic(path, (i % 2) ? a : b).ok()) ::_exit(2);
             }
         }
         ::usleep(static_cast<useconds_t>(delayUs(rng)));

@@ -42,7 +42,7 @@ TEST(UISaveDialog, SaveWithAnEmptyNameDoesNothing) {
     ASSERT_TRUE(t.PlaceBoard());
     ASSERT_NE(OpenSaveDialog(t), nullptr);
     EXPECT_TRUE(t.Run("press saveDialog/saveBtn\nframes 3\nexpect panels.saveDialog == true"));
-    EXPECT_TRUE(ty::ListFiles(t.folder(), ".scene").names.empty());
+    EXPECT_TRUE(ty::ListFiles(t.folder(), ".scene").value().empty());
 }
 
 TEST(UISaveDialog, SavingWritesTheTrackAndSetsTitleAndFlag) {
@@ -129,7 +129,7 @@ TEST(UISaveDialog, APrefilledTitleThatIsNotAFileNameIsRefused) {
         EXPECT_EQ(t.Get<std::string>("session.title"), title);
         EXPECT_FALSE(std::filesystem::exists(t.folder() + "/../x.scene"));
         EXPECT_FALSE(std::filesystem::exists(t.File("sub/x.scene")));
-        EXPECT_TRUE(ty::ListFiles(t.folder(), ".scene").names.empty());
+        EXPECT_TRUE(ty::ListFiles(t.folder(), ".scene").value().empty());
     }
 }
 

@@ -228,8 +228,8 @@ TEST(AudioManagerDevice, DummyDriverOpensAndKeepsRecording) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     AudioManager audio;
     audio.RegisterDefaultSounds();
-    const AudioResult opened = audio.Open();
-    ASSERT_TRUE(opened) << opened.error;
+    const Result<void> opened = audio.Open();
+    ASSERT_TRUE(opened) << opened.error();
     EXPECT_TRUE(audio.IsOpen());
     EXPECT_TRUE(audio.Open()) << "opening twice is harmless";
     EXPECT_TRUE(audio.StartPlaylist("Music"));
@@ -243,9 +243,9 @@ TEST(AudioManagerDevice, FailedOpenLeavesAWorkingHeadlessManager) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     AudioManager audio;
     audio.RegisterDefaultSounds();
-    const AudioResult opened = audio.Open();
-    EXPECT_FALSE(opened);
-    EXPECT_FALSE(opened.error.empty());
+    const Result<void> opened = audio.Open();
+    ASSERT_FALSE(opened);
+    EXPECT_FALSE(opened.error().empty());
     EXPECT_FALSE(audio.IsOpen());
     audio.PlayGroup("DominoHit", 1.0f);
     EXPECT_GT(Rms(Render(audio, 2400)), 0.0);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/Assert.h"
+
 namespace ty {
 namespace {
 
@@ -185,6 +187,15 @@ TEST(SplineCurveSpace, PerAxisScaleIsMeasuredInSampleSpace) {
     ExpectVecNear(curve.Evaluate(1).position, {3, 0, 1}, 1e-6f);
     ExpectVecNear(curve.Evaluate(0.5).forward, Normalize({3, 0, 1}), kDirTol);
 }
+
+#if TY_CHECKS_ON
+TEST(SplineCurveDeathTest, PointOutOfRangeNamesTheFix) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const SplineCurve curve = Wiggle();
+    EXPECT_EQ(curve.Point(3).position, (Vec3{0.4f, 0.2f, 1.7f}));
+    EXPECT_DEATH(static_cast<void>(curve.Point(4)), "ask for a point below PointCount\\(\\)");
+}
+#endif
 
 }  // namespace
 }  // namespace ty

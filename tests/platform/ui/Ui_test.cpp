@@ -223,6 +223,20 @@ TEST_F(UiTest, SliderClampsAndReportsChangesOnly) {
     EXPECT_EQ(seen, (std::vector<float>{1.0f, 0.0f}));
 }
 
+TEST_F(UiTest, SliderWithItsRangeTheWrongWayRoundKeepsItsValueAndSaysSo) {
+    auto* s = Make<Slider>("speed", &root->object());
+    s->SetValueWithoutNotify(0.5f);
+    s->minValue = 2;
+    s->maxValue = 1;
+    int changes = 0;
+    s->onValueChanged.Subscribe([&](float) { ++changes; });
+    s->SetValue(3);
+    s->SetValueWithoutNotify(0);
+    EXPECT_EQ(s->value(), 0.5f);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(world.log().Contains("give the slider a minValue at or below its maxValue"));
+}
+
 TEST_F(UiTest, FindControlFindsNestedDescendantsAndSkipsDestroyed) {
     auto* a = Make<Panel>("a", &root->object());
     Object* mid = world.CreateObject("mid", &a->object());  // a plain object in between
