@@ -164,13 +164,14 @@ struct UiDrawer::Impl {
         for (int tries = 0; tries < 6; ++tries) {
             float widest = 0;
             for (const auto& l : lines) widest = std::max(widest, TextSize(font, size, l).x);
-            if (lines.size() * lineHeight <= (hi.y - lo.y) * 1.1f + 1 && widest <= width + 1) break;
+            const float height = static_cast<float>(lines.size()) * lineHeight;
+            if (height <= (hi.y - lo.y) * 1.1f + 1 && widest <= width + 1) break;
             size *= 0.88f;
             lineHeight = size * 1.15f;
             lines = Wrap(font, size, text, width);
         }
-        float y =
-            (lo.y + hi.y) * 0.5f - lines.size() * lineHeight * 0.5f + (lineHeight - size) * 0.5f;
+        float y = (lo.y + hi.y) * 0.5f - static_cast<float>(lines.size()) * lineHeight * 0.5f +
+                  (lineHeight - size) * 0.5f;
         for (const auto& l : lines) {
             const float w = TextSize(font, size, l).x;
             const float x = centered ? (lo.x + hi.x - w) * 0.5f : lo.x;

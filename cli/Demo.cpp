@@ -293,7 +293,7 @@ private:
                 f.eye.z > room.floorMin.z + 0.2f && f.eye.z < room.floorMax.z - 0.2f &&
                 f.eye.y < room.wallHeight - 0.15f;
             if (!inside) continue;
-            const float turn = std::min(i, 8 - i) * 0.15f;
+            const float turn = static_cast<float>(std::min(i, 8 - i)) * 0.15f;
             const float cost = f.eye.y * (1.0f + turn);
             if (cost < bestCost) bestCost = cost, best = f;
         }

@@ -116,7 +116,8 @@ bool AudioManager::PlayGroup(std::string_view group, float volume) {
     VoiceStart start;
     const size_t pick = g.clips.size() == 1
                             ? 0
-                            : static_cast<size_t>((NextRandom() + 1.0f) * 0.5f * g.clips.size());
+                            : static_cast<size_t>((NextRandom() + 1.0f) * 0.5f *
+                                                  static_cast<float>(g.clips.size()));
     start.clip = g.clips[std::min(pick, g.clips.size() - 1)];
     start.gain = v * g.gain;
     start.pan = g.panSpread * NextRandom();
