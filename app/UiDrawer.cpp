@@ -38,7 +38,9 @@ const char* const kFontFolders[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/s
                                     "/usr/share/fonts/TTF/"};
 
 ImU32 Col(Rgba c, float alpha = 1.0f) {
-    auto u = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto u = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     return IM_COL32(u(c.r), u(c.g), u(c.b), u(c.a * alpha));
 }
 
@@ -135,7 +137,9 @@ struct UiDrawer::Impl {
             std::size_t end = text.find_first_of(" \n", i);
             if (end == std::string::npos) end = text.size();
             const std::string word = text.substr(i, end - i);
-            const std::string candidate = line.empty() ? word : line + " " + word;
+            std::string candidate = line;
+            if (!candidate.empty()) candidate += ' ';
+            candidate += word;
             if (!line.empty() && TextSize(font, size, candidate).x > width) {
                 lines.push_back(line);
                 line = word;
@@ -495,7 +499,7 @@ struct UiDrawer::Impl {
                               Col({0, 0, 0, 0.22f}, alpha), radius);
             dl->AddRectFilled(lo, hi, Col(fill, alpha), radius);
             dl->AddRect(lo, hi, Col({1, 1, 1, outlined ? 0.9f : 0.10f}, alpha), radius, 0,
-                        (outlined ? 5 : 2) * scale);
+                        (outlined ? 5.0f : 2.0f) * scale);
         }
         const Rgba ink = Luma(fill) > 0.75f && fill.a > 0.5f ? Rgba{0.1f, 0.1f, 0.12f, 1} : kText;
         const ImU32 inkCol = Col(ink, alpha);
@@ -587,7 +591,7 @@ struct UiDrawer::Impl {
         const float r = std::min((hi.y - lo.y) * 0.5f, 30 * scale);
         dl->AddRectFilled(lo, hi, Col({0.96f, 0.96f, 0.98f, 0.96f}, alpha), r);
         dl->AddRect(lo, hi, Col(focused ? kAccent : Rgba{1, 1, 1, 0.3f}, alpha), r, 0,
-                    (focused ? 5 : 2) * scale);
+                    (focused ? 5.0f : 2.0f) * scale);
         const float size = std::min(46 * scale, (hi.y - lo.y) * 0.5f);
         const ImVec2 textLo{lo.x + 28 * scale, lo.y}, textHi{hi.x - 28 * scale, hi.y};
         if (f.text().empty()) {

@@ -66,7 +66,7 @@ void BM_RenderFrame(benchmark::State& state) {
     scene.shadows.enabled = state.range(1) != 0;
     context.renderer->Render(scene, *context.target);  // warm up
     glFinish();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         context.renderer->Render(scene, *context.target);
         glFinish();
     }

@@ -161,8 +161,9 @@ ty::ui::Panel* BuildSegmentsPanel(ty::Object* ui) {
     menu->segmentToggleGroup = group;
     int i = 0;
     for (const auto& s : kSegments) {
-        const float x = 14 + static_cast<float>(i % 5) * 204;
-        const float y = 14 + static_cast<float>(i / 5) * 156;
+        const int column = i % 5, row = i / 5;
+        const float x = 14 + static_cast<float>(column) * 204;
+        const float y = 14 + static_cast<float>(row) * 156;
         auto* toggle = Toggle(seg, std::string(ToolModeName(s.mode)), s.label, {x, y, 196, 146},
                               group, s.icon);
         toggle->object().AddComponent<UISegmentMenuItem>()->toolMode = s.mode;

@@ -13,7 +13,8 @@ SoundClip::SoundClip(std::vector<float> samples, int channels)
     remainingPeak_.assign(static_cast<size_t>(blocks), 0.0f);
     for (int64_t b = 0; b < blocks; ++b) {
         const int64_t begin = b * kPeakBlock * channels_;
-        const int64_t end = std::min<int64_t>(begin + kPeakBlock * channels_, samples_.size());
+        const int64_t end =
+            std::min(begin + kPeakBlock * channels_, static_cast<int64_t>(samples_.size()));
         float p = 0.0f;
         for (int64_t i = begin; i < end; ++i) p = std::max(p, std::fabs(samples_[i]));
         remainingPeak_[b] = p;

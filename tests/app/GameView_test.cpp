@@ -21,7 +21,8 @@ float LumaSpread(const Image& image) {
     for (int y = 0; y < image.height; y += 37)
         for (int x = 0; x < image.width; x += 29) {
             Image::Pixel p = image.At(x, y);
-            const float l = 0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b;
+            const float l = 0.2126f * static_cast<float>(p.r) + 0.7152f * static_cast<float>(p.g) +
+                            0.0722f * static_cast<float>(p.b);
             lo = std::min(lo, l);
             hi = std::max(hi, l);
         }

@@ -62,7 +62,8 @@ inline MeanColour Sample(const Image& image, float x, float y, int r = 2) {
     for (int dy = -r; dy <= r; ++dy)
         for (int dx = -r; dx <= r; ++dx) {
             Image::Pixel p = image.At(static_cast<int>(x) + dx, static_cast<int>(y) + dy);
-            m.r += p.r, m.g += p.g, m.b += p.b;
+            m.r += static_cast<float>(p.r), m.g += static_cast<float>(p.g),
+                m.b += static_cast<float>(p.b);
             ++n;
         }
     m.r /= static_cast<float>(n), m.g /= static_cast<float>(n), m.b /= static_cast<float>(n);
