@@ -158,7 +158,7 @@ struct UiDrawer::Impl {
 
     // Text in a box (render pixels), centred or left-aligned, vertically centred,
     // wrapped to the box width, shrunk when it does not fit.
-    void Text(ImFont* font, float size, const std::string& text, ImVec2 lo, ImVec2 hi, Rgba colour,
+    void Text(ImFont* font, float size, const std::string& text, ImVec2 lo, ImVec2 hi, Rgba color,
               float alpha, bool centered, bool shadow) {
         if (text.empty()) return;
         const float width = std::max(1.0f, hi.x - lo.x);
@@ -183,7 +183,7 @@ struct UiDrawer::Impl {
                 const float o = std::max(1.0f, size * 0.05f);
                 dl->AddText(font, size, {x + o, y + o}, Col({0, 0, 0, 0.55f}, alpha), l.c_str());
             }
-            dl->AddText(font, size, {x, y}, Col(colour, alpha), l.c_str());
+            dl->AddText(font, size, {x, y}, Col(color, alpha), l.c_str());
             y += lineHeight;
         }
     }

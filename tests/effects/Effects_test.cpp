@@ -169,7 +169,7 @@ TEST(Orv_MeshColorFadeIn, ReachesFullAlphaOnTheFrameThatPassesTheDurationThenLet
     EXPECT_EQ(r->material.color.a, 0.3f);
 }
 
-TEST(Orv_MeshColorFadeIn, AZeroDurationNeverTouchesTheColour) {
+TEST(Orv_MeshColorFadeIn, AZeroDurationNeverTouchesTheColor) {
     ty::World w;
     ty::Object* o = w.CreateObject("o");
     auto* r = o->AddComponent<ty::MeshRenderer>();

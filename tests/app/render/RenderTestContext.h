@@ -51,13 +51,13 @@ protected:
 };
 
 // Mean colour of the (2r+1)^2 pixels around (x, y).
-struct MeanColour {
+struct MeanColor {
     float r = 0, g = 0, b = 0;
     float Luma() const { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
 };
 
-inline MeanColour Sample(const Image& image, float x, float y, int r = 2) {
-    MeanColour m;
+inline MeanColor Sample(const Image& image, float x, float y, int r = 2) {
+    MeanColor m;
     int n = 0;
     for (int dy = -r; dy <= r; ++dy)
         for (int dx = -r; dx <= r; ++dx) {
