@@ -1,9 +1,12 @@
 #pragma once
-// The desktop window and its OpenGL 3.3 core context. With SDL_VIDEODRIVER=offscreen
-// the same code gets a headless EGL context; drawing then goes to framebuffer objects.
+// The window and its OpenGL context: OpenGL 3.3 core on the desktop, OpenGL ES 3.0 in
+// the browser (the page's canvas). With SDL_VIDEODRIVER=offscreen the same code gets a
+// headless EGL context; drawing then goes to framebuffer objects.
 
 #include <memory>
 #include <string>
+
+#include "app/render/GlApi.h"
 
 struct SDL_Window;
 
@@ -21,6 +24,10 @@ struct WindowOptions {
     int windowHeight = 960;
     bool visible = true;
     bool vsync = true;
+    // The window takes the size it is given: by the user's drag, or in the browser by
+    // the page's layout of the canvas.
+    bool resizable = false;
+    GlApi api = kNativeGlApi;
 };
 
 class Window;
@@ -36,8 +43,8 @@ struct WindowResult {
 
 class Window {
 public:
-    // Opens a window with a current GL 3.3 core context; on failure the result holds
-    // no window and a message that says why.
+    // Opens a window with a current context of the asked API; on failure the result
+    // holds no window and a message that says why.
     [[nodiscard]] static WindowResult Create(const WindowOptions& options = {});
 
     ~Window();
