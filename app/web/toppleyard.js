@@ -5,7 +5,8 @@
 //
 // Module.toppleyard is where the page's other parts hook in:
 //   startFrames(source)  runs the frames by source.requestAnimationFrame from now on:
-//                        the window's, or an XR session's while in AR
+//                        the window's, or an XR session's while in AR (and the
+//                        window's again when the session ends)
 //   beforeFrame          a function(time, frame) called before each game frame with
 //                        what the source's animation frame passed (an XRFrame in AR)
 //   showNotice(text)     the line under the game; hideNotice() takes it away
@@ -17,6 +18,7 @@ var toppleyard = (Module.toppleyard = {
     canvas: document.getElementById('canvas'),
     notice: document.getElementById('notice'),
     frameSource: null,
+    chains: 0,
     beforeFrame: null,
     arSupported: null,
     frames: 0,
@@ -25,17 +27,18 @@ var toppleyard = (Module.toppleyard = {
 
     startFrames: function (source) {
         var self = this;
-        var first = self.frameSource === null;
+        // A new chain of frames; the one running so far stops at its next frame.
+        var chain = ++self.chains;
         self.frameSource = source;
-        if (!first) return;
         var tick = function (time, frame) {
+            if (chain !== self.chains) return;
             if (self.beforeFrame) self.beforeFrame(time, frame);
             if (!Module._toppleyard_frame(time)) {
                 self.showNotice('The game could not start' + (self.lastError ? ': ' + self.lastError : '.'));
                 return;
             }
             if (self.frames++ === 0) self.firstFrameMs = performance.now();
-            self.frameSource.requestAnimationFrame(tick);
+            source.requestAnimationFrame(tick);
         };
         source.requestAnimationFrame(tick);
     },
