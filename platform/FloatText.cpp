@@ -329,7 +329,7 @@ struct BigInt {
             for (int i = size - 1; i >= 0; --i) limb[i + w] = limb[i];
         }
         for (int i = 0; i < w; ++i) limb[i] = 0;
-        size += w + 1;
+        size += w + (shift != 0 ? 1 : 0);
         while (size > 0 && limb[size - 1] == 0) --size;
     }
 

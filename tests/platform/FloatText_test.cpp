@@ -273,6 +273,18 @@ TEST(FloatFromChars, ReadsWhatTheStandardReadsForTheEdges) {
         "-0.70710677",
     };
     for (const char* text : cases) ExpectParsesAsStandardBoth(text);
+    // Beyond the digits either type keeps, at the ends of their ranges.
+    const std::string nines(800, '9'), one = "1" + std::string(799, '0');
+    for (const std::string& text :
+         {nines + "e-1124", nines + "e-1123", nines + "e-508", nines + "e-492", nines + "e-440",
+          one + "e-1123", one + "e-1124", one + "e-490", "0." + nines + "e309",
+          "0." + nines + "e-44",
+          // half the smallest double, then a non-zero digit far beyond it
+          "2."
+          "4703282292062327208828439643411068618252990130716238221279284125033775363510437593264991"
+          "8186543" +
+              std::string(700, '0') + "1e-324"})
+        ExpectParsesAsStandardBoth(text);
 }
 
 TEST(FloatFromChars, ReadsWhatTheStandardReadsForLongAndRandomNumbers) {
