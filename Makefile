@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 OUT ?= demo-out
 
-.PHONY: deps demo test play bench build-debug build-release build-asan clean
+.PHONY: deps demo test play bench web build-debug build-release build-asan clean
 
 deps:
 	@bash scripts/install-deps
@@ -33,6 +33,12 @@ play: build-release
 
 bench: build-release
 	./build/release/toppleyard_bench
+
+# The browser version in build/web (serve that folder), and the command line for node.
+web:
+	@bash scripts/install-deps --web
+	WEB_DEPS_JOBS=$(JOBS) bash scripts/build-web-deps
+	$(call build_preset,web)
 
 clean:
 	rm -rf build

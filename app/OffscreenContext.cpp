@@ -4,7 +4,7 @@
 
 namespace Orvane::Toppleyard::app {
 
-OffscreenContext::OffscreenContext(Driver driver, int logicalWidth, int logicalHeight) {
+OffscreenContext::OffscreenContext(Driver driver, int logicalWidth, int logicalHeight, GlApi api) {
     if (driver == Driver::Headless) {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     } else {
@@ -14,6 +14,7 @@ OffscreenContext::OffscreenContext(Driver driver, int logicalWidth, int logicalH
     options.visible = false;
     options.logicalWidth = logicalWidth;
     options.logicalHeight = logicalHeight;
+    options.api = api;
     auto made = Window::Create(options);
     if (made) {
         window_ = std::move(made).value();

@@ -1,7 +1,7 @@
 #pragma once
-// A current OpenGL 3.3 core context that shows nothing on screen: a hidden window whose
-// drawing goes to render targets. The tests, the benchmarks and the screenshots of
-// scripts and the demo draw in one.
+// A current OpenGL context that shows nothing on screen: a hidden window whose drawing
+// goes to render targets. The tests, the benchmarks and the screenshots of scripts and
+// the demo draw in one (OpenGL 3.3 core, unless asked for OpenGL ES 3.0).
 
 #include <memory>
 #include <string>
@@ -21,7 +21,7 @@ public:
     // Opens the window (of the given logical size) and makes its context current; on
     // failure ok() is false and error() says why.
     explicit OffscreenContext(Driver driver = Driver::Headless, int logicalWidth = 1080,
-                              int logicalHeight = 1920);
+                              int logicalHeight = 1920, GlApi api = kNativeGlApi);
 
     bool ok() const { return window_ != nullptr; }
     const std::string& error() const { return error_; }

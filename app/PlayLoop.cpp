@@ -5,18 +5,13 @@
 #include <algorithm>
 #include <ostream>
 
-#include "app/DesktopInput.h"
-#include "app/GameView.h"
-#include "app/Window.h"
+#include "app/PlaySession.h"
 #include "harness/Game.h"
 #include "harness/Scenario.h"
 
 namespace Orvane::Toppleyard::app {
 
 namespace {
-
-constexpr float kMaxFrameSeconds = 0.1f;
-constexpr float kFixedFrameSeconds = 1.0f / 60.0f;
 
 // The window size: the portrait screen scaled to most of the desktop's height.
 void FitToDesktop(int logicalWidth, int logicalHeight, int& width, int& height) {
@@ -49,51 +44,26 @@ int RunWindowed(Game& game, const PlayLoopOptions& options, std::ostream& out, s
     wo.logicalWidth = screen.width;
     wo.logicalHeight = screen.height;
     FitToDesktop(screen.width, screen.height, wo.windowWidth, wo.windowHeight);
-    auto made = Window::Create(wo);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the window holds its own reference
-    if (!made) {
-        err << "toppleyard: the window did not open: " << made.error() << "\n";
-        return 1;
-    }
-    Window& window = *made.value();
     std::string why;
-    std::unique_ptr<GameView> view =
-        GameView::Create(screen.width, screen.height, game.content().room, kDominoBodySize, &why);
-    if (!view) {
-        err << "toppleyard: the renderer did not start: " << why << "\n";
+    std::unique_ptr<PlaySession> session = PlaySession::Create(game, wo, &why);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the window holds its own reference
+    if (!session) {
+        err << "toppleyard: " << why << "\n";
         return 1;
     }
-    DesktopInput input(game);
-    {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window.Handle(), &w, &h);
-        input.SetViewport(w, h);
-    }
-    SDL_StartTextInput();
-
-    auto pump = [&]() {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) input.HandleEvent(event, Seconds());
-    };
-    // Every frame of the world ends with drawing and showing it, also the frames a
-    // script runs.
-    game.world().render = [&]() {
-        view->Render(game, input.pointer().highlight());
-        window.BlitToScreen(view->target());
-        window.Swap();
-    };
 
     int status = 0;
     if (!options.script.empty()) {
         ScenarioRunner runner(game, out);
         runner.screenshot = [&](const std::string& file, std::string* error) {
-            return SavePng(view->Capture(game, input.pointer().highlight()), file, error);
+            return SavePng(session->view().Capture(game, session->input().pointer().highlight()),
+                           file, error);
         };
         // Events keep flowing while the script runs its frames.
         auto render = game.world().render;
         game.world().render = [&, render]() {
             render();
-            pump();
+            session->PumpEvents(Seconds());
         };
         auto result = runner.RunFile(options.script);
         game.world().render = render;
@@ -104,21 +74,10 @@ int RunWindowed(Game& game, const PlayLoopOptions& options, std::ostream& out, s
         }
     }
 
-    const bool fixedStep = window.IsOffscreen();
-    double last = Seconds();
-    for (int frame = 0;
-         status == 0 && !input.quitRequested() && (options.frames <= 0 || frame < options.frames);
-         ++frame) {
-        pump();
-        const double now = Seconds();
-        float dt = std::clamp(static_cast<float>(now - last), 1e-4f, kMaxFrameSeconds);
-        last = now;
-        if (fixedStep) dt = kFixedFrameSeconds;
-        input.Update(dt);
-        game.Frame(dt);
-    }
-    SDL_StopTextInput();
-    game.world().render = nullptr;
+    for (int frame = 0; status == 0 && !session->quitRequested() &&
+                        (options.frames <= 0 || frame < options.frames);
+         ++frame)
+        session->RunOneFrame(Seconds());
     return status;
 }
 

@@ -1,7 +1,6 @@
 #include "app/UiDrawer.h"
 
 #include <backends/imgui_impl_opengl3.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/render/Gl.h"
 #include "model/Types.h"
 #include "platform/World.h"
 #include "platform/ui/Ui.h"
@@ -84,7 +84,7 @@ struct UiDrawer::Impl {
         io.IniFilename = nullptr;
         io.LogFilename = nullptr;
         LoadFonts(io);
-        if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        if (!ImGui_ImplOpenGL3_Init(ImGuiGlslVersion(CurrentGlApi().value_or(GlApi::Core33)))) {
             if (error) *error = "the ImGui OpenGL 3 backend did not start";
             ImGui::SetCurrentContext(previous);
             return false;

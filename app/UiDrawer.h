@@ -24,7 +24,8 @@ struct UiHighlight {
 
 class UiDrawer {
 public:
-    // Needs a current GL 3.3 context; on failure returns null and sets error.
+    // Needs a current OpenGL 3.3 core or OpenGL ES 3.0 context; on failure returns null and
+    // sets error.
     [[nodiscard]] static std::unique_ptr<UiDrawer> Create(std::string* error = nullptr);
     ~UiDrawer();
     UiDrawer(const UiDrawer&) = delete;

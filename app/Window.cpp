@@ -1,15 +1,24 @@
 #include "app/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/render/Gl.h"
 #include "app/render/RenderTarget.h"
 
 namespace Orvane::Toppleyard::app {
+
+namespace {
+
+std::string GlText(GLenum name) {
+    const GLubyte* s = glGetString(name);
+    return s != nullptr ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+}
+
+}  // namespace
 
 void PreferOffscreenWithoutDisplay() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -28,15 +37,22 @@ ty::Result<std::unique_ptr<Window>> Window::Create(const WindowOptions& options)
     bool offscreen = driver != nullptr && std::strcmp(driver, "offscreen") == 0;
 
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    if (options.api == GlApi::Es30) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= (options.visible && !offscreen) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     SDL_Window* sdlWindow =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          options.windowWidth, options.windowHeight, flags);
@@ -47,21 +63,25 @@ ty::Result<std::unique_ptr<Window>> Window::Create(const WindowOptions& options)
     }
     SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
     if (context == nullptr) {
-        std::string error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        std::string error =
+            std::string("no ") + GlApiName(options.api) + " context: " + SDL_GetError();
         SDL_DestroyWindow(sdlWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return ty::Failure{std::move(error)};
     }
     SDL_GL_MakeCurrent(sdlWindow, context);
-    if (epoxy_gl_version() < 33) {
-        std::string error =
-            "OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")";
+    if (CurrentGlApi() != options.api) {
+        std::string error = std::string(GlApiName(options.api)) + " is not available (got " +
+                            GlText(GL_VERSION) + ")";
         SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(sdlWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return ty::Failure{std::move(error)};
     }
+#if !defined(__EMSCRIPTEN__)
+    // The browser paces the frames itself, by its animation frame.
     if (!offscreen) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+#endif
 
     std::unique_ptr<Window> window(new Window());
     window->options_ = options;
@@ -82,11 +102,7 @@ void Window::DrawableSize(int& width, int& height) const {
 }
 
 std::string Window::GlDescription() const {
-    auto text = [](GLenum name) {
-        const GLubyte* s = glGetString(name);
-        return s != nullptr ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
-    };
-    return text(GL_VERSION) + " / " + text(GL_RENDERER);
+    return GlText(GL_VERSION) + " / " + GlText(GL_RENDERER);
 }
 
 void Window::BlitToScreen(const RenderTarget& target) {

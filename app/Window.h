@@ -1,10 +1,12 @@
 #pragma once
-// The desktop window and its OpenGL 3.3 core context. With SDL_VIDEODRIVER=offscreen
-// the same code gets a headless EGL context; drawing then goes to framebuffer objects.
+// The window and its OpenGL context: OpenGL 3.3 core on the desktop, OpenGL ES 3.0 in
+// the browser (the page's canvas). With SDL_VIDEODRIVER=offscreen the same code gets a
+// headless EGL context; drawing then goes to framebuffer objects.
 
 #include <memory>
 #include <string>
 
+#include "app/render/GlApi.h"
 #include "platform/Result.h"
 
 struct SDL_Window;
@@ -23,6 +25,10 @@ struct WindowOptions {
     int windowHeight = 960;
     bool visible = true;
     bool vsync = true;
+    // The window takes the size it is given: by the user's drag, or in the browser by
+    // the page's layout of the canvas.
+    bool resizable = false;
+    GlApi api = kNativeGlApi;
 };
 
 class Window;
@@ -33,7 +39,7 @@ void PreferOffscreenWithoutDisplay();
 
 class Window {
 public:
-    // Opens a window with a current GL 3.3 core context; on failure a message that
+    // Opens a window with a current context of the asked API; on failure a message that
     // says why.
     static ty::Result<std::unique_ptr<Window>> Create(const WindowOptions& options = {});
 

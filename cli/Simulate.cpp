@@ -1,8 +1,6 @@
 // `toppleyard simulate TRACK.scene`: knocks the first domino of a track and
 // reports how the chain fell.
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -10,6 +8,7 @@
 
 #include "cli/Commands.h"
 #include "harness/TrackSimulation.h"
+#include "platform/AppEnv.h"
 
 namespace toppleyard::cli {
 
@@ -75,7 +74,7 @@ int RunSimulate(const SimulateOptions& options) {
     }
     ChainOptions co;
     co.stepsPerSecond = options.stepsPerSecond;
-    const bool bar = !options.json && ::isatty(STDOUT_FILENO);
+    const bool bar = !options.json && ty::StandardOutputIsTerminal();
     int shown = -1;
     if (bar) {
         co.progress = [&shown](int32_t toppled, int32_t total) {

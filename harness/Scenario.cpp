@@ -9,6 +9,7 @@
 
 #include "harness/Game.h"
 #include "harness/StateDump.h"
+#include "platform/Compat.h"
 #include "platform/Files.h"
 #include "platform/ui/Ui.h"
 
@@ -35,7 +36,7 @@ std::vector<std::string> Words(std::string_view line) {
 bool ParseFloat(const std::string& s, double& out) {
     const char* b = s.data();
     const char* e = b + s.size();
-    auto r = std::from_chars(b, e, out);
+    auto r = ty::FromChars(b, e, out);
     return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
 }
 

@@ -1,7 +1,6 @@
 #include "model/LayoutText.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +9,8 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+
+#include "platform/Compat.h"
 
 namespace Orvane::Toppleyard {
 
@@ -30,7 +31,7 @@ char* Append(char* out, std::string_view s) {
 
 char* AppendFloat(char* out, float v) {
     if (!std::isfinite(v)) v = 0.0f;
-    return std::to_chars(out, out + kMaxFloatChars, v).ptr;
+    return ty::ToChars(out, out + kMaxFloatChars, v).ptr;
 }
 
 char* AppendInt(char* out, int32_t v) {
@@ -336,7 +337,7 @@ std::optional<float> FastFloat(std::string_view token) {
     d = exponent < 0 ? d / kPowersOfTen[-exponent] : d * kPowersOfTen[exponent];
     // The 29 double mantissa bits below a normal float's 24: exactly half a float ulp means
     // the double sits on a midpoint.
-    if ((std::bit_cast<uint64_t>(d) & ((uint64_t{1} << 29) - 1)) == (uint64_t{1} << 28))
+    if ((ty::BitCast<uint64_t>(d) & ((uint64_t{1} << 29) - 1)) == (uint64_t{1} << 28))
         return std::nullopt;
     if (!(d >= static_cast<double>(std::numeric_limits<float>::min()) &&
           d <= static_cast<double>(std::numeric_limits<float>::max())))
@@ -356,7 +357,7 @@ bool LayoutTextReader::ReadFloat(float& value) {
     }
     const char* start = token.data();
     float parsed = 0.0f;
-    auto [ptr, ec] = std::from_chars(start, start + token.size(), parsed);
+    auto [ptr, ec] = ty::FromChars(start, start + token.size(), parsed);
     if (ec == std::errc::result_out_of_range)
         return FailAt(start, Quoted(token) +
                                  " cannot be represented as a finite 32-bit float (too large, "

@@ -1,5 +1,5 @@
 #pragma once
-// The application environment: where its data folder is.
+// The application environment: where its data folder is, and what its output goes to.
 
 #include <string>
 
@@ -9,5 +9,9 @@ namespace ty {
 // TOPPLEYARD_DATA_DIR variable, $XDG_DATA_HOME/toppleyard,
 // ~/.local/share/toppleyard.
 std::string ResolveDataFolder(const std::string& explicitChoice);
+
+// True when the standard output is a terminal (worth a progress line), not a pipe or a
+// file; under node (the web build's command line) node's own answer.
+bool StandardOutputIsTerminal();
 
 }  // namespace ty

@@ -17,13 +17,14 @@
 // functions taking what they need as parameters; never as capturing lambdas,
 // whose captures die before the coroutine does.
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <queue>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/Compat.h"
 
 namespace ty {
 
@@ -39,14 +40,14 @@ public:
     struct promise_type {
         WaitRequest wait;
         Sequence get_return_object() {
-            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Sequence() = default;
     explicit Sequence(Handle h) : handle_(h) {}

@@ -1,9 +1,9 @@
 #include "app/render/RenderTarget.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include "app/render/Gl.h"
 
 namespace Orvane::Toppleyard::app {
 

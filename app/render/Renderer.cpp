@@ -1,7 +1,5 @@
 #include "app/render/Renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "app/render/ColorTemperature.h"
+#include "app/render/Gl.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/Shaders.h"
 
@@ -183,8 +182,9 @@ GLuint Compile(GLenum type, const std::string& source, std::string* error) {
     return shader;
 }
 
-GLuint Link(const char* vertex, const char* fragment, bool withCommon, std::string* error) {
-    std::string head = "#version 330 core\n";
+GLuint Link(GlApi api, const char* vertex, const char* fragment, bool withCommon,
+            std::string* error) {
+    const std::string head = ShaderPrologue(api);
     GLuint vs = Compile(GL_VERTEX_SHADER, head + vertex, error);
     if (vs == 0) return 0;
     GLuint fs = Compile(GL_FRAGMENT_SHADER,
@@ -339,6 +339,7 @@ struct OverlayProgram {
 }  // namespace
 
 struct Renderer::Impl {
+    GlApi api = GlApi::Core33;
     ty::RoomGeometry room;
     Vec3 dominoSize;
     FrameStats stats;
@@ -386,11 +387,12 @@ struct Renderer::Impl {
     }
 
     bool Init(std::string* error) {
-        dominoProgram.id = Link(shaders::kDominoVertex, shaders::kDominoFragment, true, error);
+        dominoProgram.id = Link(api, shaders::kDominoVertex, shaders::kDominoFragment, true, error);
         shadowProgram.id =
-            Link(shaders::kDominoShadowVertex, shaders::kDepthOnlyFragment, false, error);
-        roomProgram.id = Link(shaders::kRoomVertex, shaders::kRoomFragment, true, error);
-        overlayProgram.id = Link(shaders::kOverlayVertex, shaders::kOverlayFragment, true, error);
+            Link(api, shaders::kDominoShadowVertex, shaders::kDepthOnlyFragment, false, error);
+        roomProgram.id = Link(api, shaders::kRoomVertex, shaders::kRoomFragment, true, error);
+        overlayProgram.id =
+            Link(api, shaders::kOverlayVertex, shaders::kOverlayFragment, true, error);
         if (dominoProgram.id == 0 || shadowProgram.id == 0 || roomProgram.id == 0 ||
             overlayProgram.id == 0)
             return false;
@@ -508,7 +510,9 @@ struct Renderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture,
                                0);
-        glDrawBuffer(GL_NONE);
+        // Depth only (glDrawBuffers: OpenGL ES has no glDrawBuffer).
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
     }
 
@@ -914,11 +918,13 @@ Renderer::~Renderer() = default;
 
 std::unique_ptr<Renderer> Renderer::Create(const ty::RoomGeometry& room, Vec3 dominoSize,
                                            std::string* error) {
-    if (epoxy_gl_version() < 33) {
-        if (error != nullptr) *error = "no current OpenGL 3.3 context";
+    const std::optional<GlApi> api = CurrentGlApi();
+    if (!api) {
+        if (error != nullptr) *error = "no current OpenGL 3.3 core or OpenGL ES 3.0 context";
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
+    impl->api = *api;
     impl->room = room;
     impl->dominoSize = dominoSize;
     if (!impl->Init(error)) return nullptr;

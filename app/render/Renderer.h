@@ -1,5 +1,5 @@
 #pragma once
-// Draws a RenderScene with OpenGL 3.3 core: the simulated room, the dominoes (one
+// Draws a RenderScene with OpenGL 3.3 core or OpenGL ES 3.0: the simulated room, the dominoes (one
 // instanced draw call however many there are, each the box of the domino size the
 // renderer was given), shadows from the main light, the translucent previews and the floor
 // marks of the tools. A frame runs in passes: the shadow map (the opaque dominoes' depth

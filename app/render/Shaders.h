@@ -1,5 +1,6 @@
 #pragma once
-// GLSL 330 core sources of the renderer's programs.
+// The sources of the renderer's programs, without their first lines: they compile as
+// GLSL 3.30 core and as GLSL ES 3.00 after ShaderPrologue (app/render/Gl.h).
 
 namespace Orvane::Toppleyard::app::shaders {
 

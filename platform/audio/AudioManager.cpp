@@ -97,7 +97,8 @@ void AudioManager::RecordPlayed(std::string_view group) {
 std::vector<std::string> AudioManager::Played() const {
     std::vector<std::string> names;
     names.reserve(static_cast<size_t>(playedCount_ - playedDropped_));
-    for (const PlayedRun& run : playedRuns_) names.insert(names.end(), run.count, run.group);
+    for (const PlayedRun& run : playedRuns_)
+        names.insert(names.end(), static_cast<size_t>(run.count), run.group);
     return names;
 }
 

@@ -1,13 +1,20 @@
 #!/usr/bin/env node
 // Loads a page in headless Chromium, driven over the DevTools pipe with no npm
 // packages, and waits in real time until the page holds an element for every
-// id given to --wait. Prints the page's console and, per load, each element's
-// text; --loads N loads the page N times in one browser profile (to see what
-// a reload keeps), --screenshot FILE saves the last load as PNG.
+// id given to --wait, and until the JavaScript expression given to --until is
+// true (a number, a string or an object is printed as JSON). Prints the page's
+// console and, per load, each element's text and the expression's value;
+// --loads N loads the page N times in one browser profile (to see what a reload
+// keeps), --screenshot FILE saves the last load as PNG, --window WxH sets the
+// window's size in CSS pixels (800x600; headless Chromium keeps it at least 500
+// wide), --phone WxH@SCALE shows the page as a phone's touch screen of that size
+// in CSS pixels and device pixels per CSS pixel would (412x915@2.625).
 //
-//   node page-check.js URL --wait result,idbfs [--loads 2] [--screenshot F] [--timeout S]
+//   node page-check.js URL [--wait result,idbfs] [--until EXPR] [--loads 2]
+//                          [--screenshot F] [--window WxH] [--phone WxH@S] [--timeout S]
 //
-// Exits 0 when every load showed every element before the timeout.
+// Exits 0 when every load showed every element and the expression before the
+// timeout.
 'use strict';
 
 const {spawn} = require('child_process');
@@ -15,18 +22,28 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
+function parsePhone(text) {
+    const m = /^(\d+)x(\d+)(?:@([\d.]+))?$/.exec(text);
+    if (!m) throw new Error(`--phone takes WxH@SCALE, not ${text}`);
+    return {width: Number(m[1]), height: Number(m[2]), deviceScaleFactor: Number(m[3] || 1)};
+}
+
 function parseArgs(argv) {
-    const options = {url: null, wait: [], loads: 1, screenshot: null, timeout: 30};
+    const options = {url: null, wait: [], until: null, loads: 1, screenshot: null, window: '800,600', timeout: 30};
     for (let i = 0; i < argv.length; ++i) {
         const arg = argv[i];
         if (arg === '--wait') options.wait = argv[++i].split(',');
+        else if (arg === '--until') options.until = argv[++i];
+        else if (arg === '--window') options.window = argv[++i].replace('x', ',');
+        else if (arg === '--phone') options.phone = parsePhone(argv[++i]);
         else if (arg === '--loads') options.loads = Number(argv[++i]);
         else if (arg === '--screenshot') options.screenshot = argv[++i];
         else if (arg === '--timeout') options.timeout = Number(argv[++i]);
         else if (!options.url) options.url = arg;
         else throw new Error(`unexpected argument ${arg}`);
     }
-    if (!options.url || options.wait.length === 0) throw new Error('usage: page-check.js URL --wait ID[,ID...]');
+    if (!options.url || (options.wait.length === 0 && !options.until))
+        throw new Error('usage: page-check.js URL [--wait ID[,ID...]] [--until EXPRESSION]');
     return options;
 }
 
@@ -85,7 +102,7 @@ function printConsole(message) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function waitForElements(devtools, sessionId, ids, deadline) {
+async function waitForElements(devtools, sessionId, ids, until, deadline) {
     const expression = `(() => {
         const texts = {};
         for (const id of ${JSON.stringify(ids)}) {
@@ -93,6 +110,13 @@ async function waitForElements(devtools, sessionId, ids, deadline) {
             if (!element) return null;
             texts[id] = element.textContent;
         }
+        ${until ? `try {
+            const value = (${until});
+            if (!value) return null;
+            texts['--until'] = typeof value === 'boolean' ? 'true' : JSON.stringify(value);
+        } catch (error) {
+            return null;
+        }` : ''}
         return texts;
     })()`;
     while (Date.now() < deadline) {
@@ -109,7 +133,7 @@ async function main() {
     const flags = [
         '--headless', '--remote-debugging-pipe', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
         '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-        '--disable-sync', '--window-size=800,600', `--user-data-dir=${profile}`,
+        '--disable-sync', `--window-size=${options.window}`, `--user-data-dir=${profile}`,
     ];
     // Chromium refuses to run as root inside its own sandbox.
     if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
@@ -129,15 +153,22 @@ async function main() {
         const {sessionId} = await devtools.send('Target.attachToTarget', {targetId, flatten: true});
         await devtools.send('Runtime.enable', {}, sessionId);
         await devtools.send('Page.enable', {}, sessionId);
+        if (options.phone) {
+            await devtools.send('Emulation.setDeviceMetricsOverride', {...options.phone, mobile: true}, sessionId);
+            await devtools.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5}, sessionId);
+        }
         for (let load = 1; load <= options.loads && ok; ++load) {
             await devtools.send('Page.navigate', {url: options.url}, sessionId);
-            const texts = await waitForElements(devtools, sessionId, options.wait, Date.now() + options.timeout * 1000);
+            const texts = await waitForElements(devtools, sessionId, options.wait, options.until,
+                                                Date.now() + options.timeout * 1000);
             if (!texts) {
-                console.log(`load ${load}: no ${options.wait.join(', ')} after ${options.timeout} s`);
+                const missing = [...options.wait.map((id) => `#${id}`), ...(options.until ? [options.until] : [])];
+                console.log(`load ${load}: no ${missing.join(', ')} after ${options.timeout} s`);
                 ok = false;
                 break;
             }
             for (const id of options.wait) console.log(`load ${load} #${id}:\n${texts[id]}`);
+            if (options.until) console.log(`load ${load} ${options.until}:\n${texts['--until']}`);
         }
         if (ok && options.screenshot) {
             const {data} = await devtools.send('Page.captureScreenshot', {format: 'png'}, sessionId);

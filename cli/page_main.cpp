@@ -1,0 +1,24 @@
+// The game's page (the web build): the game on the page's canvas, its frames run by the
+// page's script (app/web/BrowserPlay.h). main() returns once the game has started; the
+// page keeps it.
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/web/BrowserPlay.h"
+
+int main() {
+    using namespace Orvane::Toppleyard;
+    GameOptions options;
+    options.dataFolder = app::kBrowserDataFolder;
+    options.openAudioDevice = true;
+    options.synthesizeSounds = true;
+    app::FitScreenToPage(options);
+    std::string error;
+    if (!app::StartInPage(std::make_unique<Game>(options), &error)) {
+        std::cerr << "toppleyard: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
