@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -10,7 +11,9 @@
 #include "platform/AppEnv.h"
 #include "platform/Version.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     CLI::App app{"Toppleyard: an augmented-reality domino sandbox"};
     app.set_version_flag("--version", std::string(ty::AppVersion()));
     std::string dataDir;
@@ -61,4 +64,20 @@ int main(int argc, char** argv) {
     if (*scriptCmd) return toppleyard::cli::RunScript(folder, script);
     if (*simCmd) return toppleyard::cli::RunSimulate(sim);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Failures come back as results; an exception that still escapes (out of
+    // memory, a library's own) ends the program with a message and status 1
+    // instead of an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "toppleyard: " << e.what() << '\n';
+    } catch (...) {
+        std::cerr << "toppleyard: unexpected failure\n";
+    }
+    return 1;
 }

@@ -97,7 +97,8 @@ void AudioManager::RecordPlayed(std::string_view group) {
 std::vector<std::string> AudioManager::Played() const {
     std::vector<std::string> names;
     names.reserve(static_cast<size_t>(playedCount_ - playedDropped_));
-    for (const PlayedRun& run : playedRuns_) names.insert(names.end(), run.count, run.group);
+    for (const PlayedRun& run : playedRuns_)
+        names.insert(names.end(), static_cast<size_t>(run.count), run.group);
     return names;
 }
 
@@ -116,7 +117,8 @@ bool AudioManager::PlayGroup(std::string_view group, float volume) {
     VoiceStart start;
     const size_t pick = g.clips.size() == 1
                             ? 0
-                            : static_cast<size_t>((NextRandom() + 1.0f) * 0.5f * g.clips.size());
+                            : static_cast<size_t>((NextRandom() + 1.0f) * 0.5f *
+                                                  static_cast<float>(g.clips.size()));
     start.clip = g.clips[std::min(pick, g.clips.size() - 1)];
     start.gain = v * g.gain;
     start.pan = g.panSpread * NextRandom();

@@ -101,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         MissingControl{"playback/reset",
                        "demo: rewind failed at line 1: playback/reset: the control is hidden",
                        "05-end.png"}),
-    [](const ::testing::TestParamInfo<MissingControl>& info) {
+    [](const ::testing::TestParamInfo<MissingControl>& test) {
         std::string name;
-        for (const char* p = info.param.control; *p; ++p) {
+        for (const char* p = test.param.control; *p; ++p) {
             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
         }
         return name;

@@ -26,7 +26,7 @@ std::vector<float> Render(AudioManager& audio, int frames) {
 double Rms(const std::vector<float>& s) {
     double e = 0;
     for (float v : s) e += double(v) * v;
-    return std::sqrt(e / std::max<size_t>(1, s.size()));
+    return std::sqrt(e / static_cast<double>(std::max<size_t>(1, s.size())));
 }
 
 // Share of the energy above 3 kHz (left channel), by a second-order high-pass.
