@@ -26,7 +26,7 @@
 #include "platform/ui/Ui.h"
 #include "stage/SceneController.h"
 
-namespace toppleyard::cli {
+namespace Orvane::Toppleyard::cli {
 
 namespace {
 
@@ -383,4 +383,4 @@ int RunDemo(const std::string& dataFolder, const DemoOptions& options) {
     return status;
 }
 
-}  // namespace toppleyard::cli
+}  // namespace Orvane::Toppleyard::cli

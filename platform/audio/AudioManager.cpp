@@ -25,18 +25,6 @@ struct AudioDeviceAccess {
 
 namespace {
 
-struct DefaultClips {
-    std::vector<SoundClipPtr> hits = SynthesizeDominoHits(4);
-    SoundClipPtr place = SynthesizeDominoPlace();
-    SoundClipPtr toppled = SynthesizeToppledChime();
-    SoundClipPtr music = SynthesizeMusicLoop();
-};
-
-const DefaultClips& Defaults() {
-    static const DefaultClips clips;  // built once, immutable afterwards
-    return clips;
-}
-
 float SanitizeVolume(float v) {
     return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
 }
@@ -47,17 +35,6 @@ AudioManager::AudioManager(int maxVoices) : mixer_(maxVoices) {}
 
 AudioManager::~AudioManager() {
     Close();
-}
-
-void AudioManager::RegisterDefaultSounds() {
-    const DefaultClips& d = Defaults();
-    RegisterGroup(
-        std::string(kDominoHitGroup),
-        {.clips = d.hits, .gain = 0.8f, .brightnessFollowsVolume = true, .panSpread = 0.35f});
-    RegisterGroup(std::string(kDominoPlaceGroup),
-                  {.clips = {d.place}, .gain = 0.7f, .panSpread = 0.1f});
-    RegisterGroup(std::string(kDominoesToppledGroup), {.clips = {d.toppled}, .gain = 0.9f});
-    RegisterPlaylist(std::string(kMusicPlaylist), {d.music});
 }
 
 void AudioManager::RegisterGroup(std::string name, SoundGroup group) {

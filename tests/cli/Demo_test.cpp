@@ -15,7 +15,7 @@
 
 #include "tests/GameTestKit.h"
 
-namespace toppleyard::cli {
+namespace Orvane::Toppleyard::cli {
 namespace {
 
 using Orvane::Toppleyard::testing::ReadFile;
@@ -110,4 +110,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace toppleyard::cli
+}  // namespace Orvane::Toppleyard::cli
