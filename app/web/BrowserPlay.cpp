@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include "app/PlaySession.h"
 #include "harness/Scenario.h"
@@ -94,7 +95,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_run(const char* script) {
     if (!game) return Answer(nullptr);
     std::ostringstream output;
     Orvane::Toppleyard::ScenarioRunner runner(*game, output);
+    // The script's frames are the game's alone; the page draws its next animation frame.
+    auto draw = std::exchange(game->world().render, nullptr);
     const auto result = runner.RunText(script);
+    game->world().render = std::move(draw);
     nlohmann::ordered_json answer = {{"ok", result.ok()}};
     if (!result) {
         answer["line"] = result.error().line;

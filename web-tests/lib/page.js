@@ -3,7 +3,9 @@
 // evaluate counts as one and would start the page's sound by itself.
 'use strict';
 
-const kPhone = {width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true};
+// A phone-sized touch screen. At one device pixel per CSS pixel the game draws a
+// 540 x 960 screen, a quarter of what a phone's 1080 x 1920 costs SwiftShader.
+const kPhone = {width: 412, height: 915, deviceScaleFactor: 1, isMobile: true, hasTouch: true};
 
 class GamePage {
     // Opens a tab of `browser` shown as a phone of `viewport` would show it.
