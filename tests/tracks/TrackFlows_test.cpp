@@ -353,7 +353,8 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
         {"no domino", [](const std::string& p) { testing::WriteFile(p, "{\"layout\":[]}"); }},
         {"huge",
          [&](const std::string& p) {
-             testing::WriteFile(p, good + std::string(kMaxTrackBytes, ' '));
+             // Its size is refused before a byte is read, so a sparse tail will do.
+             std::filesystem::resize_file(p, good.size() + kMaxLayoutTextBytes);
          }},
         {"vanished", [](const std::string& p) { std::filesystem::remove(p); }},
         {"unreadable",
