@@ -18,8 +18,8 @@ namespace Orvane::Toppleyard {
 
 // The largest layout text the game reads or writes as a file: a track, the autosave,
 // a track given to `simulate`. A record of a built track takes about 106 bytes, and
-// never more than about 180 however its numbers fall, so 256 MiB holds about 2.5
-// million dominoes and always more than a million.
+// never more than 186 however its floats fall, so 256 MiB holds about 2.5 million
+// dominoes and always more than 1.4 million.
 inline constexpr std::size_t kMaxLayoutTextBytes = std::size_t{256} << 20;
 inline constexpr std::size_t kTypicalRecordBytes = 106;
 // A text of `bytes` against the limit, as a player reads it: "300 MiB, and a track

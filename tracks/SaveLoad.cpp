@@ -36,8 +36,9 @@ ty::Result<std::string> SaveLoad::Load(const std::string& filename, bool addPath
 
 ty::Result<void> SaveLoad::SaveTemp(const std::string& data) {
     if (path.empty()) return {};
+    const bool tooLarge = data.size() > kMaxLayoutTextBytes;
     ty::Result<void> written;
-    if (data.size() > kMaxLayoutTextBytes) {
+    if (tooLarge) {
         written = ty::Failure{"it is too large: " + LayoutSizeAgainstLimit(data.size())};
     } else {
         written = ty::WriteFileAtomic(FullPath(tempFile, true), data);
@@ -50,7 +51,9 @@ ty::Result<void> SaveLoad::SaveTemp(const std::string& data) {
         autosaveFailing_ = true;
         ShowTrackProblem(world(), "Autosave Failed",
                          "Your track could not be kept for the next start (" + written.error() +
-                             "). Save it under a name to keep it.");
+                             "). " +
+                             (tooLarge ? "Remove some dominoes so that it can be kept."
+                                       : "Save it under a name to keep it."));
     }
     return written;
 }

@@ -488,8 +488,9 @@ TEST(TrackFlows, AnAutosaveOverTheSizeLimitIsShownOncePerRunOfFailures) {
         const bool up = !dump["notification"].is_null();
         if (up) {
             EXPECT_EQ(dump["notification"]["title"], "Autosave Failed");
-            EXPECT_NE(dump["notification"]["message"].get<std::string>().find("256 MiB"),
-                      std::string::npos);
+            const std::string message = dump["notification"]["message"];
+            EXPECT_NE(message.find("256 MiB"), std::string::npos) << message;
+            EXPECT_NE(message.find("Remove some dominoes"), std::string::npos) << message;
             EXPECT_TRUE(t.Run("press notification/OK\nframes 1"));
         }
         return up;
