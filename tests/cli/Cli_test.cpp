@@ -126,12 +126,13 @@ TEST(CommandLine, AFifoIsNeverWaitedFor) {
         const char* fifo;  // made in the data folder
         const char* args;  // DATA is the data folder, FIFO the FIFO, SCRIPT a script
         int status;
-        const char* message;
+        const char* message;  // nullptr: any
     } cases[] = {
         {"the track to simulate", "pipe.scene", "simulate FIFO", 1, "not a regular file"},
         {"the script", "pipe.txt", "--data-dir DATA script FIFO", 1, "not a regular file"},
-        {"the autosave", "temp", "--data-dir DATA script SCRIPT", 0, ""},
-        {"the preferences", "preferences.json", "--data-dir DATA script SCRIPT", 0, ""},
+        // The game starts without them: the script's expect holds.
+        {"the autosave", "temp", "--data-dir DATA script SCRIPT", 0, nullptr},
+        {"the preferences", "preferences.json", "--data-dir DATA script SCRIPT", 0, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,7 +151,9 @@ TEST(CommandLine, AFifoIsNeverWaitedFor) {
         }
         ToolRun r = RunTool(args, true);
         EXPECT_EQ(r.status, c.status) << r.out;
-        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        if (c.message) {
+            EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        }
     }
 }
 
