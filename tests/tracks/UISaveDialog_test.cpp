@@ -2,6 +2,7 @@
 
 #include "tests/GameTestKit.h"
 #include "tracks/SaveLoad.h"
+#include "tracks/TrackNames.h"
 
 namespace Orvane::Toppleyard {
 namespace {
@@ -27,6 +28,22 @@ TEST(UISaveDialogName, RefusesExactlyTheCharactersThatCannotStandInAName) {
         EXPECT_EQ(UISaveDialog::MyValidate("abc", 3, c.c), c.kept ? c.c : U'\0')
             << static_cast<unsigned>(c.c);
     }
+}
+
+// Typing stops where the name would no longer fit in a file name, also in the
+// middle of a character of several bytes.
+TEST(UISaveDialog, TypingStopsAtTheLongestName) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    auto* dialog = OpenSaveDialog(t);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(t.Run("type saveDialog/saveInput " + std::string(300, 'n')));
+    EXPECT_EQ(dialog->GetInputText(), std::string(kMaxTrackNameBytes, 'n'));
+    dialog->SetInputText(std::string(kMaxTrackNameBytes - 1, 'n'));
+    EXPECT_TRUE(t.Run("type saveDialog/saveInput \xc3\xbcn"));  // "ün": two bytes, then one
+    EXPECT_EQ(dialog->GetInputText(), std::string(kMaxTrackNameBytes, 'n'));
+    EXPECT_TRUE(IsValidTrackName(std::string(kMaxTrackNameBytes, 'n')));
+    EXPECT_FALSE(IsValidTrackName(std::string(kMaxTrackNameBytes + 1, 'n')));
 }
 
 TEST(UISaveDialog, TypedForbiddenCharactersAreNeverInserted) {
