@@ -236,7 +236,8 @@ TEST(CommandLine, AnUnusableDataFolderIsRefusedAtStart) {
     for (const std::string& folder : {file, file + "/below"}) {
         for (const std::string& command : {"script " + script, std::string("play --frames 1"),
                                            std::string("demo --out ") + data.File("shots")}) {
-            const std::string args = "--data-dir " + folder + " " + command;
+            std::string args = "--data-dir " + folder;
+            args += " " + command;
             ToolRun r = RunTool(args, true);
             EXPECT_EQ(r.status, 1) << args << " -> " << r.out;
             EXPECT_NE(r.out.find("the data folder cannot be used"), std::string::npos)

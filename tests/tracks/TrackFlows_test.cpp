@@ -34,8 +34,9 @@ std::string LayoutOf(int count) {
 std::string GridLayoutOf(int count) {
     DominoLayout layout;
     for (int i = 0; i < count; ++i) {
+        const int row = i / 200, column = i % 200;
         Domino d;
-        d.p = {0.024f * static_cast<float>(i % 200), 0, 0.024f * static_cast<float>(i / 200)};
+        d.p = {0.024f * static_cast<float>(column), 0, 0.024f * static_cast<float>(row)};
         layout.layout.push_back(d);
     }
     return WriteLayoutText(layout);
