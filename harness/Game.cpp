@@ -10,11 +10,15 @@ namespace Orvane::Toppleyard {
 Game::Game(const GameOptions& options) : options_(options) {
     world_.log().SetEcho(options.echoLog);
     world_.dataFolder = options.dataFolder;
-    if (auto made = ty::EnsureDirectory(options.dataFolder); !made) {
-        world_.log().Error(made.error());
+    if (!options.dataFolder.empty()) {
+        if (auto made = ty::EnsureDirectory(options.dataFolder); !made) {
+            world_.log().Error(made.error());
+        }
+        ty::SweepStaleTempFiles(options.dataFolder);
     }
-    preferences_ =
-        std::make_unique<ty::Preferences>(options.dataFolder + "/preferences.json", &world_.log());
+    preferences_ = std::make_unique<ty::Preferences>(
+        options.dataFolder.empty() ? std::string() : options.dataFolder + "/preferences.json",
+        &world_.log());
     audio_ = std::make_unique<ty::AudioManager>();
     if (options.synthesizeSounds) {
         RegisterSounds(*audio_);

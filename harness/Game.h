@@ -14,7 +14,10 @@
 namespace Orvane::Toppleyard {
 
 struct GameOptions {
-    std::string dataFolder;  // where the autosave, tracks and preferences live
+    // Where the autosave, tracks and preferences live; stale temporary files of
+    // writes cut short are swept from it at start. Empty: no folder, nothing is
+    // read or written.
+    std::string dataFolder;
     int screenWidth = 1080;
     int screenHeight = 1920;
     bool openAudioDevice = false;  // off: sounds are recorded and mixed only on request
