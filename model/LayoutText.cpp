@@ -14,7 +14,7 @@
 
 namespace Orvane::Toppleyard {
 
-std::string LayoutSizeAgainstLimit(std::size_t bytes) {
+std::string LayoutSizeAgainstLimit(std::uintmax_t bytes) {
     const std::size_t tenthsOfAMillion = kMaxLayoutTextBytes / kTypicalRecordBytes / 100'000;
     return std::to_string(bytes >> 20) + " MiB, and a track holds at most " +
            std::to_string(kMaxLayoutTextBytes >> 20) + " MiB, about " +
