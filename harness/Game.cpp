@@ -36,7 +36,7 @@ Game::Game(const GameOptions& options) : options_(options) {
                           ? options.randomSeed
                           : static_cast<std::uint64_t>(
                                 std::chrono::steady_clock::now().time_since_epoch().count()));
-    BuildScene(world_, content_);
+    BuildScene(world_, content_, options.arProvider);
 }
 
 Game::~Game() {

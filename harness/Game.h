@@ -21,6 +21,7 @@ struct GameOptions {
     bool synthesizeSounds = true;  // off: the sound groups exist but are silent (fast tests)
     bool echoLog = true;
     std::uint64_t randomSeed = 0;  // 0: a seed from the clock
+    ArProvider arProvider;         // empty: the simulated room
 };
 
 class Game {
