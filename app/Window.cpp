@@ -41,6 +41,9 @@ ty::Result<std::unique_ptr<Window>> Window::Create(const WindowOptions& options)
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        // The page's canvas keeps its alpha: in AR what the game leaves transparent
+        // shows the camera image behind it.
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     } else {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

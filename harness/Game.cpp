@@ -14,7 +14,12 @@ Game::Game(const GameOptions& options) : options_(options) {
     }
     preferences_ =
         std::make_unique<ty::Preferences>(options.dataFolder + "/preferences.json", &world_.log());
-    audio_ = std::make_unique<ty::AudioManager>();
+    if (options.audio) {
+        audio_ = options.audio;
+    } else {
+        ownAudio_ = std::make_unique<ty::AudioManager>();
+        audio_ = ownAudio_.get();
+    }
     if (options.synthesizeSounds) {
         audio_->RegisterDefaultSounds();
     } else {
@@ -29,7 +34,7 @@ Game::Game(const GameOptions& options) : options_(options) {
         }
     }
     world_.preferences = preferences_.get();
-    world_.audio = audio_.get();
+    world_.audio = audio_;
     world_.screen().width = options.screenWidth;
     world_.screen().height = options.screenHeight;
     world_.SeedRandom(options.randomSeed
@@ -40,7 +45,7 @@ Game::Game(const GameOptions& options) : options_(options) {
 }
 
 Game::~Game() {
-    if (audio_) audio_->Close();
+    if (ownAudio_) ownAudio_->Close();
 }
 
 void Game::SetCamera(ty::Vec3 position, ty::Vec3 target) {
