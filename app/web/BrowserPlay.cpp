@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <sstream>
+#include <utility>
 
 #include "app/PlaySession.h"
+#include "harness/Scenario.h"
 #include "harness/StateDump.h"
 #include "platform/ar/WebXr.h"
 #include "platform/audio/AudioManager.h"
@@ -28,6 +31,7 @@ struct Page {
     ty::ar::WebXrSession* xr = nullptr;  // the game's provider while in AR
     ty::ar::XrFrameReport report;        // the XR frame being read
     ScreenFramebuffer layer;             // where the XR frames are drawn
+    std::string answer;  // the last hook's JSON text, read by the page's script
 };
 
 Page& ThePage() {
@@ -91,7 +95,16 @@ bool StartInPage(const GameOptions& options, std::string* error) {
 
 }  // namespace Orvane::Toppleyard::app
 
+namespace {
+
 using Orvane::Toppleyard::app::ThePage;
+
+const char* Answer(const nlohmann::ordered_json& json) {
+    ThePage().answer = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return ThePage().answer.c_str();
+}
+
+}  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE int toppleyard_frame(double milliseconds) {
     auto& session = ThePage().session;
@@ -190,23 +203,38 @@ extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_xr_pointer(int phase, float u, f
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_state() {
-    static std::string text;
-    auto& page = ThePage();
-    text = page.game ? Orvane::Toppleyard::StateDump(*page.game).dump() : std::string("null");
-    return text.c_str();
+    auto& game = ThePage().game;
+    if (!game) return Answer(nullptr);
+    return Answer(Orvane::Toppleyard::StateDump(*game));
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_press(const char* path) {
-    static std::string outcome;
-    auto& page = ThePage();
-    if (!page.game) {
-        outcome = "the game has not started";
-        return outcome.c_str();
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_run(const char* script) {
+    auto& game = ThePage().game;
+    if (!game) return Answer(nullptr);
+    std::ostringstream output;
+    Orvane::Toppleyard::ScenarioRunner runner(*game, output);
+    // The script's frames are the game's alone; the page draws its next animation frame.
+    auto draw = std::exchange(game->world().render, nullptr);
+    const auto result = runner.RunText(script);
+    game->world().render = std::move(draw);
+    nlohmann::ordered_json answer = {{"ok", result.ok()}};
+    if (!result) {
+        answer["line"] = result.error().line;
+        answer["message"] = result.error().message;
     }
-    ty::ui::Element* control = ty::ui::FindControl(page.game->world(), path);
-    const ty::ui::PressOutcome pressed =
-        control ? ty::ui::Press(*control) : ty::ui::PressOutcome::NotFound;
-    outcome = pressed == ty::ui::PressOutcome::Done ? std::string()
-                                                    : std::string(ty::ui::DescribeOutcome(pressed));
-    return outcome.c_str();
+    answer["output"] = output.str();
+    return Answer(answer);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_control(const char* path) {
+    auto& game = ThePage().game;
+    ty::ui::Element* control = game ? ty::ui::FindControl(game->world(), path) : nullptr;
+    if (!control) return Answer(nullptr);
+    const ty::ui::Rect rect = control->ScreenRect();
+    return Answer({{"x", rect.x},
+                   {"y", rect.y},
+                   {"w", rect.w},
+                   {"h", rect.h},
+                   {"visible", ty::ui::IsVisible(*control)},
+                   {"interactable", ty::ui::IsInteractable(*control)}});
 }

@@ -36,6 +36,21 @@ extern "C" {
 // it, and returns 1; returns 0 and does nothing when the game has not started.
 int toppleyard_frame(double milliseconds);
 
+// What the page's script (and tests driving the page) read and do between frames. Each
+// returns JSON text that stays valid until the next call of any of them; "null" when
+// the game has not started.
+//
+// The state dump (harness/StateDump.h).
+const char* toppleyard_state();
+// Runs a scenario script (harness/Scenario.h) at once, its frames back to back without
+// drawing: {"ok":true,"output":"..."} or {"ok":false,"line":N,"message":"...",
+// "output":"..."}, output being what its state commands printed.
+const char* toppleyard_run(const char* script);
+// Where a control is: {"x","y","w","h"} in pixels of the 1080 x 1920 reference screen
+// the interface is laid out on, plus "visible" and "interactable"; "null" for no such
+// control.
+const char* toppleyard_control(const char* path);
+
 // The page's XR session has started: the game starts again on it. 1 when it did.
 int toppleyard_xr_begin();
 // The XR session has ended: the game starts again on the simulated room, shown in
@@ -66,10 +81,4 @@ void toppleyard_xr_submit();
 // as fractions of the overlay's width and height from its top left, which covers the
 // view's viewport; seconds on any steady clock.
 void toppleyard_xr_pointer(int phase, float u, float v, double seconds);
-
-// The game's state dump as one line of JSON; valid until the next call.
-const char* toppleyard_state();
-// Presses the control at a path as a finger would (harness/Scenario's `press`):
-// "" when it was pressed, else why not. Valid until the next call.
-const char* toppleyard_press(const char* path);
 }
