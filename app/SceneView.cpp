@@ -51,18 +51,18 @@ void SceneView::AddRenderer(ty::MeshRenderer& r) {
         case ty::MeshKind::Marker:
             scene_.placementMarker.visible = true;
             scene_.placementMarker.pose = {o.position(), o.rotation()};
-            scene_.placementMarker.colour = r.material.color;
+            scene_.placementMarker.color = r.material.color;
             break;
         case ty::MeshKind::Cursor:
             scene_.floorCursor.visible = true;
             scene_.floorCursor.pose = {o.position(), o.rotation()};
-            scene_.floorCursor.colour = r.material.color;
+            scene_.floorCursor.color = r.material.color;
             break;
         case ty::MeshKind::Board:
             scene_.board.visible = true;
             scene_.board.pose = {o.position(), o.rotation()};
             scene_.board.diameter = kBoardDiameter * r.size.x;
-            scene_.board.colour = r.material.color;
+            scene_.board.color = r.material.color;
             break;
         case ty::MeshKind::Custom: {
             if (!r.custom || r.custom->indices.empty()) break;
@@ -80,7 +80,7 @@ void SceneView::AddRenderer(ty::MeshRenderer& r) {
                 tube.normals[i] = Rotate(q, data.normals[i]);
             }
             tube.indices.assign(data.indices.begin(), data.indices.end());
-            tube.colour = r.material.color;
+            tube.color = r.material.color;
             break;
         }
         case ty::MeshKind::Box:

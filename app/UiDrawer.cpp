@@ -38,7 +38,9 @@ const char* const kFontFolders[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/s
                                     "/usr/share/fonts/TTF/"};
 
 ImU32 Col(Rgba c, float alpha = 1.0f) {
-    auto u = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto u = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     return IM_COL32(u(c.r), u(c.g), u(c.b), u(c.a * alpha));
 }
 
@@ -135,7 +137,9 @@ struct UiDrawer::Impl {
             std::size_t end = text.find_first_of(" \n", i);
             if (end == std::string::npos) end = text.size();
             const std::string word = text.substr(i, end - i);
-            const std::string candidate = line.empty() ? word : line + " " + word;
+            std::string candidate = line;
+            if (!candidate.empty()) candidate += ' ';
+            candidate += word;
             if (!line.empty() && TextSize(font, size, candidate).x > width) {
                 lines.push_back(line);
                 line = word;
@@ -154,7 +158,7 @@ struct UiDrawer::Impl {
 
     // Text in a box (render pixels), centred or left-aligned, vertically centred,
     // wrapped to the box width, shrunk when it does not fit.
-    void Text(ImFont* font, float size, const std::string& text, ImVec2 lo, ImVec2 hi, Rgba colour,
+    void Text(ImFont* font, float size, const std::string& text, ImVec2 lo, ImVec2 hi, Rgba color,
               float alpha, bool centered, bool shadow) {
         if (text.empty()) return;
         const float width = std::max(1.0f, hi.x - lo.x);
@@ -164,13 +168,14 @@ struct UiDrawer::Impl {
         for (int tries = 0; tries < 6; ++tries) {
             float widest = 0;
             for (const auto& l : lines) widest = std::max(widest, TextSize(font, size, l).x);
-            if (lines.size() * lineHeight <= (hi.y - lo.y) * 1.1f + 1 && widest <= width + 1) break;
+            const float height = static_cast<float>(lines.size()) * lineHeight;
+            if (height <= (hi.y - lo.y) * 1.1f + 1 && widest <= width + 1) break;
             size *= 0.88f;
             lineHeight = size * 1.15f;
             lines = Wrap(font, size, text, width);
         }
-        float y =
-            (lo.y + hi.y) * 0.5f - lines.size() * lineHeight * 0.5f + (lineHeight - size) * 0.5f;
+        float y = (lo.y + hi.y) * 0.5f - static_cast<float>(lines.size()) * lineHeight * 0.5f +
+                  (lineHeight - size) * 0.5f;
         for (const auto& l : lines) {
             const float w = TextSize(font, size, l).x;
             const float x = centered ? (lo.x + hi.x - w) * 0.5f : lo.x;
@@ -178,7 +183,7 @@ struct UiDrawer::Impl {
                 const float o = std::max(1.0f, size * 0.05f);
                 dl->AddText(font, size, {x + o, y + o}, Col({0, 0, 0, 0.55f}, alpha), l.c_str());
             }
-            dl->AddText(font, size, {x, y}, Col(colour, alpha), l.c_str());
+            dl->AddText(font, size, {x, y}, Col(color, alpha), l.c_str());
             y += lineHeight;
         }
     }
@@ -494,7 +499,7 @@ struct UiDrawer::Impl {
                               Col({0, 0, 0, 0.22f}, alpha), radius);
             dl->AddRectFilled(lo, hi, Col(fill, alpha), radius);
             dl->AddRect(lo, hi, Col({1, 1, 1, outlined ? 0.9f : 0.10f}, alpha), radius, 0,
-                        (outlined ? 5 : 2) * scale);
+                        (outlined ? 5.0f : 2.0f) * scale);
         }
         const Rgba ink = Luma(fill) > 0.75f && fill.a > 0.5f ? Rgba{0.1f, 0.1f, 0.12f, 1} : kText;
         const ImU32 inkCol = Col(ink, alpha);
@@ -586,7 +591,7 @@ struct UiDrawer::Impl {
         const float r = std::min((hi.y - lo.y) * 0.5f, 30 * scale);
         dl->AddRectFilled(lo, hi, Col({0.96f, 0.96f, 0.98f, 0.96f}, alpha), r);
         dl->AddRect(lo, hi, Col(focused ? kAccent : Rgba{1, 1, 1, 0.3f}, alpha), r, 0,
-                    (focused ? 5 : 2) * scale);
+                    (focused ? 5.0f : 2.0f) * scale);
         const float size = std::min(46 * scale, (hi.y - lo.y) * 0.5f);
         const ImVec2 textLo{lo.x + 28 * scale, lo.y}, textHi{hi.x - 28 * scale, hi.y};
         if (f.text().empty()) {

@@ -11,8 +11,9 @@ bool ARHitTest::TryGetPlaneFromCenterOfScreen(ty::Vec3& hitPosition) {
         return false;
     }
     const auto& screen = world().screen();
-    const ty::Vec3 centre{static_cast<float>(screen.width / 2),
-                          static_cast<float>(screen.height / 2), 0};
+    // The centre pixel, as whole pixels.
+    const int centreX = screen.width / 2, centreY = screen.height / 2;
+    const ty::Vec3 centre{static_cast<float>(centreX), static_cast<float>(centreY), 0};
     if (!raycastManager->Raycast(centre, hitResults, ty::ar::kPlaneWithinPolygon)) return false;
     if (hitResults.empty()) return false;
     hitPosition = hitResults[0].pose.position;

@@ -52,8 +52,9 @@ std::unique_ptr<Orvane::Toppleyard::Game> BoardWith(int count, const std::string
     ty::Object* board = game->content().board;
     const int perRow = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
     for (int i = 1; i < count; ++i) {
-        const float x = 0.03f * static_cast<float>(i % perRow - perRow / 2);
-        const float z = 0.024f * static_cast<float>(i / perRow) - 0.3f;
+        const int column = i % perRow - perRow / 2, row = i / perRow;
+        const float x = 0.03f * static_cast<float>(column);
+        const float z = 0.024f * static_cast<float>(row) - 0.3f;
         game->world().Instantiate(game->content().domino, board, board->TransformPoint({x, 0, z}),
                                   board->rotation());
     }
@@ -69,7 +70,7 @@ void BM_AppFrame(benchmark::State& state) {
     }
     const ty::TempFolder folder("ty-app-bench");
     auto game = BoardWith(static_cast<int>(state.range(0)), folder.path());
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         ctx.view->Render(*game);
         glFinish();
     }

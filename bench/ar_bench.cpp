@@ -28,7 +28,7 @@ struct ArBenchRig {
 
 void BM_SimulatedArFrame(benchmark::State& state) {
     ArBenchRig rig;
-    for (auto _ : state) rig.world.Frame(1.0f / 60);
+    for ([[maybe_unused]] auto _ : state) rig.world.Frame(1.0f / 60);
     state.counters["detectedCells"] = static_cast<double>(rig.session->DetectedCellCount());
 }
 BENCHMARK(BM_SimulatedArFrame);
@@ -39,7 +39,7 @@ void BM_SimulatedArCentreRaycast(benchmark::State& state) {
     rig.session->MarkSurfaceSeen(0);
     std::vector<ty::ar::ARRaycastHit> hits;
     const ty::Vec3 centre{540, 960, 0};
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(rig.session->Raycast(centre, hits, ty::ar::kPlaneWithinPolygon));
     }
 }

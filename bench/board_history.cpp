@@ -38,7 +38,7 @@ void BM_HistoryOf1000Edits(benchmark::State& state) {
     std::size_t peak = 0;
     std::size_t maxEntries = 0;
     bool exact = true;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         DominoLayout layout;
         layout.layout.push_back(Domino{});
         TextHistory undo, redo;

@@ -65,7 +65,7 @@ void BM_UndoRedo10000(benchmark::State& state) {
     }
     double undoMax = 0, redoMax = 0, undoSum = 0, redoSum = 0;
     int n = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         g.board->Undo();
         auto t1 = std::chrono::steady_clock::now();
@@ -103,7 +103,7 @@ void BM_StraightToolFrame(benchmark::State& state) {
     }
     double frameSum = 0;
     int frames = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         placer->Update();
         state.PauseTiming();
         auto t0 = std::chrono::steady_clock::now();

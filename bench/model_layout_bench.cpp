@@ -39,7 +39,7 @@ constexpr size_t kDominoes = 10'000;
 void BM_WriteLayoutText(benchmark::State& state) {
     const DominoLayout doc = CurvyTrack(kDominoes);
     size_t bytes = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::string text = WriteLayoutText(doc);
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
@@ -52,7 +52,7 @@ BENCHMARK(BM_WriteLayoutText)->Unit(benchmark::kMillisecond);
 
 void BM_ReadLayoutText(benchmark::State& state) {
     const std::string text = WriteLayoutText(CurvyTrack(kDominoes));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         auto read = ReadLayoutText(text);
         if (!read || read.value().layout.size() != kDominoes) {
             state.SkipWithError(read ? "" : read.error().message.c_str());

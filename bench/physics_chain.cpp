@@ -19,7 +19,7 @@ void BM_PhysicsChainTopple(benchmark::State& state) {
     double awakeSum = 0;
     long steps = 0;
     bool allToppled = false;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         DominoRig rig;
         // Centred on the origin, so the far end stays where floats are fine-grained.

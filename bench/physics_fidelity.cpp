@@ -15,7 +15,7 @@ void BM_PhysicsWaveSpeedVsModel(benchmark::State& state) {
     const float mu = float(state.range(0)) / 100.0f;
     const float model = mu < 0.15f ? 1.128f : (mu < 0.25f ? 0.989f : 0.877f);
     float speed = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         DominoRig rig(ty::testing::WithPairFriction(mu));
         rig.Place(ty::testing::StraightRun(150));
         rig.EnablePhysics();

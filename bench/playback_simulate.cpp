@@ -20,7 +20,7 @@ using namespace Orvane::Toppleyard;
 
 // Writes a straight track of `count` into the folder; empty when it could not.
 std::string WriteTrack(const ty::TempFolder& folder, int count) {
-    const std::string path = folder.File("straight-" + std::to_string(count) + ".scene");
+    std::string path = folder.File("straight-" + std::to_string(count) + ".scene");
     // Centred on the board's origin, as the physics benchmark's chain: 190 m
     // from the origin a float resolves only 15 um, and the contacts get noisy.
     const float start = -0.5f * 0.019f * static_cast<float>(count);
@@ -39,7 +39,7 @@ void BM_SimulateStraightTrack(benchmark::State& state) {
         return;
     }
     ChainReport report;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         auto sim = SimulateTrackFile(path, ChainOptions{});
         if (!sim.ok) {
             state.SkipWithError(sim.error.c_str());
@@ -62,7 +62,7 @@ BENCHMARK(BM_SimulateStraightTrack)->Arg(1000)->Arg(10000)->Unit(benchmark::kSec
 // scale is back and the longest of them.
 void BM_MoveIntoPlace10000(benchmark::State& state) {
     double frames = 0, longest = 0, wall = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const ty::TempFolder folder("ty-bench");
         if (folder.path().empty()) {
             state.SkipWithError("no temporary folder");
@@ -108,7 +108,7 @@ void BM_GameWaveSpeedVsModel(benchmark::State& state) {
     const float mu = static_cast<float>(state.range(0)) / 100.0f;
     const double model = mu < 0.15f ? 1.128 : (mu < 0.25f ? 0.989 : 0.877);
     double speed = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         ChainOptions co;
         co.pairFriction = mu;
         auto sim = SimulateLayout(StraightTrack(150), co);

@@ -50,7 +50,7 @@ Orvane::Toppleyard::app::RenderScene GridScene(int count) {
         Orvane::Toppleyard::app::DominoInstance d;
         d.position = {x0 + dx * static_cast<float>(c), 0.0f, z0 + dz * static_cast<float>(r)};
         d.rotation = Orvane::Toppleyard::app::StandingRotation(0.0f);
-        d.colour = Orvane::Toppleyard::app::RainbowColour(static_cast<float>(i) / 97.0f);
+        d.color = Orvane::Toppleyard::app::RainbowColor(static_cast<float>(i) / 97.0f);
         scene.dominoes.push_back(d);
     }
     return scene;
@@ -66,7 +66,7 @@ void BM_RenderFrame(benchmark::State& state) {
     scene.shadows.enabled = state.range(1) != 0;
     context.renderer->Render(scene, *context.target);  // warm up
     glFinish();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         context.renderer->Render(scene, *context.target);
         glFinish();
     }

@@ -35,7 +35,7 @@ SplineCurve TwoMetreArc() {
 void BM_SampleTwoMetreArc(benchmark::State& state) {
     SplineCurve curve = TwoMetreArc();
     curve.Rebuild();
-    for (auto _ : state) benchmark::DoNotOptimize(SampleAtSpacing(curve));
+    for ([[maybe_unused]] auto _ : state) benchmark::DoNotOptimize(SampleAtSpacing(curve));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(curve.Length() / kSpacing));
 }
 BENCHMARK(BM_SampleTwoMetreArc);
@@ -45,7 +45,7 @@ BENCHMARK(BM_SampleTwoMetreArc);
 void BM_EditAndSampleTwoMetreCurve(benchmark::State& state) {
     SplineCurve curve = MakeEditableCurve({0.3f, 0, 0.8f}, {1.2f, 0, 1.4f});
     float wobble = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         wobble = wobble > 0.1f ? 0 : wobble + 0.001f;
         curve.SetPointPosition(kEditableEndIndex, {1.2f + wobble, 0, 1.4f});
         benchmark::DoNotOptimize(SampleAtSpacing(curve));
@@ -55,7 +55,7 @@ BENCHMARK(BM_EditAndSampleTwoMetreCurve);
 
 void BM_RebuildTwoMetreCurve(benchmark::State& state) {
     SplineCurve curve = TwoMetreArc();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         curve.Rebuild();
         benchmark::DoNotOptimize(curve.Length());
     }
@@ -65,7 +65,8 @@ BENCHMARK(BM_RebuildTwoMetreCurve);
 void BM_BuildTubeTwoMetreCurve(benchmark::State& state) {
     SplineCurve curve = MakeEditableCurve({0.3f, 0, 0.8f}, {1.2f, 0, 1.4f});
     const int segments = TubeSegmentsFor(curve, 50);
-    for (auto _ : state) benchmark::DoNotOptimize(BuildTube(curve, 0.005f, 8, segments));
+    for ([[maybe_unused]] auto _ : state)
+        benchmark::DoNotOptimize(BuildTube(curve, 0.005f, 8, segments));
 }
 BENCHMARK(BM_BuildTubeTwoMetreCurve);
 
@@ -79,7 +80,7 @@ namespace {
 void BM_TravelOnly(benchmark::State& state) {
     SplineCurve curve = TwoMetreArc();
     float d = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         d = d > 1.99f ? 0 : d + kSpacing;
         benchmark::DoNotOptimize(curve.Travel(0, d));
     }
@@ -89,7 +90,7 @@ BENCHMARK(BM_TravelOnly);
 void BM_EvaluateOnly(benchmark::State& state) {
     SplineCurve curve = TwoMetreArc();
     double p = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         p = p > 0.99 ? 0 : p + 0.0095;
         benchmark::DoNotOptimize(curve.Evaluate(p));
     }

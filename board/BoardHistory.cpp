@@ -39,7 +39,8 @@ void BoardHistory::LayoutDominoes(std::vector<Domino> D) {
     board_.redoStack.clear();
     board_.currentLayout.Add(std::move(D));
     // SaveTemp logs a failed write.
-    if (hub.saveLoad) static_cast<void>(hub.saveLoad->SaveTemp(WriteLayoutText(board_.currentLayout)));
+    if (hub.saveLoad)
+        static_cast<void>(hub.saveLoad->SaveTemp(WriteLayoutText(board_.currentLayout)));
     if (hub.session) hub.session->SetUnsavedChanges(true);
 }
 

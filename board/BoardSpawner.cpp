@@ -81,9 +81,9 @@ ty::Sequence BoardSpawner::SpawnDominoesSequence(float loopDelay, bool overrideI
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (!overrideIsPlaced && records[i].isPlaced) continue;
         const Domino d = records[i];
-        const Rgba colour = ColorFor(d);
+        const Rgba color = ColorFor(d);
         ty::Object* spawned = SpawnDom(GetWorldPositionFromLayout(d.p),
-                                       GetWorldRotationFromLayout(d.r), colour, previewMode);
+                                       GetWorldRotationFromLayout(d.r), color, previewMode);
         records[i].isPlaced = true;
         if (!overrideIsPlaced && spawned && spawned->childCount() > 0) {
             ty::Object* body = spawned->child(0);
@@ -157,9 +157,9 @@ void BoardSpawner::ClearBoard() {
 
 // ---- look ----
 
-void BoardSpawner::Dress(ty::MeshRenderer& r, Rgba colour) const {
+void BoardSpawner::Dress(ty::MeshRenderer& r, Rgba color) const {
     if (Quality* quality = board_.hub().quality) r.material = quality->GetCurrentMaterial();
-    r.material.color = colour;
+    r.material.color = color;
 }
 
 void BoardSpawner::UpdateMaterial() {

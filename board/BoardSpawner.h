@@ -63,8 +63,8 @@ private:
     // A normal domino's copy is dressed in the current material on every
     // spawn, whether it is new or reused.
     ty::Object* SpawnDom(Vec3 pos, Quat rot, Rgba col, bool previewMode);
-    // The current material on `r`, in `colour`.
-    void Dress(ty::MeshRenderer& r, Rgba colour) const;
+    // The current material on `r`, in `color`.
+    void Dress(ty::MeshRenderer& r, Rgba color) const;
     Rgba ColorFor(const Domino& d);
 
     DominoPlacer& board_;

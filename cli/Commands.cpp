@@ -12,7 +12,7 @@
 #include "harness/Scenario.h"
 #include "harness/StateDump.h"
 
-namespace toppleyard::cli {
+namespace Orvane::Toppleyard::cli {
 
 using Orvane::Toppleyard::Game;
 using Orvane::Toppleyard::GameOptions;
@@ -73,4 +73,4 @@ int RunPlay(const std::string& dataFolder, const PlayOptions& options) {
     return Orvane::Toppleyard::app::RunWindowed(game, loop, std::cout, std::cerr);
 }
 
-}  // namespace toppleyard::cli
+}  // namespace Orvane::Toppleyard::cli

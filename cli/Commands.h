@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace toppleyard::cli {
+namespace Orvane::Toppleyard::cli {
 
 struct PlayOptions {
     std::string screen = "1080x1920";
@@ -35,4 +35,4 @@ int RunSimulate(const SimulateOptions& options);
 // "1080x1920" into width and height; false when malformed.
 bool ParseScreenSize(const std::string& text, int& width, int& height);
 
-}  // namespace toppleyard::cli
+}  // namespace Orvane::Toppleyard::cli

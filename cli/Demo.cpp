@@ -26,7 +26,7 @@
 #include "platform/ui/Ui.h"
 #include "stage/SceneController.h"
 
-namespace toppleyard::cli {
+namespace Orvane::Toppleyard::cli {
 
 namespace {
 
@@ -58,7 +58,7 @@ constexpr const char* kScanAndPlace = R"(
 // x to the right of the last domino, z ahead of it.
 struct ToolStep {
     ToolMode mode;
-    const char* colour;
+    const char* color;
     ty::Vec3 endPoint;      // where the floor cursor puts the end point (curve editors)
     ty::Vec3 controlPoint;  // where it puts the control point (custom curve)
 };
@@ -153,10 +153,10 @@ private:
         return Camera(target + back + ty::Vec3{0, 1.1f, 0}, target) + "frames 20\n";
     }
 
-    bool PaintWith(const std::string& colour) {
+    bool PaintWith(const std::string& color) {
         const std::string path =
-            colour == "flow" || colour == "random" ? "colors/" + colour : "colors/swatch/" + colour;
-        return Step("colour " + colour, "press " + path + "\n");
+            color == "flow" || color == "random" ? "colors/" + color : "colors/swatch/" + color;
+        return Step("colour " + color, "press " + path + "\n");
     }
 
     // One run of every tool; false at the first step that failed.
@@ -174,7 +174,7 @@ private:
                 return false;
             // The colour panel shows while a tool is open; the colour is stamped on the
             // records when the run is confirmed.
-            if (!PaintWith(t.colour)) return false;
+            if (!PaintWith(t.color)) return false;
             // The first tool open: its preview, the colour panel, confirm and done.
             if (&t == &kTools[0] &&
                 !Step("screenshot of a tool", "wait 0.3\nscreenshot {out}/03a-tool.png\n")) {
@@ -184,7 +184,7 @@ private:
             if (!Step("close " + name, "press tool/done\nwait 0.3\n")) return false;
             const long added = Dominoes() - before;
             if (added > 0) {
-                out_ << "  " << name << " (" << t.colour << "): +" << added << " dominoes\n";
+                out_ << "  " << name << " (" << t.color << "): +" << added << " dominoes\n";
             } else {
                 out_ << "  " << name << ": no dominoes added\n";
             }
@@ -293,7 +293,7 @@ private:
                 f.eye.z > room.floorMin.z + 0.2f && f.eye.z < room.floorMax.z - 0.2f &&
                 f.eye.y < room.wallHeight - 0.15f;
             if (!inside) continue;
-            const float turn = std::min(i, 8 - i) * 0.15f;
+            const float turn = static_cast<float>(std::min(i, 8 - i)) * 0.15f;
             const float cost = f.eye.y * (1.0f + turn);
             if (cost < bestCost) bestCost = cost, best = f;
         }
@@ -383,4 +383,4 @@ int RunDemo(const std::string& dataFolder, const DemoOptions& options) {
     return status;
 }
 
-}  // namespace toppleyard::cli
+}  // namespace Orvane::Toppleyard::cli

@@ -10,7 +10,7 @@ namespace Orvane::Toppleyard {
 class Game;
 }
 
-namespace toppleyard::cli {
+namespace Orvane::Toppleyard::cli {
 
 // Writes one screenshot of what the player sees; false with a message.
 using DemoScreenshot = std::function<bool(Orvane::Toppleyard::Game& game, const std::string& file,
@@ -24,4 +24,4 @@ using DemoScreenshot = std::function<bool(Orvane::Toppleyard::Game& game, const 
 int RunDemoOn(Orvane::Toppleyard::Game& game, const std::string& outDir,
               const DemoScreenshot& shoot, std::ostream& out, std::ostream& err);
 
-}  // namespace toppleyard::cli
+}  // namespace Orvane::Toppleyard::cli

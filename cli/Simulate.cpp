@@ -10,7 +10,7 @@
 #include "harness/TrackSimulation.h"
 #include "platform/AppEnv.h"
 
-namespace toppleyard::cli {
+namespace Orvane::Toppleyard::cli {
 
 namespace {
 
@@ -103,4 +103,4 @@ int RunSimulate(const SimulateOptions& options) {
     return 0;
 }
 
-}  // namespace toppleyard::cli
+}  // namespace Orvane::Toppleyard::cli

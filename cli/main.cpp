@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -10,7 +11,9 @@
 #include "platform/AppEnv.h"
 #include "platform/Version.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     CLI::App app{"Toppleyard: an augmented-reality domino sandbox"};
     app.set_version_flag("--version", std::string(ty::AppVersion()));
     std::string dataDir;
@@ -23,26 +26,26 @@ int main(int argc, char** argv) {
     // what they do not know up to here.
     app.fallthrough();
 
-    toppleyard::cli::PlayOptions play;
+    Orvane::Toppleyard::cli::PlayOptions play;
     auto* playCmd = app.add_subcommand("play", "Play the game in a window");
     playCmd->add_option("--screen", play.screen,
                         "Render size as WxH (default 1080x1920; the window fits the desktop)");
     playCmd->add_option("--frames", play.frames, "Quit after this many frames (for tests)");
     playCmd->add_option("--script", play.script, "Run a scenario script inside the window first");
 
-    toppleyard::cli::DemoOptions demo;
+    Orvane::Toppleyard::cli::DemoOptions demo;
     auto* demoCmd =
         app.add_subcommand("demo", "Run the built-in demo headless and write screenshots");
     demoCmd->add_option("--out", demo.outDir, "Folder for the screenshots")->capture_default_str();
 
-    toppleyard::cli::ScriptOptions script;
+    Orvane::Toppleyard::cli::ScriptOptions script;
     auto* scriptCmd = app.add_subcommand("script", "Run a scenario script against the game");
     scriptCmd->add_option("file", script.file, "The script")->required();
     scriptCmd->add_option("--fps", script.fps, "Frames per second of real time")
         ->capture_default_str();
     scriptCmd->add_option("--screen", script.screen, "Screen size as WxH")->capture_default_str();
 
-    toppleyard::cli::SimulateOptions sim;
+    Orvane::Toppleyard::cli::SimulateOptions sim;
     auto* simCmd =
         app.add_subcommand("simulate", "Knock the first domino of a track and simulate it");
     simCmd->add_option("track", sim.track, "A track file (NAME.scene)")->required();
@@ -56,9 +59,25 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string folder = ty::ResolveDataFolder(dataDir);
-    if (*playCmd) return toppleyard::cli::RunPlay(folder, play);
-    if (*demoCmd) return toppleyard::cli::RunDemo(dataDir, demo);
-    if (*scriptCmd) return toppleyard::cli::RunScript(folder, script);
-    if (*simCmd) return toppleyard::cli::RunSimulate(sim);
+    if (*playCmd) return Orvane::Toppleyard::cli::RunPlay(folder, play);
+    if (*demoCmd) return Orvane::Toppleyard::cli::RunDemo(dataDir, demo);
+    if (*scriptCmd) return Orvane::Toppleyard::cli::RunScript(folder, script);
+    if (*simCmd) return Orvane::Toppleyard::cli::RunSimulate(sim);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Failures come back as results; an exception that still escapes (out of
+    // memory, a library's own) ends the program with a message and status 1
+    // instead of an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "toppleyard: " << e.what() << '\n';
+    } catch (...) {
+        std::cerr << "toppleyard: unexpected failure\n";
+    }
+    return 1;
 }

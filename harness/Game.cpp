@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/Files.h"
+#include "scene/Sounds.h"
 
 namespace Orvane::Toppleyard {
 
@@ -21,12 +22,9 @@ Game::Game(const GameOptions& options) : options_(options) {
         audio_ = ownAudio_.get();
     }
     if (options.synthesizeSounds) {
-        audio_->RegisterDefaultSounds();
+        RegisterSounds(*audio_);
     } else {
-        for (auto name : {ty::kDominoHitGroup, ty::kDominoPlaceGroup, ty::kDominoesToppledGroup}) {
-            audio_->RegisterGroup(std::string(name), ty::SoundGroup{});
-        }
-        audio_->RegisterPlaylist(std::string(ty::kMusicPlaylist), {});
+        RegisterSilentSounds(*audio_);
     }
     if (options.openAudioDevice) {
         if (auto opened = audio_->Open(); !opened) {

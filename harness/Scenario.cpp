@@ -319,9 +319,8 @@ struct ScenarioRunner::Commands {
 
     static Outcome Camera(ScenarioRunner& runner, const Line& line) {
         double v[6];
-        for (int i = 0; i < 6; ++i) {
-            if (!ParseFloat(line.words[static_cast<std::size_t>(i + 1)], v[i]))
-                return Fail("camera needs six numbers");
+        for (std::size_t i = 0; i < 6; ++i) {
+            if (!ParseFloat(line.words[i + 1], v[i])) return Fail("camera needs six numbers");
         }
         runner.game_.SetCamera(
             {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])},

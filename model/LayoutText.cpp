@@ -115,8 +115,8 @@ private:
             ++cur_;
     }
 
-    bool Fail(std::string message) { return FailAt(cur_, std::move(message)); }
-    bool FailAt(const char* at, std::string message);
+    bool Fail(const std::string& message) { return FailAt(cur_, message); }
+    bool FailAt(const char* at, const std::string& message);
     bool FailUnexpected(std::string_view expected);
 
     bool Expect(char c, std::string_view what);
@@ -184,7 +184,7 @@ std::string DescribeAt(const char* at, const char* end) {
     return hex;
 }
 
-bool LayoutTextReader::FailAt(const char* at, std::string message) {
+bool LayoutTextReader::FailAt(const char* at, const std::string& message) {
     errorOffset_ = static_cast<size_t>(at - begin_);
     error_ = "byte ";
     error_ += std::to_string(errorOffset_);

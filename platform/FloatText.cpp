@@ -241,6 +241,7 @@ void WriteDigits(char* end, std::uint64_t v, int length) {
 std::to_chars_result Copy(char* first, char* last, const char* text) {
     const std::size_t n = std::strlen(text);
     if (static_cast<std::size_t>(last - first) < n) return {last, std::errc::value_too_large};
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): to_chars writes no terminator
     std::memcpy(first, text, n);
     return {first + n, std::errc()};
 }

@@ -75,7 +75,8 @@ void ObjectPool::Despawn(Object* object) {
 
 void ObjectPool::DespawnDescendants(Object& root) {
     // A copy goes back whole; copies nested in it go with it. The list is
-    // walked from the back because each copy leaves it.
+    // copied, and walked from the back, because each copy leaves it.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const std::vector<Object*> children = root.children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         Object* child = *it;

@@ -16,7 +16,7 @@ void Audio::Awake() {
 void Audio::Start() {
     if (ty::AudioManager* audio = world().audio) {
         audio->SetPlaylistMasterVolume(0);
-        audio->StartPlaylist(ty::kMusicPlaylist);
+        audio->StartPlaylist("Music");
     }
     Settings* settings = controller->settings;
     if (!settings) return;

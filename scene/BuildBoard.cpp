@@ -48,7 +48,8 @@ void ResetDominoBody(ty::Object& root) {
     if (auto* rb = body->GetComponent<ty::RigidBody>()) rb->SetKinematic(true);
 }
 
-ty::SplineUser* MakePreset(ty::Object* parent, const std::string& name, ty::SplineCurve curve) {
+ty::SplineUser* MakePreset(ty::Object* parent, const std::string& name,
+                           const ty::SplineCurve& curve) {
     ty::Object* o = parent->world().CreateObject(name, parent);
     auto* computer = o->AddComponent<ty::SplineComputer>();
     computer->SetPoints(curve.Points());

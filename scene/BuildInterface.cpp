@@ -21,9 +21,9 @@ using namespace ui_build;
 using ty::ui::Icon;
 using ty::ui::Style;
 
-const Rgba kBarColour{0.08f, 0.09f, 0.12f, 0.78f};
-const Rgba kCardColour{0.10f, 0.11f, 0.15f, 0.88f};
-const Rgba kCaptionColour{0.75f, 0.8f, 0.85f, 1};
+const Rgba kBarColor{0.08f, 0.09f, 0.12f, 0.78f};
+const Rgba kCardColor{0.10f, 0.11f, 0.15f, 0.88f};
+const Rgba kCaptionColor{0.75f, 0.8f, 0.85f, 1};
 
 struct SegmentEntry {
     ToolMode mode;
@@ -49,7 +49,7 @@ void BuildNotificationTemplates(ty::ui::UiRoot& root) {
         auto* n = o.GetComponent<ty::ui::Notification>();
         n->rect = {90, 700, 900, 480};
         n->style = Style::Card;
-        n->background = kCardColour;
+        n->background = kCardColor;
     };
     root.RegisterTemplate("UINotification_2Button", card);
     root.RegisterTemplate("UINotification_FileExists", card);
@@ -57,7 +57,7 @@ void BuildNotificationTemplates(ty::ui::UiRoot& root) {
 
 // Undo, redo, save, open, new, move and adjust, then the settings toggle.
 ty::ui::Panel* BuildTopBarPanel(ty::Object* ui, TopBarControls& controls) {
-    auto* panel = Panel(ui, "topBar", {0, 0, 1080, 170}, Style::Bar, kBarColour);
+    auto* panel = Panel(ui, "topBar", {0, 0, 1080, 170}, Style::Bar, kBarColor);
     ty::Object* bar = &panel->object();
     struct Entry {
         ty::ui::Button* TopBarControls::*button;
@@ -86,7 +86,7 @@ ty::ui::Panel* BuildTopBarPanel(ty::Object* ui, TopBarControls& controls) {
 
 // The hint shown while the floor is being looked for.
 ty::ui::Panel* BuildScanningPanel(ty::Object* ui) {
-    auto* panel = Panel(ui, "scanning", {90, 760, 900, 330}, Style::Card, kCardColour);
+    auto* panel = Panel(ui, "scanning", {90, 760, 900, 330}, Style::Card, kCardColor);
     Label(&panel->object(), "hint", "Move your phone to find the floor", {0, 70, 900, 80}, 46);
     Label(&panel->object(), "subhint", "Point the camera at the floor and move slowly",
           {0, 170, 900, 60}, 32, {0.8f, 0.85f, 0.9f, 1});
@@ -98,15 +98,15 @@ ty::ui::Panel* BuildScanningPanel(ty::Object* ui) {
 ty::ui::Panel* BuildPlaybackPanel(ty::Object* ui, PlaybackControls& controls) {
     auto* panel = Panel(ui, "playback", {0, 180, 1080, 130});
     ty::Object* pb = &panel->object();
-    auto* stats = Panel(pb, "stats", {20, 8, 570, 108}, Style::Card, kCardColour);
+    auto* stats = Panel(pb, "stats", {20, 8, 570, 108}, Style::Card, kCardColor);
     ty::Object* s = &stats->object();
     controls.count = Label(s, "count", "0", {0, 6, 190, 60}, 46);
     controls.toppled = Label(s, "toppled", "0", {190, 6, 190, 60}, 46);
     controls.percent = Label(s, "percent", "0%", {380, 6, 190, 60}, 46);
-    Label(s, "countCaption", "dominoes", {0, 64, 190, 34}, 26, kCaptionColour);
-    Label(s, "toppledCaption", "toppled", {190, 64, 190, 34}, 26, kCaptionColour);
-    Label(s, "percentCaption", "fallen", {380, 64, 190, 34}, 26, kCaptionColour);
-    controls.playModeUI = Panel(pb, "playModeUI", {0, 1520, 1080, 200}, Style::Bar, kBarColour);
+    Label(s, "countCaption", "dominoes", {0, 64, 190, 34}, 26, kCaptionColor);
+    Label(s, "toppledCaption", "toppled", {190, 64, 190, 34}, 26, kCaptionColor);
+    Label(s, "percentCaption", "fallen", {380, 64, 190, 34}, 26, kCaptionColor);
+    controls.playModeUI = Panel(pb, "playModeUI", {0, 1520, 1080, 200}, Style::Bar, kBarColor);
     ty::Object* pm = &controls.playModeUI->object();
     controls.back = Button(pm, "back", "Back", {40, 45, 230, 120}, Style::Pill, Icon::Back);
     controls.pause = Button(pm, "pause", "Pause", {300, 45, 230, 120}, Style::Pill, Icon::Pause);
@@ -134,7 +134,7 @@ ty::ui::Panel* BuildPlayButtonPanel(ty::Object* ui, ty::ui::Panel& topBar,
 // The time-scale slider: a compact card at the top right, clear of the track
 // and of the menus and tool buttons that open at the bottom.
 ty::ui::Panel* BuildTimeScalePanel(ty::Object* ui, SceneController* hub) {
-    auto* panel = Panel(ui, "timescale", {610, 188, 450, 108}, Style::Card, kCardColour);
+    auto* panel = Panel(ui, "timescale", {610, 188, 450, 108}, Style::Card, kCardColor);
     Label(&panel->object(), "caption", "Speed", {12, 19, 120, 70}, 32);
     auto* slider = Slider(&panel->object(), "slider", {136, 29, 296, 50}, kTimeScaleMin,
                           kTimeScaleMax, kTimeScaleStart);
@@ -153,7 +153,7 @@ ty::ui::Panel* BuildAddDominoPanel(ty::Object* ui, ty::ui::Button*& open) {
 // The segment menu: one toggle per tool, any of which may be off (the menu
 // turns them all off when the tool ends).
 ty::ui::Panel* BuildSegmentsPanel(ty::Object* ui) {
-    auto* panel = Panel(ui, "segments", {20, 1150, 1040, 330}, Style::Card, kCardColour);
+    auto* panel = Panel(ui, "segments", {20, 1150, 1040, 330}, Style::Card, kCardColor);
     ty::Object* seg = &panel->object();
     auto* group = seg->AddComponent<BetterToggleGroup>();
     group->allowSwitchOff = true;
@@ -161,8 +161,9 @@ ty::ui::Panel* BuildSegmentsPanel(ty::Object* ui) {
     menu->segmentToggleGroup = group;
     int i = 0;
     for (const auto& s : kSegments) {
-        const float x = 14 + static_cast<float>(i % 5) * 204;
-        const float y = 14 + static_cast<float>(i / 5) * 156;
+        const int column = i % 5, row = i / 5;
+        const float x = 14 + static_cast<float>(column) * 204;
+        const float y = 14 + static_cast<float>(row) * 156;
         auto* toggle = Toggle(seg, std::string(ToolModeName(s.mode)), s.label, {x, y, 196, 146},
                               group, s.icon);
         toggle->object().AddComponent<UISegmentMenuItem>()->toolMode = s.mode;
@@ -173,8 +174,8 @@ ty::ui::Panel* BuildSegmentsPanel(ty::Object* ui) {
 
 // The colour panel: flow, random and the row that gets one swatch per
 // palette colour.
-ty::ui::Panel* BuildColoursPanel(ty::Object* ui, ColourControls& controls) {
-    auto* panel = Panel(ui, "colors", {20, 1010, 1040, 130}, Style::Card, kCardColour);
+ty::ui::Panel* BuildColorsPanel(ty::Object* ui, ColorControls& controls) {
+    auto* panel = Panel(ui, "colors", {20, 1010, 1040, 130}, Style::Card, kCardColor);
     ty::Object* c = &panel->object();
     controls.flow = Button(c, "flow", "Flow", {14, 15, 150, 100}, Style::Pill, Icon::Flow);
     controls.random = Button(c, "random", "Random", {172, 15, 150, 100}, Style::Pill, Icon::Random);
@@ -185,7 +186,7 @@ ty::ui::Panel* BuildColoursPanel(ty::Object* ui, ColourControls& controls) {
 
 // The scene placer: place (and cancel for moves from the top bar).
 ty::ui::Panel* BuildPlaceScenePanel(ty::Object* ui) {
-    auto* panel = Panel(ui, "placeScene", {0, 1560, 1080, 360}, Style::Bar, kBarColour);
+    auto* panel = Panel(ui, "placeScene", {0, 1560, 1080, 360}, Style::Bar, kBarColor);
     ty::Object* ps = &panel->object();
     Label(ps, "hint", "Aim at the floor where the board should go", {0, 20, 1080, 60}, 34);
     auto* placeBtn =
@@ -215,7 +216,7 @@ void BuildAdjustScreen(ty::Object& root) {
 // The settings menu, empty: its controls come with the preferences. It opens
 // below the statistics and speed cards, so they do not show through it.
 ty::ui::Panel* BuildSettingsMenuPanel(ty::Object* ui) {
-    auto* panel = Panel(ui, "settingsMenu", {140, 320, 800, 760}, Style::Card, kCardColour);
+    auto* panel = Panel(ui, "settingsMenu", {140, 320, 800, 760}, Style::Card, kCardColor);
     panel->Hide(true);
     return panel;
 }
@@ -248,7 +249,7 @@ InterfaceControls BuildInterface(ty::World& world, SceneContent& content) {
             }
         });
     }
-    ui->colors = BuildColoursPanel(uiObject, controls.colours);
+    ui->colors = BuildColorsPanel(uiObject, controls.colors);
     BuildPlaceScenePanel(uiObject);
     content.adjustScreen = {"adjust", BuildAdjustScreen};
     content.controller->adjustment = &content.adjustScreen;

@@ -13,7 +13,7 @@ namespace {
 
 using namespace ui_build;
 
-const Rgba kCaptionColour{0.75f, 0.8f, 0.85f, 1};
+const Rgba kCaptionColor{0.75f, 0.8f, 0.85f, 1};
 
 // Index 0 is the look of the domino template, so the first choice matches
 // what the board starts with.
@@ -55,7 +55,7 @@ void BuildAudioRows(ty::Object* menuObject) {
 // One toggle per domino material; a material chosen some other way shows on
 // the toggles too.
 void BuildMaterialRow(ty::Object* menuObject, Quality* quality) {
-    Label(menuObject, "materialLabel", "Domino material", {60, 360, 680, 60}, 34, kCaptionColour)
+    Label(menuObject, "materialLabel", "Domino material", {60, 360, 680, 60}, 34, kCaptionColor)
         ->centered = false;
     auto* row = Panel(menuObject, "material", {40, 430, 720, 110});
     auto* group = row->object().AddComponent<ty::ui::ToggleGroup>();
@@ -97,7 +97,7 @@ void BuildSettingsMenu(ty::World& world, ty::Object* menuObject, Quality* qualit
     BuildAudioRows(menuObject);
     BuildMaterialRow(menuObject, quality);
     BuildShadowsRow(world, menuObject, quality);
-    auto* version = Label(menuObject, "version", "", {0, 690, 800, 50}, 28, kCaptionColour);
+    auto* version = Label(menuObject, "version", "", {0, 690, 800, 50}, 28, kCaptionColor);
     version->object().AddComponent<Orvane::AppVersionText>()->version = version;
 }
 

@@ -21,10 +21,10 @@ ty::RoomGeometry LivingRoom() {
     room.floorMax = {3.0f, 0.0f, 3.0f};
     room.wallHeight = 2.6f;
     room.floor = ty::FloorLook{{0.72f, 0.55f, 0.38f}, {0.62f, 0.45f, 0.30f}, 0.14f, 1.2f};
-    room.wallColour = {0.86f, 0.83f, 0.78f};
-    room.skirtingColour = {0.95f, 0.94f, 0.92f};
+    room.wallColor = {0.86f, 0.83f, 0.78f};
+    room.skirtingColor = {0.95f, 0.94f, 0.92f};
     room.skirtingHeight = 0.08f;
-    room.ceilingColour = {0.95f, 0.95f, 0.94f};
+    room.ceilingColor = {0.95f, 0.95f, 0.94f};
     room.rug = ty::RoomRug{{0.5f, 0.0f, 1.75f},   2.2f, 1.3f, {0.58f, 0.52f, 0.47f},
                            {0.62f, 0.33f, 0.24f}, 0.08f};
     room.windows = {ty::RoomWindow{1, -1.2f, 1.45f, 1.3f, 1.2f, {0.88f, 0.94f, 1.0f}},

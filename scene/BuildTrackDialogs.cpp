@@ -16,14 +16,14 @@ using namespace ui_build;
 using ty::ui::Icon;
 using ty::ui::Style;
 
-const Rgba kCardColour{0.10f, 0.11f, 0.15f, 0.94f};
-const Rgba kItemColour{0.18f, 0.20f, 0.26f, 0.95f};
+const Rgba kCardColor{0.10f, 0.11f, 0.15f, 0.94f};
+const Rgba kItemColor{0.18f, 0.20f, 0.26f, 0.95f};
 
 void BuildSaveDialog(ty::Object& root) {
     auto* panel = root.AddComponent<ty::ui::Panel>();
     panel->rect = {90, 520, 900, 560};
     panel->style = Style::Card;
-    panel->background = kCardColour;
+    panel->background = kCardColor;
     root.AddComponent<ty::ui::ModalLayer>();
     Label(&root, "title", "Save Track", {0, 40, 900, 80}, 52);
     Label(&root, "hint", "Name", {60, 130, 780, 40}, 30, {0.75f, 0.8f, 0.85f, 1})->centered = false;
@@ -41,7 +41,7 @@ void BuildTrackItem(ty::Object& root) {
     auto* button = root.AddComponent<ty::ui::Button>();
     button->rect = {0, 0, 820, 92};
     button->style = Style::Card;
-    button->background = kItemColour;
+    button->background = kItemColor;
     // The label's object has no name, so no track name can collide with it
     // in a control path.
     auto* label = Label(&root, "", "", {30, 0, 760, 92}, 40);
@@ -55,7 +55,7 @@ void BuildOpenDialog(ty::Object& root) {
     auto* panel = root.AddComponent<ty::ui::Panel>();
     panel->rect = {90, 320, 900, 1330};
     panel->style = Style::Card;
-    panel->background = kCardColour;
+    panel->background = kCardColor;
     root.AddComponent<ty::ui::ModalLayer>();
     Label(&root, "title", "Open Track", {0, 40, 900, 80}, 52);
     ty::Object* listObject = root.world().CreateObject("list", &root);
@@ -88,7 +88,7 @@ void BuildTrackDialogs(ty::World& world, SceneContent& content) {
             auto* n = o.GetComponent<ty::ui::Notification>();
             n->rect = {90, 700, 900, 480};
             n->style = Style::Card;
-            n->background = kCardColour;
+            n->background = kCardColor;
         });
     }
 }

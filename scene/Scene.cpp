@@ -61,7 +61,7 @@ void BuildScene(ty::World& world, SceneContent& content, const ArProvider& provi
     BuildPlayback(world, content, controls.playback);
     BuildPreferences(world, *controls.settingsMenu);
     BuildTopBar(content, controls.topBar, *controls.settingsMenu);
-    BuildColour(content, controls.colours);
+    BuildColor(content, controls.colors);
 
     content.controller->sceneHolder = content.sceneHolder;
     world.EndCreation();

@@ -116,7 +116,7 @@ struct PlaybackControls {
     ty::ui::Panel* playBtnUI = nullptr;
     ty::ui::Button* play = nullptr;
 };
-struct ColourControls {
+struct ColorControls {
     ty::ui::Panel* panel = nullptr;
     ty::ui::Button* flow = nullptr;
     ty::ui::Button* random = nullptr;
@@ -125,7 +125,7 @@ struct ColourControls {
 struct InterfaceControls {
     TopBarControls topBar;
     PlaybackControls playback;
-    ColourControls colours;
+    ColorControls colors;
     ty::ui::Panel* settingsMenu = nullptr;  // empty; the preferences fill it
 };
 
@@ -138,7 +138,7 @@ void BuildPlayback(ty::World& world, SceneContent& content, const PlaybackContro
 void BuildPreferences(ty::World& world, ty::ui::Panel& settingsMenu);
 void BuildTopBar(SceneContent& content, const TopBarControls& controls,
                  ty::ui::Panel& settingsMenu);
-void BuildColour(SceneContent& content, const ColourControls& controls);
+void BuildColor(SceneContent& content, const ColorControls& controls);
 
 // ---- small builders for interface elements ----
 namespace ui_build {

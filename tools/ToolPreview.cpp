@@ -14,7 +14,7 @@ PreviewLook PreviewLookOf(const SceneController* hub) {
     PreviewLook look;
     if (!hub) return look;
     if (hub->placer) look.model = hub->placer->previewModel;
-    if (hub->colorPal) look.colour = hub->colorPal->GetSelectedColor();
+    if (hub->colorPal) look.color = hub->colorPal->GetSelectedColor();
     return look;
 }
 
@@ -25,9 +25,9 @@ float ToolPreview::RunAlpha(std::size_t i, std::size_t n) {
 }
 
 ty::Object* ToolPreview::SpawnCopy(ty::World& world, const ty::Prefab& model, Vec3 position,
-                                   Quat rotation, ty::Object* parent, Rgba colour) {
+                                   Quat rotation, ty::Object* parent, Rgba color) {
     ty::Object* copy = world.pool().Spawn(model, position, rotation, parent);
-    if (auto* r = copy->GetComponentInChildren<ty::MeshRenderer>(true)) r->material.color = colour;
+    if (auto* r = copy->GetComponentInChildren<ty::MeshRenderer>(true)) r->material.color = color;
     return copy;
 }
 
@@ -55,20 +55,20 @@ void ToolPreview::Draw(ty::World& world, const PreviewLook& look, const ty::Obje
             position = origin->TransformPoint(position);
             rotation = originRotation * rotation;
         }
-        Rgba colour = look.colour;
-        colour.a = fade * RunAlpha(i, n);
-        copies_.push_back(SpawnCopy(world, *look.model, position, rotation, parent, colour));
+        Rgba color = look.color;
+        color.a = fade * RunAlpha(i, n);
+        copies_.push_back(SpawnCopy(world, *look.model, position, rotation, parent, color));
     }
-    PlaceArrow(look.colour);
+    PlaceArrow(look.color);
 }
 
-void ToolPreview::PlaceArrow(Rgba colour) {
+void ToolPreview::PlaceArrow(Rgba color) {
     if (!arrow_ || copies_.empty()) return;
     const ty::Object* last = copies_.back();
     arrow_->SetPositionAndRotation(last->position(), last->rotation());
     auto* r = arrow_->GetComponentInChildren<ty::MeshRenderer>(true);
     if (!r) return;
-    r->material.color = colour;
+    r->material.color = color;
     if (!arrowShown_) {
         r->SetEnabled(true);
         arrowShown_ = true;

@@ -23,7 +23,7 @@ class SceneController;
 // board or template) in the palette's selected colour (white without a palette).
 struct PreviewLook {
     const ty::Prefab* model = nullptr;
-    Rgba colour{1, 1, 1, 1};
+    Rgba color{1, 1, 1, 1};
 };
 PreviewLook PreviewLookOf(const SceneController* hub);
 
@@ -33,9 +33,9 @@ public:
     // A run of one copy shows it at the end's 0.9.
     static float RunAlpha(std::size_t i, std::size_t n);
     // A copy of `model` from the pool at a world pose under `parent`, its
-    // first renderer's own material in `colour`.
+    // first renderer's own material in `color`.
     static ty::Object* SpawnCopy(ty::World& world, const ty::Prefab& model, Vec3 position,
-                                 Quat rotation, ty::Object* parent, Rgba colour);
+                                 Quat rotation, ty::Object* parent, Rgba color);
 
     // `fadeInSeconds` of real time from the first drawing to full strength;
     // 0 shows full strength at once.
@@ -59,7 +59,7 @@ public:
     ty::Object* arrow() const { return arrow_; }
 
 private:
-    void PlaceArrow(Rgba colour);
+    void PlaceArrow(Rgba color);
 
     std::vector<ty::Object*> copies_;
     ty::Object* arrow_ = nullptr;

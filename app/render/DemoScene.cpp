@@ -6,7 +6,7 @@
 
 namespace Orvane::Toppleyard::app {
 
-Rgba RainbowColour(float t) {
+Rgba RainbowColor(float t) {
     float h = (t - std::floor(t)) * 6.0f;
     auto channel = [h](float offset) {
         float k = std::fmod(offset + h, 6.0f);
@@ -46,7 +46,7 @@ RenderScene MakeDemoScene(int count) {
         DominoInstance d;
         d.position = centre + radial * r;
         d.rotation = ty::LookRotation(tangent) * ty::FromEuler(-90.0f, 0.0f, 0.0f);
-        d.colour = RainbowColour(static_cast<float>(i) / 120.0f);
+        d.color = RainbowColor(static_cast<float>(i) / 120.0f);
         scene.dominoes.push_back(d);
         theta += spacing / std::sqrt(r * r + b * b);
     }

@@ -9,7 +9,7 @@
 namespace Orvane::Toppleyard::app {
 
 // A colour of the rainbow, t in [0, 1) once round (sRGB, saturated but soft).
-Rgba RainbowColour(float t);
+Rgba RainbowColor(float t);
 
 // The rotation of a standing domino body whose broad face looks along the heading
 // (degrees about +y; 0 looks along +z).

@@ -36,14 +36,14 @@ enum class DominoMaterial : std::uint8_t { Matte, Glossy, Wood };
 struct DominoInstance {
     Vec3 position;
     Quat rotation;
-    Rgba colour;
+    Rgba color;
     DominoMaterial material = DominoMaterial::Glossy;
 };
 
 // A flat arrow lying on the floor at a pose, pointing along the pose's +z.
 struct ArrowMark {
     ty::Pose pose;
-    Rgba colour{1.0f, 0.8f, 0.2f, 0.9f};
+    Rgba color{1.0f, 0.8f, 0.2f, 0.9f};
     float length = 0.12f;
 };
 
@@ -52,7 +52,7 @@ struct TubeMesh {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<std::uint32_t> indices;
-    Rgba colour{0.3f, 0.8f, 1.0f, 0.85f};
+    Rgba color{0.3f, 0.8f, 1.0f, 0.85f};
 };
 
 // A ring lying on the floor.
@@ -60,7 +60,7 @@ struct FloorRing {
     bool visible = false;
     ty::Pose pose;
     float radius = 0.06f;
-    Rgba colour{1.0f, 1.0f, 1.0f, 0.85f};
+    Rgba color{1.0f, 1.0f, 1.0f, 0.85f};
 };
 
 // The translucent mat under the scene holder.
@@ -68,7 +68,7 @@ struct BoardMat {
     bool visible = false;
     ty::Pose pose;
     float diameter = 1.2f;
-    Rgba colour{1.0f, 1.0f, 1.0f, 0.12f};
+    Rgba color{1.0f, 1.0f, 1.0f, 0.12f};
 };
 
 struct ShadowSettings {

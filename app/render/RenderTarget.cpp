@@ -14,8 +14,8 @@ RenderTarget::RenderTarget(int width, int height, int samples)
     samples_ = std::min(samples, static_cast<int>(maxSamples));
     if (samples_ < 2) samples_ = 0;
 
-    glGenTextures(1, &resolveColour_);
-    glBindTexture(GL_TEXTURE_2D, resolveColour_);
+    glGenTextures(1, &resolveColor_);
+    glBindTexture(GL_TEXTURE_2D, resolveColor_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -24,7 +24,7 @@ RenderTarget::RenderTarget(int width, int height, int samples)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &resolveFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColour_, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
     if (samples_ == 0) {
         glGenRenderbuffers(1, &resolveDepth_);
         glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth_);
@@ -35,8 +35,8 @@ RenderTarget::RenderTarget(int width, int height, int samples)
     valid_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
     if (samples_ > 0) {
-        glGenRenderbuffers(1, &msaaColour_);
-        glBindRenderbuffer(GL_RENDERBUFFER, msaaColour_);
+        glGenRenderbuffers(1, &msaaColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width_, height_);
         glGenRenderbuffers(1, &msaaDepth_);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
@@ -45,7 +45,7 @@ RenderTarget::RenderTarget(int width, int height, int samples)
         glGenFramebuffers(1, &msaaFbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  msaaColour_);
+                                  msaaColor_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
         valid_ = valid_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
@@ -55,9 +55,9 @@ RenderTarget::RenderTarget(int width, int height, int samples)
 RenderTarget::~RenderTarget() {
     GLuint fbos[] = {msaaFbo_, resolveFbo_};
     glDeleteFramebuffers(2, fbos);
-    GLuint rbs[] = {msaaColour_, msaaDepth_, resolveDepth_};
+    GLuint rbs[] = {msaaColor_, msaaDepth_, resolveDepth_};
     glDeleteRenderbuffers(3, rbs);
-    glDeleteTextures(1, &resolveColour_);
+    glDeleteTextures(1, &resolveColor_);
 }
 
 void RenderTarget::Resolve() {

@@ -25,7 +25,7 @@ public:
     unsigned DrawFramebuffer() const { return msaaFbo_ != 0 ? msaaFbo_ : resolveFbo_; }
     // The single-sampled framebuffer holding the finished image after Resolve().
     unsigned ResolvedFramebuffer() const { return resolveFbo_; }
-    unsigned ResolvedTexture() const { return resolveColour_; }
+    unsigned ResolvedTexture() const { return resolveColor_; }
 
     // Copies the multisampled image into the resolved one (no-op without MSAA).
     void Resolve();
@@ -35,8 +35,8 @@ public:
 private:
     int width_ = 0, height_ = 0, samples_ = 0;
     bool valid_ = false;
-    unsigned msaaFbo_ = 0, msaaColour_ = 0, msaaDepth_ = 0;
-    unsigned resolveFbo_ = 0, resolveColour_ = 0, resolveDepth_ = 0;
+    unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    unsigned resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
 };
 
 }  // namespace Orvane::Toppleyard::app

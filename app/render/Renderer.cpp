@@ -9,7 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
-#include "app/render/ColourTemperature.h"
+#include "app/render/ColorTemperature.h"
 #include "app/render/Gl.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/Shaders.h"
@@ -25,7 +25,7 @@ constexpr float kMarkLift = 0.0012f;
 struct GpuInstance {
     float position[3];
     float rotation[4];
-    std::uint8_t colour[4];
+    std::uint8_t color[4];
     std::uint32_t material;  // a DominoMaterial
 };
 static_assert(sizeof(GpuInstance) == 36);
@@ -38,7 +38,7 @@ struct MeshVertex {
 struct RoomVertex {
     float position[3];
     float normal[3];
-    float colour[3];
+    float color[3];
     float kind;
 };
 
@@ -63,7 +63,7 @@ GpuInstance ToGpu(const DominoInstance& d) {
     Quat q = Normalize(d.rotation);
     return {{d.position.x, d.position.y, d.position.z},
             {q.x, q.y, q.z, q.w},
-            {ToByte(d.colour.r), ToByte(d.colour.g), ToByte(d.colour.b), ToByte(d.colour.a)},
+            {ToByte(d.color.r), ToByte(d.color.g), ToByte(d.color.b), ToByte(d.color.a)},
             static_cast<std::uint32_t>(d.material)};
 }
 
@@ -219,14 +219,14 @@ struct FrameLighting {
 
 // The uniforms of the lighting block every lit program shares (shaders::kCommonFragment).
 struct LightingUniforms {
-    GLint toLight = -1, lightColour = -1, skyAmbient = -1, groundAmbient = -1, cameraPos = -1;
+    GLint toLight = -1, lightColor = -1, skyAmbient = -1, groundAmbient = -1, cameraPos = -1;
     GLint lightViewProj = -1, shadowsOn = -1;
 
     // Looks them up in the program in use and sets the shadow map's unit and texel size,
     // which never change.
     void Find(GLuint program) {
         toLight = glGetUniformLocation(program, "uToLight");
-        lightColour = glGetUniformLocation(program, "uLightColour");
+        lightColor = glGetUniformLocation(program, "uLightColor");
         skyAmbient = glGetUniformLocation(program, "uSkyAmbient");
         groundAmbient = glGetUniformLocation(program, "uGroundAmbient");
         cameraPos = glGetUniformLocation(program, "uCameraPos");
@@ -240,7 +240,7 @@ struct LightingUniforms {
     // Sets the frame's light on the program in use.
     void Set(const FrameLighting& light, bool shadowsOn_) const {
         glUniform3f(toLight, light.toLight.x, light.toLight.y, light.toLight.z);
-        glUniform3f(lightColour, light.direct.x, light.direct.y, light.direct.z);
+        glUniform3f(lightColor, light.direct.x, light.direct.y, light.direct.z);
         glUniform3f(skyAmbient, light.sky.x, light.sky.y, light.sky.z);
         glUniform3f(groundAmbient, light.ground.x, light.ground.y, light.ground.z);
         glUniform3f(cameraPos, light.eye.x, light.eye.y, light.eye.z);
@@ -284,7 +284,7 @@ struct RoomProgram {
     GLint viewProj = -1;
     LightingUniforms lighting;
     GLint plankLight = -1, plankDark = -1, plankSize = -1;
-    GLint rugRect = -1, rugColour = -1, rugBorder = -1, rugBorderWidth = -1;
+    GLint rugRect = -1, rugColor = -1, rugBorder = -1, rugBorderWidth = -1;
     GLint floorRect = -1, skirting = -1, skirtingHeight = -1;
 
     void Find() {
@@ -294,7 +294,7 @@ struct RoomProgram {
         plankDark = glGetUniformLocation(id, "uPlankDark");
         plankSize = glGetUniformLocation(id, "uPlankSize");
         rugRect = glGetUniformLocation(id, "uRugRect");
-        rugColour = glGetUniformLocation(id, "uRugColour");
+        rugColor = glGetUniformLocation(id, "uRugColor");
         rugBorder = glGetUniformLocation(id, "uRugBorder");
         rugBorderWidth = glGetUniformLocation(id, "uRugBorderWidth");
         floorRect = glGetUniformLocation(id, "uFloorRect");
@@ -311,11 +311,11 @@ struct RoomProgram {
         const ty::RoomRug& rug = room.rug;
         glUniform4f(rugRect, rug.center.x - rug.sizeX * 0.5f, rug.center.z - rug.sizeZ * 0.5f,
                     rug.center.x + rug.sizeX * 0.5f, rug.center.z + rug.sizeZ * 0.5f);
-        glUniform3f(rugColour, rug.colour.r, rug.colour.g, rug.colour.b);
+        glUniform3f(rugColor, rug.color.r, rug.color.g, rug.color.b);
         glUniform3f(rugBorder, rug.border.r, rug.border.g, rug.border.b);
         glUniform1f(rugBorderWidth, rug.borderWidth);
         glUniform4f(floorRect, room.floorMin.x, room.floorMin.z, room.floorMax.x, room.floorMax.z);
-        glUniform3f(skirting, room.skirtingColour.r, room.skirtingColour.g, room.skirtingColour.b);
+        glUniform3f(skirting, room.skirtingColor.r, room.skirtingColor.g, room.skirtingColor.b);
         glUniform1f(skirtingHeight, room.skirtingHeight);
         glUseProgram(0);
     }
@@ -324,13 +324,13 @@ struct RoomProgram {
 // Floor marks and tubes: one mesh at a time with its own model matrix, colour and mode.
 struct OverlayProgram {
     GLuint id = 0;
-    GLint viewProj = -1, model = -1, colour = -1, mode = -1;
+    GLint viewProj = -1, model = -1, color = -1, mode = -1;
     LightingUniforms lighting;
 
     void Find() {
         viewProj = glGetUniformLocation(id, "uViewProj");
         model = glGetUniformLocation(id, "uModel");
-        colour = glGetUniformLocation(id, "uColour");
+        color = glGetUniformLocation(id, "uColor");
         mode = glGetUniformLocation(id, "uMode");
         lighting.Find(id);
     }
@@ -485,7 +485,7 @@ struct Renderer::Impl {
             glVertexAttribDivisor(3, 1);
             glEnableVertexAttribArray(4);
             glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuInstance),
-                                  reinterpret_cast<void*>(offsetof(GpuInstance, colour)));
+                                  reinterpret_cast<void*>(offsetof(GpuInstance, color)));
             glVertexAttribDivisor(4, 1);
             glEnableVertexAttribArray(5);
             glVertexAttribIPointer(5, 1, GL_UNSIGNED_INT, sizeof(GpuInstance),
@@ -522,9 +522,9 @@ struct Renderer::Impl {
         std::vector<std::uint32_t> idx;
         auto filler = [](Rgba c, RoomKind kind) {
             return [c, kind](RoomVertex& vertex) {
-                vertex.colour[0] = c.r;
-                vertex.colour[1] = c.g;
-                vertex.colour[2] = c.b;
+                vertex.color[0] = c.r;
+                vertex.color[1] = c.g;
+                vertex.color[2] = c.b;
                 vertex.kind = static_cast<float>(kind);
             };
         };
@@ -536,15 +536,15 @@ struct Renderer::Impl {
         AddQuad(v, idx, {mid.x, 0, mid.z}, {0, 0, half.z}, {half.x, 0, 0},
                 filler({1, 1, 1}, kFloor));
         AddQuad(v, idx, {mid.x, h, mid.z}, {half.x, 0, 0}, {0, 0, half.z},
-                filler(room.ceilingColour, kCeiling));
+                filler(room.ceilingColor, kCeiling));
         AddQuad(v, idx, {mid.x, h * 0.5f, lo.z}, {0, h * 0.5f, 0}, {half.x, 0, 0},
-                filler(room.wallColour, kWall));
+                filler(room.wallColor, kWall));
         AddQuad(v, idx, {mid.x, h * 0.5f, hi.z}, {half.x, 0, 0}, {0, h * 0.5f, 0},
-                filler(room.wallColour, kWall));
+                filler(room.wallColor, kWall));
         AddQuad(v, idx, {lo.x, h * 0.5f, mid.z}, {0, 0, half.z}, {0, h * 0.5f, 0},
-                filler(room.wallColour, kWall));
+                filler(room.wallColor, kWall));
         AddQuad(v, idx, {hi.x, h * 0.5f, mid.z}, {0, h * 0.5f, 0}, {0, 0, half.z},
-                filler(room.wallColour, kWall));
+                filler(room.wallColor, kWall));
 
         const Rgba frame{0.95f, 0.95f, 0.93f};
         for (const ty::RoomWindow& w : room.windows) {
@@ -575,9 +575,9 @@ struct Renderer::Impl {
             glm::vec3 c = centre + inward * 0.004f;
             // Order u, up so the front faces inward.
             if (glm::dot(glm::cross(u, up), inward) > 0)
-                AddQuad(v, idx, c, u, up, filler(w.colour, kWindow));
+                AddQuad(v, idx, c, u, up, filler(w.color, kWindow));
             else
-                AddQuad(v, idx, c, up, u, filler(w.colour, kWindow));
+                AddQuad(v, idx, c, up, u, filler(w.color, kWindow));
             auto bar = [&](glm::vec3 at, glm::vec3 halfSize) {
                 AddBox(v, idx, at, halfSize, filler(frame, kFurniture));
             };
@@ -595,7 +595,7 @@ struct Renderer::Impl {
         }
         for (const ty::RoomFurniture& f : room.furniture)
             for (const ty::RoomBox& b : f.boxes)
-                AddBox(v, idx, G(b.center), G(b.size) * 0.5f, filler(b.colour, kFurniture), false);
+                AddBox(v, idx, G(b.center), G(b.size) * 0.5f, filler(b.color, kFurniture), false);
 
         glGenVertexArrays(1, &roomVao);
         glBindVertexArray(roomVao);
@@ -615,7 +615,7 @@ struct Renderer::Impl {
                               reinterpret_cast<void*>(offsetof(RoomVertex, normal)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(RoomVertex),
-                              reinterpret_cast<void*>(offsetof(RoomVertex, colour)));
+                              reinterpret_cast<void*>(offsetof(RoomVertex, color)));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(RoomVertex),
                               reinterpret_cast<void*>(offsetof(RoomVertex, kind)));
@@ -671,16 +671,16 @@ struct Renderer::Impl {
         opaqueScratch.clear();
         for (const DominoInstance& d : scene.dominoes) {
             Vec3 e = d.position - eye;
-            if (d.colour.a >= 0.999f)
+            if (d.color.a >= 0.999f)
                 opaqueScratch.push_back({ty::Dot(e, e), &d});
-            else if (d.colour.a > 0.0f)
+            else if (d.color.a > 0.0f)
                 sortScratch.push_back({ty::Length(e), &d});
         }
         std::sort(opaqueScratch.begin(), opaqueScratch.end(),
                   [](const Sorted& a, const Sorted& b) { return a.distance < b.distance; });
         for (const Sorted& s : opaqueScratch) opaqueData.push_back(ToGpu(*s.domino));
         for (const DominoInstance& d : scene.previewDominoes)
-            if (d.colour.a > 0.0f) sortScratch.push_back({Distance(d.position, eye), &d});
+            if (d.color.a > 0.0f) sortScratch.push_back({Distance(d.position, eye), &d});
         std::sort(sortScratch.begin(), sortScratch.end(),
                   [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
         for (const Sorted& s : sortScratch) translucentData.push_back(ToGpu(*s.domino));
@@ -845,9 +845,9 @@ struct Renderer::Impl {
         overlayProgram.lighting.Set(frame.light, false);
     }
 
-    void DrawOverlay(const GpuMesh& mesh, const glm::mat4& model, Rgba colour, int mode) {
+    void DrawOverlay(const GpuMesh& mesh, const glm::mat4& model, Rgba color, int mode) {
         glUniformMatrix4fv(overlayProgram.model, 1, GL_FALSE, glm::value_ptr(model));
-        glUniform4f(overlayProgram.colour, colour.r, colour.g, colour.b, colour.a);
+        glUniform4f(overlayProgram.color, color.r, color.g, color.b, color.a);
         glUniform1i(overlayProgram.mode, mode);
         glBindVertexArray(mesh.vao);
         Draw(GL_TRIANGLES, mesh.indexCount);
@@ -863,22 +863,22 @@ struct Renderer::Impl {
         if (scene.board.visible) {
             float d = scene.board.diameter;
             DrawOverlay(disc, PoseMatrix(Lifted(scene.board.pose, kMarkLift * 0.5f), {d, 1, d}),
-                        scene.board.colour, 2);
+                        scene.board.color, 2);
         }
         for (const ArrowMark& a : scene.arrows) {
             float l = a.length;
-            DrawOverlay(arrow, PoseMatrix(Lifted(a.pose, kMarkLift), {l, 1, l}), a.colour, 0);
+            DrawOverlay(arrow, PoseMatrix(Lifted(a.pose, kMarkLift), {l, 1, l}), a.color, 0);
         }
         if (scene.floorCursor.visible) {
             float r = scene.floorCursor.radius;
             DrawOverlay(ringThin, PoseMatrix(Lifted(scene.floorCursor.pose, kMarkLift), {r, 1, r}),
-                        scene.floorCursor.colour, 0);
+                        scene.floorCursor.color, 0);
         }
         if (scene.placementMarker.visible) {
             float r = scene.placementMarker.radius;
             glm::mat4 m = PoseMatrix(Lifted(scene.placementMarker.pose, kMarkLift), {r, 1, r});
-            DrawOverlay(ringMarker, m, scene.placementMarker.colour, 0);
-            DrawOverlay(chevron, m, scene.placementMarker.colour, 0);
+            DrawOverlay(ringMarker, m, scene.placementMarker.color, 0);
+            DrawOverlay(chevron, m, scene.placementMarker.color, 0);
         }
     }
 
@@ -912,7 +912,7 @@ struct Renderer::Impl {
                          indices.data(), GL_STREAM_DRAW);
             stats.bufferUploads += 2;
             tube.indexCount = static_cast<GLsizei>(indices.size());
-            DrawOverlay(tube, glm::mat4(1.0f), t.colour, 1);
+            DrawOverlay(tube, glm::mat4(1.0f), t.color, 1);
         }
     }
 };

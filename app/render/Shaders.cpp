@@ -4,7 +4,7 @@ namespace Orvane::Toppleyard::app::shaders {
 
 const char* const kCommonFragment = R"GLSL(
 uniform vec3 uToLight;        // unit vector from surfaces toward the main light
-uniform vec3 uLightColour;    // linear colour times intensity
+uniform vec3 uLightColor;     // linear colour times intensity
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPos;
@@ -52,7 +52,7 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 worldPos, float specStrength, float shinine
     float ndl = max(dot(n, uToLight), 0.0);
     vec3 h = normalize(uToLight + v);
     float specular = pow(max(dot(n, h), 0.0), shininess) * specStrength * (shininess + 8.0) / 25.0;
-    vec3 direct = uLightColour * shadow * (albedo * ndl + vec3(specular) * step(0.0, ndl));
+    vec3 direct = uLightColor * shadow * (albedo * ndl + vec3(specular) * step(0.0, ndl));
     return albedo * Ambient(n) + direct;
 }
 
@@ -83,7 +83,7 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 iPos;
 layout(location = 3) in vec4 iRot;
-layout(location = 4) in vec4 iColour;
+layout(location = 4) in vec4 iColor;
 layout(location = 5) in uint iMaterial;
 uniform mat4 uViewProj;
 uniform vec3 uDominoSize;   // the unit box is scaled to it
@@ -91,7 +91,7 @@ out vec3 vWorldPos;
 out vec3 vLocalPos;
 out vec3 vFaceNormal;
 flat out vec4 vRot;
-flat out vec4 vColour;
+flat out vec4 vColor;
 flat out float vSeed;
 flat out int vMaterial;
 
@@ -107,7 +107,7 @@ void main() {
     vLocalPos = local;
     vFaceNormal = aNormal;
     vRot = iRot;
-    vColour = iColour;
+    vColor = iColor;
     vMaterial = int(iMaterial);
     vSeed = fract(float(gl_InstanceID) * 0.61803398875);
     gl_Position = uViewProj * vec4(world, 1.0);
@@ -119,11 +119,11 @@ in vec3 vWorldPos;
 in vec3 vLocalPos;
 in vec3 vFaceNormal;
 flat in vec4 vRot;
-flat in vec4 vColour;
+flat in vec4 vColor;
 flat in float vSeed;
 flat in int vMaterial;   // 0 matte, 1 glossy, 2 wood
 uniform vec3 uDominoSize;
-out vec4 fragColour;
+out vec4 fragColor;
 
 vec3 QRotate(vec4 q, vec3 v) {
     vec3 t = 2.0 * cross(q.xyz, v);
@@ -140,7 +140,7 @@ void main() {
     vec3 nLocal = dot(q, q) > 1e-12 ? normalize(q + vFaceNormal * 1e-5) : vFaceNormal;
     vec3 n = normalize(QRotate(vRot, nLocal));
 
-    vec3 albedo = ToLinear(vColour.rgb);
+    vec3 albedo = ToLinear(vColor.rgb);
     float specStrength = 0.05;
     float shininess = 10.0;
     float envStrength = 0.03;
@@ -183,12 +183,12 @@ void main() {
     specStrength *= aa;
 
     float shadow = ShadowFactor(vWorldPos, n);
-    vec3 colour = Shade(albedo, n, vWorldPos, specStrength, shininess, shadow);
+    vec3 color = Shade(albedo, n, vWorldPos, specStrength, shininess, shadow);
     vec3 v = normalize(uCameraPos - vWorldPos);
     float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
     vec3 r = reflect(-v, n);
-    colour += Ambient(r) * (envStrength + fresnel * envStrength * 3.0);
-    fragColour = vec4(ToDisplayKeepingHue(colour), vColour.a);
+    color += Ambient(r) * (envStrength + fresnel * envStrength * 3.0);
+    fragColor = vec4(ToDisplayKeepingHue(color), vColor.a);
 }
 )GLSL";
 
@@ -214,18 +214,18 @@ void main() {}
 const char* const kRoomVertex = R"GLSL(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aColour;
+layout(location = 2) in vec3 aColor;
 layout(location = 3) in float aKind;
 uniform mat4 uViewProj;
 out vec3 vWorldPos;
 out vec3 vNormal;
-out vec3 vColour;
+out vec3 vColor;
 flat out int vKind;
 
 void main() {
     vWorldPos = aPos;
     vNormal = aNormal;
-    vColour = aColour;
+    vColor = aColor;
     vKind = int(aKind + 0.5);
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
@@ -234,19 +234,19 @@ void main() {
 const char* const kRoomFragment = R"GLSL(
 in vec3 vWorldPos;
 in vec3 vNormal;
-in vec3 vColour;
+in vec3 vColor;
 flat in int vKind;   // 0 furniture, 1 floor, 2 wall, 3 window, 4 ceiling
 uniform vec3 uPlankLight;
 uniform vec3 uPlankDark;
 uniform vec2 uPlankSize;     // width (across, z), length (along, x)
 uniform vec4 uRugRect;       // min x, min z, max x, max z
-uniform vec3 uRugColour;
+uniform vec3 uRugColor;
 uniform vec3 uRugBorder;
 uniform float uRugBorderWidth;
 uniform vec4 uFloorRect;     // min x, min z, max x, max z
 uniform vec3 uSkirting;
 uniform float uSkirtingHeight;
-out vec4 fragColour;
+out vec4 fragColor;
 
 vec3 FloorAlbedo(vec2 xz) {
     float row = floor(xz.y / uPlankSize.x);
@@ -275,7 +275,7 @@ vec3 RugAlbedo(vec2 xz, out float onRug) {
     onRug = smoothstep(-aa, aa, inside);
     float border = 1.0 - smoothstep(uRugBorderWidth - aa, uRugBorderWidth + aa, inside);
     float inner = 1.0 - smoothstep(uRugBorderWidth * 1.6 - aa, uRugBorderWidth * 1.6 + aa, inside);
-    vec3 c = ToLinear(uRugColour);
+    vec3 c = ToLinear(uRugColor);
     c = mix(c, ToLinear(uRugBorder) * 0.85, inner * (1.0 - border) * 0.5);
     c = mix(c, ToLinear(uRugBorder), border);
     float weave = Noise(xz * 600.0) * 0.5 + Noise(xz * 90.0) * 0.5;
@@ -284,7 +284,7 @@ vec3 RugAlbedo(vec2 xz, out float onRug) {
 
 void main() {
     vec3 n = normalize(vNormal);
-    vec3 albedo = ToLinear(vColour);
+    vec3 albedo = ToLinear(vColor);
     float specular = 0.03;
     float shininess = 12.0;
     float occlusion = 1.0;
@@ -306,12 +306,12 @@ void main() {
         occlusion = mix(0.7, 1.0, smoothstep(0.0, 0.4, vWorldPos.y));
         albedo *= 0.97 + 0.03 * Noise(vWorldPos.xy * 40.0 + vWorldPos.zy * 40.0);
     } else if (vKind == 3) {
-        fragColour = vec4(ToDisplay(ToLinear(vColour) * 2.4), 1.0);
+        fragColor = vec4(ToDisplay(ToLinear(vColor) * 2.4), 1.0);
         return;
     }
     float shadow = ShadowFactor(vWorldPos, n);
-    vec3 colour = Shade(albedo, n, vWorldPos, specular, shininess, shadow) * occlusion;
-    fragColour = vec4(ToDisplay(colour), 1.0);
+    vec3 color = Shade(albedo, n, vWorldPos, specular, shininess, shadow) * occlusion;
+    fragColor = vec4(ToDisplay(color), 1.0);
 }
 )GLSL";
 
@@ -337,16 +337,16 @@ const char* const kOverlayFragment = R"GLSL(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec3 vLocalPos;
-uniform vec4 uColour;
+uniform vec4 uColor;
 uniform int uMode;   // 0 flat, 1 lit (tube), 2 board mat
-out vec4 fragColour;
+out vec4 fragColor;
 
 void main() {
     if (uMode == 1) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
-        vec3 c = Shade(ToLinear(uColour.rgb), n, vWorldPos, 0.4, 40.0, 1.0);
-        fragColour = vec4(ToDisplay(c), uColour.a);
+        vec3 c = Shade(ToLinear(uColor.rgb), n, vWorldPos, 0.4, 40.0, 1.0);
+        fragColor = vec4(ToDisplay(c), uColor.a);
     } else if (uMode == 2) {
         // A disc of radius 0.5 in local units: a faint fill that fades out towards a
         // thin, soft rim line, so the mat marks the board without hiding the floor.
@@ -354,11 +354,11 @@ void main() {
         float aa = fwidth(r) * 1.5;
         float fill = 1.0 - smoothstep(1.0 - aa, 1.0, r);
         float rim = smoothstep(0.965 - aa, 0.965, r) * fill;
-        float alpha = uColour.a * 0.6 * (1.0 - smoothstep(0.3, 0.97, r)) * fill;
-        alpha = max(alpha, rim * min(1.0, uColour.a * 2.0));
-        fragColour = vec4(uColour.rgb, alpha);
+        float alpha = uColor.a * 0.6 * (1.0 - smoothstep(0.3, 0.97, r)) * fill;
+        alpha = max(alpha, rim * min(1.0, uColor.a * 2.0));
+        fragColor = vec4(uColor.rgb, alpha);
     } else {
-        fragColour = uColour;
+        fragColor = uColor;
     }
 }
 )GLSL";

@@ -17,7 +17,7 @@ namespace ty {
 struct RoomBox {
     Vec3 center;
     Vec3 size;
-    Rgba colour;
+    Rgba color;
 };
 
 // One piece of furniture: a name and the boxes it is built from.
@@ -38,7 +38,7 @@ struct FloorLook {
 struct RoomRug {
     Vec3 center;
     float sizeX = 0, sizeZ = 0;
-    Rgba colour;
+    Rgba color;
     Rgba border;
     float borderWidth = 0;
 };
@@ -49,7 +49,7 @@ struct RoomWindow {
     int wallIndex = 0;
     float uCenter = 0, vCenter = 0;
     float width = 0, height = 0;
-    Rgba colour;
+    Rgba color;
 };
 
 // A horizontal surface of a piece of furniture that plane detection can find as
@@ -78,10 +78,10 @@ struct RoomGeometry {
     float wallHeight = 0;
     FloorLook floor;
     RoomRug rug;
-    Rgba wallColour;
-    Rgba skirtingColour;
+    Rgba wallColor;
+    Rgba skirtingColor;
     float skirtingHeight = 0;
-    Rgba ceilingColour;
+    Rgba ceilingColor;
     std::vector<RoomWindow> windows;
     std::vector<RoomFurniture> furniture;
     // Detectable horizontal surfaces besides the floor.

@@ -25,18 +25,6 @@ struct AudioDeviceAccess {
 
 namespace {
 
-struct DefaultClips {
-    std::vector<SoundClipPtr> hits = SynthesizeDominoHits(4);
-    SoundClipPtr place = SynthesizeDominoPlace();
-    SoundClipPtr toppled = SynthesizeToppledChime();
-    SoundClipPtr music = SynthesizeMusicLoop();
-};
-
-const DefaultClips& Defaults() {
-    static const DefaultClips clips;  // built once, immutable afterwards
-    return clips;
-}
-
 float SanitizeVolume(float v) {
     return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
 }
@@ -47,17 +35,6 @@ AudioManager::AudioManager(int maxVoices) : mixer_(maxVoices) {}
 
 AudioManager::~AudioManager() {
     Close();
-}
-
-void AudioManager::RegisterDefaultSounds() {
-    const DefaultClips& d = Defaults();
-    RegisterGroup(
-        std::string(kDominoHitGroup),
-        {.clips = d.hits, .gain = 0.8f, .brightnessFollowsVolume = true, .panSpread = 0.35f});
-    RegisterGroup(std::string(kDominoPlaceGroup),
-                  {.clips = {d.place}, .gain = 0.7f, .panSpread = 0.1f});
-    RegisterGroup(std::string(kDominoesToppledGroup), {.clips = {d.toppled}, .gain = 0.9f});
-    RegisterPlaylist(std::string(kMusicPlaylist), {d.music});
 }
 
 void AudioManager::RegisterGroup(std::string name, SoundGroup group) {
@@ -97,7 +74,8 @@ void AudioManager::RecordPlayed(std::string_view group) {
 std::vector<std::string> AudioManager::Played() const {
     std::vector<std::string> names;
     names.reserve(static_cast<size_t>(playedCount_ - playedDropped_));
-    for (const PlayedRun& run : playedRuns_) names.insert(names.end(), run.count, run.group);
+    for (const PlayedRun& run : playedRuns_)
+        names.insert(names.end(), static_cast<size_t>(run.count), run.group);
     return names;
 }
 
@@ -116,7 +94,8 @@ bool AudioManager::PlayGroup(std::string_view group, float volume) {
     VoiceStart start;
     const size_t pick = g.clips.size() == 1
                             ? 0
-                            : static_cast<size_t>((NextRandom() + 1.0f) * 0.5f * g.clips.size());
+                            : static_cast<size_t>((NextRandom() + 1.0f) * 0.5f *
+                                                  static_cast<float>(g.clips.size()));
     start.clip = g.clips[std::min(pick, g.clips.size() - 1)];
     start.gain = v * g.gain;
     start.pan = g.panSpread * NextRandom();

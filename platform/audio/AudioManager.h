@@ -26,12 +26,6 @@
 
 namespace ty {
 
-// Names of the default sounds that RegisterDefaultSounds installs.
-inline constexpr std::string_view kDominoHitGroup = "DominoHit";
-inline constexpr std::string_view kDominoPlaceGroup = "DominoPlace";
-inline constexpr std::string_view kDominoesToppledGroup = "DominoesToppled";
-inline constexpr std::string_view kMusicPlaylist = "Music";
-
 // A named set of clips; each play picks one of them.
 struct SoundGroup {
     std::vector<SoundClipPtr> clips;
@@ -61,10 +55,6 @@ public:
     AudioManager(const AudioManager&) = delete;
     AudioManager& operator=(const AudioManager&) = delete;
 
-    // Installs the synthesised groups "DominoHit", "DominoPlace",
-    // "DominoesToppled" and the playlist "Music". The clips are built once per
-    // process and shared by every manager.
-    void RegisterDefaultSounds();
     // Adds or replaces a group / playlist. Playing voices keep their clips.
     void RegisterGroup(std::string name, SoundGroup group);
     void RegisterPlaylist(std::string name, std::vector<SoundClipPtr> tracks);

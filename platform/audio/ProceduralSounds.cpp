@@ -70,8 +70,9 @@ void AddModes(std::vector<float>& out, const std::vector<Mode>& modes, double at
         const double decay = std::exp(-1.0 / (m.tauSeconds * kRate));
         double env = m.amp;
         for (size_t i = 0; i < n; ++i) {
+            const double sample = static_cast<double>(i);
             const double rise =
-                i < attack ? 0.5 - 0.5 * std::cos(std::numbers::pi * i / attack) : 1.0;
+                sample < attack ? 0.5 - 0.5 * std::cos(std::numbers::pi * sample / attack) : 1.0;
             out[i] += static_cast<float>(env * rise) * osc.Next();
             env *= decay;
         }
@@ -165,7 +166,7 @@ SoundClipPtr SynthesizeToppledChime() {
             bell,
             {{f, 1.0f, 0.9}, {2.0 * f, 0.35f, 0.5}, {3.01 * f, 0.18f, 0.3}, {4.2 * f, 0.08f, 0.15}},
             0.003);
-        const float pan = -0.45f + 0.3f * i;
+        const float pan = -0.45f + 0.3f * static_cast<float>(i);
         const float gl = std::cos((pan + 1.0f) * 0.25f * std::numbers::pi_v<float>);
         const float gr = std::sin((pan + 1.0f) * 0.25f * std::numbers::pi_v<float>);
         for (size_t j = 0; j < bell.size(); ++j) {
@@ -206,7 +207,7 @@ SoundClipPtr SynthesizeMusicLoop() {
     // Every pad note swells in over `attack` and dies away over `release` after the bar.
     std::vector<float> padEnvelope(static_cast<size_t>((bar + release) * kRate));
     for (size_t i = 0; i < padEnvelope.size(); ++i) {
-        const double t = i / kRate;
+        const double t = static_cast<double>(i) / kRate;
         double env = 1.0;
         if (t < attack) env = 0.5 - 0.5 * std::cos(std::numbers::pi * t / attack);
         if (t > bar) env = 0.5 + 0.5 * std::cos(std::numbers::pi * (t - bar) / release);
@@ -221,7 +222,7 @@ SoundClipPtr SynthesizeMusicLoop() {
             double env = 0.22;
             const double decay = std::exp(-1.0 / (0.9 * kRate));
             addNote(t0 + beat * kBeat, 1.6, 0.7f, 0.7f, [&](size_t i) {
-                const double rise = std::min(1.0, i / (0.01 * kRate));
+                const double rise = std::min(1.0, static_cast<double>(i) / (0.01 * kRate));
                 const float v = static_cast<float>(env * rise) * o.Next();
                 env *= decay;
                 return v;
@@ -254,7 +255,7 @@ SoundClipPtr SynthesizeMusicLoop() {
             const double decayP = std::exp(-1.0 / (0.05 * kRate));
             const float pan = (e % 2 == 0) ? 0.35f : 0.65f;
             addNote(t0 + e * kBeat * 0.5, 1.5, 1.0f - pan, pan, [&](size_t i) {
-                const double rise = std::min(1.0, i / (0.002 * kRate));
+                const double rise = std::min(1.0, static_cast<double>(i) / (0.002 * kRate));
                 const float v = static_cast<float>(rise) * (static_cast<float>(env) * o.Next() +
                                                             static_cast<float>(envP) * p.Next());
                 env *= decay;

@@ -287,7 +287,8 @@ Notification* UiRoot::ShowNotification(std::string_view templateName, std::strin
     const ObjectHandle handle = root->handle();
     const float width = 220;
     const float gap = 40;
-    float x = n->rect.w * 0.5f - (buttons.size() * width + (buttons.size() - 1) * gap) * 0.5f;
+    const float count = static_cast<float>(buttons.size());
+    float x = n->rect.w * 0.5f - (count * width + (count - 1) * gap) * 0.5f;
     for (auto& b : buttons) {
         Object* bo = w.CreateObject(b.name, root);
         auto* button = bo->AddComponent<Button>();

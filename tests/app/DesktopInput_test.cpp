@@ -344,8 +344,9 @@ TEST_F(DesktopClick, TheOpenListScrollsByDragAndWheelAndCancelStaysReachable) {
     const float startY = view.y + view.h - 60, endY = view.y + 60;
     input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 540, startY), 1.0);
     for (int step = 1; step <= 10; ++step) {
-        input_->HandleEvent(Motion(540, startY + (endY - startY) * step / 10.0f),
-                            1.0 + step * 0.01);
+        input_->HandleEvent(
+            Motion(540, startY + (endY - startY) * static_cast<float>(step) / 10.0f),
+            1.0 + step * 0.01);
     }
     input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 540, endY), 1.2);
     game_->Frame(1.0f / 60);

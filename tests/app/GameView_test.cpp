@@ -12,7 +12,7 @@ namespace Orvane::Toppleyard::app::testing {
 
 namespace {
 
-float Distance(MeanColour a, MeanColour b) {
+float Distance(MeanColor a, MeanColor b) {
     return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
 }
 
@@ -21,7 +21,8 @@ float LumaSpread(const Image& image) {
     for (int y = 0; y < image.height; y += 37)
         for (int x = 0; x < image.width; x += 29) {
             Image::Pixel p = image.At(x, y);
-            const float l = 0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b;
+            const float l = 0.2126f * static_cast<float>(p.r) + 0.7152f * static_cast<float>(p.g) +
+                            0.0722f * static_cast<float>(p.b);
             lo = std::min(lo, l);
             hi = std::max(hi, l);
         }
@@ -85,10 +86,10 @@ TEST_F(GameViewShot, ShowsTheBoardWhereTheSceneHolderIs) {
     // The middle of the domino standing at the holder.
     const ScreenPoint at = WorldToScreen(scene.camera, holder + Vec3{0, 0.02f, 0}, 1080, 1920);
     ASSERT_TRUE(at.InFront());
-    const MeanColour board = Sample(after, at.x, at.y, 2);
-    const MeanColour floor = Sample(before, at.x, at.y, 2);
-    const Rgba dominoColour = scene.dominoes.front().colour;
-    const MeanColour wanted{dominoColour.r * 255, dominoColour.g * 255, dominoColour.b * 255};
+    const MeanColor board = Sample(after, at.x, at.y, 2);
+    const MeanColor floor = Sample(before, at.x, at.y, 2);
+    const Rgba dominoColor = scene.dominoes.front().color;
+    const MeanColor wanted{dominoColor.r * 255, dominoColor.g * 255, dominoColor.b * 255};
     EXPECT_GT(Distance(board, floor), 40.0f);
     EXPECT_LT(Distance(board, wanted), Distance(floor, wanted));
 

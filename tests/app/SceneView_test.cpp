@@ -11,7 +11,7 @@
 namespace Orvane::Toppleyard::app::testing {
 namespace {
 
-float ColourDistance(const MeanColour& a, const MeanColour& b) {
+float ColorDistance(const MeanColor& a, const MeanColor& b) {
     return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
 }
 
@@ -64,8 +64,8 @@ TEST_F(SceneViewImage, DrawsEachDominoWithItsOwnMaterial) {
     for (int i = 0; i < 2; ++i) {
         const Image same = RenderImage(dress(own[i], own[i]));
         for (int j = 0; j < 2; ++j) {
-            const float d = ColourDistance(Sample(together, faces[j].x, faces[j].y, 6),
-                                           Sample(same, faces[j].x, faces[j].y, 6));
+            const float d = ColorDistance(Sample(together, faces[j].x, faces[j].y, 6),
+                                          Sample(same, faces[j].x, faces[j].y, 6));
             if (i == j) {
                 EXPECT_LT(d, 3.0f) << "domino " << j;
             } else {

@@ -32,7 +32,7 @@ TEST_F(WindowPresent, BlitScalesTheImageIntoTheWindow) {
         int x = static_cast<int>(pt[0] * static_cast<float>(w));
         int y = static_cast<int>(pt[1] * static_cast<float>(h));
         glReadPixels(x, h - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-        MeanColour expected = Sample(image, pt[0] * 1080.0f, pt[1] * 1920.0f, 1);
+        MeanColor expected = Sample(image, pt[0] * 1080.0f, pt[1] * 1920.0f, 1);
         EXPECT_NEAR(px[0], expected.r, 25.0f) << pt[0] << "," << pt[1];
         EXPECT_NEAR(px[1], expected.g, 25.0f);
         EXPECT_NEAR(px[2], expected.b, 25.0f);

@@ -59,7 +59,7 @@ struct PlacerRig {
     }
 };
 
-TEST(ARScenePlacer, FollowsTheHitFacingAwayAndColoursTheCursor) {
+TEST(ARScenePlacer, FollowsTheHitFacingAwayAndColorsTheCursor) {
     PlacerRig rig;
     EXPECT_EQ(rig.label->color, rig.cursor->notReadyColor);  // before any placement
     rig.placer->StartPlacement();

@@ -23,7 +23,7 @@ namespace {
 // path, seconds of frames, and the start-up up to the placed board.
 struct StagingRig : testing::TestGame {
     ty::Object& holder() { return *controller().sceneHolder; }
-    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+    void Seconds(float s) { Frames(static_cast<int>(std::lround(s * 60))); }
     void Press(const std::string& path) {
         ty::ui::Element* e = Control(path);
         ASSERT_NE(e, nullptr) << path;

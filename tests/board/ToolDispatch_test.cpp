@@ -113,7 +113,7 @@ TEST_F(ToolDispatch, StraightConfirmsInARowEachStartAtThePreviousEnd) {
     EXPECT_EQ(board->tempCurve->position(), board->GetLastDomPosition(true));
 }
 
-TEST_F(ToolDispatch, MarkerAndColourPanelFollowWhetherAToolIsOpen) {
+TEST_F(ToolDispatch, MarkerAndColorPanelFollowWhetherAToolIsOpen) {
     UIWorldSpace* marker = g.controller().uiWorld;
     ASSERT_NE(marker, nullptr);
     EXPECT_TRUE(marker->isOn);

@@ -28,7 +28,7 @@ ToolRun RunTool(const std::string& args) {
 }
 
 std::string WriteScript(const std::string& folder, const std::string& text) {
-    const std::string path = folder + "/scenario.txt";
+    std::string path = folder + "/scenario.txt";
     std::ofstream(path) << text;
     return path;
 }

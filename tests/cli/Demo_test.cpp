@@ -15,7 +15,7 @@
 
 #include "tests/GameTestKit.h"
 
-namespace toppleyard::cli {
+namespace Orvane::Toppleyard::cli {
 namespace {
 
 using Orvane::Toppleyard::testing::ReadFile;
@@ -101,13 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
         MissingControl{"playback/reset",
                        "demo: rewind failed at line 1: playback/reset: the control is hidden",
                        "05-end.png"}),
-    [](const ::testing::TestParamInfo<MissingControl>& info) {
+    [](const ::testing::TestParamInfo<MissingControl>& test) {
         std::string name;
-        for (const char* p = info.param.control; *p; ++p) {
+        for (const char* p = test.param.control; *p; ++p) {
             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
         }
         return name;
     });
 
 }  // namespace
-}  // namespace toppleyard::cli
+}  // namespace Orvane::Toppleyard::cli

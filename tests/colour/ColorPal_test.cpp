@@ -25,7 +25,7 @@ TEST(ColorPal, RainbowRunsThroughThePaletteAndWraps) {
     }
 }
 
-TEST(ColorPal, IndexPastTheEndGivesTheLastColour) {
+TEST(ColorPal, IndexPastTheEndGivesTheLastColor) {
     PaletteWorld w;
     struct Case {
         int index;
@@ -39,7 +39,7 @@ TEST(ColorPal, IndexPastTheEndGivesTheLastColour) {
     EXPECT_EQ(w.pal->GetSelectedColor(), w.pal->colors[3]);
 }
 
-TEST(ColorPal, RandomColoursComeFromThePalette) {
+TEST(ColorPal, RandomColorsComeFromThePalette) {
     PaletteWorld w;
     w.world.SeedRandom(11);
     std::set<float> seen;

@@ -36,7 +36,7 @@ PanelView Look(TestGame& t) {
     return v;
 }
 
-class ColourPanel : public ::testing::Test {
+class ColorPanel : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(t.PlaceBoard());
@@ -46,18 +46,18 @@ protected:
     TestGame t;
 };
 
-TEST_F(ColourPanel, HasOneSwatchPerPaletteColourInItsColour) {
-    const auto& colours = t.controller().colorPal->colors;
+TEST_F(ColorPanel, HasOneSwatchPerPaletteColorInItsColor) {
+    const auto& colors = t.controller().colorPal->colors;
     auto* swatches = t.world().FindObjectOfType<UIColorSwatches>();
-    ASSERT_EQ(swatches->swatches().size(), colours.size());
-    for (std::size_t i = 0; i < colours.size(); ++i) {
+    ASSERT_EQ(swatches->swatches().size(), colors.size());
+    for (std::size_t i = 0; i < colors.size(); ++i) {
         auto* e = ty::ui::FindControl(t.world(), "colors/swatch/" + std::to_string(i));
         ASSERT_NE(e, nullptr) << i;
-        EXPECT_EQ(e->object().GetComponentInChildren<UISwatch>()->swatch->color, colours[i]);
+        EXPECT_EQ(e->object().GetComponentInChildren<UISwatch>()->swatch->color, colors[i]);
     }
 }
 
-TEST_F(ColourPanel, ShowsTheActiveChoiceInEachOfItsThreeStates) {
+TEST_F(ColorPanel, ShowsTheActiveChoiceInEachOfItsThreeStates) {
     // Start-up: flow.
     auto v = Look(t);
     EXPECT_EQ(v.flow, kWhite);

@@ -169,7 +169,7 @@ TEST(Orv_MeshColorFadeIn, ReachesFullAlphaOnTheFrameThatPassesTheDurationThenLet
     EXPECT_EQ(r->material.color.a, 0.3f);
 }
 
-TEST(Orv_MeshColorFadeIn, AZeroDurationNeverTouchesTheColour) {
+TEST(Orv_MeshColorFadeIn, AZeroDurationNeverTouchesTheColor) {
     ty::World w;
     ty::Object* o = w.CreateObject("o");
     auto* r = o->AddComponent<ty::MeshRenderer>();
@@ -210,6 +210,7 @@ TEST(Orv_GameObjUtils, DestroyChildrenLeavesNoChildrenAtOnce) {
     ty::World w;
     ty::Object* node = w.CreateObject("node");
     std::vector<ty::ObjectHandle> kids;
+    kids.reserve(3);
     for (int i = 0; i < 3; ++i) kids.push_back(w.CreateObject("c", node)->handle());
     Orv_GameObjUtils::DestroyChildren(node);
     EXPECT_EQ(node->childCount(), 0u);

@@ -79,6 +79,8 @@ TEST_F(QuarterTurnedLayout, EmptyRunChangesNothing) {
 TEST_F(QuarterTurnedLayout, RunIsTakenOver) {
     std::vector<Domino> run = {Record({0, 0, 0.019f}), Record({0, 0, 0.038f})};
     doc.Add(std::move(run));
+    // The moved-from run is what is checked.
+    // NOLINTNEXTLINE(bugprone-use-after-move)
     EXPECT_TRUE(run.empty());
     EXPECT_EQ(doc.layout.size(), 4u);
 }

@@ -330,7 +330,8 @@ TEST(DominoLayoutText, BadTextGivesAClearFailureAndNoLayout) {
 TEST(DominoLayoutText, CorruptedTextsNeverHalfRead) {
     DominoLayout doc;
     doc.layout.resize(20);
-    for (size_t i = 0; i < doc.layout.size(); ++i) doc.layout[i].p = {0.01f * i, 0, 0.5f};
+    for (size_t i = 0; i < doc.layout.size(); ++i)
+        doc.layout[i].p = {0.01f * static_cast<float>(i), 0, 0.5f};
     const std::string text = WriteLayoutText(doc);
     std::mt19937 rng(99);
     std::uniform_int_distribution<size_t> anyPosition(0, text.size() - 1);

@@ -46,12 +46,12 @@ TEST(Event, UnsubscribedDuringDeliveryIsNotCalled) {
 TEST(Event, NestedRaiseCompletesBeforeOuterDeliveryContinues) {
     Event<std::string> changed;
     std::vector<std::string> log;
-    changed.Subscribe([&](std::string tool) {
+    changed.Subscribe([&](const std::string& tool) {
         log.push_back("A:" + tool);
         if (tool == "move") changed.Raise("none");
     });
-    changed.Subscribe([&](std::string tool) { log.push_back("B:" + tool); });
-    changed.Subscribe([&](std::string tool) { log.push_back("C:" + tool); });
+    changed.Subscribe([&](const std::string& tool) { log.push_back("B:" + tool); });
+    changed.Subscribe([&](const std::string& tool) { log.push_back("C:" + tool); });
     changed.Raise("move");
     EXPECT_EQ(log, (std::vector<std::string>{"A:move", "A:none", "B:none", "C:none", "B:move",
                                              "C:move"}));

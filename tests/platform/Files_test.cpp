@@ -131,6 +131,8 @@ TEST(TempFolder, OneOwnerRemovesItUnlessKept) {
     TempFolder a("ty-temp");
     const std::string first = a.path();
     TempFolder b(std::move(a));
+    // The moved-from folder is what is checked.
+    // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
     EXPECT_TRUE(a.path().empty());
     EXPECT_EQ(b.path(), first);
     { TempFolder gone(std::move(b)); }

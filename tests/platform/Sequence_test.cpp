@@ -131,7 +131,8 @@ TEST_F(SequenceTest, NextPhysicsStepResumesAfterEachStep) {
 }
 
 Sequence Guarded(World* w, Probe* p) {
-    Sentinel s{&p->localDestroyed};
+    // Never read: its destructor marks the frame's end when the loop is torn down.
+    [[maybe_unused]] Sentinel s{&p->localDestroyed};
     for (;;) {
         co_await WaitGameSeconds{0.1};
         ++p->resumed;

@@ -28,6 +28,7 @@ struct DominoPlace {
 inline std::vector<DominoPlace> StraightRun(int count, float spacing = 0.019f,
                                             Vec3 start = {0, 0, 0}) {
     std::vector<DominoPlace> out;
+    out.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
         out.push_back(
             {{start + Vec3{0, 0, spacing * float(i)}, Quat::Identity()}, spacing * float(i)});

@@ -121,8 +121,8 @@ TEST_F(CurveEditorTest, PreviewRunsFromFaintToStrongWithoutFadeIn) {
     ASSERT_NE(editor, nullptr);
     const auto& copies = editor->previewCopies();
     ASSERT_GT(copies.size(), 2u);
-    EXPECT_NEAR(ColourOf(copies.front()).a, 0.1f, 1e-6f);
-    EXPECT_NEAR(ColourOf(copies.back()).a, 0.9f, 1e-6f);
+    EXPECT_NEAR(ColorOf(copies.front()).a, 0.1f, 1e-6f);
+    EXPECT_NEAR(ColorOf(copies.back()).a, 0.9f, 1e-6f);
     ASSERT_NE(editor->endPointArrow(), nullptr);
     EXPECT_TRUE(RendererOn(editor->endPointArrow()));
     EXPECT_EQ(editor->endPointArrow()->position(), copies.back()->position());

@@ -28,6 +28,7 @@ std::vector<int> RecordsPerRow(const std::vector<Domino>& records) {
     std::map<float, int> rows;
     for (const Domino& d : records) rows[d.p.z] += 1;
     std::vector<int> out;
+    out.reserve(rows.size());
     for (auto [z, n] : rows) out.push_back(n);
     return out;
 }

@@ -25,17 +25,17 @@ TEST_F(SplinePlacerTest, PreviewFadesInOverOneRealSecondAtAnyTimeScale) {
     auto* placer = Open<SplinePlacer>();
     ASSERT_NE(placer, nullptr);
     ASSERT_EQ(placer->previewCount(), 10u);
-    for (ty::Object* o : placer->previewCopies()) EXPECT_EQ(ColourOf(o).a, 0.0f);
+    for (ty::Object* o : placer->previewCopies()) EXPECT_EQ(ColorOf(o).a, 0.0f);
     // Half a second: half strength.
     g.Frames(30);
-    EXPECT_NEAR(ColourOf(placer->previewCopies().back()).a, 0.9f * 0.5f, 0.02f);
+    EXPECT_NEAR(ColorOf(placer->previewCopies().back()).a, 0.9f * 0.5f, 0.02f);
     g.Frames(40);
     const auto& copies = placer->previewCopies();
     const Rgba selected = g.controller().colorPal->GetSelectedColor();
     for (std::size_t i = 0; i < copies.size(); ++i) {
         const float expected = std::clamp(static_cast<float>(i) / 9.0f, 0.1f, 0.9f);
-        EXPECT_NEAR(ColourOf(copies[i]).a, expected, 1e-6f) << i;
-        EXPECT_EQ(ColourOf(copies[i]).r, selected.r);
+        EXPECT_NEAR(ColorOf(copies[i]).a, expected, 1e-6f) << i;
+        EXPECT_EQ(ColorOf(copies[i]).r, selected.r);
     }
     // The arrow sits on the last copy, turned like it, in the full colour.
     ty::Object* arrow = placer->endPointArrow();
@@ -43,7 +43,7 @@ TEST_F(SplinePlacerTest, PreviewFadesInOverOneRealSecondAtAnyTimeScale) {
     EXPECT_TRUE(RendererOn(arrow));
     EXPECT_EQ(arrow->position(), copies.back()->position());
     EXPECT_EQ(arrow->rotation(), copies.back()->rotation());
-    EXPECT_EQ(ColourOf(arrow), selected);
+    EXPECT_EQ(ColorOf(arrow), selected);
 }
 
 TEST_F(SplinePlacerTest, PreviewFollowsThePresetFromTheEndOfTheTrack) {
@@ -65,7 +65,7 @@ TEST_F(SplinePlacerTest, PreviewFollowsThePresetFromTheEndOfTheTrack) {
     const Vec3 got = placer->previewCopies().front()->position();
     EXPECT_NEAR(got.x, expected.x, 1e-5f);
     EXPECT_NEAR(got.z, expected.z, 1e-5f);
-    for (ty::Object* o : placer->previewCopies()) EXPECT_EQ(ColourOf(o).a, 0.0f);
+    for (ty::Object* o : placer->previewCopies()) EXPECT_EQ(ColorOf(o).a, 0.0f);
     EXPECT_LT(board->dominoObjects.size(), static_cast<std::size_t>(board->GetDominoCount()));
 }
 
@@ -113,8 +113,8 @@ TEST_F(SplinePlacerTest, DiamondPreviewShowsTwentyDominoesWithTheArrowOnTheLast)
     ASSERT_NE(placer, nullptr);
     ASSERT_EQ(placer->previewCount(), 20u);
     const auto& copies = placer->previewCopies();
-    EXPECT_NEAR(ColourOf(copies.front()).a, 0.1f, 1e-6f);
-    EXPECT_NEAR(ColourOf(copies.back()).a, 0.9f, 1e-6f);
+    EXPECT_NEAR(ColorOf(copies.front()).a, 0.1f, 1e-6f);
+    EXPECT_NEAR(ColorOf(copies.back()).a, 0.9f, 1e-6f);
     const float d = DominoSettings{}.domDistance;
     const Vec3 last = board->object().InverseTransformPoint(copies.back()->position());
     EXPECT_NEAR(last.z, 11 * d, 1e-5f);
@@ -125,7 +125,7 @@ TEST_F(SplinePlacerTest, DiamondPreviewShowsTwentyDominoesWithTheArrowOnTheLast)
     g.controller().colorPal->colorMode = ColorMode::SOLID;
     g.controller().colorPal->SelectColor(2);
     g.Frames(1);
-    EXPECT_EQ(ColourOf(copies.back()).r, g.controller().colorPal->GetColor(2).r);
+    EXPECT_EQ(ColorOf(copies.back()).r, g.controller().colorPal->GetColor(2).r);
     placer->Confirm();
     ASSERT_EQ(board->GetDominoCount(), 21);
     EXPECT_EQ(board->currentLayout.layout.back().cM, ColorMode::SOLID);
@@ -134,7 +134,7 @@ TEST_F(SplinePlacerTest, DiamondPreviewShowsTwentyDominoesWithTheArrowOnTheLast)
     auto* next = Open<ProceduralPlacer>();
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, placer);
-    EXPECT_EQ(ColourOf(next->previewCopies().front()).a, 0.0f);  // fades in again
+    EXPECT_EQ(ColorOf(next->previewCopies().front()).a, 0.0f);  // fades in again
 }
 
 TEST_F(SplinePlacerTest, PlacementHelperDrawsEachPresetOnce) {
@@ -147,10 +147,10 @@ TEST_F(SplinePlacerTest, PlacementHelperDrawsEachPresetOnce) {
     const std::size_t curve = g.controller().patterns->GetSpline(*t->curveLeft).size();
     ASSERT_EQ(helper->previewCount(), straight + curve);
     const auto& copies = helper->copies();
-    EXPECT_NEAR(ColourOf(copies[0]).a, 0.03f, 1e-6f);
-    EXPECT_NEAR(ColourOf(copies[straight - 1]).a, 1.0f, 1e-6f);
-    EXPECT_NEAR(ColourOf(copies[straight]).a, 0.03f, 1e-6f);
-    EXPECT_EQ(ColourOf(copies.back()), (Rgba{1, 1, 1, 1}));
+    EXPECT_NEAR(ColorOf(copies[0]).a, 0.03f, 1e-6f);
+    EXPECT_NEAR(ColorOf(copies[straight - 1]).a, 1.0f, 1e-6f);
+    EXPECT_NEAR(ColorOf(copies[straight]).a, 0.03f, 1e-6f);
+    EXPECT_EQ(ColorOf(copies.back()), (Rgba{1, 1, 1, 1}));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ protected:
     T* Open() {
         return board->tempCurve ? board->tempCurve->GetComponentInChildren<T>(true) : nullptr;
     }
-    static Rgba ColourOf(const ty::Object* o) {
+    static Rgba ColorOf(const ty::Object* o) {
         auto* r = o->GetComponentInChildren<ty::MeshRenderer>(true);
         return r ? r->material.color : Rgba{};
     }

@@ -169,6 +169,7 @@ TEST(UIOpenDialog, ListsExactlyTheTracksThatCanBeOpenedAndEachOneOpens) {
     auto listed = t.controller().saveLoad->GetSceneList();
     std::sort(listed.begin(), listed.end());
     std::vector<std::string> expected;
+    expected.reserve(good.size());
     for (const auto& name : good) expected.push_back(name + ".scene");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
@@ -384,7 +385,7 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
             expect panels.openDialog == false
         )"));
         EXPECT_NE(t.Get<std::string>("notification.message").find("Bad"), std::string::npos);
-        EXPECT_EQ(t.Dump()["notification"]["buttons"], nlohmann::json::array({"OK"}));
+        EXPECT_EQ(t.Dump()["notification"]["buttons"], nlohmann::ordered_json::array({"OK"}));
         EXPECT_TRUE(t.Run("press notification/OK\nframes 2"));
         EXPECT_EQ(Snapshot(t), before);
     }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/render/ColourTemperature.h"
+#include "app/render/ColorTemperature.h"
 
 namespace Orvane::Toppleyard::app {
 namespace {
@@ -31,7 +31,7 @@ TEST(CameraMath, UpIsUpAndBehindIsNotInFront) {
     EXPECT_FALSE(WorldToScreen(camera, {0.0f, 1.0f, -1.0f}, 100, 100).InFront());
 }
 
-TEST(ColourTemperature, NeutralAtDaylightWarmBelowCoolAbove) {
+TEST(ColorTemperature, NeutralAtDaylightWarmBelowCoolAbove) {
     Vec3 neutral = KelvinToRgb(6500.0f);
     EXPECT_NEAR(neutral.x, 1.0f, 1e-4f);
     EXPECT_NEAR(neutral.y, 1.0f, 1e-4f);

@@ -39,7 +39,7 @@ TEST_F(DemoScreenshot, WritesPngOfTheToolMarks) {
     for (int i = 1; i <= 12; ++i) {
         DominoInstance d = last;
         d.position += ahead * (0.024f * static_cast<float>(i));
-        d.colour = Rgba{0.3f, 0.75f, 1.0f, 0.45f};
+        d.color = Rgba{0.3f, 0.75f, 1.0f, 0.45f};
         scene.previewDominoes.push_back(d);
     }
     ty::Pose end{last.position + ahead * 0.34f, LookRotation(ahead)};

@@ -51,18 +51,19 @@ protected:
 };
 
 // Mean colour of the (2r+1)^2 pixels around (x, y).
-struct MeanColour {
+struct MeanColor {
     float r = 0, g = 0, b = 0;
     float Luma() const { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
 };
 
-inline MeanColour Sample(const Image& image, float x, float y, int r = 2) {
-    MeanColour m;
+inline MeanColor Sample(const Image& image, float x, float y, int r = 2) {
+    MeanColor m;
     int n = 0;
     for (int dy = -r; dy <= r; ++dy)
         for (int dx = -r; dx <= r; ++dx) {
             Image::Pixel p = image.At(static_cast<int>(x) + dx, static_cast<int>(y) + dy);
-            m.r += p.r, m.g += p.g, m.b += p.b;
+            m.r += static_cast<float>(p.r), m.g += static_cast<float>(p.g),
+                m.b += static_cast<float>(p.b);
             ++n;
         }
     m.r /= static_cast<float>(n), m.g /= static_cast<float>(n), m.b /= static_cast<float>(n);

@@ -11,12 +11,12 @@ namespace {
 
 constexpr float kDominoMid = 0.024f;
 
-DominoInstance Standing(Vec3 at, Rgba colour, float heading = 0.0f,
+DominoInstance Standing(Vec3 at, Rgba color, float heading = 0.0f,
                         DominoMaterial material = DominoMaterial::Matte) {
-    return {at, StandingRotation(heading), colour, material};
+    return {at, StandingRotation(heading), color, material};
 }
 
-float ColourDistance(const MeanColour& a, const MeanColour& b) {
+float ColorDistance(const MeanColor& a, const MeanColor& b) {
     return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
 }
 
@@ -32,10 +32,10 @@ RenderScene CloseScene() {
 
 using RendererImage = RenderTest;
 
-TEST_F(RendererImage, ShowsEachDominoInItsColourWhereItStands) {
+TEST_F(RendererImage, ShowsEachDominoInItsColorWhereItStands) {
     struct Case {
         Vec3 position;
-        Rgba colour;
+        Rgba color;
         int dominantChannel;  // 0 r, 1 g, 2 b
     };
     const Case cases[] = {
@@ -45,7 +45,7 @@ TEST_F(RendererImage, ShowsEachDominoInItsColourWhereItStands) {
     };
     RenderScene empty = CloseScene();
     RenderScene scene = empty;
-    for (const Case& c : cases) scene.dominoes.push_back(Standing(c.position, c.colour));
+    for (const Case& c : cases) scene.dominoes.push_back(Standing(c.position, c.color));
 
     Image without = RenderImage(empty);
     Image with = RenderImage(scene);
@@ -53,23 +53,23 @@ TEST_F(RendererImage, ShowsEachDominoInItsColourWhereItStands) {
         // Sample a little off the centre line across the face.
         ScreenPoint p = Project(scene, c.position + Vec3{0.004f, kDominoMid + 0.008f, 0.0f});
         ASSERT_TRUE(p.InFront());
-        MeanColour m = Sample(with, p.x, p.y);
+        MeanColor m = Sample(with, p.x, p.y);
         float channels[3] = {m.r, m.g, m.b};
         for (int k = 0; k < 3; ++k) {
             if (k == c.dominantChannel) continue;
             EXPECT_GT(channels[c.dominantChannel], channels[k] + 40.0f)
                 << "domino at x=" << c.position.x << " channel " << k;
         }
-        EXPECT_GT(ColourDistance(m, Sample(without, p.x, p.y)), 60.0f);
+        EXPECT_GT(ColorDistance(m, Sample(without, p.x, p.y)), 60.0f);
     }
     // Floor in front of the dominoes (the light throws their shadows away from here).
     ScreenPoint floor = Project(scene, {0.0f, 0.0f, -0.2f});
-    MeanColour floorWith = Sample(with, floor.x, floor.y);
-    EXPECT_LT(ColourDistance(floorWith, Sample(without, floor.x, floor.y)), 3.0f);
+    MeanColor floorWith = Sample(with, floor.x, floor.y);
+    EXPECT_LT(ColorDistance(floorWith, Sample(without, floor.x, floor.y)), 3.0f);
     EXPECT_GT(floorWith.Luma(), 40.0f) << "the floor is lit, not blank";
     // Not a flat image: the room has structure.
-    MeanColour top = Sample(with, 540, 100, 4);
-    EXPECT_GT(ColourDistance(top, floorWith), 10.0f);
+    MeanColor top = Sample(with, 540, 100, 4);
+    EXPECT_GT(ColorDistance(top, floorWith), 10.0f);
 }
 
 TEST_F(RendererImage, ShadowsFlagDarkensTheFloorBehindADominoOnly) {
@@ -86,8 +86,7 @@ TEST_F(RendererImage, ShadowsFlagDarkensTheFloorBehindADominoOnly) {
     ScreenPoint behind = Project(scene, {0.0f, 0.0f, 0.025f});
     ScreenPoint before = Project(scene, {0.0f, 0.0f, -0.06f});
     EXPECT_LT(Sample(on, behind.x, behind.y).Luma(), Sample(off, behind.x, behind.y).Luma() * 0.8f);
-    EXPECT_LT(ColourDistance(Sample(on, before.x, before.y), Sample(off, before.x, before.y)),
-              3.0f);
+    EXPECT_LT(ColorDistance(Sample(on, before.x, before.y), Sample(off, before.x, before.y)), 3.0f);
 }
 
 TEST_F(RendererImage, EachMaterialGivesADifferentLook) {
@@ -98,14 +97,14 @@ TEST_F(RendererImage, EachMaterialGivesADifferentLook) {
 
     const DominoMaterial materials[] = {DominoMaterial::Matte, DominoMaterial::Glossy,
                                         DominoMaterial::Wood};
-    MeanColour looks[3];
+    MeanColor looks[3];
     for (int i = 0; i < 3; ++i) {
         scene.dominoes.front().material = materials[i];
         looks[i] = Sample(RenderImage(scene), p.x, p.y, 20);
     }
     for (int i = 0; i < 3; ++i)
         for (int j = i + 1; j < 3; ++j)
-            EXPECT_GT(ColourDistance(looks[i], looks[j]), 8.0f) << i << " vs " << j;
+            EXPECT_GT(ColorDistance(looks[i], looks[j]), 8.0f) << i << " vs " << j;
 }
 
 // Two dominoes of one colour, one matte and one wood, drawn in one frame: each
@@ -113,9 +112,9 @@ TEST_F(RendererImage, EachMaterialGivesADifferentLook) {
 TEST_F(RendererImage, DominoesOfOneFrameEachShowTheirOwnMaterial) {
     RenderScene scene = CloseScene();
     scene.camera = LookAtCamera({0.0f, 0.09f, -0.16f}, {0.0f, kDominoMid, 0.0f});
-    const Rgba colour{0.8f, 0.3f, 0.2f};
-    scene.dominoes = {Standing({-0.03f, 0.0f, 0.0f}, colour, 0.0f, DominoMaterial::Matte),
-                      Standing({0.03f, 0.0f, 0.0f}, colour, 0.0f, DominoMaterial::Wood)};
+    const Rgba color{0.8f, 0.3f, 0.2f};
+    scene.dominoes = {Standing({-0.03f, 0.0f, 0.0f}, color, 0.0f, DominoMaterial::Matte),
+                      Standing({0.03f, 0.0f, 0.0f}, color, 0.0f, DominoMaterial::Wood)};
     const Image mixed = RenderImage(scene);
     const int mixedCalls = renderer_->LastFrameStats().drawCalls;
     for (std::size_t i = 0; i < 2; ++i) {
@@ -127,8 +126,7 @@ TEST_F(RendererImage, DominoesOfOneFrameEachShowTheirOwnMaterial) {
             ScreenPoint p = Project(
                 scene, scene.dominoes[j].position + Vec3{0.004f, kDominoMid + 0.01f, -0.00375f});
             ASSERT_TRUE(p.InFront());
-            const float d =
-                ColourDistance(Sample(mixed, p.x, p.y, 6), Sample(uniform, p.x, p.y, 6));
+            const float d = ColorDistance(Sample(mixed, p.x, p.y, 6), Sample(uniform, p.x, p.y, 6));
             if (i == j) {
                 EXPECT_LT(d, 3.0f) << "domino " << j;
             } else {
@@ -142,24 +140,24 @@ TEST_F(RendererImage, TranslucentDominoesBlendWithWhatIsBehind) {
     RenderScene scene = CloseScene();
     const Rgba blue{0.1f, 0.2f, 0.9f};
     ScreenPoint p = Project(scene, {0.004f, kDominoMid + 0.008f, 0.0f});
-    MeanColour floor = Sample(RenderImage(scene), p.x, p.y);
+    MeanColor floor = Sample(RenderImage(scene), p.x, p.y);
 
     scene.dominoes.push_back(Standing({}, blue));
-    MeanColour opaque = Sample(RenderImage(scene), p.x, p.y);
+    MeanColor opaque = Sample(RenderImage(scene), p.x, p.y);
 
     scene.dominoes.clear();
     scene.previewDominoes.push_back(Standing({}, blue.WithAlpha(0.5f)));
-    MeanColour preview = Sample(RenderImage(scene), p.x, p.y);
+    MeanColor preview = Sample(RenderImage(scene), p.x, p.y);
     EXPECT_EQ(renderer_->LastFrameStats().translucentDominoes, 1);
-    EXPECT_GT(ColourDistance(preview, floor), 30.0f);
-    EXPECT_GT(ColourDistance(preview, opaque), 30.0f);
+    EXPECT_GT(ColorDistance(preview, floor), 30.0f);
+    EXPECT_GT(ColorDistance(preview, opaque), 30.0f);
 
     // A domino of the layout fading out takes the translucent path too.
     scene.previewDominoes.clear();
     scene.dominoes.push_back(Standing({}, blue.WithAlpha(0.5f)));
-    MeanColour fading = Sample(RenderImage(scene), p.x, p.y);
+    MeanColor fading = Sample(RenderImage(scene), p.x, p.y);
     EXPECT_EQ(renderer_->LastFrameStats().opaqueDominoes, 0);
-    EXPECT_LT(ColourDistance(fading, preview), 6.0f);
+    EXPECT_LT(ColorDistance(fading, preview), 6.0f);
 }
 
 TEST_F(RendererImage, FloorMarksShowWhereTheyArePut) {
@@ -199,7 +197,7 @@ TEST_F(RendererImage, FloorMarksShowWhereTheyArePut) {
                             {-0.05f, 0.002f, 0.02f}};
              t.normals.assign(4, Vec3::Up());
              t.indices = {0, 1, 2, 0, 2, 3, 7, 8, 9};  // the last triangle is out of range
-             t.colour = {0.9f, 0.2f, 0.9f, 1.0f};
+             t.color = {0.9f, 0.2f, 0.9f, 1.0f};
              s.tubes.push_back(t);
          },
          {0.0f, 0.0f, 0.0f}},
@@ -210,8 +208,8 @@ TEST_F(RendererImage, FloorMarksShowWhereTheyArePut) {
         RenderScene scene = base;
         c.add(scene);
         ScreenPoint p = Project(scene, c.look);
-        MeanColour m = Sample(RenderImage(scene), p.x, p.y, 1);
-        EXPECT_GT(ColourDistance(m, Sample(plain, p.x, p.y, 1)), 20.0f) << c.name;
+        MeanColor m = Sample(RenderImage(scene), p.x, p.y, 1);
+        EXPECT_GT(ColorDistance(m, Sample(plain, p.x, p.y, 1)), 20.0f) << c.name;
     }
 }
 

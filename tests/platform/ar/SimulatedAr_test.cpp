@@ -57,8 +57,8 @@ struct ArRig {
     }
     bool HitCentre(Vec3* where = nullptr) {
         std::vector<ARRaycastHit> hits;
-        Vec3 centre{static_cast<float>(world.screen().width / 2),
-                    static_cast<float>(world.screen().height / 2), 0};
+        const int centreX = world.screen().width / 2, centreY = world.screen().height / 2;
+        Vec3 centre{static_cast<float>(centreX), static_cast<float>(centreY), 0};
         bool hit = session->Raycast(centre, hits, kPlaneWithinPolygon);
         if (hit && where) *where = hits[0].pose.position;
         return hit;
@@ -105,8 +105,8 @@ TEST(SimulatedAr, TableTopLookedAtBecomesASecondPlaneHitBeforeTheFloor) {
     rig.session->MarkSeen(top.center, 1.2f);
     rig.Look({2.0f, 1.5f, -0.3f}, {top.center.x + 0.2f, top.center.y, top.center.z - 0.15f});
     std::vector<ARRaycastHit> hits;
-    const Vec3 centre{static_cast<float>(rig.world.screen().width / 2),
-                      static_cast<float>(rig.world.screen().height / 2), 0};
+    const int centreX = rig.world.screen().width / 2, centreY = rig.world.screen().height / 2;
+    const Vec3 centre{static_cast<float>(centreX), static_cast<float>(centreY), 0};
     // The table top hides the floor until it is a plane itself.
     EXPECT_FALSE(rig.session->Raycast(centre, hits, kPlaneWithinPolygon));
     rig.Run(1.0f);

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "scene/Sounds.h"
 
 namespace ty {
 namespace {
+
+using Orvane::Toppleyard::RegisterSounds;
 
 constexpr int kRampWarmup = AudioMixer::kRampFrames * 2;
 
@@ -26,7 +29,7 @@ std::vector<float> Render(AudioManager& audio, int frames) {
 double Rms(const std::vector<float>& s) {
     double e = 0;
     for (float v : s) e += double(v) * v;
-    return std::sqrt(e / std::max<size_t>(1, s.size()));
+    return std::sqrt(e / static_cast<double>(std::max<size_t>(1, s.size())));
 }
 
 // Share of the energy above 3 kHz (left channel), by a second-order high-pass.
@@ -49,7 +52,7 @@ double HighBandShare(const std::vector<float>& st) {
 
 TEST(AudioManagerPlayed, RecordsGroupsInOrderAsRuns) {
     AudioManager audio;
-    audio.RegisterDefaultSounds();
+    RegisterSounds(audio);
     for (const char* g : {"DominoPlace", "DominoHit", "DominoHit", "DominoesToppled"})
         audio.PlayGroup(g, 1.0f);
     EXPECT_EQ(audio.Played(), (std::vector<std::string>{"DominoPlace", "DominoHit", "DominoHit",
@@ -61,7 +64,7 @@ TEST(AudioManagerPlayed, RecordsGroupsInOrderAsRuns) {
 
 TEST(AudioManagerPlayed, RecordsPlaysThatMakeNoSound) {
     AudioManager audio;
-    audio.RegisterDefaultSounds();
+    RegisterSounds(audio);
     audio.SetMixerMuted(true);
     EXPECT_TRUE(audio.PlayGroup("DominoHit", 0.5f));
     EXPECT_FALSE(audio.PlayGroup("DominoHit", 0.0f));
@@ -71,7 +74,7 @@ TEST(AudioManagerPlayed, RecordsPlaysThatMakeNoSound) {
 
 TEST(AudioManagerPlayed, StaysSmallOverALongChainAndKeepsTheNewest) {
     AudioManager audio;
-    audio.RegisterDefaultSounds();
+    RegisterSounds(audio);
     for (int i = 0; i < 20000; ++i) audio.PlayGroup("DominoHit", 0.3f);
     audio.PlayGroup("DominoesToppled", 1.0f);
     EXPECT_EQ(audio.PlayedRuns().size(), 2u);
@@ -93,7 +96,7 @@ TEST(AudioManagerPlayed, StaysSmallOverALongChainAndKeepsTheNewest) {
 
 TEST(AudioManagerMix, ALongFastChainNeverClipsAndCapsItsVoices) {
     AudioManager audio;
-    audio.RegisterDefaultSounds();
+    RegisterSounds(audio);
     audio.StartPlaylist("Music");
     float peak = 0;
     int mostVoices = 0;
@@ -114,7 +117,7 @@ TEST(AudioManagerMix, ALongFastChainNeverClipsAndCapsItsVoices) {
 TEST(AudioManagerMix, MutedMixerSilencesGroupsButNotMusic) {
     AudioManager withHits, musicOnly;
     for (AudioManager* a : {&withHits, &musicOnly}) {
-        a->RegisterDefaultSounds();
+        RegisterSounds(*a);
         a->StartPlaylist("Music");
         a->SetMixerMuted(true);
         Render(*a, kRampWarmup);
@@ -129,8 +132,8 @@ TEST(AudioManagerMix, MutedMixerSilencesGroupsButNotMusic) {
 
 TEST(AudioManagerMix, MutedPlaylistsSilenceMusicButNotGroups) {
     AudioManager withMusic, hitsOnly;
-    withMusic.RegisterDefaultSounds();
-    hitsOnly.RegisterDefaultSounds();
+    RegisterSounds(withMusic);
+    RegisterSounds(hitsOnly);
     withMusic.StartPlaylist("Music");
     withMusic.SetPlaylistsMuted(true);
     Render(withMusic, kRampWarmup);
@@ -144,7 +147,7 @@ TEST(AudioManagerMix, MutedPlaylistsSilenceMusicButNotGroups) {
 
 TEST(AudioManagerMix, MusicFollowsMasterVolumeAndMute) {
     AudioManager reference;
-    reference.RegisterDefaultSounds();
+    RegisterSounds(reference);
     reference.StartPlaylist("Music");
     constexpr int kBeforeChange = 12000;
     Render(reference, kBeforeChange + kRampWarmup);
@@ -159,7 +162,7 @@ TEST(AudioManagerMix, MusicFollowsMasterVolumeAndMute) {
     for (const Case& c : {Case{0.0f, false, 0.0}, Case{1.0f, true, 0.0}, Case{0.5f, false, 0.5},
                           Case{1.0f, false, 1.0}}) {
         AudioManager audio;
-        audio.RegisterDefaultSounds();
+        RegisterSounds(audio);
         audio.StartPlaylist("Music");
         Render(audio, kBeforeChange);  // heard at full volume for a moment, then changed
         audio.SetPlaylistMasterVolume(c.master);
@@ -176,7 +179,7 @@ TEST(AudioManagerMix, LouderHitIsBrighter) {
     double previous = -1;
     for (float volume : {0.2f, 0.5f, 1.0f}) {
         AudioManager audio;
-        audio.RegisterDefaultSounds();
+        RegisterSounds(audio);
         audio.PlayGroup("DominoHit", volume);
         const double share = HighBandShare(Render(audio, 4800));
         EXPECT_GT(share, previous) << "volume " << volume;
@@ -198,7 +201,7 @@ TEST(AudioManagerMix, CustomGroupPlaysItsOwnClip) {
 
 TEST(AudioManagerPlaylist, UnknownNameKeepsTheCurrentMusic) {
     AudioManager audio;
-    audio.RegisterDefaultSounds();
+    RegisterSounds(audio);
     EXPECT_TRUE(audio.StartPlaylist("Music"));
     EXPECT_FALSE(audio.StartPlaylist("Nope"));
     EXPECT_EQ(audio.CurrentPlaylist(), "Music");
@@ -227,7 +230,7 @@ private:
 TEST(AudioManagerDevice, DummyDriverOpensAndKeepsRecording) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     AudioManager audio;
-    audio.RegisterDefaultSounds();
+    RegisterSounds(audio);
     const Result<void> opened = audio.Open();
     ASSERT_TRUE(opened) << opened.error();
     EXPECT_TRUE(audio.IsOpen());
@@ -242,7 +245,7 @@ TEST(AudioManagerDevice, DummyDriverOpensAndKeepsRecording) {
 TEST(AudioManagerDevice, FailedOpenLeavesAWorkingHeadlessManager) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     AudioManager audio;
-    audio.RegisterDefaultSounds();
+    RegisterSounds(audio);
     const Result<void> opened = audio.Open();
     ASSERT_FALSE(opened);
     EXPECT_FALSE(opened.error().empty());
@@ -258,7 +261,7 @@ TEST(AudioManagerWav, WritesAHeaderAndTheRequestedLength) {
     ASSERT_FALSE(folder.path().empty());
     const std::string path = folder.File("chime.wav");
     AudioManager audio;
-    audio.RegisterDefaultSounds();
+    RegisterSounds(audio);
     audio.PlayGroup("DominoesToppled", 1.0f);
     ASSERT_TRUE(audio.WriteWav(path, 0.5f));
     EXPECT_EQ(std::filesystem::file_size(path), 44u + 24000u * 4u);

@@ -38,7 +38,8 @@ TEST(AudioMixer, ManySimultaneousFullScaleVoicesStayInsideTheCeiling) {
     // Bursts of loud voices, started between small mixes as a falling chain does.
     for (int burst = 0; burst < 50; ++burst) {
         for (int k = 0; k < 8; ++k)
-            mixer.StartVoice({.clip = square, .gain = 1.0f, .pan = (k % 3) - 1.0f});
+            mixer.StartVoice(
+                {.clip = square, .gain = 1.0f, .pan = static_cast<float>(k % 3) - 1.0f});
         const std::vector<float> out = Mix(mixer, 300);
         for (float v : out) ASSERT_TRUE(std::isfinite(v));
         peak = std::max(peak, PeakOf(out));
@@ -71,10 +72,12 @@ TEST(AudioMixer, StealsTheQuietestVoiceNotTheOldest) {
 TEST(AudioMixer, SingleTrackLoopsWithoutAGap) {
     AudioMixer mixer;
     std::vector<float> ramp(200);
-    for (int i = 0; i < 100; ++i) ramp[2 * i] = ramp[2 * i + 1] = 0.005f * (i + 1);
+    for (int i = 0; i < 100; ++i)
+        ramp[2 * i] = ramp[2 * i + 1] = 0.005f * static_cast<float>(i + 1);
     mixer.StartMusic({MakeClip(ramp, 2)});
     const std::vector<float> out = Mix(mixer, 250);
-    for (int i = 0; i < 250; ++i) ASSERT_FLOAT_EQ(out[2 * i], 0.005f * (i % 100 + 1)) << i;
+    for (int i = 0; i < 250; ++i)
+        ASSERT_FLOAT_EQ(out[2 * i], 0.005f * static_cast<float>(i % 100 + 1)) << i;
 }
 
 TEST(AudioMixer, IgnoresVoicesThatCannotSound) {

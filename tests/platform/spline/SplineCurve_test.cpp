@@ -49,7 +49,8 @@ TEST(SplineCurveLength, ThreePointsOnACircleTraceTheCircle) {
     }
     SplineCurve curve(pts);
     EXPECT_NEAR(curve.Length(), r * 1.2, 1e-3 * r * 1.2);
-    for (double p = 0; p <= 1.0; p += 0.05) {
+    for (int k = 0; k <= 20; ++k) {
+        const double p = k * 0.05;
         Vec3 pos = curve.Evaluate(p).position;
         EXPECT_NEAR(std::hypot(pos.x, pos.z), r, 2e-4) << p;
     }
@@ -158,7 +159,8 @@ TEST(SplineCurveEdit, EditsRebuildLazilyAndRebuildClearsDirty) {
 TEST(SplineCurveEdit, CoincidentPointsStayFinite) {
     SplineCurve curve({{{0, 0, 0}}, {{0, 0, 0}}, {{0, 0, 1}}, {{0, 0, 1}}});
     EXPECT_NEAR(curve.Length(), 1.0, 1e-5);
-    for (double p = 0; p <= 1.0; p += 0.125) {
+    for (int k = 0; k <= 8; ++k) {
+        const double p = k * 0.125;
         SplineSample s = curve.Evaluate(p);
         EXPECT_TRUE(std::isfinite(s.position.z) && std::isfinite(s.rotation.w)) << p;
         ExpectVecNear(s.forward, Vec3::Forward(), kDirTol);

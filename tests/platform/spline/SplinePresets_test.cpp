@@ -93,8 +93,8 @@ TEST(SplinePresets, EqualStepsAlongAnArcAreEqualArcs) {
 }
 
 TEST(SplinePresets, DegenerateArcsCollapseAtTheOrigin) {
-    for (SplineCurve c : {MakeArc(0, 90, true), MakeArc(0.2f, 0, false),
-                          MakeArc(std::nanf(""), 90, true), MakeArc(0.2f, INFINITY, true)}) {
+    for (const SplineCurve& c : {MakeArc(0, 90, true), MakeArc(0.2f, 0, false),
+                                 MakeArc(std::nanf(""), 90, true), MakeArc(0.2f, INFINITY, true)}) {
         EXPECT_EQ(c.Length(), 0.0);
         ExpectVecNear(c.Evaluate(1).forward, Vec3::Forward(), kDirTol);
     }

@@ -39,7 +39,7 @@ void AddHighlight(ty::ui::Button* button) {
 
 }  // namespace
 
-void BuildColour(SceneContent& content, const ColourControls& controls) {
+void BuildColor(SceneContent& content, const ColorControls& controls) {
     content.swatch = ty::Prefab("swatch", BuildSwatch);
     auto* panel = controls.panel->object().AddComponent<UIColorPanel>();
     panel->colorModeFlowBtn = controls.flow;
