@@ -31,7 +31,7 @@ struct Page {
     ty::ar::WebXrSession* xr = nullptr;  // the game's provider while in AR
     ty::ar::XrFrameReport report;        // the XR frame being read
     ScreenFramebuffer layer;             // where the XR frames are drawn
-    std::string answer;  // the last hook's JSON text, read by the page's script
+    std::string answer;                  // the last hook's JSON text, read by the page's script
 };
 
 Page& ThePage() {

@@ -28,7 +28,7 @@ float Encode(float linear) {
 
 // The correlated colour temperature of a linear sRGB colour (McCamy's cubic in
 // the CIE 1931 chromaticity), or none for a colour too dark or not a colour.
-std::optional<float> ColourTemperature(Vec3 rgb) {
+std::optional<float> ColorTemperature(Vec3 rgb) {
     if (rgb.x < 0 || rgb.y < 0 || rgb.z < 0 || Luminance(rgb) <= 1e-4f) return std::nullopt;
     const float x = 0.4124f * rgb.x + 0.3576f * rgb.y + 0.1805f * rgb.z;
     const float y = 0.2126f * rgb.x + 0.7152f * rgb.y + 0.0722f * rgb.z;
@@ -68,9 +68,9 @@ LightEstimation EstimateLight(const XrLightReport& report) {
         estimate.averageBrightness = Encode(Luminance(*report.primaryLightIntensity));
     }
     if (report.primaryLightIntensity)
-        estimate.averageColorTemperature = ColourTemperature(*report.primaryLightIntensity);
+        estimate.averageColorTemperature = ColorTemperature(*report.primaryLightIntensity);
     if (!estimate.averageColorTemperature && ambient)
-        estimate.averageColorTemperature = ColourTemperature(*ambient);
+        estimate.averageColorTemperature = ColorTemperature(*ambient);
     return estimate;
 }
 
