@@ -2,8 +2,9 @@
 // `make web`) in headless Chromium with the WebXR emulator injected
 // (emulated-phone.js) and its room capture served from this machine. "Start AR"
 // starts the session; the game scans, finds the floor once the phone looks down at
-// it, sets the board down, builds a straight run and knocks it down; when the session
-// ends the simulated room comes back with the track.
+// it, and a finger on the overlay over the view sets the board down, builds a straight
+// run and knocks it down; when the session ends the simulated room comes back with the
+// track.
 //
 // AR_SCREENSHOT names a PNG to save of the page in AR once the run has fallen.
 'use strict';
@@ -47,8 +48,12 @@ test('AR start-up on an emulated phone: scan, floor, board, run, knock down', {t
     await game.tab.evaluateOnNewDocument(emulatorScript());
     await game.load(site.url, 10);
 
-    // Presses a control once it can be pressed (a control a tool makes comes a frame later).
-    const press = (control) => game.until(`Module.toppleyard.run(${JSON.stringify(`press ${control}`)}).ok`, 20);
+    // A finger's tap on a control, through the overlay over the view, once it can be
+    // tapped (a control a tool makes comes a frame later).
+    const tap = async (control) => {
+        await game.until(`(Module.toppleyard.control(${JSON.stringify(control)}) || {}).interactable`, 20);
+        await game.tap(control);
+    };
     const shown = (panel) => game.until(`Module.toppleyard.state().panels[${JSON.stringify(panel)}] === true`);
     // Lets `seconds` of the game's own time pass.
     const gameSeconds = async (seconds) => {
@@ -64,6 +69,7 @@ test('AR start-up on an emulated phone: scan, floor, board, run, knock down', {t
     await game.until('Module.toppleyard.xr.session && Module.toppleyard.frameSource === Module.toppleyard.xr.session');
     await shown('scanning');
     assert.equal((await game.state()).panels.placeScene, false);
+    assert.equal(await game.peek(`document.elementFromPoint(200, 450).id`), 'xr-overlay');
     const framesAtStart = await game.peek('Module.toppleyard.frames');
 
     // The phone looks down at the floor ahead: found, and the board can be set down.
@@ -71,7 +77,7 @@ test('AR start-up on an emulated phone: scan, floor, board, run, knock down', {t
     await shown('placeScene');
     // The board follows the centre of the view until it is set down.
     await gameSeconds(0.5);
-    await press('placeScene/placeSceneBtn');
+    await tap('placeScene/placeSceneBtn');
     await shown('topBar');
     const board = (await game.state()).scene.position;
     // On the floor (height 0), where the centre of the view meets it: 1.4 m down at 50
@@ -81,14 +87,14 @@ test('AR start-up on an emulated phone: scan, floor, board, run, knock down', {t
     assert.ok(Math.abs(board[2] - (1.4 / Math.tan((50 * Math.PI) / 180) - 0.5)) < 0.05, `board z ${board[2]}`);
 
     // A straight run, knocked down.
-    await press('addDominoBtn/open');
-    await press('segments/STRAIGHT');
-    await press('tool/confirm');
+    await tap('addDominoBtn/open');
+    await tap('segments/STRAIGHT');
+    await tap('tool/confirm');
     await game.until('Module.toppleyard.state().board.dominoes === 11');
     // The new dominoes settle on the floor before the first is knocked.
     await gameSeconds(1.5);
-    await press('tool/done');
-    await press('playbtn/play');
+    await tap('tool/done');
+    await tap('playbtn/play');
     await game.until('Module.toppleyard.state().board.toppled === 11', 120);
     const framesInAr = (await game.peek('Module.toppleyard.frames')) - framesAtStart;
     assert.ok(framesInAr > 30, `frames drawn in AR: ${framesInAr}`);

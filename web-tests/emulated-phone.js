@@ -1,8 +1,9 @@
 // A phone with AR for the page in a desktop browser, for tests only: the WebXR
 // emulator (iwer) with a phone's profile (one view, 'immersive-ar' seen through the
-// camera, hit test and plane detection), in a synthetic living room (@iwer/sem) whose
-// capture the test's server hands out at /xr/room.json. Runs before the page's own
-// scripts, after iwer's and @iwer/sem's bundles (the globals IWER and IWER_SEM).
+// camera, hit test, plane detection and a DOM overlay), in a synthetic living room
+// (@iwer/sem) whose capture the test's server hands out at /xr/room.json. Runs before
+// the page's own scripts, after iwer's and @iwer/sem's bundles (the globals IWER and
+// IWER_SEM).
 //
 // window.emulatedPhone:
 //   device           the emulated XRDevice
@@ -28,6 +29,20 @@
     // Over the browser's own WebXR, which has no AR device behind it.
     device.installRuntime({forceInstall: true});
     device.installSEM(IWER_SEM.SyntheticEnvironmentModule);
+    // iwer has no DOM overlay. The phone shows the overlay the page asks for as Chrome
+    // does, over the view (iwer's view is a container at z-index 999) where it takes the
+    // fingers, and says so with XRSession.domOverlayState.
+    var requestSession = navigator.xr.requestSession.bind(navigator.xr);
+    navigator.xr.requestSession = function (mode, options) {
+        return requestSession(mode, options).then(function (session) {
+            var root = options && options.domOverlay && options.domOverlay.root;
+            if (root) {
+                root.style.zIndex = '1000';
+                Object.defineProperty(session, 'domOverlayState', {value: {type: 'screen'}});
+            }
+            return session;
+        });
+    };
 
     var hold = function (x, y, z, pitchDegrees) {
         var half = (-pitchDegrees * Math.PI) / 360;

@@ -21,8 +21,9 @@
 //                        scenario script); throws an Error saying why when refused
 //   run(script)          runs scenario script text at once, its frames without
 //                        drawing; {ok, output} or {ok: false, line, message, output}
-//   control(path)        where a control is on the page: {x, y, width, height} in
-//                        the page's CSS pixels, visible, interactable; null if none
+//   control(path)        where a control is on the page (in AR, on the overlay over
+//                        the view): {x, y, width, height} in the page's CSS pixels,
+//                        visible, interactable; null if none
 //   xr                   the WebXR session while in AR (xr.session; null outside AR)
 
 var toppleyard = (Module.toppleyard = {
@@ -267,11 +268,12 @@ toppleyard.canvas.addEventListener('contextmenu', function (event) {
     };
 
     // The interface is laid out on a 1080 x 1920 screen that the game letterboxes into
-    // the canvas.
+    // the canvas, or in AR into the XR view, which the overlay covers.
     toppleyard.control = function (path) {
         var found = answer('toppleyard_control', String(path));
         if (!found) return null;
-        var box = toppleyard.canvas.getBoundingClientRect();
+        var xr = toppleyard.xr;
+        var box = (xr.session && !xr.overlay.hidden ? xr.overlay : toppleyard.canvas).getBoundingClientRect();
         var scale = Math.min(box.width / 1080, box.height / 1920);
         var left = box.left + (box.width - 1080 * scale) / 2;
         var top = box.top + (box.height - 1920 * scale) / 2;
