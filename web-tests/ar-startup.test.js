@@ -101,7 +101,7 @@ test('AR start-up on an emulated phone: scan, floor, board, run, knock down', {t
     if (process.env.AR_SCREENSHOT) await game.tab.screenshot({path: process.env.AR_SCREENSHOT});
 
     // Leaving AR: the simulated room again, with the track from the autosave.
-    await game.peek('Module.toppleyard.xr.session.end()');
+    await game.tab.tap('#exit-ar');
     await game.until('Module.toppleyard.frameSource === window && !Module.toppleyard.xr.session && ' +
                      '/showing a simulated room/.test(Module.toppleyard.notice.textContent) && ' +
                      'Module.toppleyard.state().board.dominoes === 11');
