@@ -50,9 +50,10 @@ struct XrRig {
         session->SubmitFrame(report);
         world.Frame(1.0f / 60);
     }
+    // The centre pixel, as whole pixels, where the game casts from.
     Vec3 Centre() {
-        return {static_cast<float>(world.screen().width / 2),
-                static_cast<float>(world.screen().height / 2), 0};
+        const int centreX = world.screen().width / 2, centreY = world.screen().height / 2;
+        return {static_cast<float>(centreX), static_cast<float>(centreY), 0};
     }
     std::vector<ARRaycastHit> Hits(Vec3 screenPoint, TrackableType accepted = kPlaneWithinPolygon) {
         std::vector<ARRaycastHit> hits;
