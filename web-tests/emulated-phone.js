@@ -5,6 +5,10 @@
 // the page's own scripts, after iwer's and @iwer/sem's bundles (the globals IWER and
 // IWER_SEM).
 //
+// window.emulatedPhoneFeatures, when set before, lists the session features the phone
+// offers instead of all of them (a phone whose Chrome has no plane detection offers
+// ['viewer', 'local', 'local-floor', 'hit-test']).
+//
 // window.emulatedPhone:
 //   device           the emulated XRDevice
 //   room             a promise, resolved once the room is loaded
@@ -16,7 +20,8 @@
         name: 'Emulated AR phone',
         controllerConfig: undefined,
         supportedSessionModes: ['inline', 'immersive-ar'],
-        supportedFeatures: ['viewer', 'local', 'local-floor', 'hit-test', 'plane-detection', 'anchors'],
+        supportedFeatures: window.emulatedPhoneFeatures ||
+            ['viewer', 'local', 'local-floor', 'hit-test', 'plane-detection', 'anchors'],
         supportedFrameRates: [60],
         isSystemKeyboardSupported: false,
         internalNominalFrameRate: 60,
