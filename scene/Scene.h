@@ -76,8 +76,8 @@ struct SceneContent {
     ty::Camera* camera = nullptr;
     ty::Light* mainLight = nullptr;
     ty::ar::ArSession* ar = nullptr;  // the AR provider
-    ty::ar::SimulatedArSession* simulatedAr =
-        nullptr;  // the provider, when it is the simulated room
+    // The provider again when it is the simulated room; null under another.
+    ty::ar::SimulatedArSession* simulatedAr = nullptr;
     SceneController* controller = nullptr;
 
     // A tap on the screen outside the interface (the finger on the room).
