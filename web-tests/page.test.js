@@ -64,6 +64,15 @@ describe('the page in headless Chromium', () => {
             await game.until(`Module.toppleyard.frames > ${before + 5}`, 30);
         });
 
+        // A desktop browser has no 'immersive-ar': the simulated room, and no way into AR.
+        await t.test('without AR it says so and offers no Start AR', async () => {
+            await game.until('Module.toppleyard.arSupported !== null', 10);
+            assert.equal(await game.peek('Module.toppleyard.arSupported'), false);
+            assert.equal(await game.peek('Module.toppleyard.notice.textContent'),
+                         'AR is not available in this browser: showing a simulated room');
+            assert.equal(await game.peek(`document.getElementById('start-ar').hidden`), true);
+        });
+
         // Chrome lets a page's sound start only from the user's gesture: a touchstart
         // is none, a touchend or pointerup is.
         await t.test('the sound waits for a gesture', async () => {

@@ -1,6 +1,6 @@
 // A static file server for one folder, on the loopback address and a port of the
 // system's choosing; what the tests load the page from. GET and HEAD only, files inside
-// the folder only.
+// the folder only, plus the few other files a test names.
 'use strict';
 
 const fs = require('fs');
@@ -15,8 +15,9 @@ const kTypes = {
     '.json': 'application/json',
 };
 
-// Resolves to {url, close()}: url ends in '/'.
-function serve(folder) {
+// Resolves to {url, close()}: url ends in '/'. `extra` maps paths of the site
+// ('/xr/room.json') to files elsewhere that are served there.
+function serve(folder, extra = {}) {
     const root = path.resolve(folder);
     const server = http.createServer((request, response) => {
         const fail = (status) => {
@@ -31,8 +32,9 @@ function serve(folder) {
             return fail(400);
         }
         if (name.endsWith('/')) name += 'index.html';
-        const file = path.join(root, name);
-        if (file !== root && !file.startsWith(root + path.sep)) return fail(403);
+        const named = Object.hasOwn(extra, name);
+        const file = named ? extra[name] : path.join(root, name);
+        if (!named && file !== root && !file.startsWith(root + path.sep)) return fail(403);
         fs.stat(file, (error, stat) => {
             if (error || !stat.isFile()) return fail(404);
             response.writeHead(200, {
