@@ -80,7 +80,7 @@ public:
     // ---- edit history ----
     void Undo() { history_.Undo(); }
     void Redo() { history_.Redo(); }
-    std::string GetLayoutSerialized() const { return history_.GetLayoutSerialized(); }
+    ty::Result<std::string> GetLayoutSerialized() const { return history_.GetLayoutSerialized(); }
 
     // ---- tool dispatch ----
     void EnterSplineMode(ty::SplineUser* spline) { tools_.EnterSplineMode(spline); }

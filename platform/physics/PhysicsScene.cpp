@@ -1,6 +1,9 @@
 #include "platform/physics/PhysicsScene.h"
 
 #include <algorithm>
+#include <string>
+
+#include "platform/Assert.h"
 
 #include "platform/World.h"
 
@@ -93,6 +96,10 @@ void RigidBody::CreateBody() {
         kinematicKnown_ = true;
     }
     const Pose pose{object().position(), object().rotation()};
+    TY_FAIL_IF(!PhysicsWorld::WithinBounds(pose.position), world().log(),
+               "\"" + object().name() + "\" lies outside the physics world's bounds (" +
+                   std::to_string(static_cast<int>(kPhysicsWorldExtentMetres)) +
+                   " m from the origin in each axis); it gets no body");
     const std::uint32_t layer = scene_->layers.Find(layerName).value_or(0);
     const auto user = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this));
     if (isStatic) {

@@ -338,10 +338,15 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
 
 PhysicsWorld::~PhysicsWorld() = default;
 
+bool PhysicsWorld::WithinBounds(Vec3 p) {
+    const float limit = kPhysicsWorldExtentMetres;
+    return std::fabs(p.x) <= limit && std::fabs(p.y) <= limit && std::fabs(p.z) <= limit;
+}
+
 BodyHandle PhysicsWorld::CreateBox(const BoxBodyDesc& desc) {
     Vec3 h = desc.halfExtents;
-    if (!Finite(h) || h.x <= 0 || h.y <= 0 || h.z <= 0) return {};
-    if (!Finite(desc.shapeOffset) || !Finite(desc.pose.position)) return {};
+    if (!WithinBounds(h) || h.x <= 0 || h.y <= 0 || h.z <= 0) return {};
+    if (!WithinBounds(desc.shapeOffset) || !WithinBounds(desc.pose.position)) return {};
     if (desc.layer > 31 || !(desc.mass >= 0) || !std::isfinite(desc.mass)) return {};
     if (Norm(desc.pose.rotation) < 1e-6f) return {};
 
@@ -487,7 +492,7 @@ Pose PhysicsWorld::GetPose(BodyHandle h) const {
 
 void PhysicsWorld::SetPose(BodyHandle h, Pose pose) {
     auto* b = impl_->Get(h);
-    if (!b || !Finite(pose.position) || Norm(pose.rotation) < 1e-6f) return;
+    if (!b || !WithinBounds(pose.position) || Norm(pose.rotation) < 1e-6f) return;
     btTransform t = impl_->ComTransform(*b, pose);
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);

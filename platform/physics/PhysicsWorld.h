@@ -23,6 +23,12 @@
 
 namespace ty {
 
+// The world's bounds: a body is made, and moved by SetPose, only where every coordinate of
+// its place lies within this many metres of the world's origin (its box's size and offset
+// within it too). Far beyond any room, and far from where Bullet's trees of boxes, which
+// add box sizes up, would overflow to infinity.
+inline constexpr float kPhysicsWorldExtentMetres = 10000.0f;
+
 // Names a body. Handles of destroyed bodies are detected (generation check) and every
 // operation on them is a no-op or returns a neutral value.
 struct BodyHandle {
@@ -115,8 +121,11 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // An invalid handle when the description is unusable (non-positive or non-finite
-    // extents, layer > 31, negative mass, kinematic/dynamic body without mass is static).
+    // extents, layer > 31, negative mass, a place or size outside the world's bounds);
+    // a kinematic or dynamic body without mass is static.
     BodyHandle CreateBox(const BoxBodyDesc& desc);
+    // Whether every coordinate of p lies within kPhysicsWorldExtentMetres (false for NaN).
+    static bool WithinBounds(Vec3 p);
     BodyHandle CreateStaticBox(Vec3 halfExtents, Pose pose, uint32_t layer, float friction,
                                uint64_t userData);
     void Destroy(BodyHandle body);
@@ -132,7 +141,7 @@ public:
 
     Pose GetPose(BodyHandle body) const;  // of the body's origin
     // Teleports the origin (no velocity is implied). A dynamic body wakes; a kinematic one
-    // wakes the sleeping bodies at its new place.
+    // wakes the sleeping bodies at its new place. A place outside the bounds is ignored.
     void SetPose(BodyHandle body, Pose pose);
     Vec3 GetVelocity(BodyHandle body) const;  // of the centre of mass
     Vec3 GetAngularVelocity(BodyHandle body) const;

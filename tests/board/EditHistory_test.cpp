@@ -31,7 +31,7 @@ protected:
         board->ConfirmSpline(shape);
         g->Frames(150);
     }
-    std::string Text() { return board->GetLayoutSerialized(); }
+    std::string Text() { return board->GetLayoutSerialized().value(); }
     // The text with every record marked placed, as a shown board has it.
     static std::string AllPlaced(std::string text) {
         const std::string from = "\"isPlaced\":false", to = "\"isPlaced\":true";

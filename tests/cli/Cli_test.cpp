@@ -84,7 +84,7 @@ TEST(CommandLine, DataDirIsTakenOnEitherSideOfTheSubCommand) {
     two.layout.resize(2);
     two.layout[1].p = {0, 0, 0.024f};
     Orvane::Toppleyard::testing::WriteFile(data.File("Mine.scene"),
-                                           Orvane::Toppleyard::WriteLayoutText(two));
+                                           Orvane::Toppleyard::WriteLayoutText(two).value());
     const std::string script =
         WriteScript(data.path(), std::string(Orvane::Toppleyard::testing::kPlaceBoardScript) +
                                      "press topBar/loadBtn\nframes 1\n"
