@@ -41,14 +41,16 @@ void BoardHistory::LayoutDominoes(std::vector<Domino> D) {
     TY_FAIL_IF(!before, log,
                "The board's track cannot be written (" + before.error() +
                    "); the new dominoes were not added");
+    std::vector<Domino>& records = board_.currentLayout.layout;
+    const std::size_t count = records.size();
     board_.currentLayout.Add(std::move(D));
-    // A run that leaves a number the text cannot hold is taken back, so the
-    // track, its history and the autosave keep the layout as it was.
+    // A run that leaves a number the text cannot hold is taken back (Add only
+    // appends), so the track, its history and the autosave stay as they were.
     auto after = WriteLayoutText(board_.currentLayout);
     if (!after) {
+        records.resize(count);
         log.Error("The new dominoes were not added: they would make the track unwritable (" +
                   after.error() + ")");
-        RestoreFromText(before.value());
         return;
     }
     board_.undoStack.push(std::move(before).value());

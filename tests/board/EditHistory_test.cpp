@@ -66,6 +66,23 @@ TEST_F(EditHistory, TwoUndosGoBackTwoEditsAndTwoRedosComeForward) {
     EXPECT_EQ(board->redoStack.size(), 0u);
 }
 
+// A run that would leave a number the text cannot hold (here from a rotation no reader
+// lets in) is not added: the board, its history and the autosave stay as they were.
+TEST_F(EditHistory, ARunThatWouldMakeTheTrackUnwritableIsNotAdded) {
+    Edit(templates->straight1);
+    board->currentLayout.layout.back().r = {3e38f, 3e38f, 3e38f, 3e38f};
+    const std::string before = Text();
+    const std::string autosave = Autosave();
+    const std::size_t undo = board->undoStack.size();
+    Edit(templates->straight1);
+    EXPECT_EQ(Text(), before);
+    EXPECT_EQ(Autosave(), autosave);
+    EXPECT_EQ(board->undoStack.size(), undo);
+    EXPECT_EQ(board->dominoObjects.size(), static_cast<std::size_t>(board->GetDominoCount()));
+    EXPECT_EQ(g->LogCount("The new dominoes were not added"), 1);
+    EXPECT_EQ(g->LogCount("a number that is not finite"), 1);
+}
+
 TEST_F(EditHistory, AnEditAfterUndoEmptiesTheRedoStack) {
     const std::string start = Text();
     Edit(templates->straight1);

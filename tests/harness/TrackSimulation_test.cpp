@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "model/LayoutText.h"
 #include "platform/Files.h"
 #include "tests/GameTestKit.h"
 #include "tools/DominoPatterns.h"
@@ -108,6 +109,44 @@ TEST(TrackSimulation, RefusesMissingAndCorruptFiles) {
         auto sim = SimulateTrackFile(path, ChainOptions{});
         EXPECT_FALSE(sim.ok) << path;
         EXPECT_NE(sim.error.find(path), std::string::npos) << sim.error;
+    }
+}
+
+// 32 dominoes far out in two axes, or in all three: the layouts that once overflowed the
+// physics engine's trees.
+DominoLayout FarLayout(Vec3 at) {
+    DominoLayout layout = StraightTrack(32);
+    for (Domino& d : layout.layout) d.p = d.p + at;
+    return layout;
+}
+constexpr Vec3 kFarOut[] = {{1e20f, 0, 1e20f}, {1.75e38f, 1.75e38f, 1.75e38f}};
+
+TEST(TrackSimulation, RefusesATrackFileBeyondTheBoard) {
+    const ty::TempFolder folder("ty-sim-far");
+    ASSERT_FALSE(folder.path().empty());
+    for (Vec3 at : kFarOut) {
+        const std::string path = folder.File("far.scene");
+        ASSERT_TRUE(ty::WriteFileAtomic(path, WriteLayoutText(FarLayout(at)).value()).ok());
+        auto sim = SimulateTrackFile(path, ChainOptions{});
+        EXPECT_FALSE(sim.ok);
+        EXPECT_NE(sim.error.find("within 1000 m of the board's origin"), std::string::npos)
+            << sim.error;
+    }
+}
+
+// A layout that reaches the board without the reader (here put there directly) gets no
+// bodies where the physics world cannot hold them; the chain runs, stalls and ends.
+TEST(TrackSimulation, DominoesBeyondThePhysicsWorldGetNoBodies) {
+    for (Vec3 at : kFarOut) {
+        TestGame g;
+        g.Place(FarLayout(at));
+        ASSERT_EQ(g.board().dominoObjects.size(), 32u);
+        EXPECT_EQ(g.LogCount("outside the physics world's bounds"), 32);
+        ChainOptions options;
+        options.stallSeconds = 0.5f;
+        const ChainReport report = RunChain(g.game(), options);
+        EXPECT_EQ(report.toppled, 0);
+        EXPECT_TRUE(report.stalled);
     }
 }
 
