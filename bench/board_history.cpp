@@ -44,7 +44,8 @@ void BM_HistoryOf1000Edits(benchmark::State& state) {
         TextHistory undo, redo;
         // Hashes of the text of every state; the texts themselves would need
         // gigabytes.
-        std::vector<std::size_t> stateHash{std::hash<std::string>{}(WriteLayoutText(layout).value())};
+        std::vector<std::size_t> stateHash{
+            std::hash<std::string>{}(WriteLayoutText(layout).value())};
         for (int e = 0; e < kEdits; ++e) {
             undo.push(WriteLayoutText(layout).value());
             redo.clear();

@@ -24,7 +24,8 @@ std::string WriteTrack(const ty::TempFolder& folder, int count) {
     // Centred on the board's origin, as the physics benchmark's chain: 190 m
     // from the origin a float resolves only 15 um, and the contacts get noisy.
     const float start = -0.5f * 0.019f * static_cast<float>(count);
-    if (!ty::WriteFileAtomic(path, WriteLayoutText(StraightTrack(count, 0.019f, start)).value()).ok())
+    if (!ty::WriteFileAtomic(path, WriteLayoutText(StraightTrack(count, 0.019f, start)).value())
+             .ok())
         return {};
     return path;
 }

@@ -85,6 +85,14 @@ std::optional<PhysicsRayHit> PhysicsScene::Raycast(Vec3 from, Vec3 direction, fl
     return PhysicsRayHit{b, &b->object(), hit->point, hit->normal, hit->distance};
 }
 
+std::vector<RigidBody*> PhysicsScene::InterpenetratingBodies(float depth) const {
+    std::vector<RigidBody*> out;
+    for (BodyHandle h : physics_->InterpenetratingBodies(depth)) {
+        if (auto* b = reinterpret_cast<RigidBody*>(physics_->UserData(h))) out.push_back(b);
+    }
+    return out;
+}
+
 // ---- RigidBody ----
 
 void RigidBody::CreateBody() {

@@ -29,6 +29,14 @@ namespace ty {
 // add box sizes up, would overflow to infinity.
 inline constexpr float kPhysicsWorldExtentMetres = 10000.0f;
 
+// The most pairs a dynamic body keeps with other dynamic bodies: bodies whose padded boxes
+// overlap, each with a contact manifold that the solver works through every step. A domino
+// of a dense track has up to about twenty (in the pile where a diamond splits); dominoes
+// piled into one another (a track of many dominoes at one spot) would have one with every
+// other, n * n / 2 pairs. Past the limit no new pair is made and such bodies pass through
+// the rest, so the work of a step stays within n * kMaxContactPairsPerBody / 2 pairs.
+inline constexpr int kMaxContactPairsPerBody = 64;
+
 // Names a body. Handles of destroyed bodies are detected (generation check) and every
 // operation on them is a no-op or returns a neutral value.
 struct BodyHandle {
@@ -170,6 +178,14 @@ public:
     int BodyCount() const { return aliveCount_; }
     // Bodies inside the Bullet world in the last step (the rest are parked).
     int SimulatedBodyCount() const;
+    // Pairs of dynamic bodies now near enough to be tested for contact (at most
+    // kMaxContactPairsPerBody for any one body).
+    int ContactPairCount() const;
+    // The kinematic and dynamic bodies whose box reaches into the box of another such body
+    // by more than `depth` metres along every axis that could separate them, in slot order.
+    // Parked bodies included. About O(n log n) for bodies spread out, and O(n) box tests
+    // for bodies piled up at one spot.
+    std::vector<BodyHandle> InterpenetratingBodies(float depth) const;
 
     const PhysicsSettings& Settings() const { return settings_; }
 

@@ -150,5 +150,25 @@ TEST(TrackSimulation, DominoesBeyondThePhysicsWorldGetNoBodies) {
     }
 }
 
+// Dominoes at one spot once paired each with every other, n * n / 2 contact manifolds (5 GB
+// and minutes for 2,000 of them). The run reports them and keeps within the pair limit.
+TEST(TrackSimulation, DominoesAtOneSpotAreReportedAndKeepABoundedNumberOfPairs) {
+    constexpr int32_t kCount = 240;
+    DominoLayout pile;
+    pile.layout.assign(kCount, StraightTrack(1).layout[0]);
+    ChainOptions options;
+    options.stallSeconds = 1;
+    const TrackSimulation sim = SimulateLayout(pile, options);
+    ASSERT_TRUE(sim.ok) << sim.error;
+    EXPECT_EQ(sim.report.overlapping, kCount);
+    EXPECT_GT(sim.report.mostContactPairs, 0);
+    EXPECT_LE(sim.report.mostContactPairs, kCount * ty::kMaxContactPairsPerBody / 2);
+
+    const TrackSimulation straight = SimulateLayout(StraightTrack(40), ChainOptions{});
+    ASSERT_TRUE(straight.ok) << straight.error;
+    EXPECT_EQ(straight.report.overlapping, 0);
+    EXPECT_FALSE(straight.report.stalled);
+}
+
 }  // namespace
 }  // namespace Orvane::Toppleyard
