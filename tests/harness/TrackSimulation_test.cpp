@@ -163,6 +163,7 @@ TEST(TrackSimulation, DominoesAtOneSpotAreReportedAndKeepABoundedNumberOfPairs) 
     EXPECT_EQ(sim.report.overlapping, kCount);
     EXPECT_GT(sim.report.mostContactPairs, 0);
     EXPECT_LE(sim.report.mostContactPairs, kCount * ty::kMaxContactPairsPerBody / 2);
+    EXPECT_LT(sim.report.mostContactPairs, kCount * (kCount - 1) / 4);  // far from every pair
 
     const TrackSimulation straight = SimulateLayout(StraightTrack(40), ChainOptions{});
     ASSERT_TRUE(straight.ok) << straight.error;
