@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/Assert.h"
-
 #include "platform/World.h"
 
 namespace ty {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <limits>
 #include <random>
 
 #include <gmock/gmock.h>
@@ -480,6 +481,25 @@ TEST(TrackFlows, ARunAddedAfterANonsenseRotationIsWhereItShouldBe) {
         EXPECT_NEAR(Length(records[i].p - records[1].p), step * static_cast<float>(i - 1), 1e-4f);
         EXPECT_NEAR(ty::Norm(records[i].r), 1.0f, 1e-5f);
     }
+}
+
+// A board holding a number the text cannot (no reader lets one in; here it is put there
+// directly) is not saved with zeros in its place: the player is told, and no dialog opens.
+TEST(TrackFlows, ATrackThatCannotBeWrittenIsNotSaved) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    MakeEdit(t);
+    t.controller().placer->currentLayout.layout.back().p.x =
+        std::numeric_limits<float>::quiet_NaN();
+    ASSERT_TRUE(t.Run(R"(
+        press topBar/saveBtn
+        frames 1
+        expect notification.title == "Cannot Save Track"
+        expect panels.saveDialog == false
+    )"));
+    EXPECT_THAT(t.Get<std::string>("notification.message"),
+                ::testing::HasSubstr("record 1 key \"p\".\"x\" is NaN"));
+    EXPECT_TRUE(ty::ListFiles(t.folder(), ".scene").value().empty());
 }
 
 // A chosen name is checked again before the file is read (only code can
