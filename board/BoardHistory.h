@@ -30,8 +30,8 @@ public:
     // The one way an edit enters the layout: the layout before it goes on
     // the undo stack, the redo stack empties, D is appended, the autosave is
     // written and the unsaved flag set. Spawns nothing. A run that would make
-    // the layout unwritable (a number that is not finite) is not added, and
-    // the log says why.
+    // the layout unwritable (a number that is not finite, a domino beyond the
+    // board) is not added, and the log says why.
     void LayoutDominoes(std::vector<Domino> D);
     // One edit back or forward: the board is shown again at once, the
     // autosave written and the unsaved flag set. With nothing to go to they

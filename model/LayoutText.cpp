@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <system_error>
 
 #include "platform/Compat.h"
@@ -43,10 +44,12 @@ char* AppendInt(char* out, int32_t v) {
     return std::to_chars(out, out + kMaxIntChars, v).ptr;
 }
 
-// Where the first non-finite float of the records is, as "record N key "p"."x"", or empty.
-std::string FindNonFinite(const std::vector<Domino>& records) {
+// What in the records the reader would refuse, as "record N key ...: why", or empty: a
+// number that is not finite, a position beyond the board, a zero rotation.
+std::string FindUnreadable(const std::vector<Domino>& records) {
     for (size_t i = 0; i < records.size(); ++i) {
         const Domino& d = records[i];
+        const std::string record = "record " + std::to_string(i) + " key ";
         const struct {
             const char* field;
             float value;
@@ -55,10 +58,18 @@ std::string FindNonFinite(const std::vector<Domino>& records) {
                       {"\"r\".\"w\"", d.r.w}};
         for (const auto& f : fields) {
             if (!std::isfinite(f.value)) {
-                return "record " + std::to_string(i) + " key " + f.field + " is " +
-                       (std::isnan(f.value) ? "NaN" : "infinite");
+                return record + f.field + " is " + (std::isnan(f.value) ? "NaN" : "infinite") +
+                       ", which the text cannot hold";
             }
         }
+        for (const auto& f : std::span(fields).first(3)) {
+            if (std::fabs(f.value) > kMaxBoardExtentMetres) {
+                return record + f.field + " is " + FloatString(f.value) + ", beyond " +
+                       FloatString(kMaxBoardExtentMetres) + " m from the board's origin";
+            }
+        }
+        if (d.r.x == 0 && d.r.y == 0 && d.r.z == 0 && d.r.w == 0)
+            return record + "\"r\" is (0, 0, 0, 0), which is no rotation";
     }
     return {};
 }
@@ -67,8 +78,8 @@ std::string FindNonFinite(const std::vector<Domino>& records) {
 
 ty::Result<std::string> WriteLayoutText(const DominoLayout& document) {
     const std::vector<Domino>& records = document.layout;
-    if (std::string where = FindNonFinite(records); !where.empty())
-        return ty::Failure{where + ": a layout with a number that is not finite is not written"};
+    if (std::string why = FindUnreadable(records); !why.empty())
+        return ty::Failure{why + ": a layout that could not be read back is not written"};
     std::string text;
     text.resize(16 + records.size() * kMaxRecordChars);
     char* out = text.data();

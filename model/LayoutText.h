@@ -28,9 +28,10 @@ inline constexpr float kMaxBoardExtentMetres = 1000.0f;
 inline constexpr double kUnitRotationTolerance = 1e-3;
 
 // The layout's text. Integers are decimal; floats are the shortest decimal that reads back
-// as the same 32-bit value. A colour mode is written as its integer value. JSON has no NaN
-// or infinity: a layout holding a non-finite float (which no operation of the game should
-// produce) is not written, and the error names the record and the field.
+// as the same 32-bit value. A colour mode is written as its integer value. A layout the
+// reader would refuse is not written, and the error names the record, the field and why:
+// a non-finite float (JSON has no NaN or infinity; no operation of the game should produce
+// one), a position beyond kMaxBoardExtentMetres or a zero rotation.
 ty::Result<std::string> WriteLayoutText(const DominoLayout& layout);
 
 // Why a text is not a layout.

@@ -80,7 +80,19 @@ TEST_F(EditHistory, ARunThatWouldMakeTheTrackUnwritableIsNotAdded) {
     EXPECT_EQ(board->undoStack.size(), undo);
     EXPECT_EQ(board->dominoObjects.size(), static_cast<std::size_t>(board->GetDominoCount()));
     EXPECT_EQ(g->LogCount("The new dominoes were not added"), 1);
-    EXPECT_EQ(g->LogCount("a number that is not finite"), 1);
+    EXPECT_EQ(g->LogCount("which the text cannot hold"), 1);
+}
+
+// Nor is a run that would reach beyond the board, where no reader would take the track.
+TEST_F(EditHistory, ARunBeyondTheBoardIsNotAdded) {
+    Edit(templates->straight1);
+    board->currentLayout.layout.back().p.z = kMaxBoardExtentMetres - 0.001f;
+    const std::string before = Text();
+    const std::string autosave = Autosave();
+    Edit(templates->straight1);
+    EXPECT_EQ(Text(), before);
+    EXPECT_EQ(Autosave(), autosave);
+    EXPECT_EQ(g->LogCount("beyond 1000 m from the board's origin"), 1);
 }
 
 TEST_F(EditHistory, AnEditAfterUndoEmptiesTheRedoStack) {

@@ -118,12 +118,9 @@ TEST(CommandLine, SimulateRefusesATrackBeyondTheBoard) {
     Orvane::Toppleyard::testing::TempFolder data;
     for (const char* at :
          {R"({"x":1e20,"y":0,"z":1e20})", R"({"x":1.75e38,"y":1.75e38,"z":1.75e38})"}) {
-        std::string text = "{\"layout\":[";
-        for (int i = 0; i < 32; ++i) {
-            text += std::string(i ? "," : "") + "{\"cI\":0,\"cM\":2,\"p\":" + at +
-                    ",\"r\":{\"x\":0,\"y\":0,\"z\":0,\"w\":1},\"isPlaced\":false}";
-        }
-        Orvane::Toppleyard::testing::WriteFile(data.File("far.scene"), text + "]}");
+        Orvane::Toppleyard::testing::WriteFile(
+            data.File("far.scene"), Orvane::Toppleyard::testing::RawTrack(std::vector(
+                                        32, Orvane::Toppleyard::testing::RawRecord(at))));
         ToolRun r = RunTool("simulate " + data.File("far.scene"));
         EXPECT_EQ(r.status, 1) << at << " -> " << r.out;
         EXPECT_NE(r.out.find("within 1000 m of the board's origin"), std::string::npos) << r.out;

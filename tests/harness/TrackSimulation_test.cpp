@@ -126,7 +126,14 @@ TEST(TrackSimulation, RefusesATrackFileBeyondTheBoard) {
     ASSERT_FALSE(folder.path().empty());
     for (Vec3 at : kFarOut) {
         const std::string path = folder.File("far.scene");
-        ASSERT_TRUE(ty::WriteFileAtomic(path, WriteLayoutText(FarLayout(at)).value()).ok());
+        // By hand: the game's writer refuses such a layout.
+        std::vector<std::string> records;
+        for (const Domino& d : FarLayout(at).layout) {
+            records.push_back(testing::RawRecord("{\"x\":" + std::to_string(d.p.x) +
+                                                 ",\"y\":" + std::to_string(d.p.y) +
+                                                 ",\"z\":" + std::to_string(d.p.z) + "}"));
+        }
+        ASSERT_TRUE(ty::WriteFileAtomic(path, testing::RawTrack(records)).ok());
         auto sim = SimulateTrackFile(path, ChainOptions{});
         EXPECT_FALSE(sim.ok);
         EXPECT_NE(sim.error.find("within 1000 m of the board's origin"), std::string::npos)

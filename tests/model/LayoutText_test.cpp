@@ -59,15 +59,15 @@ TEST(DominoLayoutText, WritesAKnownLayoutExactly) {
     Domino b;
     b.cI = -2147483647 - 1;
     b.cM = ColorMode::RANDOM;
-    b.p = {3.4e38f, 1.0f, -2.5f};
-    b.r = {1e-45f, 0, 0, -1};
+    b.p = {999.99994f, 1.0f, -2.5f};
+    b.r = {1e-45f, 3.4e38f, 0, -1};
     doc.layout = {a, b};
     EXPECT_EQ(WriteLayoutText(doc).value(),
               R"({"layout":[)"
               R"({"cI":5,"cM":0,"p":{"x":0.1,"y":-0,"z":1e-08},)"
               R"("r":{"x":0,"y":0.70710677,"z":0,"w":0.70710677},"isPlaced":true},)"
-              R"({"cI":-2147483648,"cM":1,"p":{"x":3.4e+38,"y":1,"z":-2.5},)"
-              R"("r":{"x":1e-45,"y":0,"z":0,"w":-1},"isPlaced":false}]})");
+              R"({"cI":-2147483648,"cM":1,"p":{"x":999.99994,"y":1,"z":-2.5},)"
+              R"("r":{"x":1e-45,"y":3.4e+38,"z":0,"w":-1},"isPlaced":false}]})");
 }
 
 // Every float a position can hold (those within the board's extent) and unit rotations,
@@ -205,7 +205,7 @@ TEST(DominoLayoutText, ReadsAnyDecimalAsTheNearestFloat) {
     }
 }
 
-TEST(DominoLayoutText, ALayoutWithANonFiniteFloatIsNotWrittenAndTheErrorSaysWhere) {
+TEST(DominoLayoutText, ALayoutTheReaderWouldRefuseIsNotWrittenAndTheErrorSaysWhy) {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     constexpr float kInf = std::numeric_limits<float>::infinity();
     const struct {
@@ -218,6 +218,11 @@ TEST(DominoLayoutText, ALayoutWithANonFiniteFloatIsNotWrittenAndTheErrorSaysWher
         {"infinite z", {0, 0, -kInf}, Quat::Identity(), "record 2 key \"p\".\"z\" is infinite"},
         {"NaN rotation", {}, {kNaN, kNaN, kNaN, kNaN}, "record 2 key \"r\".\"x\" is NaN"},
         {"infinite w", {}, {0, 0, 0, kInf}, "record 2 key \"r\".\"w\" is infinite"},
+        {"beyond the board",
+         {0, -1000.0001f, 0},
+         Quat::Identity(),
+         "record 2 key \"p\".\"y\" is -1000.0001, beyond 1000 m from the board's origin"},
+        {"zero rotation", {}, {0, -0.0f, 0, 0}, "record 2 key \"r\" is (0, 0, 0, 0)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,7 +233,7 @@ TEST(DominoLayoutText, ALayoutWithANonFiniteFloatIsNotWrittenAndTheErrorSaysWher
         auto text = WriteLayoutText(doc);
         ASSERT_FALSE(text.ok()) << text.value();
         EXPECT_THAT(text.error(), HasSubstr(c.where));
-        EXPECT_THAT(text.error(), HasSubstr("not written"));
+        EXPECT_THAT(text.error(), HasSubstr("could not be read back is not written"));
     }
 }
 

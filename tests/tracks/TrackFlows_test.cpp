@@ -394,17 +394,9 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
     }
 }
 
-// Track text of records written out by hand, for tracks the game's own writer would not
-// produce: each record is a position and a rotation object.
-std::string RawRecord(const std::string& position, const std::string& rotation) {
-    return "{\"cI\":0,\"cM\":2,\"p\":" + position + ",\"r\":" + rotation + ",\"isPlaced\":false}";
-}
-std::string RawTrack(const std::vector<std::string>& records) {
-    std::string text = "{\"layout\":[";
-    for (size_t i = 0; i < records.size(); ++i) text += (i != 0 ? "," : "") + records[i];
-    return text + "]}";
-}
-constexpr const char* kIdentity = R"({"x":0,"y":0,"z":0,"w":1})";
+using testing::RawRecord;
+using testing::RawTrack;
+constexpr const char* kIdentity = testing::kIdentityText;
 constexpr const char* kBom = "\xEF\xBB\xBF";
 
 // Far-away dominoes and a doubled byte-order mark are refused with the reason, and change
