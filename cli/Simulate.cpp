@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "harness/TrackSimulation.h"
 #include "platform/AppEnv.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace Orvane::Toppleyard::cli {
 
@@ -61,7 +62,8 @@ void PrintReport(const std::string& track, const ChainReport& r) {
     if (r.overlapping > 0) {
         std::printf("Overlapping        %d dominoes stand inside other dominoes\n", r.overlapping);
     }
-    std::printf("Contact pairs      at most %d at once\n", r.mostContactPairs);
+    std::printf("Contact pairs      at most %d at once (a domino keeps up to %d)\n",
+                r.mostContactPairs, ty::kMaxContactPairsPerBody);
     if (r.stalled) {
         std::printf("Stalled at         domino %d, at (%.3f, %.3f, %.3f)\n", r.stallIndex,
                     static_cast<double>(r.stallPosition.x), static_cast<double>(r.stallPosition.y),

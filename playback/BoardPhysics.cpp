@@ -87,10 +87,13 @@ void BoardPhysics::ReportOverlappingDominoes() {
     if (count == reportedOverlaps_) return;
     reportedOverlaps_ = count;
     if (count == 0) return;
+    const auto depthMm = static_cast<int>(std::lround(kOverlapDepthMetres * 1000));
     ShowTrackProblem(board_.world(), "Overlapping Dominoes",
                      std::to_string(count) +
-                         " dominoes stand inside other dominoes. Where they overlap, the chain "
-                         "may jump or stop; move the track apart there.");
+                         " dominoes stand inside other dominoes (by more than " +
+                         std::to_string(depthMm) +
+                         " mm). Where they overlap, the chain may jump or stop; move the track "
+                         "apart there.");
 }
 
 ty::Sequence BoardPhysics::KnockSequence(ty::ObjectHandle target) {
