@@ -80,7 +80,7 @@ public:
     // ---- edit history ----
     void Undo() { history_.Undo(); }
     void Redo() { history_.Redo(); }
-    std::string GetLayoutSerialized() const { return history_.GetLayoutSerialized(); }
+    ty::Result<std::string> GetLayoutSerialized() const { return history_.GetLayoutSerialized(); }
 
     // ---- tool dispatch ----
     void EnterSplineMode(ty::SplineUser* spline) { tools_.EnterSplineMode(spline); }
@@ -97,6 +97,7 @@ public:
     int32_t GetToppledCount() const { return toppledCount; }
     // Knocks the given domino body, or the first domino when null.
     void Knock(ty::RigidBody* targetDomino) { physics_.Knock(targetDomino); }
+    int32_t CountOverlappingDominoes() const { return physics_.CountOverlappingDominoes(); }
     void ResetDominoes(bool thenKnock, float duration) {
         physics_.ResetDominoes(thenKnock, duration);
     }

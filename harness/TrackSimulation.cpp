@@ -48,6 +48,7 @@ public:
 
     void SetOrigin(double t) { origin_ = t; }
     int32_t toppled() const { return toppled_; }
+    int32_t mostContactPairs() const { return mostContactPairs_; }
     double lastTopple() const { return lastTopple_; }
     const std::vector<double>& times() const { return times_; }
 
@@ -55,6 +56,7 @@ private:
     void Sample(double now) {
         if (!physics_) return;
         ty::PhysicsWorld& pw = physics_->physics();
+        mostContactPairs_ = std::max(mostContactPairs_, pw.ContactPairCount());
         const float cosLimit = std::cos(kToppleTiltDegrees * ty::kDegToRad);
         for (ty::BodyHandle h : pw.AwakeBodies()) {
             auto* rb = reinterpret_cast<ty::RigidBody*>(pw.UserData(h));
@@ -82,6 +84,7 @@ private:
     double origin_ = 0;
     double lastTopple_ = 0;
     int32_t toppled_ = 0;
+    int32_t mostContactPairs_ = 0;
 };
 
 }  // namespace
@@ -184,6 +187,7 @@ ChainReport RunChain(Game& game, const ChainOptions& options) {
         if (options.progress) options.progress(recorder.toppled(), report.dominoes);
     };
 
+    report.overlapping = board->CountOverlappingDominoes();
     board->Knock(nullptr);
     double lastProgressAt = start;
     int32_t lastCount = 0;
@@ -208,6 +212,7 @@ ChainReport RunChain(Game& game, const ChainOptions& options) {
     report.frames = world.time().frame - framesStart;
     report.physicsSteps = world.time().physicsSteps - stepsStart;
     report.toppled = recorder.toppled();
+    report.mostContactPairs = recorder.mostContactPairs();
     report.reported = board->toppledCount;
     report.percent = report.dominoes > 0 ? 100.0f * static_cast<float>(report.toppled) /
                                                static_cast<float>(report.dominoes)

@@ -38,6 +38,8 @@ struct ChainReport {
     bool stalled = false;         // some domino never toppled
     int32_t stallIndex = -1;      // the first domino (track order) that stayed standing
     Vec3 stallPosition;           // its world position
+    int32_t overlapping = 0;      // dominoes standing inside another one when knocked
+    int32_t mostContactPairs = 0;  // the most pairs of moving bodies in one step
     std::uint64_t frames = 0;
     std::uint64_t physicsSteps = 0;
     double longestFrameSeconds = 0;

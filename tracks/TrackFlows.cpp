@@ -7,6 +7,7 @@
 #include "stage/UIController.h"
 #include "tools/ToolManager.h"
 #include "tracks/SaveLoad.h"
+#include "tracks/TrackNames.h"
 
 namespace Orvane::Toppleyard {
 
@@ -22,7 +23,15 @@ bool HasUnsavedChanges(const SceneController& hub) {
 void TrackFlows::SaveTrack() {
     SceneController& hub = board_.hub();
     if (hub.tool) hub.tool->SetMode(ToolMode::NONE);
-    if (hub.saveLoad) hub.saveLoad->SaveTrack(WriteLayoutText(board_.currentLayout));
+    if (!hub.saveLoad) return;
+    auto text = WriteLayoutText(board_.currentLayout);
+    if (!text) {
+        ShowTrackProblem(board_.world(), "Cannot Save Track",
+                         "The track cannot be written (" + text.error() +
+                             "), so nothing was saved. Your board is unchanged.");
+        return;
+    }
+    hub.saveLoad->SaveTrack(text.value());
 }
 
 void TrackFlows::LoadTrack() {

@@ -318,7 +318,7 @@ TEST_F(DesktopClick, TheOpenListScrollsByDragAndWheelAndCancelStaysReachable) {
     one.layout.resize(1);
     for (int i = 1; i <= 20; ++i) {
         std::ofstream(folder_.path() + "/Track " + std::to_string(100 + i).substr(1) + ".scene")
-            << Orvane::Toppleyard::WriteLayoutText(one);
+            << Orvane::Toppleyard::WriteLayoutText(one).value();
     }
     std::ostringstream out;
     Orvane::Toppleyard::ScenarioRunner runner(*game_, out);

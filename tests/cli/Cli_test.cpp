@@ -90,7 +90,7 @@ TEST(CommandLine, DataDirIsTakenOnEitherSideOfTheSubCommand) {
     two.layout.resize(2);
     two.layout[1].p = {0, 0, 0.024f};
     Orvane::Toppleyard::testing::WriteFile(data.File("Mine.scene"),
-                                           Orvane::Toppleyard::WriteLayoutText(two));
+                                           Orvane::Toppleyard::WriteLayoutText(two).value());
     const std::string script =
         WriteScript(data.path(), std::string(Orvane::Toppleyard::testing::kPlaceBoardScript) +
                                      "press topBar/loadBtn\nframes 1\n"
@@ -200,7 +200,7 @@ TEST(CommandLine, AnOptionOutOfRangeIsRefusedWithOne) {
     const std::string track = data.File("t.scene");
     Orvane::Toppleyard::DominoLayout one;
     one.layout.resize(1);
-    Orvane::Toppleyard::testing::WriteFile(track, Orvane::Toppleyard::WriteLayoutText(one));
+    Orvane::Toppleyard::testing::WriteFile(track, Orvane::Toppleyard::WriteLayoutText(one).value());
     const std::string run = "--data-dir " + data.path() + " ";
     const struct {
         std::string args;
@@ -246,6 +246,21 @@ TEST(CommandLine, AnUnusableDataFolderIsRefusedAtStart) {
             EXPECT_NE(r.out.find("--data-dir"), std::string::npos) << args << " -> " << r.out;
         }
         EXPECT_FALSE(std::filesystem::exists(data.File("shots")));
+    }
+}
+
+// Tracks far beyond the board once crashed `simulate` inside the physics engine; they are
+// refused with the limit, and the run ends with status 1.
+TEST(CommandLine, SimulateRefusesATrackBeyondTheBoard) {
+    Orvane::Toppleyard::testing::TempFolder data;
+    for (const char* at :
+         {R"({"x":1e20,"y":0,"z":1e20})", R"({"x":1.75e38,"y":1.75e38,"z":1.75e38})"}) {
+        Orvane::Toppleyard::testing::WriteFile(
+            data.File("far.scene"), Orvane::Toppleyard::testing::RawTrack(std::vector(
+                                        32, Orvane::Toppleyard::testing::RawRecord(at))));
+        ToolRun r = RunTool("simulate " + data.File("far.scene"));
+        EXPECT_EQ(r.status, 1) << at << " -> " << r.out;
+        EXPECT_NE(r.out.find("within 1000 m of the board's origin"), std::string::npos) << r.out;
     }
 }
 

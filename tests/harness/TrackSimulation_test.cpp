@@ -152,5 +152,71 @@ TEST(TrackSimulation, MakesNoTemporaryFolder) {
     EXPECT_EQ(withAFolder, 0);
 }
 
+// 32 dominoes far out in two axes, or in all three: the layouts that once overflowed the
+// physics engine's trees.
+DominoLayout FarLayout(Vec3 at) {
+    DominoLayout layout = StraightTrack(32);
+    for (Domino& d : layout.layout) d.p = d.p + at;
+    return layout;
+}
+constexpr Vec3 kFarOut[] = {{1e20f, 0, 1e20f}, {1.75e38f, 1.75e38f, 1.75e38f}};
+
+TEST(TrackSimulation, RefusesATrackFileBeyondTheBoard) {
+    const ty::TempFolder folder("ty-sim-far");
+    ASSERT_FALSE(folder.path().empty());
+    for (Vec3 at : kFarOut) {
+        const std::string path = folder.File("far.scene");
+        // By hand: the game's writer refuses such a layout.
+        std::vector<std::string> records;
+        for (const Domino& d : FarLayout(at).layout) {
+            records.push_back(testing::RawRecord("{\"x\":" + std::to_string(d.p.x) +
+                                                 ",\"y\":" + std::to_string(d.p.y) +
+                                                 ",\"z\":" + std::to_string(d.p.z) + "}"));
+        }
+        ASSERT_TRUE(ty::WriteFileAtomic(path, testing::RawTrack(records)).ok());
+        auto sim = SimulateTrackFile(path, ChainOptions{});
+        EXPECT_FALSE(sim.ok);
+        EXPECT_NE(sim.error.find("within 1000 m of the board's origin"), std::string::npos)
+            << sim.error;
+    }
+}
+
+// A layout that reaches the board without the reader (here put there directly) gets no
+// bodies where the physics world cannot hold them; the chain runs, stalls and ends.
+TEST(TrackSimulation, DominoesBeyondThePhysicsWorldGetNoBodies) {
+    for (Vec3 at : kFarOut) {
+        TestGame g;
+        g.Place(FarLayout(at));
+        ASSERT_EQ(g.board().dominoObjects.size(), 32u);
+        EXPECT_EQ(g.LogCount("outside the physics world's bounds"), 32);
+        ChainOptions options;
+        options.stallSeconds = 0.5f;
+        const ChainReport report = RunChain(g.game(), options);
+        EXPECT_EQ(report.toppled, 0);
+        EXPECT_TRUE(report.stalled);
+    }
+}
+
+// Dominoes at one spot once paired each with every other, n * n / 2 contact manifolds (5 GB
+// and minutes for 2,000 of them). The run reports them and keeps within the pair limit.
+TEST(TrackSimulation, DominoesAtOneSpotAreReportedAndKeepABoundedNumberOfPairs) {
+    constexpr int32_t kCount = 240;
+    DominoLayout pile;
+    pile.layout.assign(kCount, StraightTrack(1).layout[0]);
+    ChainOptions options;
+    options.stallSeconds = 1;
+    const TrackSimulation sim = SimulateLayout(pile, options);
+    ASSERT_TRUE(sim.ok) << sim.error;
+    EXPECT_EQ(sim.report.overlapping, kCount);
+    EXPECT_GT(sim.report.mostContactPairs, 0);
+    EXPECT_LE(sim.report.mostContactPairs, kCount * ty::kMaxContactPairsPerBody / 2);
+    EXPECT_LT(sim.report.mostContactPairs, kCount * (kCount - 1) / 4);  // far from every pair
+
+    const TrackSimulation straight = SimulateLayout(StraightTrack(40), ChainOptions{});
+    ASSERT_TRUE(straight.ok) << straight.error;
+    EXPECT_EQ(straight.report.overlapping, 0);
+    EXPECT_FALSE(straight.report.stalled);
+}
+
 }  // namespace
 }  // namespace Orvane::Toppleyard

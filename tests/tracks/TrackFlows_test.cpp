@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <limits>
 #include <random>
+
+#include <gmock/gmock.h>
 
 #include "model/LayoutText.h"
 #include "tests/GameTestKit.h"
@@ -27,7 +30,7 @@ std::string LayoutOf(int count) {
         d.p = {0, 0, 0.024f * static_cast<float>(i)};
         layout.layout.push_back(d);
     }
-    return WriteLayoutText(layout);
+    return WriteLayoutText(layout).value();
 }
 
 // `count` dominoes in rows of 200 on the board.
@@ -39,7 +42,7 @@ std::string GridLayoutOf(int count) {
         d.p = {0.024f * static_cast<float>(column), 0, 0.024f * static_cast<float>(row)};
         layout.layout.push_back(d);
     }
-    return WriteLayoutText(layout);
+    return WriteLayoutText(layout).value();
 }
 
 // Everything the failed flows must leave alone.
@@ -504,6 +507,106 @@ TEST(TrackFlows, AnAutosaveOverTheSizeLimitIsShownOncePerRunOfFailures) {
     EXPECT_FALSE(storage.SaveTemp(huge));
     EXPECT_TRUE(shown());
     EXPECT_EQ(testing::ReadFile(t.File("temp")), LayoutOf(2));
+}
+
+using testing::RawRecord;
+using testing::RawTrack;
+constexpr const char* kIdentity = testing::kIdentityText;
+constexpr const char* kBom = "\xEF\xBB\xBF";
+
+// Far-away dominoes and a doubled byte-order mark are refused with the reason, and change
+// nothing; a single byte-order mark is the file's own and the track opens.
+TEST(TrackFlows, HostileTracksAreRefusedWithTheReason) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;  // empty: the track opens
+    } cases[] = {
+        {"32 dominoes at 1e20 m",
+         RawTrack(std::vector(32, RawRecord(R"({"x":1e20,"y":0,"z":1e20})", kIdentity))),
+         "within 1000 m of the board's origin"},
+        {"32 dominoes at 1.75e38 m",
+         RawTrack(
+             std::vector(32, RawRecord(R"({"x":1.75e38,"y":1.75e38,"z":1.75e38})", kIdentity))),
+         "within 1000 m of the board's origin"},
+        {"two byte-order marks", std::string(kBom) + kBom + LayoutOf(4), "found byte 0xEF"},
+        {"one byte-order mark", kBom + LayoutOf(4), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame t;
+        ASSERT_TRUE(t.PlaceBoard());
+        MakeEdit(t);
+        t.controller().session->SetUnsavedChanges(false);
+        const BoardSnapshot before = Snapshot(t);
+        testing::WriteFile(t.File("Far.scene"), c.text);
+        ASSERT_TRUE(t.Run("press topBar/loadBtn\nframes 1\npress openDialog/item/Far\nframes 2"));
+        if (std::string_view(c.reason).empty()) {
+            EXPECT_EQ(t.Get<int>("board.dominoes"), 4);
+            EXPECT_EQ(t.Get<std::string>("session.title"), "Far");
+            continue;
+        }
+        EXPECT_EQ(t.Get<std::string>("notification.title"), "Cannot Open Track");
+        EXPECT_THAT(t.Get<std::string>("notification.message"), ::testing::HasSubstr(c.reason));
+        EXPECT_TRUE(t.Run("press notification/OK\nframes 2"));
+        EXPECT_EQ(Snapshot(t), before);
+    }
+}
+
+// A last record turned by a rotation far from unit length once made every added domino NaN,
+// which the autosave wrote as 0: the run came back piled up at the origin. The rotation is
+// read at unit length, so the run goes on from the last domino.
+TEST(TrackFlows, ARunAddedAfterANonsenseRotationIsWhereItShouldBe) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    const std::string text = RawTrack(
+        {RawRecord(R"({"x":0,"y":0,"z":0})", kIdentity),
+         RawRecord(R"({"x":0,"y":0,"z":0.02})", R"({"x":3e38,"y":3e38,"z":3e38,"w":3e38})")});
+    ASSERT_TRUE(ReadLayoutText(text).ok()) << text;
+    testing::WriteFile(t.File("Twisted.scene"), text);
+    ASSERT_TRUE(t.Run(R"(
+        press topBar/loadBtn
+        frames 1
+        press openDialog/item/Twisted
+        frames 2
+        expect board.dominoes == 2
+        press addDominoBtn/open
+        toggle segments/STRAIGHT on
+        press tool/confirm
+        frames 30
+    )"));
+    auto saved = ReadLayoutText(testing::ReadFile(t.File("temp")));
+    ASSERT_TRUE(saved.ok()) << saved.error().message;
+    const std::vector<Domino>& records = saved.value().layout;
+    ASSERT_GT(records.size(), 3u);
+    EXPECT_EQ(t.Get<int>("board.dominoes"), static_cast<int>(records.size()));
+    // Each a step further from the last domino of the track, none back at the origin.
+    const float step = Length(records[2].p - records[1].p);
+    EXPECT_GT(step, 0.01f);
+    for (size_t i = 2; i < records.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        EXPECT_NEAR(Length(records[i].p - records[1].p), step * static_cast<float>(i - 1), 1e-4f);
+        EXPECT_NEAR(ty::Norm(records[i].r), 1.0f, 1e-5f);
+    }
+}
+
+// A board holding a number the text cannot (no reader lets one in; here it is put there
+// directly) is not saved with zeros in its place: the player is told, and no dialog opens.
+TEST(TrackFlows, ATrackThatCannotBeWrittenIsNotSaved) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    MakeEdit(t);
+    t.controller().placer->currentLayout.layout.back().p.x =
+        std::numeric_limits<float>::quiet_NaN();
+    ASSERT_TRUE(t.Run(R"(
+        press topBar/saveBtn
+        frames 1
+        expect notification.title == "Cannot Save Track"
+        expect panels.saveDialog == false
+    )"));
+    EXPECT_THAT(t.Get<std::string>("notification.message"),
+                ::testing::HasSubstr("record 1 key \"p\".\"x\" is NaN"));
+    EXPECT_TRUE(ty::ListFiles(t.folder(), ".scene").value().empty());
 }
 
 // A chosen name is checked again before the file is read (only code can
