@@ -28,10 +28,10 @@ inline constexpr std::size_t kTypicalRecordBytes = 106;
 std::string LayoutSizeAgainstLimit(std::uintmax_t bytes);
 
 // Every coordinate of a position read from text lies within this many metres of the board's
-// origin. A kilometre is far more than any room holds, and keeps a domino's place exact to
-// a tenth of a millimetre in a 32-bit float; the physics engine's sums of box sizes stay far
-// from overflowing.
-inline constexpr float kMaxBoardExtentMetres = 1000.0f;
+// origin. Five kilometres hold a straight run of a quarter of a million dominoes (a
+// 100,000-domino run is 1.9 km long), keep a domino's place exact to half a millimetre in a
+// 32-bit float, and keep the physics engine's sums of box sizes far from overflowing.
+inline constexpr float kMaxBoardExtentMetres = 5000.0f;
 
 // A rotation read from text whose length differs from 1 by more than this is scaled to unit
 // length. The rotations the game writes are unit within float rounding and stay as they

@@ -92,7 +92,7 @@ TEST_F(EditHistory, ARunBeyondTheBoardIsNotAdded) {
     Edit(templates->straight1);
     EXPECT_EQ(Text(), before);
     EXPECT_EQ(Autosave(), autosave);
-    EXPECT_EQ(g->LogCount("beyond 1000 m from the board's origin"), 1);
+    EXPECT_EQ(g->LogCount("beyond 5000 m from the board's origin"), 1);
 }
 
 TEST_F(EditHistory, AnEditAfterUndoEmptiesTheRedoStack) {

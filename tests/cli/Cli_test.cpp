@@ -260,7 +260,7 @@ TEST(CommandLine, SimulateRefusesATrackBeyondTheBoard) {
                                         32, Orvane::Toppleyard::testing::RawRecord(at))));
         ToolRun r = RunTool("simulate " + data.File("far.scene"));
         EXPECT_EQ(r.status, 1) << at << " -> " << r.out;
-        EXPECT_NE(r.out.find("within 1000 m of the board's origin"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("within 5000 m of the board's origin"), std::string::npos) << r.out;
     }
 }
 

@@ -176,7 +176,7 @@ TEST(TrackSimulation, RefusesATrackFileBeyondTheBoard) {
         ASSERT_TRUE(ty::WriteFileAtomic(path, testing::RawTrack(records)).ok());
         auto sim = SimulateTrackFile(path, ChainOptions{});
         EXPECT_FALSE(sim.ok);
-        EXPECT_NE(sim.error.find("within 1000 m of the board's origin"), std::string::npos)
+        EXPECT_NE(sim.error.find("within 5000 m of the board's origin"), std::string::npos)
             << sim.error;
     }
 }

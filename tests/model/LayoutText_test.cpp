@@ -239,9 +239,9 @@ TEST(DominoLayoutText, ALayoutTheReaderWouldRefuseIsNotWrittenAndTheErrorSaysWhy
         {"NaN rotation", {}, {kNaN, kNaN, kNaN, kNaN}, "record 2 key \"r\".\"x\" is NaN"},
         {"infinite w", {}, {0, 0, 0, kInf}, "record 2 key \"r\".\"w\" is infinite"},
         {"beyond the board",
-         {0, -1000.0001f, 0},
+         {0, -5000.001f, 0},
          Quat::Identity(),
-         "record 2 key \"p\".\"y\" is -1000.0001, beyond 1000 m from the board's origin"},
+         "record 2 key \"p\".\"y\" is -5000.001, beyond 5000 m from the board's origin"},
         {"zero rotation", {}, {0, -0.0f, 0, 0}, "record 2 key \"r\" is (0, 0, 0, 0)"},
     };
     for (const auto& c : cases) {
@@ -357,10 +357,10 @@ TEST(DominoLayoutText, BadTextGivesAClearFailureAndNoLayout) {
         {"float too large", WithSecondRecord("0.5", "1e39"),
          "\"p\".\"x\": \"1e39\" cannot be represented as a finite 32-bit float", "1e39"},
         {"float too small", WithSecondRecord("0.5", "1e-50"), "finite 32-bit float", "1e-50"},
-        {"far x", WithSecondRecord("0.5", "1000.001"),
-         "record 1 key \"p\": the position (1000.001, 0, 1) lies outside the board: every "
-         "coordinate must be within 1000 m of the board's origin",
-         "{\"x\":1000.001"},
+        {"far x", WithSecondRecord("0.5", "5000.001"),
+         "record 1 key \"p\": the position (5000.001, 0, 1) lies outside the board: every "
+         "coordinate must be within 5000 m of the board's origin",
+         "{\"x\":5000.001"},
         {"far in two axes", WithSecondRecord("\"x\":0.5,\"y\":0", "\"x\":1e20,\"y\":-1e20"),
          "the position (1e+20, -1e+20, 1) lies outside the board", "{\"x\":1e20"},
         {"far in every axis",

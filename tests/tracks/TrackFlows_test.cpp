@@ -524,11 +524,11 @@ TEST(TrackFlows, HostileTracksAreRefusedWithTheReason) {
     } cases[] = {
         {"32 dominoes at 1e20 m",
          RawTrack(std::vector(32, RawRecord(R"({"x":1e20,"y":0,"z":1e20})", kIdentity))),
-         "within 1000 m of the board's origin"},
+         "within 5000 m of the board's origin"},
         {"32 dominoes at 1.75e38 m",
          RawTrack(
              std::vector(32, RawRecord(R"({"x":1.75e38,"y":1.75e38,"z":1.75e38})", kIdentity))),
-         "within 1000 m of the board's origin"},
+         "within 5000 m of the board's origin"},
         {"two byte-order marks", std::string(kBom) + kBom + LayoutOf(4), "found byte 0xEF"},
         {"one byte-order mark", kBom + LayoutOf(4), ""},
     };
