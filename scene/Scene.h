@@ -25,6 +25,8 @@ class SceneController;
 
 // The palette, in rainbow order so that the flow mode paints a rainbow.
 std::vector<Rgba> DefaultPalette();
+// The palette colours' names ("red", "orange", ...), in the same order.
+std::vector<std::string> DefaultPaletteNames();
 
 // The living room the desktop game runs in (scene/BuildRoom.cpp): 6 m x 5 m, a rug in the
 // middle, a sofa against the far wall, a coffee table, a shelf, a side table and a plant.

@@ -1,5 +1,5 @@
 #pragma once
-// The board's track flows: save, open and new. Open and new first ask to
+// The board's track flows: save, open, new and the printed plan. Open and new first ask to
 // save unsaved changes; save and open stop the current tool first; an opened
 // track replaces the board, a new one starts it afresh.
 //
@@ -36,6 +36,11 @@ public:
     // The same from a track's text; text that is not a readable layout with
     // a domino is logged and changes nothing.
     void LoadTrackCallback(const std::string& data);
+    // Writes the board's track as a printed build plan, NAME.pdf in the data
+    // folder beside NAME.scene (the title's name; a track never saved takes the
+    // autosave's name), and tells the player where it went, or why not. The
+    // plan shows each domino in the colour it has on the board.
+    void ExportPlan();
 
 private:
     // Runs `then` at once without unsaved changes; otherwise asks whether to
