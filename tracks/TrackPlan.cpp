@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/Files.h"
 #include "platform/pdf/PageWriter.h"
 
 namespace Orvane::Toppleyard {
@@ -623,6 +624,11 @@ ty::Result<PlanFiles> WritePlan(const PlanTrack& track, const PlanOptions& optio
     files.pages = static_cast<int32_t>(doc.pages.size());
     files.columns = layout.columns;
     files.rows = layout.rows;
+    // A folder that cannot be made fails before anything is written.
+    if (!svgDir.empty()) {
+        auto made = ty::EnsureDirectory(svgDir);
+        if (!made) return ty::Failure{made.error()};
+    }
     auto pdf = ty::pdf::WritePdf(doc, pdfPath);
     if (!pdf) return ty::Failure{pdf.error()};
     if (!svgDir.empty()) {
