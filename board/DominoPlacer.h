@@ -111,6 +111,7 @@ public:
     void LoadTrackCallback(DominoLayout layout) { flows_.LoadTrackCallback(std::move(layout)); }
     void LoadTrackCallback(const std::string& data) { flows_.LoadTrackCallback(data); }
     void ExportPlan() { flows_.ExportPlan(); }
+    PlanTrack PlanOfBoard(const std::string& name) const { return flows_.PlanOfBoard(name); }
 
     void Awake() override;
     void Start() override;

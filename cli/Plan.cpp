@@ -39,9 +39,9 @@ int RunPlan(const PlanOptions& options) {
     auto written = WritePlan(track, planOptions, options.out, options.svgDir);
     if (!written) return fail(written.error());
     const PlanFiles& files = written.value();
-    std::cout << "Wrote " << options.out << ": " << files.pages << " pages (a cover and "
-              << files.pages - 1 << " pages of a " << files.columns << " x " << files.rows
-              << " grid) for " << track.dominoes.size() << " dominoes\n";
+    std::cout << "Wrote " << options.out << ": " << files.pages << " pages (" << PagesInWords(files)
+              << " of a " << files.columns << " x " << files.rows << " grid) for "
+              << track.dominoes.size() << " dominoes\n";
     if (!files.svgPages.empty()) {
         std::cout << "and " << files.svgPages.size() << " SVG pages in " << options.svgDir << "\n";
     }

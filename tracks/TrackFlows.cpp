@@ -125,36 +125,35 @@ void TrackFlows::ExportPlan() {
     const bool named = IsValidTrackName(title);
     const std::string fileName = (named ? title : hub.saveLoad->tempFile) + ".pdf";
 
-    PlanTrack track;
-    track.name = named ? title : "Unsaved track";
-    track.dominoes = records;
-    if (ColorPal* pal = hub.colorPal) {
-        track.palette = PlanPalette(pal->colors, pal->colorNames);
-        // As the board shows them: flow and random colours are chosen as the
-        // dominoes appear, so the records alone do not hold them.
-        track.colors =
-            ResolveColors(board_.currentLayout, static_cast<int32_t>(pal->colors.size()));
-        const auto& objects = board_.dominoObjects;
-        for (std::size_t i = 0; i < objects.size() && i < track.colors.size(); ++i) {
-            if (auto* r = objects[i]->GetComponentInChildren<ty::MeshRenderer>()) {
-                track.colors[i] = NearestColor(pal->colors, r->material.color);
-            }
-        }
-    }
-
     const std::string& folder = hub.saveLoad->path;
-    auto written = WritePlan(track, PlanOptions{}, folder + "/" + fileName);
+    auto written = WritePlan(PlanOfBoard(named ? title : "Unsaved track"), PlanOptions{},
+                             folder + "/" + fileName);
     if (!written) {
         ShowTrackProblem(world, kPlanTitle, "The plan could not be written: " + written.error());
         return;
     }
-    const int32_t pages = written.value().pages;
-    std::string message = fmt::format(
-        "{} is in {}: a cover and {} pages to print at 100 % and lay out as the cover's map "
-        "shows.",
-        fileName, folder, pages - 1);
+    std::string message =
+        fmt::format("{} is in {}: {} to print at 100 % and lay out as the cover's map shows.",
+                    fileName, folder, PagesInWords(written.value()));
     if (!named) message += " The track has no name yet: save it to give its plan its name.";
     ShowTrackNotice(world, kPlanTitle, message);
+}
+
+PlanTrack TrackFlows::PlanOfBoard(const std::string& name) const {
+    PlanTrack track;
+    track.name = name;
+    track.dominoes = board_.currentLayout.layout;
+    const ColorPal* pal = board_.hub().colorPal;
+    if (!pal) return track;
+    track.palette = PlanPalette(pal->colors, pal->colorNames);
+    track.colors = ResolveColors(board_.currentLayout, static_cast<int32_t>(pal->colors.size()));
+    const auto& objects = board_.dominoObjects;
+    for (std::size_t i = 0; i < objects.size() && i < track.colors.size(); ++i) {
+        if (auto* r = objects[i]->GetComponentInChildren<ty::MeshRenderer>()) {
+            track.colors[i] = NearestColor(pal->colors, r->material.color);
+        }
+    }
+    return track;
 }
 
 }  // namespace Orvane::Toppleyard

@@ -254,6 +254,24 @@ std::vector<Point> AlignmentMarks(const PlanLayout& layout, double overlap) {
     return marks;
 }
 
+// A small map of the pages in the header's right-hand corner, this page filled
+// in; returns its width.
+double Locator(Page& page, const PlanLayout& layout, const PlanTile& here, double right,
+               double top) {
+    constexpr double kMaxWidth = 30, kMaxHeight = 13;
+    const double scale = std::min(kMaxWidth / (layout.columns * layout.stepX),
+                                  kMaxHeight / (layout.rows * layout.stepZ));
+    const double cellW = layout.stepX * scale, cellH = layout.stepZ * scale;
+    const double left = right - layout.columns * cellW;
+    for (const PlanTile& tile : layout.tiles) {
+        const bool current = &tile == &here;
+        page.Rectangle({left + tile.column * cellW, top + tile.row * cellH}, cellW, cellH,
+                       current ? kInk : Rgba{0.85f, 0.86f, 0.88f, 1}, kWhite,
+                       std::min(0.2, cellW / 8));
+    }
+    return layout.columns * cellW;
+}
+
 std::string NeighbourText(const PlanLayout& layout, const PlanTile& tile) {
     struct Side {
         const char* name;
@@ -280,8 +298,9 @@ void DrawTilePage(Page& page, const PlanTrack& track, const PlanLayout& layout,
 
     Text(page, {kMargin, kMargin + 6}, fmt::format("{}  ·  page {}", track.name, tile.name), 5,
          Align::Left, true);
-    Text(page, {paper.width - kMargin, kMargin + 6}, fmt::format("{} of {}", tile.page, pageCount),
-         4, Align::Right);
+    const double locator = Locator(page, layout, tile, paper.width - kMargin, kMargin);
+    Text(page, {paper.width - kMargin - locator - 3, kMargin + 6},
+         fmt::format("{} of {}", tile.page, pageCount), 4, Align::Right);
     Text(page, {kMargin, kMargin + 12}, NeighbourText(layout, tile), 3, Align::Left, false, kGrey);
 
     page.Clip({frame.left, frame.top}, frame.width, frame.height);
@@ -614,6 +633,11 @@ ty::pdf::PageDocument DrawPlan(const PlanTrack& track, const PlanLayout& layout,
         DrawTilePage(doc.pages[i + 1], track, layout, layout.tiles[i], options, marks, pageCount);
     }
     return doc;
+}
+
+std::string PagesInWords(const PlanFiles& files) {
+    const int32_t tiles = files.pages - 1;
+    return fmt::format("a cover and {} page{}", tiles, tiles == 1 ? "" : "s");
 }
 
 ty::Result<PlanFiles> WritePlan(const PlanTrack& track, const PlanOptions& options,

@@ -101,6 +101,9 @@ struct PlanFiles {
     std::vector<std::string> svgPages;  // one per page, when SVG was asked for
 };
 
+// The pages in words: "a cover and 1 page", "a cover and 9 pages".
+std::string PagesInWords(const PlanFiles& files);
+
 // Lays the plan out, draws it and writes it to `pdfPath`, and one SVG file per
 // page into `svgDir` unless it is empty (named after the PDF's file name).
 ty::Result<PlanFiles> WritePlan(const PlanTrack& track, const PlanOptions& options,

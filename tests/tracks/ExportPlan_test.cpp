@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "colour/ColorPal.h"
 #include "model/LayoutText.h"
+#include "platform/Render.h"
 #include "tests/GameTestKit.h"
 #include "tests/PdfInfo.h"
 
@@ -50,6 +52,7 @@ TEST(ExportPlan, AnUnsavedTrackTakesTheAutosaveName) {
     ASSERT_TRUE(t.PlaceBoard());
     ASSERT_TRUE(t.Run(std::string(kExport) + R"(
         expect notification.message contains temp.pdf
+        expect notification.message contains "a cover and 1 page to print"
         expect notification.message contains "no name yet"
     )"));
     EXPECT_EQ(testing::PdfPages(t.File("temp.pdf")), 2);
@@ -64,6 +67,38 @@ TEST(ExportPlan, AFailedWriteIsReported) {
         expect notification.message contains "could not be written"
     )"));
     EXPECT_TRUE(std::filesystem::is_directory(t.File("temp.pdf")));
+}
+
+// Flow colours are chosen as the dominoes appear, and the rainbow runs on from
+// one track to the next: the plan shows each domino in the colour the board
+// shows, not the one a fresh spawn of the records would give.
+TEST(ExportPlan, DrawsEachDominoInTheColourTheBoardShows) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    DominoLayout flow;
+    for (int i = 0; i < 7; ++i) {
+        Domino d;
+        d.cM = ColorMode::FLOW;
+        d.p = {0, 0, 0.02f * static_cast<float>(i)};
+        flow.layout.push_back(d);
+    }
+    DominoPlacer& board = *t.controller().placer;
+    board.LoadTrackCallback(flow);
+    board.LoadTrackCallback(flow);
+    t.Frames(2);
+    const PlanTrack plan = board.PlanOfBoard("Flow");
+    const ColorPal& pal = *t.controller().colorPal;
+    ASSERT_EQ(plan.colors.size(), 7u);
+    ASSERT_EQ(board.dominoObjects.size(), 7u);
+    for (std::size_t i = 0; i < 7; ++i) {
+        const auto* shown = board.dominoObjects[i]->GetComponentInChildren<ty::MeshRenderer>();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(pal.colors[static_cast<std::size_t>(plan.colors[i])], shown->material.color)
+            << "domino " << i;
+    }
+    EXPECT_NE(plan.colors, ResolveColors(flow, static_cast<int32_t>(pal.colors.size())))
+        << "the board's rainbow started afresh: this track shows nothing";
+    EXPECT_EQ(plan.palette[0].name, "red");
 }
 
 }  // namespace
