@@ -12,6 +12,15 @@
 #include "platform/Files.h"
 #include "platform/pdf/PageWriter.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Cairo finds its fonts through fontconfig, whose configuration and caches are
+// made once and kept for the life of the process; the leak check at exit would
+// report them in every program that writes a page.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace ty::pdf {
 
 namespace {
