@@ -1,14 +1,13 @@
 #include "tracks/TrackPlan.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <numbers>
 #include <random>
-
-#include <filesystem>
-
-#include <fmt/format.h>
 
 #include "platform/Files.h"
 #include "platform/pdf/PageWriter.h"
@@ -26,7 +25,7 @@ constexpr double kMmPerMetre = 1000.0;
 constexpr double kMargin = 10;       // unprinted edge of the sheet
 constexpr double kHeader = 16;       // header band under the top margin
 constexpr double kFooter = 18;       // scale-bar band above the bottom margin
-constexpr double kArrowLength = 25;  // the start arrow, behind the first domino
+constexpr double kArrowLength = 45;  // the start arrow, behind the first domino
 constexpr double kExtentMargin = 5;  // around everything drawn
 // Numbers inside a footprint: at most this em size, at least the legible one.
 constexpr double kNumberSize = 3.5;
@@ -44,6 +43,13 @@ const Rgba kStartColor{0.85f, 0.1f, 0.1f, 1};
 const Rgba kWhite{1, 1, 1, 1};
 const Rgba kNone{0, 0, 0, 0};
 const Rgba kUnknownColor{0.6f, 0.6f, 0.6f, 1};
+
+// The four neighbours of a tile in the grid.
+struct Side {
+    const char* name;
+    int32_t dc, dr;  // column and row step
+};
+constexpr Side kSides[] = {{"left", -1, 0}, {"right", 1, 0}, {"above", 0, -1}, {"below", 0, 1}};
 
 struct Axes {
     Point forward{0, 1};  // the domino's +z seen from above, unit
@@ -209,17 +215,19 @@ void DrawStart(Page& page, const PlanTrack& track, const TileView& view) {
     const Point tip =
         Offset(CentreOf(first), a.forward, -(track.size.thickness * kMmPerMetre / 2 + 2));
     Arrow(page, view(tail), view(tip), 0.8, kStartColor);
+    // Along the arrow, over its middle as the text reads.
     TextShape label;
-    label.at = view(Offset(tail, a.forward, -2));
     label.text = "START: knock 1 this way";
     label.size = 3;
     label.bold = true;
     label.color = kStartColor;
     label.middle = true;
-    // Along the arrow, ending at its tail.
-    const double degrees = std::atan2(a.forward.y, a.forward.x) * 180.0 / std::numbers::pi;
+    label.align = Align::Centre;
     label.degrees = ReadingDegrees(a.forward);
-    label.align = std::abs(label.degrees - degrees) < 1 ? Align::Right : Align::Left;
+    const double turn = label.degrees * std::numbers::pi / 180.0;
+    const Point up{std::sin(turn), -std::cos(turn)};
+    const Point middle{(tail.x + tip.x) / 2, (tail.y + tip.y) / 2};
+    label.at = view(Offset(middle, up, 3.5));
     page.Text(std::move(label));
 }
 
@@ -273,13 +281,8 @@ double Locator(Page& page, const PlanLayout& layout, const PlanTile& here, doubl
 }
 
 std::string NeighbourText(const PlanLayout& layout, const PlanTile& tile) {
-    struct Side {
-        const char* name;
-        int32_t dc, dr;
-    };
     std::string text;
-    for (const Side& s :
-         {Side{"left", -1, 0}, Side{"right", 1, 0}, Side{"above", 0, -1}, Side{"below", 0, 1}}) {
+    for (const Side& s : kSides) {
         const PlanTile* n = layout.TileAt(tile.column + s.dc, tile.row + s.dr);
         if (!n) continue;
         if (!text.empty()) text += "   ";
@@ -306,11 +309,8 @@ void DrawTilePage(Page& page, const PlanTrack& track, const PlanLayout& layout,
     page.Clip({frame.left, frame.top}, frame.width, frame.height);
     // The strips a neighbouring page covers too, where its edge lies, and the
     // marks in them to line the two pages up by.
-    struct Strip {
-        int32_t dc, dr;
-    };
     std::vector<std::array<double, 4>> shared;  // left, top, width, height
-    for (const Strip& s : {Strip{-1, 0}, Strip{1, 0}, Strip{0, -1}, Strip{0, 1}}) {
+    for (const Side& s : kSides) {
         if (!layout.TileAt(tile.column + s.dc, tile.row + s.dr)) continue;
         const double x = s.dc > 0 ? frame.left + frame.width - overlap : frame.left;
         const double y = s.dr > 0 ? frame.top + frame.height - overlap : frame.top;

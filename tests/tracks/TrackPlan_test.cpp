@@ -135,7 +135,7 @@ TEST(TrackPlan, PagesCoverEveryDominoAndOverlapTheirNeighbours) {
 }
 
 // 100 dominoes heading down the page, 19 mm apart: the start arrow, the run
-// and a margin make 1925.5 mm. An A4 page shows 243 mm of it, a letter page
+// and a margin make 1945.5 mm. An A4 page shows 243 mm of it, a letter page
 // 225.4 mm; with 15 mm of overlap that takes 9 and 10 pages, in one column,
 // after the cover.
 TEST(TrackPlan, AStraightRunTakesTheExpectedPages) {
