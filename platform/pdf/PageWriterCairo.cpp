@@ -4,8 +4,8 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fmt/format.h>
 
-#include <cstdio>
 #include <memory>
 #include <numbers>
 
@@ -147,9 +147,7 @@ Result<std::string> Render(Format format, const PageDocument& document, std::siz
 std::string PageFileName(std::string_view stem, std::size_t number, std::size_t count) {
     int digits = 2;
     for (std::size_t n = count; n >= 100; n /= 10) ++digits;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "-%0*zu.svg", digits, number);
-    return std::string(stem) + buffer;
+    return fmt::format("{}-{:0{}}.svg", stem, number, digits);
 }
 
 }  // namespace
