@@ -21,6 +21,10 @@ int RunPlan(const PlanOptions& options) {
     const auto paper = ParsePaper(options.paper);
     if (!paper) return fail("--paper must be a4 or letter, not \"" + options.paper + "\"");
     if (options.out.empty()) return fail("--out needs a file name");
+    std::error_code same;
+    if (std::filesystem::equivalent(options.track, options.out, same)) {
+        return fail("--out names the track file itself; give the plan a name of its own");
+    }
 
     auto file = ty::ReadTextFile(options.track, kMaxTrackBytes);
     if (!file) return fail(options.track + ": " + file.error());

@@ -574,6 +574,11 @@ PlanLayout LayOutPlan(const PlanTrack& track, const PlanOptions& options) {
         out.maxZ = std::max(out.maxZ, b[3] + kExtentMargin);
     }
 
+    if (out.maxX - out.minX > kMaxPlanExtentMm || out.maxZ - out.minZ > kMaxPlanExtentMm) {
+        out.tooLarge = true;
+        return out;
+    }
+
     // The grid of tiles, centred on the extent.
     auto count = [](double extent, double tile, double step) {
         return extent <= tile ? 1 : static_cast<int32_t>(std::ceil((extent - tile) / step)) + 1;
@@ -643,6 +648,12 @@ std::string PagesInWords(const PlanFiles& files) {
 ty::Result<PlanFiles> WritePlan(const PlanTrack& track, const PlanOptions& options,
                                 const std::string& pdfPath, const std::string& svgDir) {
     const PlanLayout layout = LayOutPlan(track, options);
+    if (layout.tooLarge) {
+        return ty::Failure{
+            fmt::format("the track spans {} by {}; a plan covers at most {} each way",
+                        Metres(layout.maxX - layout.minX), Metres(layout.maxZ - layout.minZ),
+                        Metres(kMaxPlanExtentMm))};
+    }
     const ty::pdf::PageDocument doc = DrawPlan(track, layout, options);
     PlanFiles files;
     files.pages = static_cast<int32_t>(doc.pages.size());

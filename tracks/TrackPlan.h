@@ -86,8 +86,13 @@ struct PlanLayout {
     double gridLeft = 0, gridTop = 0;               // board mm of the grid's corner
     int32_t columns = 0, rows = 0;
     std::vector<PlanTile> tiles;  // tiles that show something, row by row
+    // Wider or longer than kMaxPlanExtentMm: no grid and no tiles are laid out.
+    bool tooLarge = false;
     const PlanTile* TileAt(int32_t column, int32_t row) const;
 };
+
+// The most a plan spans each way: a kilometre.
+inline constexpr double kMaxPlanExtentMm = 1e6;
 
 PlanLayout LayOutPlan(const PlanTrack& track, const PlanOptions& options);
 // The cover page and one page per tile.
@@ -105,7 +110,8 @@ struct PlanFiles {
 std::string PagesInWords(const PlanFiles& files);
 
 // Lays the plan out, draws it and writes it to `pdfPath`, and one SVG file per
-// page into `svgDir` unless it is empty (named after the PDF's file name).
+// page into `svgDir` unless it is empty (named after the PDF's file name). A
+// track too large for a plan is refused with a message, and nothing is written.
 ty::Result<PlanFiles> WritePlan(const PlanTrack& track, const PlanOptions& options,
                                 const std::string& pdfPath, const std::string& svgDir = {});
 

@@ -46,7 +46,7 @@ enum class Align { Left, Centre, Right };
 // `at` by `degrees`, clockwise on the page.
 struct TextShape {
     Point at;
-    std::string text;  // UTF-8
+    std::string text;  // UTF-8; a byte that is not is drawn as U+FFFD
     double size = 4;   // the font's em size, millimetres
     Rgba color{0, 0, 0, 1};
     Align align = Align::Left;

@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "platform/Files.h"
+#include "platform/Utf8.h"
 #include "platform/pdf/PageWriter.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -76,14 +77,28 @@ void Draw(cairo_t* cr, const PolygonShape& polygon) {
     cairo_stroke(cr);
 }
 
+// The text with every byte that is not UTF-8 as U+FFFD: cairo refuses such a
+// string, and the whole document with it.
+std::string DrawableText(const std::string& text) {
+    if (utf8::IsValid(text)) return text;
+    std::string out;
+    for (std::size_t pos = 0; pos < text.size();) {
+        char32_t c = 0;
+        if (!utf8::Next(text, pos, c)) c = U'\uFFFD';
+        utf8::Append(out, c);
+    }
+    return out;
+}
+
 void Draw(cairo_t* cr, const TextShape& text) {
     if (text.text.empty()) return;
+    const std::string shown = DrawableText(text.text);
     cairo_save(cr);
     cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
                            text.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, text.size);
     cairo_text_extents_t extents;
-    cairo_text_extents(cr, text.text.c_str(), &extents);
+    cairo_text_extents(cr, shown.c_str(), &extents);
     cairo_translate(cr, text.at.x, text.at.y);
     cairo_rotate(cr, text.degrees * (std::numbers::pi / 180.0));
     double x = 0;
@@ -92,7 +107,7 @@ void Draw(cairo_t* cr, const TextShape& text) {
     const double y = text.middle ? -(extents.y_bearing + extents.height / 2) : 0;
     cairo_move_to(cr, x, y);
     SetColor(cr, text.color);
-    cairo_show_text(cr, text.text.c_str());
+    cairo_show_text(cr, shown.c_str());
     cairo_restore(cr);
 }
 

@@ -162,6 +162,7 @@ TEST(CommandLine, PlanRefusesWhatItCannotPrintWithAMessageAndOne) {
         {data.File("Empty.scene") + out, "holds no dominoes"},
         {track + " --out " + data.File("file/plan.pdf"), "plan.pdf"},
         {track + out + " --svg " + data.File("file/svg"), "svg"},
+        {track + " --out " + track, "the track file itself"},
     };
     for (const auto& c : cases) {
         ToolRun r = RunTool("plan " + c.args);

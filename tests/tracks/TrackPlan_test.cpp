@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
+
+#include "platform/Files.h"
 
 #include "scene/Scene.h"
 
@@ -336,6 +339,31 @@ TEST(TrackPlan, MarksTheStartWhereTheFirstDominoIs) {
         marked += hasFirst;
     }
     EXPECT_EQ(marked, 1);
+}
+
+// A plan over more than a kilometre is refused before anything is written,
+// also one whose dominoes stand further apart than any page grid can count.
+TEST(TrackPlan, RefusesATrackTooLargeToPrint) {
+    ty::TempFolder folder;
+    for (float far : {1100.0f, 3e37f}) {
+        SCOPED_TRACE(far);
+        std::vector<Domino> two = Line(2, 0.019f, 0);
+        two[1].p = {far, 0, 0};
+        const PlanTrack track = Track(two);
+        EXPECT_TRUE(LayOutPlan(track, {}).tooLarge);
+        const std::string pdf = folder.File("far.pdf");
+        auto written = WritePlan(track, {}, pdf, folder.File("svg"));
+        ASSERT_FALSE(written);
+        EXPECT_NE(written.error().find("at most 1000.00 m each way"), std::string::npos)
+            << written.error();
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+        EXPECT_FALSE(std::filesystem::exists(folder.File("svg")));
+    }
+    // Just under the limit: two dominoes 990 m apart take two pages and a cover.
+    std::vector<Domino> two = Line(2, 990.0f, 90);
+    auto written = WritePlan(Track(two), {}, folder.File("wide.pdf"));
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(written.value().pages, 3);
 }
 
 TEST(TrackPlan, ReadsThePaperSizes) {

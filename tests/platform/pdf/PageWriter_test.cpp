@@ -27,6 +27,7 @@ PageDocument ThreePages(ty::pdf::PaperSize paper) {
         page.EndClip();
         page.Text({.at = {20, 150}, .text = "Größe 10 cm", .size = 5});
         page.Text({.at = {100, 150}, .text = "turned", .degrees = -45});
+        page.Text({.at = {20, 170}, .text = "not UTF-8: \xff\xfe, cut off: \xe2\x82"});
     }
     doc.pages[1].Text({.at = {100, 200},
                        .text = "centred",
