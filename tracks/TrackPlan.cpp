@@ -35,6 +35,7 @@ constexpr double kDigitAdvance = 0.64;
 constexpr double kDigitHeight = 0.73;
 constexpr double kNumberPadding = 1.0;  // between a number and its footprint's edge
 constexpr double kMarkSize = 8;         // an alignment cross, end to end
+constexpr double kFar = 1e300;          // beyond any extent, to start a minimum or maximum
 
 const Rgba kInk{0.1f, 0.1f, 0.12f, 1};
 const Rgba kGrey{0.45f, 0.45f, 0.5f, 1};
@@ -354,8 +355,17 @@ void DrawCover(Page& page, const PlanTrack& track, const PlanLayout& layout,
     y += 8;
     Text(page, {kMargin, y}, "Build plan at true scale (1:1)", 4.5);
     y += 11;
-    const double trackW = layout.maxX - layout.minX - 2 * kExtentMargin;
-    const double trackH = layout.maxZ - layout.minZ - 2 * kExtentMargin;
+    // The floor the dominoes cover.
+    double minX = kFar, minZ = kFar, maxX = -kFar, maxZ = -kFar;
+    for (const PlanLayout::Footprint& f : layout.footprints) {
+        for (Point p : f) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minZ = std::min(minZ, p.y);
+            maxZ = std::max(maxZ, p.y);
+        }
+    }
+    const double trackW = std::max(0.0, maxX - minX), trackH = std::max(0.0, maxZ - minZ);
     const std::string facts[] = {
         fmt::format("Track size: {} across × {} down the page map", Metres(trackW), Metres(trackH)),
         fmt::format("Dominoes: {}", track.dominoes.size()),
@@ -556,7 +566,7 @@ PlanLayout LayOutPlan(const PlanTrack& track, const PlanOptions& options) {
     std::vector<std::array<double, 4>> boxes(n);  // minX, minZ, maxX, maxZ per domino
     for (std::size_t i = 0; i < n; ++i) {
         auto& b = boxes[i];
-        b = {1e300, 1e300, -1e300, -1e300};
+        b = {kFar, kFar, -kFar, -kFar};
         std::vector<Point> points(out.footprints[i].begin(), out.footprints[i].end());
         if (i == 0) points.push_back(ArrowTail(track));
         for (Point p : points) {
@@ -565,8 +575,8 @@ PlanLayout LayOutPlan(const PlanTrack& track, const PlanOptions& options) {
         }
     }
     if (n == 0) boxes.push_back({0, 0, 0, 0});  // an empty track: one empty page
-    out.minX = out.minZ = 1e300;
-    out.maxX = out.maxZ = -1e300;
+    out.minX = out.minZ = kFar;
+    out.maxX = out.maxZ = -kFar;
     for (const auto& b : boxes) {
         out.minX = std::min(out.minX, b[0] - kExtentMargin);
         out.minZ = std::min(out.minZ, b[1] - kExtentMargin);

@@ -261,6 +261,8 @@ TEST(TrackPlan, CountsEachColourAndNamesItOnTheCover) {
     const auto doc = DrawPlan(track, layout, {});
     const ty::pdf::Page& cover = doc.pages[0];
     EXPECT_TRUE(HasText(cover, "Dominoes: 30"));
+    // 24 mm across, 29 spaces of 19 mm and a domino's thickness along.
+    EXPECT_TRUE(HasText(cover, "Track size: 0.02 m across × 0.56 m down"));
     EXPECT_TRUE(HasText(cover, fmt::format("Pages: {} after this one", layout.tiles.size())));
     for (const char* shown : {"red", "17", "sky", "9", "pink", "4"}) {
         EXPECT_TRUE(HasText(cover, shown)) << shown;
