@@ -24,9 +24,10 @@ PlanTrack TenThousand(bool serpentine) {
     DominoLayout layout = StraightTrack(10000);
     if (serpentine) {
         for (std::size_t i = 0; i < layout.layout.size(); ++i) {
-            const auto row = static_cast<float>(i / 100);
+            const std::size_t rowIndex = i / 100;
+            const auto row = static_cast<float>(rowIndex);
             const auto along = static_cast<float>(i % 100) * 0.019f;
-            const bool back = (i / 100) % 2 == 1;
+            const bool back = rowIndex % 2 == 1;
             Domino& d = layout.layout[i];
             d.p = {row * 0.06f, 0, back ? 1.9f - along : along};
             d.r = back ? ty::AngleAxis(180, Vec3::Up()) : Quat::Identity();

@@ -382,20 +382,26 @@ void DrawCover(Page& page, const PlanTrack& track, const PlanLayout& layout,
     y += 3;
     Text(page, {kMargin, y}, "Dominoes per colour", 4, Align::Left, true);
     y += 3;
-    const double columnWidth = 60;
+    // Up to three columns across the page, six rows or as many as it takes.
+    const double columnWidth = 60, rowHeight = 6.5;
+    const auto used =
+        static_cast<int32_t>(std::count_if(layout.colorCounts.begin(), layout.colorCounts.end(),
+                                           [](int32_t count) { return count > 0; }));
+    const int32_t rowsPerColumn = std::max(6, (used + 2) / 3);
     int32_t shown = 0;
     const double rowsTop = y;
     for (std::size_t c = 0; c < layout.colorCounts.size(); ++c) {
         if (layout.colorCounts[c] == 0) continue;
-        const double x = kMargin + (shown / 6) * columnWidth;
-        const double rowY = rowsTop + (shown % 6) * 6.5;
+        const int32_t column = shown / rowsPerColumn, row = shown % rowsPerColumn;
+        const double x = kMargin + column * columnWidth;
+        const double rowY = rowsTop + row * rowHeight;
         page.Rectangle({x, rowY}, 9, 5, track.palette[c].rgba, kInk, 0.2);
         Text(page, {x + 11, rowY + 4}, track.palette[c].name, 3.8);
         Text(page, {x + columnWidth - 6, rowY + 4}, std::to_string(layout.colorCounts[c]), 3.8,
              Align::Right, true);
         ++shown;
     }
-    y = rowsTop + std::min(shown, 6) * 6.5 + 6;
+    y = rowsTop + std::min(shown, rowsPerColumn) * rowHeight + 6;
 
     const std::string steps[] = {
         "1. Print every page at 100 % and check each page's 10 cm bar.",
