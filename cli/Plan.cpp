@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "model/LayoutText.h"
 #include "platform/Files.h"
+#include "platform/pdf/PageWriter.h"
 #include "scene/Scene.h"
 #include "tracks/TrackNames.h"
 #include "tracks/TrackPlan.h"
@@ -18,6 +19,9 @@ int RunPlan(const PlanOptions& options) {
         std::cerr << "toppleyard plan: " << message << "\n";
         return 1;
     };
+    if (!ty::pdf::CanWritePages()) {
+        return fail("this build writes no PDF; plans are written by the desktop version");
+    }
     const auto paper = ParsePaper(options.paper);
     if (!paper) return fail("--paper must be a4 or letter, not \"" + options.paper + "\"");
     if (options.out.empty()) return fail("--out needs a file name");
