@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "platform/Files.h"
@@ -61,6 +63,47 @@ TEST(PageWriter, WritesAPdfAReaderOpensAtTruePaperSize) {
         EXPECT_NE(info.find(c.pageSize), std::string::npos) << info;
         EXPECT_NE(info.find("Three pages"), std::string::npos) << info;
     }
+}
+
+// Printed at 254 dots an inch (10 dots a millimetre, through poppler's
+// pdftoppm), a rectangle of 100 x 50 mm at (20, 30) mm covers 1000 x 500 dots
+// from dot (200, 300).
+TEST(PageWriter, DrawsMillimetresAtTrueSize) {
+    PageDocument doc;
+    doc.pages.resize(1);
+    doc.pages[0].Rectangle({20, 30}, 100, 50, {0, 0, 0, 1});
+    ty::TempFolder folder;
+    ASSERT_TRUE(ty::pdf::WritePdf(doc, folder.File("box.pdf")));
+    const std::string cmd = "pdftoppm -r 254 -gray -singlefile '" + folder.File("box.pdf") + "' '" +
+                            folder.File("box") + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    // A binary PGM: "P5", width, height, maximum, one whitespace, then a byte a dot.
+    const std::string pgm = ty::ReadTextFile(folder.File("box.pgm")).value();
+    std::istringstream header(pgm);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    header >> magic >> width >> height >> maximum;
+    ASSERT_EQ(magic, "P5");
+    EXPECT_NEAR(width, 2100, 1);  // the reader rounds the page up to whole dots
+    EXPECT_NEAR(height, 2970, 1);
+    const auto dots = static_cast<std::size_t>(header.tellg()) + 1;
+    ASSERT_EQ(pgm.size(),
+              dots + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    auto dark = [&](int x, int y) {
+        return static_cast<unsigned char>(pgm[dots + static_cast<std::size_t>(y * width + x)]) <
+               128;
+    };
+    auto run = [&](int x, int y, int dx, int dy) {  // dark dots from (x, y) on, and where it starts
+        while (x >= 0 && y >= 0 && dark(x - dx, y - dy)) x -= dx, y -= dy;
+        int n = 0;
+        for (; x < width && y < height && dark(x, y); x += dx, y += dy) ++n;
+        return n;
+    };
+    EXPECT_NEAR(run(700, 550, 1, 0), 1000, 2);  // across the middle
+    EXPECT_NEAR(run(700, 550, 0, 1), 500, 2);   // down the middle
+    EXPECT_TRUE(dark(201, 301));
+    EXPECT_FALSE(dark(198, 301));
+    EXPECT_FALSE(dark(201, 298));
 }
 
 TEST(PageWriter, WritesOneSvgFilePerPageAtTrueSize) {
