@@ -7,7 +7,8 @@
 // Every domino's footprint is drawn where it stands, turned as it stands, in
 // its colour and numbered in track order.
 //
-// Pure layout: a track in, pages (ty::pdf::PageDocument) out. Board space is
+// LayOutPlan and DrawPlan are pure: a track in, pages (ty::pdf::PageDocument)
+// out; WritePlan writes them through the engine's page writer. Board space is
 // seen from above: board +x is to the right on the page and board +z down it.
 
 #include <array>
@@ -88,6 +89,7 @@ struct PlanLayout {
     std::vector<PlanTile> tiles;  // tiles that show something, row by row
     // Wider or longer than kMaxPlanExtentMm: no grid and no tiles are laid out.
     bool tooLarge = false;
+    // The tile at a cell of the grid; null where the grid shows nothing.
     const PlanTile* TileAt(int32_t column, int32_t row) const;
 };
 
