@@ -263,8 +263,9 @@ std::vector<Point> AlignmentMarks(const PlanLayout& layout, double overlap) {
     return marks;
 }
 
-// A small map of the pages in the header's right-hand corner, this page filled
-// in; returns its width.
+// A small map of the grid in the header's right-hand corner with this page
+// filled in (the cover's map shows which pages there are); returns its width.
+// A fixed number of shapes, however many pages the plan has.
 double Locator(Page& page, const PlanLayout& layout, const PlanTile& here, double right,
                double top) {
     constexpr double kMaxWidth = 30, kMaxHeight = 13;
@@ -272,12 +273,9 @@ double Locator(Page& page, const PlanLayout& layout, const PlanTile& here, doubl
                                   kMaxHeight / (layout.rows * layout.stepZ));
     const double cellW = layout.stepX * scale, cellH = layout.stepZ * scale;
     const double left = right - layout.columns * cellW;
-    for (const PlanTile& tile : layout.tiles) {
-        const bool current = &tile == &here;
-        page.Rectangle({left + tile.column * cellW, top + tile.row * cellH}, cellW, cellH,
-                       current ? kInk : Rgba{0.85f, 0.86f, 0.88f, 1}, kWhite,
-                       std::min(0.2, cellW / 8));
-    }
+    page.Rectangle({left, top}, layout.columns * cellW, layout.rows * cellH,
+                   Rgba{0.88f, 0.89f, 0.91f, 1});
+    page.Rectangle({left + here.column * cellW, top + here.row * cellH}, cellW, cellH, kInk);
     return layout.columns * cellW;
 }
 
