@@ -232,37 +232,6 @@ void DrawStart(Page& page, const PlanTrack& track, const TileView& view) {
     page.Text(std::move(label));
 }
 
-// The cross marks in the strips where neighbouring tiles overlap, at the same
-// board points on both pages.
-std::vector<Point> AlignmentMarks(const PlanLayout& layout, double overlap) {
-    std::vector<Point> marks;
-    std::vector<double> stripsX, stripsZ, alongX, alongZ;
-    for (int32_t c = 1; c < layout.columns; ++c) {
-        stripsX.push_back(layout.gridLeft + c * layout.stepX + overlap / 2);
-    }
-    for (int32_t r = 1; r < layout.rows; ++r) {
-        stripsZ.push_back(layout.gridTop + r * layout.stepZ + overlap / 2);
-    }
-    // Two marks along each strip of a page: a third and two thirds of the way.
-    for (int32_t r = 0; r < layout.rows; ++r) {
-        for (double part : {1.0 / 3, 2.0 / 3}) {
-            alongZ.push_back(layout.gridTop + r * layout.stepZ + part * layout.tileHeight);
-        }
-    }
-    for (int32_t c = 0; c < layout.columns; ++c) {
-        for (double part : {1.0 / 3, 2.0 / 3}) {
-            alongX.push_back(layout.gridLeft + c * layout.stepX + part * layout.tileWidth);
-        }
-    }
-    for (double x : stripsX) {
-        for (double z : alongZ) marks.push_back({x, z});
-    }
-    for (double z : stripsZ) {
-        for (double x : alongX) marks.push_back({x, z});
-    }
-    return marks;
-}
-
 // A small map of the grid in the header's right-hand corner with this page
 // filled in (the cover's map shows which pages there are); returns its width.
 // A fixed number of shapes, however many pages the plan has.
@@ -291,8 +260,7 @@ std::string NeighbourText(const PlanLayout& layout, const PlanTile& tile) {
 }
 
 void DrawTilePage(Page& page, const PlanTrack& track, const PlanLayout& layout,
-                  const PlanTile& tile, const PlanOptions& options, const std::vector<Point>& marks,
-                  int32_t pageCount) {
+                  const PlanTile& tile, const PlanOptions& options, int32_t pageCount) {
     const ty::pdf::PaperSize paper = PaperSizeOf(options.paper);
     const PlanFrame frame = TileFrame(options.paper);
     const TileView view{tile.left, tile.top, frame};
@@ -306,9 +274,9 @@ void DrawTilePage(Page& page, const PlanTrack& track, const PlanLayout& layout,
     Text(page, {kMargin, kMargin + 12}, NeighbourText(layout, tile), 3, Align::Left, false, kGrey);
 
     page.Clip({frame.left, frame.top}, frame.width, frame.height);
-    // The strips a neighbouring page covers too, where its edge lies, and the
-    // marks in them to line the two pages up by.
-    std::vector<std::array<double, 4>> shared;  // left, top, width, height
+    // The strips a neighbouring page covers too, where its edge lies, and two
+    // marks in each to line the pages up by: the same strip of board on both
+    // pages, so the marks are at the same board points.
     for (const Side& s : kSides) {
         if (!layout.TileAt(tile.column + s.dc, tile.row + s.dr)) continue;
         const double x = s.dc > 0 ? frame.left + frame.width - overlap : frame.left;
@@ -316,7 +284,6 @@ void DrawTilePage(Page& page, const PlanTrack& track, const PlanLayout& layout,
         const double w = s.dc != 0 ? overlap : frame.width;
         const double h = s.dr != 0 ? overlap : frame.height;
         page.Rectangle({x, y}, w, h, kOverlapTint);
-        shared.push_back({x, y, w, h});
         const double edgeX = s.dc > 0 ? x : x + w;
         const double edgeY = s.dr > 0 ? y : y + h;
         if (s.dc != 0) {
@@ -324,14 +291,9 @@ void DrawTilePage(Page& page, const PlanTrack& track, const PlanLayout& layout,
         } else {
             page.Line({frame.left, edgeY}, {frame.left + frame.width, edgeY}, 0.2, kGrey, true);
         }
-    }
-    for (Point m : marks) {
-        const Point p = view(m);
-        for (const auto& r : shared) {
-            if (p.x >= r[0] && p.x <= r[0] + r[2] && p.y >= r[1] && p.y <= r[1] + r[3]) {
-                Cross(page, p);
-                break;
-            }
+        for (double part : {1.0 / 3, 2.0 / 3}) {
+            Cross(page,
+                  s.dc != 0 ? Point{x + w / 2, y + part * h} : Point{x + part * w, y + h / 2});
         }
     }
     bool hasStart = false;
@@ -646,10 +608,9 @@ ty::pdf::PageDocument DrawPlan(const PlanTrack& track, const PlanLayout& layout,
     doc.paper = PaperSizeOf(options.paper);
     doc.pages.resize(layout.tiles.size() + 1);
     DrawCover(doc.pages[0], track, layout, options);
-    const std::vector<Point> marks = AlignmentMarks(layout, options.overlapMm);
     const auto pageCount = static_cast<int32_t>(doc.pages.size());
     for (std::size_t i = 0; i < layout.tiles.size(); ++i) {
-        DrawTilePage(doc.pages[i + 1], track, layout, layout.tiles[i], options, marks, pageCount);
+        DrawTilePage(doc.pages[i + 1], track, layout, layout.tiles[i], options, pageCount);
     }
     return doc;
 }

@@ -137,6 +137,50 @@ TEST(TrackPlan, PagesCoverEveryDominoAndOverlapTheirNeighbours) {
     }
 }
 
+// The cross marks of a page (a cross's ring is a 24-sided polygon), at their
+// board millimetres, rounded to a hundredth.
+std::set<std::pair<long, long>> Marks(const ty::pdf::Page& page, const PlanTile& tile) {
+    const PlanFrame frame = TileFrame(Paper::A4);
+    std::set<std::pair<long, long>> marks;
+    for (const auto& s : page.shapes()) {
+        const auto* p = std::get_if<PolygonShape>(&s);
+        if (!p || p->points.size() != 24) continue;
+        const Extent e = ExtentOf(p->points);
+        const double x = tile.left + (e.minX + e.maxX) / 2 - frame.left;
+        const double z = tile.top + (e.minY + e.maxY) / 2 - frame.top;
+        marks.insert({std::lround(x * 100), std::lround(z * 100)});
+    }
+    return marks;
+}
+
+// Neighbouring pages carry two marks in the strip they share, at the same
+// board points on both, and none where no neighbour is.
+TEST(TrackPlan, NeighbouringPagesShareTheirAlignmentMarks) {
+    const PlanTrack track = Track(Circle(300, 0.5f));
+    const PlanOptions options;
+    const PlanLayout layout = LayOutPlan(track, options);
+    const auto doc = DrawPlan(track, layout, options);
+    ASSERT_GT(layout.columns, 1);
+    ASSERT_GT(layout.rows, 1);
+    for (const PlanTile& tile : layout.tiles) {
+        SCOPED_TRACE(tile.name);
+        const auto mine = Marks(doc.pages[static_cast<std::size_t>(tile.page - 1)], tile);
+        std::size_t shared = 0;
+        for (auto [dc, dr] :
+             {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}}) {
+            const PlanTile* next = layout.TileAt(tile.column + dc, tile.row + dr);
+            if (!next) continue;
+            const auto theirs = Marks(doc.pages[static_cast<std::size_t>(next->page - 1)], *next);
+            std::vector<std::pair<long, long>> both;
+            std::set_intersection(mine.begin(), mine.end(), theirs.begin(), theirs.end(),
+                                  std::back_inserter(both));
+            EXPECT_EQ(both.size(), 2u) << "with " << next->name;
+            shared += 2;
+        }
+        EXPECT_EQ(mine.size(), shared);
+    }
+}
+
 // 100 dominoes heading down the page, 19 mm apart: the start arrow, the run
 // and a margin make 1945.5 mm. An A4 page shows 243 mm of it, a letter page
 // 225.4 mm; with 15 mm of overlap that takes 9 and 10 pages, in one column,
