@@ -9,7 +9,7 @@
 //   board/BoardHistory      recording edits, undo and redo, the autosave
 //   board/ToolDispatcher    opening and confirming building tools
 //   playback/BoardPhysics   physics on and off, knocking, counting, the move home
-//   tracks/TrackFlows       save, open and new
+//   tracks/TrackFlows       save, open, new and the printed plan
 // The parts work on the fields below, which other components read.
 
 #include <string>
@@ -111,6 +111,8 @@ public:
     void NewTrack() { flows_.NewTrack(); }
     void LoadTrackCallback(DominoLayout layout) { flows_.LoadTrackCallback(std::move(layout)); }
     void LoadTrackCallback(const std::string& data) { flows_.LoadTrackCallback(data); }
+    void ExportPlan() { flows_.ExportPlan(); }
+    PlanTrack PlanOfBoard(const std::string& name) const { return flows_.PlanOfBoard(name); }
 
     void Awake() override;
     void Start() override;

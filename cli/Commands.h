@@ -24,6 +24,12 @@ struct SimulateOptions {
     bool json = false;
     int stepsPerSecond = 240;
 };
+struct PlanOptions {
+    std::string track;
+    std::string out;
+    std::string paper = "a4";
+    std::string svgDir;  // empty: no SVG pages
+};
 
 // Each returns the process exit status: 1 for a number out of range.
 int RunPlay(const std::string& dataFolder, const PlayOptions& options);
@@ -32,6 +38,7 @@ int RunPlay(const std::string& dataFolder, const PlayOptions& options);
 int RunDemo(const std::string& dataFolder, const DemoOptions& options);
 int RunScript(const std::string& dataFolder, const ScriptOptions& options);
 int RunSimulate(const SimulateOptions& options);
+int RunPlan(const PlanOptions& options);
 
 // "1080x1920" into width and height; false when malformed.
 bool ParseScreenSize(const std::string& text, int& width, int& height);

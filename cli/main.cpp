@@ -54,6 +54,13 @@ int Run(int argc, char** argv) {
     simCmd->add_option("--steps-per-second", sim.stepsPerSecond, "Physics steps per second")
         ->capture_default_str();
 
+    Orvane::Toppleyard::cli::PlanOptions plan;
+    auto* planCmd = app.add_subcommand("plan", "Write a track's build plan at true scale as PDF");
+    planCmd->add_option("track", plan.track, "A track file (NAME.scene)")->required();
+    planCmd->add_option("--out", plan.out, "The PDF file to write")->required();
+    planCmd->add_option("--paper", plan.paper, "Paper size: a4 or letter")->capture_default_str();
+    planCmd->add_option("--svg", plan.svgDir, "Also write each page as SVG into this folder");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -79,6 +86,7 @@ int Run(int argc, char** argv) {
     if (*demoCmd) return Orvane::Toppleyard::cli::RunDemo(dataDir, demo);
     if (*scriptCmd) return Orvane::Toppleyard::cli::RunScript(folder, script);
     if (*simCmd) return Orvane::Toppleyard::cli::RunSimulate(sim);
+    if (*planCmd) return Orvane::Toppleyard::cli::RunPlan(plan);
     return 0;
 }
 

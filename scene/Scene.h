@@ -27,6 +27,8 @@ class SceneController;
 
 // The palette, in rainbow order so that the flow mode paints a rainbow.
 std::vector<Rgba> DefaultPalette();
+// The palette colours' names ("red", "orange", ...), in the same order.
+std::vector<std::string> DefaultPaletteNames();
 
 // Makes the AR provider the game runs on: adds it to the AR session's object
 // and returns it (the scene gives it the camera). The scene's own, when none is

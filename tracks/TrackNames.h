@@ -32,5 +32,7 @@ inline constexpr const char* kOneButtonTemplate = "UINotification_1Button";
 // Shows a message with one "OK" button that stays until pressed, and logs it
 // as an error.
 void ShowTrackProblem(ty::World& world, const std::string& title, const std::string& message);
+// The same message box for news that is no problem; logged as information.
+void ShowTrackNotice(ty::World& world, const std::string& title, const std::string& message);
 
 }  // namespace Orvane::Toppleyard

@@ -10,6 +10,7 @@
 
 #include "model/LayoutText.h"
 #include "tests/GameTestKit.h"
+#include "tests/PdfInfo.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(CommandLine, VersionAndHelp) {
     EXPECT_NE(v.out.find("0.1.0"), std::string::npos) << v.out;
     ToolRun h = RunTool("--help");
     EXPECT_EQ(h.status, 0);
-    for (const char* sub : {"play", "demo", "simulate", "script", "--data-dir"}) {
+    for (const char* sub : {"play", "demo", "simulate", "script", "plan", "--data-dir"}) {
         EXPECT_NE(h.out.find(sub), std::string::npos) << sub;
     }
 }
@@ -262,6 +263,66 @@ TEST(CommandLine, SimulateRefusesATrackBeyondTheBoard) {
         EXPECT_EQ(r.status, 1) << at << " -> " << r.out;
         EXPECT_NE(r.out.find("within 5000 m of the board's origin"), std::string::npos) << r.out;
     }
+}
+
+// 100 dominoes in a row: a cover and 9 A4 pages, or 10 letter pages; with
+// --svg also one SVG file a page.
+TEST(CommandLine, PlanWritesTheTracksPagesAsPdfAndSvg) {
+    Orvane::Toppleyard::testing::TempFolder data;
+    const std::string track = data.File("Row.scene");
+    Orvane::Toppleyard::testing::WriteFile(
+        track, Orvane::Toppleyard::WriteLayoutText(Orvane::Toppleyard::StraightTrack(100)).value());
+    const struct {
+        std::string paper;
+        int pages;
+    } cases[] = {{"", 10}, {"--paper a4", 10}, {"--paper letter", 11}};
+    for (const auto& c : cases) {
+        const std::string pdf = data.File("row.pdf");
+        ToolRun r = RunTool("plan " + track + " --out " + pdf + " " + c.paper);
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(std::to_string(c.pages) + " pages"), std::string::npos) << r.out;
+        EXPECT_EQ(Orvane::Toppleyard::testing::PdfPages(pdf), c.pages)
+            << Orvane::Toppleyard::testing::PdfInfo(pdf);
+    }
+    ToolRun svg =
+        RunTool("plan " + track + " --out " + data.File("row.pdf") + " --svg " + data.File("svg"));
+    ASSERT_EQ(svg.status, 0) << svg.out;
+    for (int page = 1; page <= 10; ++page) {
+        const std::string file = data.File(fmt::format("svg/row-{:02}.svg", page));
+        EXPECT_NE(Orvane::Toppleyard::testing::ReadFile(file).find("<svg"), std::string::npos)
+            << file;
+    }
+}
+
+TEST(CommandLine, PlanRefusesWhatItCannotPrintWithAMessageAndOne) {
+    Orvane::Toppleyard::testing::TempFolder data;
+    const std::string track = data.File("Row.scene");
+    Orvane::Toppleyard::testing::WriteFile(
+        track, Orvane::Toppleyard::WriteLayoutText(Orvane::Toppleyard::StraightTrack(5)).value());
+    Orvane::Toppleyard::testing::WriteFile(data.File("Empty.scene"), "{\"layout\":[]}");
+    Orvane::Toppleyard::testing::WriteFile(data.File("Bad.scene"), "not a track");
+    Orvane::Toppleyard::testing::WriteFile(data.File("file"), "x");
+    const std::string out = " --out " + data.File("plan.pdf");
+    const struct {
+        std::string args;
+        const char* message;
+    } cases[] = {
+        {track + out + " --paper a3", "--paper must be a4 or letter"},
+        {track + out + " --paper A4", "--paper must be a4 or letter"},
+        {data.File("Missing.scene") + out, "Missing.scene"},
+        {data.File("Bad.scene") + out, "is not a track file"},
+        {data.File("Empty.scene") + out, "holds no dominoes"},
+        {track + " --out " + data.File("file/plan.pdf"), "plan.pdf"},
+        {track + out + " --svg " + data.File("file/svg"), "svg"},
+        {track + " --out " + track, "the track file itself"},
+    };
+    for (const auto& c : cases) {
+        ToolRun r = RunTool("plan " + c.args);
+        EXPECT_EQ(r.status, 1) << c.args << " -> " << r.out;
+        EXPECT_NE(r.out.find("toppleyard plan: "), std::string::npos) << c.args << " -> " << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << " -> " << r.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(data.File("plan.pdf"))) << "written before the refusal";
 }
 
 }  // namespace
