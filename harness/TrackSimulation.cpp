@@ -131,6 +131,19 @@ void PlaceTrackOnBoard(Game& game, DominoLayout layout) {
     hub.placer->FinishMovingScene();
 }
 
+void RemoveRoom(Game& game) {
+    ty::World& world = game.world();
+    if (ty::Object* furniture = world.FindObject("Furniture")) world.Destroy(furniture);
+    if (ty::Object* floor = world.FindObject(game.content().room.floorName)) {
+        if (auto* rb = floor->GetComponent<ty::RigidBody>()) {
+            rb->desc.halfSpace = true;
+            // A body takes its shape when it is made.
+            rb->SetEnabled(false);
+            rb->SetEnabled(true);
+        }
+    }
+}
+
 void ApplyPairFriction(Game& game, float pairFriction) {
     DominoPlacer* board = game.controller().placer;
     if (!board || !(pairFriction > 0)) return;
@@ -145,7 +158,7 @@ void ApplyPairFriction(Game& game, float pairFriction) {
     for (ty::Object* o : board->dominoObjects) {
         if (auto* rb = o->GetComponentInChildren<ty::RigidBody>()) remake(rb, domino);
     }
-    if (ty::Object* floor = game.world().FindObject("Floor")) {
+    if (ty::Object* floor = game.world().FindObject(game.content().room.floorName)) {
         if (auto* rb = floor->GetComponent<ty::RigidBody>()) remake(rb, floorPair / domino);
     }
 }
@@ -250,6 +263,7 @@ TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& o
         go.randomSeed = 1;
         Game game(go);
         game.Frame(options.frameSeconds);
+        if (!options.room) RemoveRoom(game);
         PlaceTrackOnBoard(game, layout);
         if (options.pairFriction > 0) ApplyPairFriction(game, options.pairFriction);
         game.Frame(options.frameSeconds);

@@ -22,6 +22,9 @@ struct ChainOptions {
     float settleSeconds = 1.5f;         // real seconds granted afterwards for the watches to report
     std::size_t waveFrom = 30;          // the wave speed is fitted from this domino on
     float pairFriction = 0;             // domino-domino friction for SimulateLayout; 0: as tuned
+    // SimulateLayout: the game's room (its floor and furniture) around the track; otherwise
+    // the track stands alone on a floor without edges (RemoveRoom).
+    bool room = false;
     // Called after each frame with the toppled count and the domino count.
     std::function<void(int32_t toppled, int32_t total)> progress;
 };
@@ -49,6 +52,11 @@ struct ChainReport {
 // at once. The start-up sequence (scanning, the first scene move) is ended.
 void PlaceTrackOnBoard(Game& game, DominoLayout layout);
 
+// Takes the room away from the physics of a game that has run its first frame: the
+// furniture's colliders go and the floor becomes the half-space under its top face, so a
+// track of any size runs unhindered and never off an edge.
+void RemoveRoom(Game& game);
+
 // Gives every domino on the board and the floor new surfaces so that a
 // domino-domino contact has `pairFriction` and a domino-floor contact keeps the
 // tuned value (Bullet multiplies the two bodies' coefficients).
@@ -66,7 +74,8 @@ struct TrackSimulation {
 };
 
 // Reads a track file and simulates it in a fresh headless game with its own
-// temporary data folder (removed afterwards).
+// temporary data folder (removed afterwards), in the room or without one
+// (ChainOptions::room).
 TrackSimulation SimulateTrackFile(const std::string& path, const ChainOptions& options);
 TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& options);
 
