@@ -1,6 +1,8 @@
 # Toppleyard: the commands the README names.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 OUT ?= demo-out
+# The scale ladder's length in `make bench`: smoke, short or full (bench/Ladder.h).
+LADDER ?= short
 
 .PHONY: deps demo test play bench web build-debug build-release build-asan clean
 
@@ -32,7 +34,7 @@ play: build-release
 	./build/release/toppleyard play
 
 bench: build-release
-	./build/release/toppleyard_bench
+	./build/release/toppleyard_bench --ladder=$(LADDER)
 
 # The browser version in build/web (serve that folder), and the command line for node.
 web:

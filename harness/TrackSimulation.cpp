@@ -8,6 +8,7 @@
 
 #include "board/DominoPlacer.h"
 #include "model/LayoutText.h"
+#include "model/Patterns.h"
 #include "platform/Files.h"
 #include "platform/ar/SimulatedAr.h"
 #include "platform/physics/PhysicsScene.h"
@@ -111,6 +112,24 @@ DominoLayout StraightTrack(int32_t count, float spacing, float startZ) {
         d.p = {0, 0, startZ + spacing * static_cast<float>(i)};
         d.r = Quat::Identity();
         layout.layout.push_back(d);
+    }
+    return layout;
+}
+
+DominoLayout SerpentineTrack(int32_t count, float spacing) {
+    constexpr float kTurnRadius = 0.15f;
+    // Rows as long as the field is wide: the path's length over the rows' pitch.
+    const float path = spacing * static_cast<float>(count);
+    const float row = std::max(0.5f, std::sqrt(path * 2 * kTurnRadius));
+    DominoLayout layout;
+    Domino record;
+    layout.layout = SerpentineRecords(count, spacing, row, kTurnRadius, record);
+    float width = 0;
+    for (const Domino& d : layout.layout) width = std::max(width, d.p.x);
+    const Vec3 centre{0.5f * width, 0, 0.5f * row + spacing};
+    for (std::size_t i = 0; i < layout.layout.size(); ++i) {
+        layout.layout[i].p = layout.layout[i].p - centre;
+        layout.layout[i].cI = static_cast<int32_t>(i % 12);
     }
     return layout;
 }

@@ -82,6 +82,11 @@ TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& o
 // A straight run of `count` dominoes heading +z from `startZ` on the board.
 DominoLayout StraightTrack(int32_t count, float spacing = 0.019f, float startZ = 0);
 
+// A serpentine field of `count` dominoes `spacing` apart, about square and centred on the
+// board: rows joined by half turns of 0.15 m radius (the smallest curve the tools lay), the
+// first domino at a corner.
+DominoLayout SerpentineTrack(int32_t count, float spacing = 0.019f);
+
 // Least-squares slope of path distance over time, from `from` on, stopping at
 // the first NaN time; NaN with fewer than 3 points.
 double FitWaveSpeed(const std::vector<double>& times, const std::vector<double>& distances,

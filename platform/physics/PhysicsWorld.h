@@ -1,7 +1,7 @@
 #pragma once
 // Rigid-body physics on Bullet: boxes that are static, kinematic or dynamic (and static
-// half-spaces, floors without edges), one fixed
-// step at a time, contact-begin events read after the step, and raycasts by layer.
+// half-spaces, floors without edges), one fixed step at a time, contact-begin events read
+// after the step, and raycasts by layer.
 //
 // Cost follows what moves. A body that cannot move by itself (kinematic, or dynamic and
 // asleep) and that no awake body can reach during the coming step is "parked": it is taken

@@ -51,6 +51,22 @@ TEST(GameChain, EveryPresetAndTheDiamondToppleEndToEnd) {
     }
 }
 
+// The benchmarks' field: the wave runs along every row and round every half turn.
+TEST(GameChain, SerpentineFieldToppleEndToEnd) {
+    const DominoLayout field = SerpentineTrack(300);
+    float left = 0, right = 0;
+    for (const Domino& d : field.layout) {
+        left = std::min(left, d.p.x);
+        right = std::max(right, d.p.x);
+    }
+    ASSERT_GT(right - left, 0.5f);  // three rows and more, 0.3 m apart
+    auto sim = SimulateLayout(field, ChainOptions{});
+    ASSERT_TRUE(sim.ok) << sim.error;
+    EXPECT_FALSE(sim.report.stalled) << "stalled at " << sim.report.stallIndex;
+    EXPECT_EQ(sim.report.toppled, 300);
+    EXPECT_EQ(sim.report.reported, 300);
+}
+
 TEST(GameChain, StandingBoardNeverMovesByItself) {
     TestGame g;
     g.Place(StraightTrack(120));
