@@ -12,8 +12,9 @@
 
 namespace ty {
 
-// Files larger than this are refused by ReadTextFile.
-inline constexpr std::size_t kMaxReadBytes = 64u << 20;
+// Files larger than this are refused by ReadTextFile: room for the text of a layout of a
+// million records.
+inline constexpr std::size_t kMaxReadBytes = 256u << 20;
 
 Result<void> WriteFileAtomic(const std::string& path, std::string_view data);
 // The whole file; a UTF-8 byte-order mark at the start is dropped.

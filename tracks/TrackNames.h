@@ -12,8 +12,9 @@ class World;
 namespace Orvane::Toppleyard {
 
 inline constexpr std::string_view kTrackExtension = ".scene";
-// Track files larger than this are refused before they are read.
-inline constexpr std::size_t kMaxTrackBytes = 4u << 20;
+// Track files larger than this are refused before they are read. A track of a million
+// dominoes takes a little over 100 MiB.
+inline constexpr std::size_t kMaxTrackBytes = 256u << 20;
 
 // True for a character (a code point) a track name may not hold: NUL, '/',
 // '\\', ':' and '.' (so a name can neither leave the data folder nor carry

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <filesystem>
 
+#include "model/LayoutText.h"
 #include "platform/Files.h"
 #include "tests/GameTestKit.h"
 #include "tools/DominoPatterns.h"
 #include "tools/SplineTemplates.h"
+#include "tracks/TrackNames.h"
 
 namespace Orvane::Toppleyard {
 namespace {
@@ -161,6 +163,18 @@ TEST(TrackSimulation, RunsWithoutTheRoomUnlessAskedFor) {
         EXPECT_GE(at, c.stallFrom) << where;
         EXPECT_LE(at, c.stallTo) << where;
     }
+}
+
+// The text of a million-domino track (the ladder's field, whose far rows have the longest
+// numbers) passes the limits of both ways in: `simulate` and the open dialog.
+TEST(TrackSimulation, AMillionDominoTrackIsWithinTheReadLimits) {
+    constexpr std::size_t kCount = 1'000'000, kSample = 20'000;
+    const DominoLayout field = SerpentineTrack(kCount);
+    DominoLayout tail;
+    tail.layout.assign(field.layout.end() - kSample, field.layout.end());
+    const std::size_t perRecord = WriteLayoutText(tail).size() / kSample + 1;
+    EXPECT_LE(perRecord * kCount, ty::kMaxReadBytes) << perRecord;
+    EXPECT_LE(perRecord * kCount, kMaxTrackBytes) << perRecord;
 }
 
 TEST(TrackSimulation, RefusesMissingAndCorruptFiles) {

@@ -344,6 +344,7 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
     struct Case {
         const char* what;
         std::function<void(const std::string& path)> spoil;  // after the list is shown
+        const char* says = "";                               // in the message, when given
     };
     const std::vector<Case> cases = {
         {"corrupt", [](const std::string& p) { testing::WriteFile(p, "{\"layout\":[{]"); }},
@@ -351,10 +352,9 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
          [&](const std::string& p) { testing::WriteFile(p, good.substr(0, good.size() / 2)); }},
         {"not a layout", [](const std::string& p) { testing::WriteFile(p, "[1,2,3]"); }},
         {"no domino", [](const std::string& p) { testing::WriteFile(p, "{\"layout\":[]}"); }},
-        {"huge",
-         [&](const std::string& p) {
-             testing::WriteFile(p, good + std::string(kMaxTrackBytes, ' '));
-         }},
+        // A byte past the limit, the rest left a hole (the limit is too large to write).
+        {"huge", [](const std::string& p) { std::filesystem::resize_file(p, kMaxTrackBytes + 1); },
+         "too large"},
         {"vanished", [](const std::string& p) { std::filesystem::remove(p); }},
         {"unreadable",
          [&](const std::string& p) {
@@ -384,7 +384,9 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
             expect notification.title == "Cannot Open Track"
             expect panels.openDialog == false
         )"));
-        EXPECT_NE(t.Get<std::string>("notification.message").find("Bad"), std::string::npos);
+        const auto message = t.Get<std::string>("notification.message");
+        EXPECT_NE(message.find("Bad"), std::string::npos);
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
         EXPECT_EQ(t.Dump()["notification"]["buttons"], nlohmann::ordered_json::array({"OK"}));
         EXPECT_TRUE(t.Run("press notification/OK\nframes 2"));
         EXPECT_EQ(Snapshot(t), before);
