@@ -1,9 +1,9 @@
 #include "platform/physics/HalfSpace.h"
 
-#include <btBulletCollisionCommon.h>
-
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
+#include <btBulletCollisionCommon.h>
+
 #include <new>
 
 namespace ty {
