@@ -12,6 +12,10 @@
 #include <random>
 #include <utility>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#endif
+
 namespace ty {
 
 namespace {
@@ -40,6 +44,21 @@ bool WriteAll(int fd, std::string_view data) {
         left -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Tells the host that `path` holds its new content in whole. In a browser the file
+// system lives in memory, and the page copies what changed to lasting storage from
+// here (Module.onFileWritten); elsewhere the disk already has it.
+void AnnounceWrite(const std::string& path) {
+#if defined(__EMSCRIPTEN__)
+    EM_ASM(
+        {
+            if (Module['onFileWritten']) Module['onFileWritten'](UTF8ToString($0));
+        },
+        path.c_str());
+#else
+    (void)path;
+#endif
 }
 
 }  // namespace
@@ -82,6 +101,7 @@ Result<void> WriteFileAtomic(const std::string& path, std::string_view data) {
         ::fsync(dfd);
         ::close(dfd);
     }
+    AnnounceWrite(path);
     return {};
 }
 

@@ -2,7 +2,8 @@
 // Whole-file reads and writes. Every write is atomic: the data goes to a
 // temporary file in the same folder, is flushed to the disk and then renamed
 // over the target, so a crash at any moment leaves the old or the new
-// content, never a torn file.
+// content, never a torn file. In the web build a completed write is announced to the
+// page (Module.onFileWritten(path)), which keeps the file system in browser storage.
 
 #include <string>
 #include <string_view>

@@ -5,8 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <utility>
 
 #include "app/PlaySession.h"
+#include "harness/Scenario.h"
+#include "harness/StateDump.h"
+#include "platform/ui/Ui.h"
 
 namespace Orvane::Toppleyard::app {
 
@@ -16,6 +21,7 @@ namespace {
 struct Page {
     std::unique_ptr<Game> game;
     std::unique_ptr<PlaySession> session;
+    std::string answer;  // the last hook's JSON text, read by the page's script
 };
 
 Page& ThePage() {
@@ -60,9 +66,57 @@ bool StartInPage(std::unique_ptr<Game> game, std::string* error) {
 
 }  // namespace Orvane::Toppleyard::app
 
+namespace {
+
+using Orvane::Toppleyard::app::ThePage;
+
+const char* Answer(const nlohmann::ordered_json& json) {
+    ThePage().answer = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return ThePage().answer.c_str();
+}
+
+}  // namespace
+
 extern "C" EMSCRIPTEN_KEEPALIVE int toppleyard_frame(double milliseconds) {
     auto& session = Orvane::Toppleyard::app::ThePage().session;
     if (!session) return 0;
     session->RunOneFrame(milliseconds / 1000.0);
     return 1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_state() {
+    auto& game = ThePage().game;
+    if (!game) return Answer(nullptr);
+    return Answer(Orvane::Toppleyard::StateDump(*game));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_run(const char* script) {
+    auto& game = ThePage().game;
+    if (!game) return Answer(nullptr);
+    std::ostringstream output;
+    Orvane::Toppleyard::ScenarioRunner runner(*game, output);
+    // The script's frames are the game's alone; the page draws its next animation frame.
+    auto draw = std::exchange(game->world().render, nullptr);
+    const auto result = runner.RunText(script);
+    game->world().render = std::move(draw);
+    nlohmann::ordered_json answer = {{"ok", result.ok()}};
+    if (!result) {
+        answer["line"] = result.error().line;
+        answer["message"] = result.error().message;
+    }
+    answer["output"] = output.str();
+    return Answer(answer);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_control(const char* path) {
+    auto& game = ThePage().game;
+    ty::ui::Element* control = game ? ty::ui::FindControl(game->world(), path) : nullptr;
+    if (!control) return Answer(nullptr);
+    const ty::ui::Rect rect = control->ScreenRect();
+    return Answer({{"x", rect.x},
+                   {"y", rect.y},
+                   {"w", rect.w},
+                   {"h", rect.h},
+                   {"visible", ty::ui::IsVisible(*control)},
+                   {"interactable", ty::ui::IsInteractable(*control)}});
 }

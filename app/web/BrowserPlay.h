@@ -28,4 +28,19 @@ extern "C" {
 // Runs one frame at the page's clock, in milliseconds as requestAnimationFrame gives
 // it, and returns 1; returns 0 and does nothing when the game has not started.
 int toppleyard_frame(double milliseconds);
+
+// What the page's script (and tests driving the page) read and do between frames. Each
+// returns JSON text that stays valid until the next call of any of them; "null" when
+// the game has not started.
+//
+// The state dump (harness/StateDump.h).
+const char* toppleyard_state();
+// Runs a scenario script (harness/Scenario.h) at once, its frames back to back without
+// drawing: {"ok":true,"output":"..."} or {"ok":false,"line":N,"message":"...",
+// "output":"..."}, output being what its state commands printed.
+const char* toppleyard_run(const char* script);
+// Where a control is: {"x","y","w","h"} in pixels of the 1080 x 1920 reference screen
+// the interface is laid out on, plus "visible" and "interactable"; "null" for no such
+// control.
+const char* toppleyard_control(const char* path);
 }
