@@ -5,23 +5,29 @@
 // a whole 100k run; undo and redo of an edit on a 10k and a 100k board; the game frame at
 // 100k (world, render build) while the wave runs.
 //
-// Counters: ms_per_sim_s is wall milliseconds per simulated second, rtf simulated seconds per
-// wall second; parse_s and place_s the start-up; heap_MB the live heap the parsed layout and
-// the placed board hold (mallinfo2, after placing less before parsing), heap_B_per_domino
-// that over the count; peak_MB the process's peak resident set (getrusage) when the case ends,
-// which in the ascending ladder is the case's own; p50_ms and p99_ms frame times.
+// Counters: ms_per_sim_s is wall milliseconds per simulated second and rtf simulated seconds
+// per wall second, as `simulate` reports them; cpu_ms_per_sim_s the same cost in CPU time.
+// parse_s and place_s are the start-up; heap_MB the live heap the parsed layout and the placed
+// board hold (mallinfo2, after placing less before parsing), heap_B_per_domino that over the
+// count; peak_MB the process's peak resident set (getrusage) when the case ends, which in the
+// ascending ladder is the case's own; p50_ms and p99_ms frame times. Every time but wall_s,
+// ms_per_sim_s, rtf and the undo/redo *_wall_p50_ms (which hold the autosave's wait for the
+// disk) is the CPU time of the game's thread: what it costs on one core, however busy the
+// machine is.
 
 #include "bench/Ladder.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/SceneView.h"
@@ -37,11 +43,12 @@ namespace Orvane::Toppleyard::bench {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 double LiveHeapBytes() {
@@ -86,15 +93,15 @@ struct FieldGame {
         const std::string text = WriteLayoutText(SerpentineTrack(count));
         game = RoomlessGame(folder);
         const double heapBefore = LiveHeapBytes();
-        const auto t0 = Clock::now();
+        const double t0 = CpuSeconds();
         auto read = ReadLayoutText(text);
-        const auto t1 = Clock::now();
+        const double t1 = CpuSeconds();
         if (!read) return;
         PlaceTrackOnBoard(*game, std::move(read.value()));
         game->Frame(kFrame);
-        const auto t2 = Clock::now();
-        parseSeconds = Seconds(t1 - t0);
-        placeSeconds = Seconds(t2 - t1);
+        const double t2 = CpuSeconds();
+        parseSeconds = t1 - t0;
+        placeSeconds = t2 - t1;
         heapBytes = LiveHeapBytes() - heapBefore;
         board = game->controller().placer;
     }
@@ -116,27 +123,31 @@ void Run(benchmark::State& state, int32_t count, float simSeconds) {
             return;
         }
         std::vector<double> frames;
-        auto last = Clock::now();
+        double last = 0;
         ChainOptions options;
         options.maxSimulatedSeconds = simSeconds;
         options.progress = [&](int32_t, int32_t) {
-            const auto now = Clock::now();
-            frames.push_back(Seconds(now - last));
+            const double now = CpuSeconds();
+            frames.push_back(now - last);
             last = now;
         };
-        last = Clock::now();
+        const double start = CpuSeconds();
+        last = start;
         const ChainReport r = RunChain(*field.game, options);
+        const double cpu = CpuSeconds() - start;
         state.counters["dominoes"] = r.dominoes;
         state.counters["toppled"] = r.toppled;
         state.counters["sim_s"] = r.simulatedSeconds;
         state.counters["wall_s"] = r.wallSeconds;
         state.counters["ms_per_sim_s"] =
             r.simulatedSeconds > 0 ? 1000.0 * r.wallSeconds / r.simulatedSeconds : 0;
+        state.counters["cpu_ms_per_sim_s"] =
+            r.simulatedSeconds > 0 ? 1000.0 * cpu / r.simulatedSeconds : 0;
         state.counters["rtf"] = r.realTimeFactor;
         state.counters["wave_m_s"] = r.waveSpeed;
         state.counters["p50_ms"] = QuantileMs(frames, 0.50);
         state.counters["p99_ms"] = QuantileMs(frames, 0.99);
-        state.counters["max_ms"] = 1000.0 * r.longestFrameSeconds;
+        state.counters["max_ms"] = QuantileMs(frames, 1);
         state.counters["parse_s"] = field.parseSeconds;
         state.counters["place_s"] = field.placeSeconds;
         state.counters["heap_MB"] = field.heapBytes / kMB;
@@ -161,31 +172,38 @@ void UndoRedo(benchmark::State& state, int32_t count) {
         state.SkipWithError("no edit to undo");
         return;
     }
-    std::vector<double> undo, undoFrame, redo, redoFrame;
-    auto timed = [&](auto&& action, std::vector<double>& call, std::vector<double>& frame) {
-        const auto t0 = Clock::now();
+    struct Samples {
+        std::vector<double> call, callWall, frame;
+    } undo, redo;
+    auto timed = [&](auto&& action, Samples& samples) {
+        const auto wall = std::chrono::steady_clock::now();
+        const double t0 = CpuSeconds();
         action();
-        const auto t1 = Clock::now();
+        const double t1 = CpuSeconds();
+        samples.callWall.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count());
         field.game->Frame(kFrame);
-        const auto t2 = Clock::now();
-        call.push_back(Seconds(t1 - t0));
-        frame.push_back(Seconds(t2 - t1));
+        const double t2 = CpuSeconds();
+        samples.call.push_back(t1 - t0);
+        samples.frame.push_back(t2 - t1);
     };
     bool exact = true;
     for ([[maybe_unused]] auto _ : state) {
-        timed([&] { board.Undo(); }, undo, undoFrame);
+        timed([&] { board.Undo(); }, undo);
         exact &= board.GetDominoCount() == count;
-        timed([&] { board.Redo(); }, redo, redoFrame);
+        timed([&] { board.Redo(); }, redo);
         exact &= board.GetDominoCount() == edited;
     }
     if (!exact) state.SkipWithError("an undo or redo did not give back its board");
     state.counters["dominoes"] = count;
-    state.counters["undo_p50_ms"] = QuantileMs(undo, 0.5);
-    state.counters["undo_max_ms"] = QuantileMs(undo, 1);
-    state.counters["undo_frame_p50_ms"] = QuantileMs(undoFrame, 0.5);
-    state.counters["redo_p50_ms"] = QuantileMs(redo, 0.5);
-    state.counters["redo_max_ms"] = QuantileMs(redo, 1);
-    state.counters["redo_frame_p50_ms"] = QuantileMs(redoFrame, 0.5);
+    for (const auto& [name, samples] : {std::pair{"undo", &undo}, std::pair{"redo", &redo}}) {
+        const std::string n = name;
+        state.counters[n + "_p50_ms"] = QuantileMs(samples->call, 0.5);
+        state.counters[n + "_max_ms"] = QuantileMs(samples->call, 1);
+        // With the autosave's write, which waits for the disk.
+        state.counters[n + "_wall_p50_ms"] = QuantileMs(samples->callWall, 0.5);
+        state.counters[n + "_frame_p50_ms"] = QuantileMs(samples->frame, 0.5);
+    }
 }
 
 // The game frame while the wave runs through the field of `count`: the world's frame and
@@ -202,14 +220,14 @@ void GameFrame(benchmark::State& state, int32_t count, int frames) {
     for ([[maybe_unused]] auto _ : state) {
         field.board->Knock(nullptr);
         for (int i = 0; i < frames; ++i) {
-            const auto t0 = Clock::now();
+            const double t0 = CpuSeconds();
             field.game->Frame(kFrame);
-            const auto t1 = Clock::now();
+            const double t1 = CpuSeconds();
             benchmark::DoNotOptimize(view.Build(field.game->world(), field.game->content()));
-            const auto t2 = Clock::now();
-            world.push_back(Seconds(t1 - t0));
-            build.push_back(Seconds(t2 - t1));
-            total.push_back(Seconds(t2 - t0));
+            const double t2 = CpuSeconds();
+            world.push_back(t1 - t0);
+            build.push_back(t2 - t1);
+            total.push_back(t2 - t0);
         }
     }
     state.counters["dominoes"] = count;
