@@ -1,6 +1,8 @@
 # Toppleyard: the commands the README names.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 OUT ?= demo-out
+# The scale ladder's length in `make bench`: smoke, short or full (bench/Ladder.h).
+LADDER ?= short
 
 FUZZ_SECONDS ?= 25
 # The preference target writes its input to a file every run: in memory when there is room.
@@ -36,7 +38,7 @@ play: build-release
 	./build/release/toppleyard play
 
 bench: build-release
-	./build/release/toppleyard_bench
+	./build/release/toppleyard_bench --ladder=$(LADDER)
 
 # The fuzz targets of fuzz/ (clang-14's libFuzzer, ASan and UBSan) in build/fuzz, each run
 # for FUZZ_SECONDS on its corpus in build/fuzz/corpus, which starts from fuzz/seeds. A

@@ -23,6 +23,7 @@ struct SimulateOptions {
     std::string track;
     bool json = false;
     int stepsPerSecond = 240;
+    bool room = false;  // in the game's room, furniture and all; otherwise on an endless floor
 };
 struct PlanOptions {
     std::string track;

@@ -82,6 +82,7 @@ int RunSimulate(const SimulateOptions& options) {
     }
     ChainOptions co;
     co.stepsPerSecond = options.stepsPerSecond;
+    co.room = options.room;
     const bool bar = !options.json && ty::StandardOutputIsTerminal();
     int shown = -1;
     if (bar) {

@@ -53,6 +53,9 @@ int Run(int argc, char** argv) {
     simCmd->add_flag("--json", sim.json, "Print the report as one JSON object");
     simCmd->add_option("--steps-per-second", sim.stepsPerSecond, "Physics steps per second")
         ->capture_default_str();
+    simCmd->add_flag("--room", sim.room,
+                     "Run the track in the game's room, among its furniture (otherwise on a "
+                     "floor without edges)");
 
     Orvane::Toppleyard::cli::PlanOptions plan;
     auto* planCmd = app.add_subcommand("plan", "Write a track's build plan at true scale as PDF");

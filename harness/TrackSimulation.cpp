@@ -9,6 +9,7 @@
 
 #include "board/DominoPlacer.h"
 #include "model/LayoutText.h"
+#include "model/Patterns.h"
 #include "platform/Files.h"
 #include "platform/ar/SimulatedAr.h"
 #include "platform/physics/PhysicsScene.h"
@@ -119,6 +120,24 @@ DominoLayout StraightTrack(int32_t count, float spacing, float startZ) {
     return layout;
 }
 
+DominoLayout SerpentineTrack(int32_t count, float spacing) {
+    constexpr float kTurnRadius = 0.15f;
+    // Rows as long as the field is wide: the path's length over the rows' pitch.
+    const float path = spacing * static_cast<float>(count);
+    const float row = std::max(0.5f, std::sqrt(path * 2 * kTurnRadius));
+    DominoLayout layout;
+    Domino record;
+    layout.layout = SerpentineRecords(count, spacing, row, kTurnRadius, record);
+    float width = 0;
+    for (const Domino& d : layout.layout) width = std::max(width, d.p.x);
+    const Vec3 centre{0.5f * width, 0, 0.5f * row + spacing};
+    for (std::size_t i = 0; i < layout.layout.size(); ++i) {
+        layout.layout[i].p = layout.layout[i].p - centre;
+        layout.layout[i].cI = static_cast<int32_t>(i % 12);
+    }
+    return layout;
+}
+
 void PlaceTrackOnBoard(Game& game, DominoLayout layout) {
     SceneController& hub = game.controller();
     // No floor to scan for: the board is set down at once.
@@ -135,6 +154,19 @@ void PlaceTrackOnBoard(Game& game, DominoLayout layout) {
     hub.placer->FinishMovingScene();
 }
 
+void RemoveRoom(Game& game) {
+    ty::World& world = game.world();
+    if (ty::Object* furniture = world.FindObject("Furniture")) world.Destroy(furniture);
+    if (ty::Object* floor = world.FindObject(game.content().room.floorName)) {
+        if (auto* rb = floor->GetComponent<ty::RigidBody>()) {
+            rb->desc.halfSpace = true;
+            // A body takes its shape when it is made.
+            rb->SetEnabled(false);
+            rb->SetEnabled(true);
+        }
+    }
+}
+
 void ApplyPairFriction(Game& game, float pairFriction) {
     DominoPlacer* board = game.controller().placer;
     if (!board || !(pairFriction > 0)) return;
@@ -149,7 +181,7 @@ void ApplyPairFriction(Game& game, float pairFriction) {
     for (ty::Object* o : board->dominoObjects) {
         if (auto* rb = o->GetComponentInChildren<ty::RigidBody>()) remake(rb, domino);
     }
-    if (ty::Object* floor = game.world().FindObject("Floor")) {
+    if (ty::Object* floor = game.world().FindObject(game.content().room.floorName)) {
         if (auto* rb = floor->GetComponent<ty::RigidBody>()) remake(rb, floorPair / domino);
     }
 }
@@ -252,6 +284,7 @@ TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& o
         go.randomSeed = 1;
         Game game(go);
         game.Frame(options.frameSeconds);
+        if (!options.room) RemoveRoom(game);
         PlaceTrackOnBoard(game, layout);
         if (options.pairFriction > 0) ApplyPairFriction(game, options.pairFriction);
         game.Frame(options.frameSeconds);

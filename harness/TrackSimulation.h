@@ -22,6 +22,9 @@ struct ChainOptions {
     float settleSeconds = 1.5f;         // real seconds granted afterwards for the watches to report
     std::size_t waveFrom = 30;          // the wave speed is fitted from this domino on
     float pairFriction = 0;             // domino-domino friction for SimulateLayout; 0: as tuned
+    // SimulateLayout: the game's room (its floor and furniture) around the track; otherwise
+    // the track stands alone on a floor without edges (RemoveRoom).
+    bool room = false;
     // Called after each frame with the toppled count and the domino count.
     std::function<void(int32_t toppled, int32_t total)> progress;
 };
@@ -51,6 +54,11 @@ struct ChainReport {
 // at once. The start-up sequence (scanning, the first scene move) is ended.
 void PlaceTrackOnBoard(Game& game, DominoLayout layout);
 
+// Takes the room away from the physics of a game that has run its first frame: the
+// furniture's colliders go and the floor becomes the half-space under its top face, so a
+// track of any size runs unhindered and never off an edge.
+void RemoveRoom(Game& game);
+
 // Gives every domino on the board and the floor new surfaces so that a
 // domino-domino contact has `pairFriction` and a domino-floor contact keeps the
 // tuned value (Bullet multiplies the two bodies' coefficients).
@@ -68,12 +76,18 @@ struct TrackSimulation {
 };
 
 // Reads a track file (at most kMaxLayoutTextBytes) and simulates it in a fresh
-// headless game without a data folder.
+// headless game without a data folder, in the room or without one
+// (ChainOptions::room).
 TrackSimulation SimulateTrackFile(const std::string& path, const ChainOptions& options);
 TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& options);
 
 // A straight run of `count` dominoes heading +z from `startZ` on the board.
 DominoLayout StraightTrack(int32_t count, float spacing = 0.019f, float startZ = 0);
+
+// A serpentine field of `count` dominoes `spacing` apart, about square and centred on the
+// board: rows joined by half turns of 0.15 m radius (the smallest curve the tools lay), the
+// first domino at a corner.
+DominoLayout SerpentineTrack(int32_t count, float spacing = 0.019f);
 
 // Least-squares slope of path distance over time, from `from` on, stopping at
 // the first NaN time; NaN with fewer than 3 points.

@@ -19,8 +19,9 @@
 
 namespace ty {
 
-// Files larger than this are refused by ReadTextFile.
-inline constexpr std::size_t kMaxReadBytes = 64u << 20;
+// Files larger than this are refused by ReadTextFile: room for the text of a layout of a
+// million records.
+inline constexpr std::size_t kMaxReadBytes = 256u << 20;
 
 inline constexpr std::string_view kTempFilePrefix = ".tmp-";
 inline constexpr std::size_t kTempFileNameLength = kTempFilePrefix.size() + 10 + 1 + 8;

@@ -109,18 +109,14 @@ void RigidBody::CreateBody() {
                    " m from the origin in each axis); it gets no body");
     const std::uint32_t layer = scene_->layers.Find(layerName).value_or(0);
     const auto user = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this));
-    if (isStatic) {
-        handle_ =
-            scene_->physics_->CreateStaticBox(desc.halfExtents, pose, layer, desc.friction, user);
-    } else {
-        BoxBodyDesc d = desc;
-        d.pose = pose;
-        d.layer = layer;
-        d.userData = user;
-        d.kinematic = kinematic_;
-        handle_ = scene_->physics_->CreateBox(d);
-        if (kinematic_) scene_->Add(this);
-    }
+    BoxBodyDesc d = desc;
+    d.pose = pose;
+    d.layer = layer;
+    d.userData = user;
+    d.kinematic = !isStatic && kinematic_;
+    if (isStatic) d.mass = 0;
+    handle_ = scene_->physics_->CreateBox(d);
+    if (d.kinematic) scene_->Add(this);
     syncedPoseVersion_ = object().worldPoseVersion();
 }
 

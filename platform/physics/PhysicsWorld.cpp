@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/physics/BodyParking.h"
+#include "platform/physics/HalfSpace.h"
 
 namespace ty {
 
@@ -126,6 +127,7 @@ struct PhysicsWorld::Impl {
     struct Body {
         std::unique_ptr<btRigidBody> rb;
         Vec3 halfExtents;
+        bool halfSpace = false;
         Vec3 shapeOffset;
         float mass = 0;
         Kind kind = Kind::Static;
@@ -149,6 +151,7 @@ struct PhysicsWorld::Impl {
         dispatcher.setDispatcherFlags(
             dispatcher.getDispatcherFlags() &
             ~btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD);
+        RegisterHalfSpaceCollisions(dispatcher);
         world.setGravity(ToBt(s.gravity));
         world.setForceUpdateAllAabbs(false);
         btContactSolverInfo& info = world.getSolverInfo();
@@ -172,14 +175,20 @@ struct PhysicsWorld::Impl {
     const Body* Get(BodyHandle h) const { return const_cast<Impl*>(this)->Get(h); }
     BodyHandle HandleOf(uint32_t slot) const { return {slot, bodies[slot].generation}; }
 
-    btBoxShape* ShapeFor(Vec3 halfExtents) {
+    btCollisionShape* ShapeFor(Vec3 halfExtents, bool halfSpace) {
         for (size_t i = 0; i < shapes.size(); ++i)
-            if (shapeExtents[i] == halfExtents) return shapes[i].get();
-        shapeExtents.push_back(halfExtents);
-        auto shape = std::make_unique<btBoxShape>(ToBt(halfExtents));
-        shape->setMargin(std::min(settings.collisionMargin,
-                                  0.5f * std::min({halfExtents.x, halfExtents.y, halfExtents.z})));
-        shapes.push_back(std::move(shape));
+            if (shapeKeys[i].halfExtents == halfExtents && shapeKeys[i].halfSpace == halfSpace)
+                return shapes[i].get();
+        shapeKeys.push_back({halfExtents, halfSpace});
+        const float margin =
+            std::min(settings.collisionMargin,
+                     0.5f * std::min({halfExtents.x, halfExtents.y, halfExtents.z}));
+        if (halfSpace) {
+            shapes.push_back(std::make_unique<HalfSpaceShape>(ToBt(halfExtents), margin));
+        } else {
+            shapes.push_back(std::make_unique<btBoxShape>(ToBt(halfExtents)));
+            shapes.back()->setMargin(margin);
+        }
         return shapes.back().get();
     }
 
@@ -375,8 +384,12 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
     PhysicsSettings settings;
-    std::vector<std::unique_ptr<btBoxShape>> shapes;
-    std::vector<Vec3> shapeExtents;  // the requested half extents of shapes[i]
+    struct ShapeKey {
+        Vec3 halfExtents;
+        bool halfSpace = false;
+    };
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<ShapeKey> shapeKeys;  // what was asked for shapes[i]
     BodyParking parking;
     std::vector<Body> bodies;
     std::vector<uint32_t> freeSlots;
@@ -406,6 +419,7 @@ BodyHandle PhysicsWorld::CreateBox(const BoxBodyDesc& desc) {
     if (Norm(desc.pose.rotation) < 1e-6f) return {};
 
     Kind kind = desc.kinematic ? Kind::Kinematic : (desc.mass > 0 ? Kind::Dynamic : Kind::Static);
+    if (desc.halfSpace && kind != Kind::Static) return {};
     uint32_t slot;
     if (!impl_->freeSlots.empty()) {
         slot = impl_->freeSlots.back();
@@ -416,6 +430,7 @@ BodyHandle PhysicsWorld::CreateBox(const BoxBodyDesc& desc) {
     }
     auto& b = impl_->bodies[slot];
     b.halfExtents = h;
+    b.halfSpace = desc.halfSpace;
     b.shapeOffset = desc.shapeOffset;
     b.mass = desc.mass;
     b.kind = kind;
@@ -424,7 +439,7 @@ BodyHandle PhysicsWorld::CreateBox(const BoxBodyDesc& desc) {
     b.alive = true;
     b.touching.clear();
 
-    btBoxShape* shape = impl_->ShapeFor(h);
+    btCollisionShape* shape = impl_->ShapeFor(h, desc.halfSpace);
     btVector3 inertia(0, 0, 0);
     float mass = kind == Kind::Dynamic ? desc.mass : 0.0f;
     if (mass > 0) shape->calculateLocalInertia(mass, inertia);
@@ -739,6 +754,17 @@ std::optional<std::pair<float, Vec3>> RayEntersBox(const btTransform& box, Vec3 
     return std::make_pair(enter, FromBt(box.getBasis() * n));
 }
 
+// Distance along the unit ray at which it enters the half-space under the plane at local
+// y = top, with the plane's normal.
+std::optional<std::pair<float, Vec3>> RayEntersHalfSpace(const btTransform& body, float top,
+                                                         Vec3 from, Vec3 dir) {
+    const btVector3 up = body.getBasis().getColumn(1);
+    const float height = up.dot(ToBt(from) - body.getOrigin()) - top;
+    const float fall = -up.dot(ToBt(dir));
+    if (height < 0 || !(fall > 1e-12f)) return std::nullopt;
+    return std::make_pair(height / fall, FromBt(up));
+}
+
 }  // namespace
 
 std::optional<RayHit> PhysicsWorld::Raycast(Vec3 from, Vec3 direction, float maxDistance,
@@ -749,7 +775,9 @@ std::optional<RayHit> PhysicsWorld::Raycast(Vec3 from, Vec3 direction, float max
     auto test = [&](uint32_t slot) {
         const Impl::Body& b = impl_->bodies[slot];
         if (!(layerMask & (1u << b.layer))) return;
-        auto hit = RayEntersBox(b.rb->getWorldTransform(), b.halfExtents, from, dir);
+        const btTransform& pose = b.rb->getWorldTransform();
+        auto hit = b.halfSpace ? RayEntersHalfSpace(pose, b.halfExtents.y, from, dir)
+                               : RayEntersBox(pose, b.halfExtents, from, dir);
         if (!hit || hit->first > maxDistance) return;
         if (best && best->distance <= hit->first) return;
         best = RayHit{impl_->HandleOf(slot), from + dir * hit->first, hit->second, hit->first};

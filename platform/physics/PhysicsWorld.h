@@ -1,6 +1,7 @@
 #pragma once
-// Rigid-body physics on Bullet: boxes that are static, kinematic or dynamic, one fixed
-// step at a time, contact-begin events read after the step, and raycasts by layer.
+// Rigid-body physics on Bullet: boxes that are static, kinematic or dynamic (and static
+// half-spaces, floors without edges), one fixed step at a time, contact-begin events read
+// after the step, and raycasts by layer.
 //
 // Cost follows what moves. A body that cannot move by itself (kinematic, or dynamic and
 // asleep) and that no awake body can reach during the coming step is "parked": it is taken
@@ -58,7 +59,12 @@ struct BoxBodyDesc {
     float rollingFriction = 0;
     float restitution = 0;  // multiplied per pair as well
     float linearDamping = 0, angularDamping = 0;
-    bool kinematic = false;    // moved only by SetPose; the mass is kept for a later switch
+    bool kinematic = false;  // moved only by SetPose; the mass is kept for a later switch
+    // Static bodies only: the body is the half-space under the box's top face (its +y face,
+    // halfExtents.y above the box centre), a floor without edges. A box touching it meets
+    // the box as if it were centred right under it, so its contacts are those of a floor
+    // box's middle wherever it stands.
+    bool halfSpace = false;
     bool startAsleep = false;  // a dynamic body that waits, unsimulated, until touched or woken
     uint32_t layer = 0;        // 0..31, for raycast masks
     Pose pose;
@@ -129,8 +135,8 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // An invalid handle when the description is unusable (non-positive or non-finite
-    // extents, layer > 31, negative mass, a place or size outside the world's bounds);
-    // a kinematic or dynamic body without mass is static.
+    // extents, layer > 31, negative mass, a place or size outside the world's bounds,
+    // a half-space that is not static); a kinematic or dynamic body without mass is static.
     BodyHandle CreateBox(const BoxBodyDesc& desc);
     // Whether every coordinate of p lies within kPhysicsWorldExtentMetres (false for NaN).
     static bool WithinBounds(Vec3 p);

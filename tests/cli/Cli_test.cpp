@@ -106,6 +106,30 @@ TEST(CommandLine, DataDirIsTakenOnEitherSideOfTheSubCommand) {
     }
 }
 
+// A run heading +x that crosses a leg of the room's coffee table (x 1.575..1.625 at
+// z = 0.75): it falls through on the floor of its own and stops at the leg in the room.
+TEST(CommandLine, SimulateRunsTheTrackAloneUnlessTheRoomIsAsked) {
+    Orvane::Toppleyard::testing::TempFolder data;
+    Orvane::Toppleyard::DominoLayout run;
+    const ty::Quat heading = ty::AngleAxis(90, ty::Vec3::Up());
+    for (int i = 0; i < 50; ++i) {
+        Orvane::Toppleyard::Domino d;
+        d.p = {1.1f + 0.019f * static_cast<float>(i), 0, 0.75f};
+        d.r = heading;
+        run.layout.push_back(d);
+    }
+    const std::string track = data.File("leg.scene");
+    Orvane::Toppleyard::testing::WriteFile(track, Orvane::Toppleyard::WriteLayoutText(run).value());
+    for (const bool room : {false, true}) {
+        ToolRun r = RunTool("simulate --json " + track + (room ? " --room" : ""));
+        ASSERT_EQ(r.status, 0) << r.out;
+        const auto report = nlohmann::json::parse(r.out);
+        EXPECT_EQ(report["dominoes"], 50);
+        EXPECT_EQ(report["complete"], !room) << r.out;
+        EXPECT_EQ(report["stall"].is_null(), !room) << r.out;
+    }
+}
+
 TEST(CommandLine, AnEmptyDataDirIsRefused) {
     Orvane::Toppleyard::testing::TempFolder data;
     const std::string script = WriteScript(data.path(), "frames 1\n");

@@ -11,6 +11,7 @@
 #include "tests/GameTestKit.h"
 #include "tools/DominoPatterns.h"
 #include "tools/SplineTemplates.h"
+#include "tracks/TrackNames.h"
 
 namespace Orvane::Toppleyard {
 namespace {
@@ -51,6 +52,22 @@ TEST(GameChain, EveryPresetAndTheDiamondToppleEndToEnd) {
         EXPECT_EQ(r.toppled, r.dominoes) << shape;
         EXPECT_EQ(r.reported, r.dominoes) << shape;
     }
+}
+
+// The benchmarks' field: the wave runs along every row and round every half turn.
+TEST(GameChain, SerpentineFieldToppleEndToEnd) {
+    const DominoLayout field = SerpentineTrack(300);
+    float left = 0, right = 0;
+    for (const Domino& d : field.layout) {
+        left = std::min(left, d.p.x);
+        right = std::max(right, d.p.x);
+    }
+    ASSERT_GT(right - left, 0.5f);  // three rows and more, 0.3 m apart
+    auto sim = SimulateLayout(field, ChainOptions{});
+    ASSERT_TRUE(sim.ok) << sim.error;
+    EXPECT_FALSE(sim.report.stalled) << "stalled at " << sim.report.stallIndex;
+    EXPECT_EQ(sim.report.toppled, 300);
+    EXPECT_EQ(sim.report.reported, 300);
 }
 
 TEST(GameChain, StandingBoardNeverMovesByItself) {
@@ -96,6 +113,69 @@ TEST(GameChain, StallIsReportedWhereTheChainBreaks) {
     EXPECT_EQ(sim.report.toppled, 25);
     EXPECT_NEAR(sim.report.stallPosition.z, 25 * 0.019f + 0.2f, 1e-4f);
     EXPECT_TRUE(std::isnan(sim.report.waveSpeed));  // not 3 dominoes past 30
+}
+
+// A straight run of `count` from `start` heading `degrees` about the up axis (0: +z).
+DominoLayout RunFrom(Vec3 start, float degrees, int32_t count) {
+    DominoLayout layout;
+    const Quat r = ty::AngleAxis(degrees, Vec3::Up());
+    for (int32_t i = 0; i < count; ++i) {
+        Domino d;
+        d.p = start + ty::Rotate(r, Vec3{0, 0, 0.019f * static_cast<float>(i)});
+        d.r = r;
+        layout.layout.push_back(d);
+    }
+    return layout;
+}
+
+// A track file has no room: without one the chain runs past the edge of the room's floor
+// and through where its furniture stands; in the room it stops at both, where they are.
+TEST(TrackSimulation, RunsWithoutTheRoomUnlessAskedFor) {
+    struct Case {
+        const char* name;
+        DominoLayout layout;
+        bool room;
+        bool stalls;
+        float stallFrom, stallTo;  // along the run's heading, where the first standing one is
+    } cases[] = {
+        // The game's floor ends 500 m out; a domino or two hanging over the edge still falls.
+        {"off the floor's edge", RunFrom({0, 0, 499.6f}, 0, 50), false, false, 0, 0},
+        {"off the floor's edge", RunFrom({0, 0, 499.6f}, 0, 50), true, true, 499.9f, 500.2f},
+        // A leg of the coffee table stands at x 1.575..1.625 across z = 0.75; the last ones
+        // before it lean on it or on each other.
+        {"through a table leg", RunFrom({1.0f, 0, 0.75f}, 90, 60), false, false, 0, 0},
+        {"through a table leg", RunFrom({1.0f, 0, 0.75f}, 90, 60), true, true, 1.45f, 1.63f},
+    };
+    for (const Case& c : cases) {
+        ChainOptions o;
+        o.room = c.room;
+        o.stallSeconds = 1.0f;
+        auto sim = SimulateLayout(c.layout, o);
+        ASSERT_TRUE(sim.ok) << sim.error;
+        const ChainReport& r = sim.report;
+        const std::string where = std::string(c.name) + (c.room ? ", in the room" : ", alone");
+        EXPECT_EQ(r.stalled, c.stalls) << where << ": stalled at " << r.stallIndex;
+        if (!c.stalls) {
+            EXPECT_EQ(r.toppled, r.dominoes) << where;
+            continue;
+        }
+        const Vec3 along = ty::Rotate(c.layout.layout[0].r, Vec3{0, 0, 1});
+        const float at = Dot(r.stallPosition, along);
+        EXPECT_GE(at, c.stallFrom) << where;
+        EXPECT_LE(at, c.stallTo) << where;
+    }
+}
+
+// The text of a million-domino track (the ladder's field, whose far rows have the longest
+// numbers) passes the limits of both ways in: `simulate` and the open dialog.
+TEST(TrackSimulation, AMillionDominoTrackIsWithinTheReadLimits) {
+    constexpr std::size_t kCount = 1'000'000, kSample = 20'000;
+    const DominoLayout field = SerpentineTrack(kCount);
+    DominoLayout tail;
+    tail.layout.assign(field.layout.end() - kSample, field.layout.end());
+    const std::size_t perRecord = WriteLayoutText(tail).value().size() / kSample + 1;
+    EXPECT_LE(perRecord * kCount, ty::kMaxReadBytes) << perRecord;
+    EXPECT_LE(perRecord * kCount, kMaxLayoutTextBytes) << perRecord;
 }
 
 TEST(TrackSimulation, RefusesMissingAndCorruptFiles) {

@@ -359,6 +359,7 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
     struct Case {
         const char* what;
         std::function<void(const std::string& path)> spoil;  // after the list is shown
+        const char* says = "";                               // in the message, when given
     };
     const std::vector<Case> cases = {
         {"corrupt", [](const std::string& p) { testing::WriteFile(p, "{\"layout\":[{]"); }},
@@ -400,7 +401,9 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
             expect notification.title == "Cannot Open Track"
             expect panels.openDialog == false
         )"));
-        EXPECT_NE(t.Get<std::string>("notification.message").find("Bad"), std::string::npos);
+        const auto message = t.Get<std::string>("notification.message");
+        EXPECT_NE(message.find("Bad"), std::string::npos);
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
         EXPECT_EQ(t.Dump()["notification"]["buttons"], nlohmann::ordered_json::array({"OK"}));
         EXPECT_TRUE(t.Run("press notification/OK\nframes 2"));
         EXPECT_EQ(Snapshot(t), before);
