@@ -30,6 +30,16 @@ void GameView::Render(Game& game, const UiHighlight& highlight) {
               highlight);
 }
 
+void GameView::RenderRecording(Game& game, const ty::Object* overlay) {
+    RenderScene& scene = sceneView_.Build(game.world(), game.content());
+    scene.floorCursor.visible = false;
+    renderer_->Render(scene, *target_);
+    if (overlay) {
+        ui_->Draw(game.world(), target_->ResolvedFramebuffer(), target_->Width(), target_->Height(),
+                  {}, overlay);
+    }
+}
+
 Image GameView::Capture(Game& game, const UiHighlight& highlight) {
     Render(game, highlight);
     return target_->ReadPixels();

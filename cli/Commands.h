@@ -23,6 +23,14 @@ struct SimulateOptions {
     bool json = false;
     int stepsPerSecond = 240;
 };
+// As typed: RunReplay checks them and says what is wrong.
+struct ReplayOptions {
+    std::string track;
+    std::string out;
+    std::string size = "1080x1920";
+    std::string fps = "60";
+    std::string slow = "1";
+};
 
 // Each returns the process exit status.
 int RunPlay(const std::string& dataFolder, const PlayOptions& options);
@@ -31,6 +39,8 @@ int RunPlay(const std::string& dataFolder, const PlayOptions& options);
 int RunDemo(const std::string& dataFolder, const DemoOptions& options);
 int RunScript(const std::string& dataFolder, const ScriptOptions& options);
 int RunSimulate(const SimulateOptions& options);
+// Not in the web build, which has no video encoder.
+int RunReplay(const ReplayOptions& options);
 
 // "1080x1920" into width and height; false when malformed.
 bool ParseScreenSize(const std::string& text, int& width, int& height);

@@ -53,6 +53,18 @@ int Run(int argc, char** argv) {
     simCmd->add_option("--steps-per-second", sim.stepsPerSecond, "Physics steps per second")
         ->capture_default_str();
 
+#if !defined(__EMSCRIPTEN__)
+    // The clip needs the video encoder, which only the desktop build has.
+    Orvane::Toppleyard::cli::ReplayOptions replay;
+    auto* replayCmd = app.add_subcommand("replay", "Render the fall of a track as an MP4 clip");
+    replayCmd->add_option("track", replay.track, "A track file (NAME.scene)")->required();
+    replayCmd->add_option("--out", replay.out, "The clip to write (H.264 in MP4)")->required();
+    replayCmd->add_option("--size", replay.size, "Clip size as WxH, even")->capture_default_str();
+    replayCmd->add_option("--fps", replay.fps, "Frames per second")->capture_default_str();
+    replayCmd->add_option("--slow", replay.slow, "Game speed in the clip: 0.5 is half speed")
+        ->capture_default_str();
+#endif
+
     CLI11_PARSE(app, argc, argv);
     if (dataDirOpt->count() > 0 && dataDir.empty()) {
         std::cerr << "toppleyard: --data-dir needs a folder; it was given an empty name\n";
@@ -63,6 +75,9 @@ int Run(int argc, char** argv) {
     if (*demoCmd) return Orvane::Toppleyard::cli::RunDemo(dataDir, demo);
     if (*scriptCmd) return Orvane::Toppleyard::cli::RunScript(folder, script);
     if (*simCmd) return Orvane::Toppleyard::cli::RunSimulate(sim);
+#if !defined(__EMSCRIPTEN__)
+    if (*replayCmd) return Orvane::Toppleyard::cli::RunReplay(replay);
+#endif
     return 0;
 }
 
