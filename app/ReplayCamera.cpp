@@ -69,7 +69,7 @@ void ReplayCamera::Update(std::span<const ReplayDomino> dominoes, float seconds)
     Vec3 sum, headings;
     int falling = 0;
     for (const ReplayDomino& d : dominoes) {
-        if (d.tiltRate < kFallingRate) continue;
+        if (d.tilt >= WaveFront::kToppledTilt || d.tiltRate < kFallingRate) continue;
         sum += d.position;
         headings += d.heading;
         ++falling;

@@ -1,8 +1,8 @@
 #pragma once
 // The camera of a replay clip: it follows the wave front of a falling chain from above
 // and behind. Each frame it aims at the centroid of the dominoes falling then (turning
-// over fast, not the ones settling in the pile behind the front) and turns to their
-// mean heading; a critically
+// over fast and not yet toppled; not the ones settling in the pile behind the front)
+// and turns to their mean heading; a critically
 // damped spring carries the view there, so a new domino joining the front, a curve or
 // the split of a diamond moves the camera gradually, never in a jump. The spring's lag
 // on a steady wave is made up by leading with its velocity, so the front stays in the
@@ -74,7 +74,7 @@ public:
     Vec3 target() const;
 
     // A domino counts as falling while it turns over faster than this (radians per game
-    // second): one struck by the wave turns at several, the pile behind settles slowly.
+    // second) on its way to toppling: one struck by the wave turns at several.
     static constexpr float kFallingRate = 2.0f;
 
 private:
