@@ -26,6 +26,7 @@ struct ClipInfo {
     int profile = 0;        // FF_PROFILE_H264_*
     int level = 0;          // 42 for 4.2
     std::string pixelFormat;
+    std::string colorSpace;  // "bt709"
     int width = 0, height = 0;
     double fps = 0;
     int frames = 0;  // decoded
@@ -95,6 +96,8 @@ inline ClipInfo DecodeClip(
     info.height = par->height;
     const char* pix = av_get_pix_fmt_name(static_cast<AVPixelFormat>(par->format));
     info.pixelFormat = pix ? pix : "";
+    const char* space = av_color_space_name(par->color_space);
+    info.colorSpace = space ? space : "";
     info.fps = av_q2d(format->streams[stream]->avg_frame_rate);
     codec = avcodec_alloc_context3(decoder);
     if (!codec || avcodec_parameters_to_context(codec, par) < 0 ||
@@ -108,6 +111,14 @@ inline ClipInfo DecodeClip(
                                                static_cast<AVPixelFormat>(frame->format),
                                                frame->width, frame->height, AV_PIX_FMT_RGBA,
                                                SWS_POINT, nullptr, nullptr, nullptr);
+                // As a player does: the matrix and range the stream declares.
+                const int matrix = frame->colorspace == AVCOL_SPC_UNSPECIFIED
+                                       ? SWS_CS_DEFAULT
+                                       : static_cast<int>(frame->colorspace);
+                sws_setColorspaceDetails(convert, sws_getCoefficients(matrix),
+                                         frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0,
+                                         sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16,
+                                         1 << 16);
                 if (converted->width != frame->width || converted->height != frame->height) {
                     av_frame_unref(converted);
                     converted->format = AV_PIX_FMT_RGBA;
