@@ -20,6 +20,14 @@
 
 namespace Orvane::Toppleyard::app {
 
+namespace {
+
+// The board counts topples when the dominoes' own watches look, once a real second: the
+// clip waits this long at most for its statistics to show the end.
+constexpr double kCountCatchUpSeconds = 1.5;
+
+}  // namespace
+
 ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::string& path,
                                       const ReplayOptions& options) {
     if (layout.layout.empty()) return ty::Failure{"the track holds no domino"};
@@ -50,6 +58,7 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
     PlaceTrackOnBoard(game, layout);
     game.Frame(frameSeconds);
     SceneController& hub = game.controller();
+    if (!hub.placer) return ty::Failure{"the scene has no board"};
     DominoPlacer& board = *hub.placer;
     ty::World& world = game.world();
     // A whole frame of slowed or hastened game time is simulated, never cut short.
@@ -78,13 +87,11 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
     const auto wallStart = std::chrono::steady_clock::now();
     const float fps = static_cast<float>(options.fps);
     const std::int64_t leadFrames = std::lround(options.leadSeconds * fps);
-    const std::int64_t maxFrames = std::lround(options.maxSeconds * fps);
     double lastTopple = 0;    // game time of the last new topple
     double chainOverAt = -1;  // clip time the chain ended
     double endAt = -1;        // clip time the clip ends
     int32_t counted = 0;
     for (std::int64_t frame = 0;; ++frame) {
-        if (maxFrames > 0 && frame >= maxFrames) break;
         if (frame == leadFrames) {
             if (auto pressed = runner.RunText("press playbtn/play\n"); !pressed)
                 return ty::Failure{"the play button refused: " + pressed.error().message};
@@ -110,9 +117,8 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
         const bool chainOver = counted == report.dominoes ||
                                world.time().gameTime - lastTopple >= options.stallSeconds;
         if (chainOver && chainOverAt < 0) chainOverAt = clipTime;
-        // The board counts topples when the dominoes' own watches look, once a real second.
         if (chainOverAt >= 0 && endAt < 0 &&
-            (board.toppledCount >= counted || clipTime - chainOverAt >= 1.5)) {
+            (board.toppledCount >= counted || clipTime - chainOverAt >= kCountCatchUpSeconds)) {
             endAt = clipTime + options.tailSeconds;
         }
         if (endAt >= 0 && clipTime >= endAt) break;

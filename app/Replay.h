@@ -22,7 +22,6 @@ struct ReplayOptions {
     float leadSeconds = 0.5f;   // clip seconds of the standing track before the knock
     float stallSeconds = 2.0f;  // game seconds without a new topple that end the chain
     float tailSeconds = 1.0f;   // clip seconds held after the statistics show the end
-    float maxSeconds = 0;       // the longest clip, in clip seconds; 0: no limit
     // Called after each frame written, with the dominoes toppled so far and their number.
     std::function<void(int32_t toppled, int32_t total)> progress;
 };

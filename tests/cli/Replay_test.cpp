@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -72,11 +71,12 @@ TEST(ReplayClip, DecodesToTheFallOfTheTrack) {
     WriteTrack(folder, 20);
     std::string log;
     ASSERT_EQ(Replay(folder, "track.scene --out fall.mp4 --size 160x284 --fps 30", log), 0) << log;
-    std::smatch wrote;
-    ASSERT_TRUE(std::regex_search(log, wrote, std::regex("Wrote fall.mp4: ([0-9]+) frames")))
-        << log;
+    const std::string wrote = "Wrote fall.mp4: ";
+    const std::size_t at = log.find(wrote);
+    ASSERT_NE(at, std::string::npos) << log;
+    const int frames = std::atoi(log.c_str() + at + wrote.size());
+    EXPECT_NE(log.find(" frames, ", at), std::string::npos) << log;
     EXPECT_NE(log.find("Toppled 20 of 20 dominoes"), std::string::npos) << log;
-    const int frames = std::stoi(wrote[1].str());
 
     std::vector<std::uint8_t> previous, first;
     double flattest = 1e9;
