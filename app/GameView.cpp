@@ -33,6 +33,7 @@ void GameView::Render(Game& game, const UiHighlight& highlight) {
 void GameView::RenderRecording(Game& game, const ty::Object* overlay) {
     RenderScene& scene = sceneView_.Build(game.world(), game.content());
     scene.floorCursor.visible = false;
+    scene.placementMarker.visible = false;
     renderer_->Render(scene, *target_);
     if (overlay) {
         ui_->Draw(game.world(), target_->ResolvedFramebuffer(), target_->Width(), target_->Height(),

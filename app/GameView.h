@@ -31,9 +31,10 @@ public:
     void Render(Game& game, const UiHighlight& highlight = {});
     // Render, then read the image back (top row first).
     Image Capture(Game& game, const UiHighlight& highlight = {});
-    // Draws what a recording of the game shows: the world without the floor cursor (the
-    // aim of a finger that is not there), and of the interface only the elements on
-    // `overlay` and under it (null: none).
+    // Draws what a recording of the game shows: the world without the building aids (the
+    // floor cursor, the aim of a finger that is not there, and the marker where the next
+    // run would attach), and of the interface only the elements on `overlay` and under it
+    // (null: none).
     void RenderRecording(Game& game, const ty::Object* overlay);
 
     const RenderTarget& target() const { return *target_; }
