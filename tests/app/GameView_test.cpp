@@ -170,4 +170,29 @@ TEST_F(GameViewShot, DrawsTheOpenListOnlyInsideItsArea) {
     EXPECT_LT(DifferingPixelsAround(few, many, screen, card, 30), 50);
 }
 
+// A recording shows the statistics card and nothing else of the interface: where the
+// undo button sits it shows the room, where the card sits the same card as the game.
+TEST_F(GameViewShot, RecordingDrawsOnlyTheOverlay) {
+    PlaceBoard();
+    game_->content().ar->lightEstimation = false;
+    game_->Frame(1.0f / 60);
+    const ty::ui::Element* stats = ty::ui::FindControl(game_->world(), "playback/stats");
+    const ty::ui::Element* undo = ty::ui::FindControl(game_->world(), "topBar/undoBtn");
+    ASSERT_NE(stats, nullptr);
+    ASSERT_NE(undo, nullptr);
+    const Image game = Capture();
+    view_->RenderRecording(*game_, &stats->object());
+    const Image recording = view_->target().ReadPixels();
+    view_->RenderRecording(*game_, nullptr);
+    const Image bare = view_->target().ReadPixels();
+
+    const ty::ui::Rect u = undo->ScreenRect(), s = stats->ScreenRect();
+    const float ux = u.x + u.w * 0.5f, uy = u.y + u.h * 0.2f;
+    const float sx = s.x + s.w * 0.5f, sy = s.y + s.h * 0.5f;
+    EXPECT_GT(Distance(Sample(game, ux, uy, 3), Sample(recording, ux, uy, 3)), 60.0f);
+    EXPECT_LT(Distance(Sample(recording, ux, uy, 3), Sample(bare, ux, uy, 3)), 3.0f);
+    EXPECT_LT(Distance(Sample(game, sx, sy, 3), Sample(recording, sx, sy, 3)), 3.0f);
+    EXPECT_GT(Distance(Sample(recording, sx, sy, 3), Sample(bare, sx, sy, 3)), 30.0f);
+}
+
 }  // namespace Orvane::Toppleyard::app::testing
