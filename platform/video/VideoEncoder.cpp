@@ -124,7 +124,8 @@ struct VideoEncoder::Impl {
         frame->format = codec->pix_fmt;
         frame->width = codec->width;
         frame->height = codec->height;
-        if ((err = av_frame_get_buffer(frame, 0)) < 0) return Failure{"out of memory"};
+        if ((err = av_frame_get_buffer(frame, 0)) < 0)
+            return Failure{"out of memory: " + AvError(err)};
         convert = sws_getContext(settings.width, settings.height, AV_PIX_FMT_RGBA, settings.width,
                                  settings.height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr,
                                  nullptr);

@@ -43,12 +43,15 @@ void WriteTrack(const TempFolder& folder, int32_t dominoes) {
 }
 
 // Luma statistics of a frame: how much it varies, and how far it is from another.
+double Pixels(const std::vector<std::uint8_t>& rgba) {
+    return static_cast<double>(rgba.size()) / 4;
+}
 double Luma(const std::vector<std::uint8_t>& rgba, std::size_t i) {
     return 0.2126 * rgba[i] + 0.7152 * rgba[i + 1] + 0.0722 * rgba[i + 2];
 }
 double Spread(const std::vector<std::uint8_t>& rgba) {
     double sum = 0, squares = 0;
-    const double n = static_cast<double>(rgba.size() / 4);
+    const double n = Pixels(rgba);
     for (std::size_t i = 0; i < rgba.size(); i += 4) {
         const double y = Luma(rgba, i);
         sum += y;
@@ -59,7 +62,7 @@ double Spread(const std::vector<std::uint8_t>& rgba) {
 double MeanDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     double sum = 0;
     for (std::size_t i = 0; i < a.size(); i += 4) sum += std::abs(Luma(a, i) - Luma(b, i));
-    return sum / static_cast<double>(a.size() / 4);
+    return sum / Pixels(a);
 }
 
 // Twenty dominoes in a phone's portrait shape: the clip holds as many frames as the
