@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "app/Replay.h"
@@ -64,6 +65,12 @@ bool ReadOptions(const ReplayOptions& in, Orvane::Toppleyard::app::ReplayOptions
 int RunReplay(const ReplayOptions& options) {
     Orvane::Toppleyard::app::ReplayOptions recording;
     if (!ReadOptions(options, recording)) return 1;
+    std::error_code ec;
+    if (std::filesystem::is_directory(options.out, ec)) {
+        std::cerr << "toppleyard replay: --out names a folder; give the clip's file name, such as "
+                     "fall.mp4\n";
+        return 1;
+    }
     auto file = ty::ReadTextFile(options.track);
     if (!file) {
         std::cerr << "toppleyard replay: " << options.track << ": " << file.error() << "\n";

@@ -148,16 +148,27 @@ TEST(ReplayClip, RefusesOptionsOutOfRange) {
     }
 }
 
-// A track that cannot be read is named; nothing is written.
-TEST(ReplayClip, RefusesATrackItCannotRead) {
+// A track that cannot be read, or a clip name that is a folder, is named; nothing is
+// written.
+TEST(ReplayClip, RefusesWhatItCannotReadOrWrite) {
+    const BadOptions cases[] = {
+        {"missing.scene --out fall.mp4", "missing.scene: "},
+        {"broken.scene --out fall.mp4", "broken.scene is not a track file"},
+        {"empty.scene --out fall.mp4", "the track holds no domino"},
+        {"track.scene --out clips", "--out names a folder"},
+    };
     const TempFolder folder;
+    WriteTrack(folder, 20);
     WriteFile(folder.File("broken.scene"), "{\"layout\": [1, 2");
     WriteFile(folder.File("empty.scene"), "{\"layout\":[]}");
-    for (const char* track : {"missing.scene", "broken.scene", "empty.scene"}) {
+    std::filesystem::create_directory(folder.File("clips"));
+    for (const BadOptions& c : cases) {
         std::string log;
-        EXPECT_EQ(Replay(folder, std::string(track) + " --out fall.mp4", log), 1) << track;
-        EXPECT_NE(log.find("toppleyard replay: "), std::string::npos) << log;
-        EXPECT_FALSE(std::filesystem::exists(folder.File("fall.mp4"))) << track;
+        EXPECT_EQ(Replay(folder, c.options, log), 1) << c.options;
+        EXPECT_NE(log.find(std::string("toppleyard replay: ") + c.message), std::string::npos)
+            << c.options << ": " << log;
+        EXPECT_FALSE(std::filesystem::exists(folder.File("fall.mp4"))) << c.options;
+        EXPECT_TRUE(std::filesystem::is_empty(folder.File("clips"))) << c.options;
     }
 }
 
