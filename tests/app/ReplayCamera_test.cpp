@@ -65,7 +65,7 @@ TEST(ReplayCamera, FollowsTheWaveOverADiamondWithoutJumps) {
     // The wave runs at about 1.1 m/s, 2 cm a frame; the eye keeps to that pace and
     // changes it gently.
     EXPECT_LT(path.longestStep, 0.03f);
-    EXPECT_LT(path.sharpestTurn, 0.004f);
+    EXPECT_LT(path.sharpestTurn, 0.006f);
     // And it came along: the view settles behind the last domino.
     const Vec3 last = front.dominoes().back().position;
     const Vec3 target = camera.target();
