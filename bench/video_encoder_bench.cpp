@@ -22,7 +22,7 @@ void BM_VideoEncoderFrame1080x1920(benchmark::State& state) {
     }
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kW) * kH * 4);
     int frame = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         for (int y = 0; y < kH; ++y) {
             for (int x = 0; x < kW; ++x) {
