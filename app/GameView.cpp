@@ -1,5 +1,6 @@
 #include "app/GameView.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/OffscreenContext.h"
@@ -35,10 +36,12 @@ void GameView::RenderRecording(Game& game, const ty::Object* overlay) {
     scene.floorCursor.visible = false;
     scene.placementMarker.visible = false;
     renderer_->Render(scene, *target_);
-    if (overlay) {
-        ui_->Draw(game.world(), target_->ResolvedFramebuffer(), target_->Width(), target_->Height(),
-                  {}, overlay);
-    }
+    if (!overlay) return;
+    const int height = target_->Height();
+    const int strip = static_cast<int>(static_cast<float>(height) * UiDrawer::kReferenceWidth /
+                                       UiDrawer::kReferenceHeight);
+    ui_->Draw(game.world(), target_->ResolvedFramebuffer(), std::min(target_->Width(), strip),
+              height, {}, overlay);
 }
 
 Image GameView::Capture(Game& game, const UiHighlight& highlight) {

@@ -34,7 +34,8 @@ public:
     // Draws what a recording of the game shows: the world without the building aids (the
     // floor cursor, the aim of a finger that is not there, and the marker where the next
     // run would attach), and of the interface only the elements on `overlay` and under it
-    // (null: none).
+    // (null: none). On a target wider than the phone's screen the overlay keeps its shape:
+    // it is laid out on a strip of the screen's proportions at the left.
     void RenderRecording(Game& game, const ty::Object* overlay);
 
     const RenderTarget& target() const { return *target_; }

@@ -195,4 +195,33 @@ TEST_F(GameViewShot, RecordingDrawsOnlyTheOverlay) {
     EXPECT_GT(Distance(Sample(recording, sx, sy, 3), Sample(bare, sx, sy, 3)), 30.0f);
 }
 
+// On a clip wider than the phone's screen the card keeps its shape: it is drawn at the
+// phone's proportions at the left instead of stretched across the picture.
+TEST_F(GameViewShot, RecordingKeepsTheOverlaysShapeOnAWideClip) {
+    PlaceBoard();
+    game_->content().ar->lightEstimation = false;
+    game_->Frame(1.0f / 60);
+    std::string error;
+    auto wide = GameView::Create(640, 360, Orvane::Toppleyard::LivingRoom(),
+                                 Orvane::Toppleyard::kDominoBodySize, &error);
+    ASSERT_NE(wide, nullptr) << error;
+    const ty::ui::Element* stats = ty::ui::FindControl(game_->world(), "playback/stats");
+    ASSERT_NE(stats, nullptr);
+    wide->RenderRecording(*game_, &stats->object());
+    const Image recording = wide->target().ReadPixels();
+    wide->RenderRecording(*game_, nullptr);
+    const Image bare = wide->target().ReadPixels();
+
+    // The card's middle at the phone's scale (360 / 1920 of the reference), and a point
+    // on its row that a card stretched to the width (640 / 1080) would cover.
+    const ty::ui::Rect s = stats->ScreenRect();
+    const float scale = 360.0f / 1920.0f;
+    const float y = (s.y + s.h * 0.5f) * scale;
+    EXPECT_GT(Distance(Sample(recording, (s.x + s.w * 0.5f) * scale, y, 2),
+                       Sample(bare, (s.x + s.w * 0.5f) * scale, y, 2)),
+              30.0f);
+    const float beyond = (s.x + s.w * 0.8f) * 640.0f / 1080.0f;
+    EXPECT_LT(Distance(Sample(recording, beyond, y, 2), Sample(bare, beyond, y, 2)), 3.0f);
+}
+
 }  // namespace Orvane::Toppleyard::app::testing
