@@ -19,8 +19,6 @@ namespace Orvane::Toppleyard::app {
 
 namespace {
 
-constexpr float kReferenceWidth = UiDrawer::kReferenceWidth;
-constexpr float kReferenceHeight = UiDrawer::kReferenceHeight;
 constexpr float kAtlasFontSize = 64.0f;
 constexpr float kPi = 3.14159265f;
 
