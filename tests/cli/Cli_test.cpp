@@ -39,7 +39,7 @@ TEST(CommandLine, VersionAndHelp) {
     EXPECT_NE(v.out.find("0.1.0"), std::string::npos) << v.out;
     ToolRun h = RunTool("--help");
     EXPECT_EQ(h.status, 0);
-    for (const char* sub : {"play", "demo", "simulate", "script", "--data-dir"}) {
+    for (const char* sub : {"play", "demo", "simulate", "script", "replay", "--data-dir"}) {
         EXPECT_NE(h.out.find(sub), std::string::npos) << sub;
     }
 }
