@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 OUT ?= demo-out
 
-.PHONY: deps demo test play bench web build-debug build-release build-asan clean
+.PHONY: deps demo test test-web play bench web build-debug build-release build-asan clean
 
 deps:
 	@bash scripts/install-deps
@@ -39,6 +39,11 @@ web:
 	@bash scripts/install-deps --web
 	WEB_DEPS_JOBS=$(JOBS) bash scripts/build-web-deps
 	$(call build_preset,web)
+
+# The web build's tests (web-tests/): the node command line against the desktop
+# build, and the page in headless Chromium.
+test-web: web build-debug
+	node --test web-tests/
 
 clean:
 	rm -rf build

@@ -38,8 +38,8 @@ void GameView::RenderRecording(Game& game, const ty::Object* overlay) {
     renderer_->Render(scene, *target_);
     if (!overlay) return;
     const int height = target_->Height();
-    const int strip = static_cast<int>(static_cast<float>(height) * UiDrawer::kReferenceWidth /
-                                       UiDrawer::kReferenceHeight);
+    const int strip = static_cast<int>(static_cast<float>(height) * ty::ui::kReferenceWidth /
+                                       ty::ui::kReferenceHeight);
     ui_->Draw(game.world(), target_->ResolvedFramebuffer(), std::min(target_->Width(), strip),
               height, {}, overlay);
 }

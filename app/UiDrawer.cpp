@@ -19,6 +19,8 @@ namespace Orvane::Toppleyard::app {
 
 namespace {
 
+using ty::ui::kReferenceHeight;
+using ty::ui::kReferenceWidth;
 constexpr float kAtlasFontSize = 64.0f;
 constexpr float kPi = 3.14159265f;
 

@@ -24,10 +24,6 @@ struct UiHighlight {
 
 class UiDrawer {
 public:
-    // The screen the interface is laid out on, in reference pixels.
-    static constexpr float kReferenceWidth = 1080.0f;
-    static constexpr float kReferenceHeight = 1920.0f;
-
     // Needs a current OpenGL 3.3 core or OpenGL ES 3.0 context; on failure returns null and
     // sets error.
     [[nodiscard]] static std::unique_ptr<UiDrawer> Create(std::string* error = nullptr);

@@ -7,7 +7,8 @@ namespace Orvane::Toppleyard::cli {
 
 struct PlayOptions {
     std::string screen = "1080x1920";
-    int frames = 0;      // quit after this many frames (0: when the player quits)
+    int frames = 0;      // quit after this many frames (0: when the player quits), at most
+                         // kMaxScriptFrames
     std::string script;  // a scenario script to run inside the window first
 };
 struct DemoOptions {
@@ -15,7 +16,7 @@ struct DemoOptions {
 };
 struct ScriptOptions {
     std::string file;
-    float fps = 60;
+    float fps = 60;  // kMinScriptFps to kMaxScriptFps
     std::string screen = "1080x1920";
 };
 struct SimulateOptions {
@@ -32,7 +33,7 @@ struct ReplayOptions {
     std::string slow = "1";
 };
 
-// Each returns the process exit status.
+// Each returns the process exit status: 1 for a number out of range.
 int RunPlay(const std::string& dataFolder, const PlayOptions& options);
 // With an empty data folder the demo works in a fresh temporary folder, so it
 // never touches the player's own tracks.

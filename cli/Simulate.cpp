@@ -71,7 +71,7 @@ void PrintReport(const std::string& track, const ChainReport& r) {
 int RunSimulate(const SimulateOptions& options) {
     if (options.stepsPerSecond < 30 || options.stepsPerSecond > 10000) {
         std::cerr << "toppleyard simulate: --steps-per-second must be between 30 and 10000\n";
-        return 2;
+        return 1;
     }
     ChainOptions co;
     co.stepsPerSecond = options.stepsPerSecond;

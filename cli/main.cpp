@@ -9,6 +9,7 @@
 
 #include "cli/Commands.h"
 #include "platform/AppEnv.h"
+#include "platform/Files.h"
 #include "platform/Version.h"
 
 namespace {
@@ -65,12 +66,27 @@ int Run(int argc, char** argv) {
         ->capture_default_str();
 #endif
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help and --version end here with 0; a malformed command line with 1.
+        return app.exit(e) == 0 ? 0 : 1;
+    }
     if (dataDirOpt->count() > 0 && dataDir.empty()) {
         std::cerr << "toppleyard: --data-dir needs a folder; it was given an empty name\n";
         return 1;
     }
     const std::string folder = ty::ResolveDataFolder(dataDir);
+    // The game keeps the player's tracks here: a folder it cannot write is
+    // refused now, not found out at the first autosave.
+    const bool usesFolder = *playCmd || *scriptCmd || (*demoCmd && !dataDir.empty());
+    if (usesFolder) {
+        if (auto usable = ty::EnsureWritableDirectory(folder); !usable) {
+            std::cerr << "toppleyard: the data folder cannot be used (" << usable.error()
+                      << "); name another with --data-dir or TOPPLEYARD_DATA_DIR\n";
+            return 1;
+        }
+    }
     if (*playCmd) return Orvane::Toppleyard::cli::RunPlay(folder, play);
     if (*demoCmd) return Orvane::Toppleyard::cli::RunDemo(dataDir, demo);
     if (*scriptCmd) return Orvane::Toppleyard::cli::RunScript(folder, script);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <unordered_map>
 
@@ -237,14 +238,10 @@ TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& o
         out.error = "the track holds no domino";
         return out;
     }
-    const ty::TempFolder folder("toppleyard-simulate");
-    if (folder.path().empty()) {
-        out.error = "no temporary data folder could be made";
-        return out;
-    }
     {
+        // No data folder: nothing is read or written, so nothing is left behind
+        // whichever way the run ends.
         GameOptions go;
-        go.dataFolder = folder.path();
         go.synthesizeSounds = false;
         go.echoLog = false;
         go.randomSeed = 1;
@@ -261,9 +258,14 @@ TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& o
 
 TrackSimulation SimulateTrackFile(const std::string& path, const ChainOptions& options) {
     TrackSimulation out;
-    auto file = ty::ReadTextFile(path);
+    auto file = ty::ReadTextFile(path, kMaxLayoutTextBytes);
     if (!file) {
-        out.error = path + ": " + file.error();
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        out.error = !ec && size > kMaxLayoutTextBytes
+                        ? path + " is too large to be a track (" + LayoutSizeAgainstLimit(size) +
+                              "); split it into smaller tracks"
+                        : path + ": " + file.error();
         return out;
     }
     auto read = ReadLayoutText(file.value());

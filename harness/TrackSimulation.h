@@ -65,8 +65,8 @@ struct TrackSimulation {
     ChainReport report;
 };
 
-// Reads a track file and simulates it in a fresh headless game with its own
-// temporary data folder (removed afterwards).
+// Reads a track file (at most kMaxLayoutTextBytes) and simulates it in a fresh
+// headless game without a data folder.
 TrackSimulation SimulateTrackFile(const std::string& path, const ChainOptions& options);
 TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& options);
 

@@ -14,6 +14,14 @@
 
 namespace Orvane::Toppleyard {
 
+std::string LayoutSizeAgainstLimit(std::uintmax_t bytes) {
+    const std::size_t tenthsOfAMillion = kMaxLayoutTextBytes / kTypicalRecordBytes / 100'000;
+    return std::to_string(bytes >> 20) + " MiB, and a track holds at most " +
+           std::to_string(kMaxLayoutTextBytes >> 20) + " MiB, about " +
+           std::to_string(tenthsOfAMillion / 10) + "." + std::to_string(tenthsOfAMillion % 10) +
+           " million dominoes";
+}
+
 // ---- Writing ----
 
 namespace {

@@ -8,6 +8,7 @@
 // Compact JSON (no spaces or line breaks), keys in this order.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,16 @@
 #include "platform/Result.h"
 
 namespace Orvane::Toppleyard {
+
+// The largest layout text the game reads or writes as a file: a track, the autosave,
+// a track given to `simulate`. A record of a built track takes about 106 bytes, and
+// never more than 186 however its floats fall, so 256 MiB holds about 2.5 million
+// dominoes and always more than 1.4 million.
+inline constexpr std::size_t kMaxLayoutTextBytes = std::size_t{256} << 20;
+inline constexpr std::size_t kTypicalRecordBytes = 106;
+// A text of `bytes` (a file size, 64 bits on every target) against the limit, as a player reads it:
+// "300 MiB, and a track holds at most 256 MiB, about 2.5 million dominoes".
+std::string LayoutSizeAgainstLimit(std::uintmax_t bytes);
 
 // The layout's text. Integers are decimal; floats are the shortest decimal that reads back
 // as the same 32-bit value. JSON has no NaN or infinity: a non-finite float (which no

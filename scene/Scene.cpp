@@ -34,7 +34,7 @@ std::vector<Rgba> DefaultPalette() {
     };
 }
 
-void BuildScene(ty::World& world, SceneContent& content) {
+void BuildScene(ty::World& world, SceneContent& content, const ArProvider& provider) {
     world.BeginCreation();
 
     // The hub's object also carries the track storage.
@@ -53,7 +53,7 @@ void BuildScene(ty::World& world, SceneContent& content) {
     shared->AddComponent<Settings>();
     shared->AddComponent<Quality>();
 
-    BuildRoom(world, content);
+    BuildRoom(world, content, provider);
     const InterfaceControls controls = BuildInterface(world, content);
     BuildBoard(world, content);
     BuildTools(world, content);

@@ -107,7 +107,7 @@ public:
     ty::World& world() { return game_->world(); }
     SceneController& controller() { return game_->controller(); }
     DominoPlacer& board() { return *game_->controller().placer; }
-    ty::ar::SimulatedArSession& ar() { return *game_->content().ar; }
+    ty::ar::SimulatedArSession& ar() { return *game_->content().simulatedAr; }
     const std::string& folder() const { return options_.dataFolder; }
     std::string File(const std::string& name) const { return folder() + "/" + name; }
 

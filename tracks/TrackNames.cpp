@@ -11,7 +11,7 @@ bool IsForbiddenNameChar(char32_t c) {
 }
 
 bool IsValidTrackName(std::string_view name) {
-    if (name.empty()) return false;
+    if (name.empty() || name.size() > kMaxTrackNameBytes) return false;
     for (std::size_t pos = 0; pos < name.size();) {
         char32_t c = 0;
         if (!ty::utf8::Next(name, pos, c) || IsForbiddenNameChar(c)) return false;

@@ -140,7 +140,7 @@ TEST_F(GameViewShot, DrawsShownPanelsOnly) {
 TEST_F(GameViewShot, DrawsTheOpenListOnlyInsideItsArea) {
     PlaceBoard();
     // The light follows the room's estimate, which drifts: hold it still.
-    game_->content().ar->lightEstimation = false;
+    game_->content().simulatedAr->lightEstimation = false;
     auto writeTracks = [this](int from, int to) {
         for (int i = from; i <= to; ++i) {
             std::ofstream(folder_.path() + "/Track " + std::to_string(100 + i).substr(1) + ".scene")
@@ -174,7 +174,7 @@ TEST_F(GameViewShot, DrawsTheOpenListOnlyInsideItsArea) {
 // undo button sits it shows the room, where the card sits the same card as the game.
 TEST_F(GameViewShot, RecordingDrawsOnlyTheOverlay) {
     PlaceBoard();
-    game_->content().ar->lightEstimation = false;
+    game_->content().simulatedAr->lightEstimation = false;
     game_->Frame(1.0f / 60);
     const ty::ui::Element* stats = ty::ui::FindControl(game_->world(), "playback/stats");
     const ty::ui::Element* undo = ty::ui::FindControl(game_->world(), "topBar/undoBtn");
@@ -199,7 +199,7 @@ TEST_F(GameViewShot, RecordingDrawsOnlyTheOverlay) {
 // phone's proportions at the left instead of stretched across the picture.
 TEST_F(GameViewShot, RecordingKeepsTheOverlaysShapeOnAWideClip) {
     PlaceBoard();
-    game_->content().ar->lightEstimation = false;
+    game_->content().simulatedAr->lightEstimation = false;
     game_->Frame(1.0f / 60);
     std::string error;
     auto wide = GameView::Create(640, 360, Orvane::Toppleyard::LivingRoom(),

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -15,9 +18,12 @@ struct ToolRun {
     std::string out;
 };
 
-ToolRun RunTool(const std::string& args) {
+// `limit` runs the tool under timeout(1): a command that would wait for ever
+// ends with status 124 instead of holding up the suite.
+ToolRun RunTool(const std::string& args, bool limit = false) {
     ToolRun r;
-    const std::string cmd = std::string(TOPPLEYARD_BIN) + " " + args + " 2>&1";
+    const std::string cmd =
+        (limit ? "timeout 120 " : "") + std::string(TOPPLEYARD_BIN) + " " + args + " 2>&1";
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};
@@ -109,6 +115,137 @@ TEST(CommandLine, AnEmptyDataDirIsRefused) {
         EXPECT_EQ(r.status, 1) << args << " -> " << r.out;
         EXPECT_NE(r.out.find("--data-dir"), std::string::npos) << args << " -> " << r.out;
         EXPECT_NE(r.out.find("empty"), std::string::npos) << args << " -> " << r.out;
+    }
+}
+
+// A FIFO where a file is read is refused (or, in the data folder, passed over)
+// at once: nothing waits for a writer that never comes.
+TEST(CommandLine, AFifoIsNeverWaitedFor) {
+    const struct {
+        const char* what;
+        const char* fifo;  // made in the data folder
+        const char* args;  // DATA is the data folder, FIFO the FIFO, SCRIPT a script
+        int status;
+        const char* message;  // nullptr: any
+    } cases[] = {
+        {"the track to simulate", "pipe.scene", "simulate FIFO", 1, "not a regular file"},
+        {"the script", "pipe.txt", "--data-dir DATA script FIFO", 1, "not a regular file"},
+        // The game starts without them: the script's expect holds.
+        {"the autosave", "temp", "--data-dir DATA script SCRIPT", 0, nullptr},
+        {"the preferences", "preferences.json", "--data-dir DATA script SCRIPT", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Orvane::Toppleyard::testing::TempFolder data;
+        const std::string fifo = data.File(c.fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const std::string script =
+            WriteScript(data.path(), "frames 1\nexpect board.dominoes == 1\n");
+        std::string args = c.args;
+        for (const auto& [word, value] : {std::pair<std::string, std::string>{"DATA", data.path()},
+                                          {"FIFO", fifo},
+                                          {"SCRIPT", script}}) {
+            if (auto at = args.find(word); at != std::string::npos) {
+                args.replace(at, word.size(), value);
+            }
+        }
+        ToolRun r = RunTool(args, true);
+        EXPECT_EQ(r.status, c.status) << r.out;
+        if (c.message) {
+            EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        }
+    }
+}
+
+// Every number of the scenario language out of its range stops the script at
+// its line with exit status 1, before a frame of it runs.
+TEST(CommandLine, ANumberOutOfRangeInAScriptNamesTheLineAndExitsWithOne) {
+    Orvane::Toppleyard::testing::TempFolder data;
+    const struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"frames 2147483647", "frames N: at most 1000000 frames"},
+        {"frames 1e308", "frames N: at most 1000000 frames"},
+        {"frames 3e9", "frames N: at most 1000000 frames"},
+        {"frames 1000001", "frames N: at most 1000000 frames"},
+        {"wait 1e308", "wait SECONDS: at most 3600 seconds"},
+        {"wait 40000000", "wait SECONDS: at most 3600 seconds"},
+        {"wait 3600.5", "wait SECONDS: at most 3600 seconds"},
+        {"until frame == 0 1e308",
+         "until KEY OP VALUE [TIMEOUT]: TIMEOUT must be from 0 to 3600 seconds"},
+        {"until frame == 0 -1",
+         "until KEY OP VALUE [TIMEOUT]: TIMEOUT must be from 0 to 3600 seconds"},
+        {"camera 1e308 1 1 0 0 0", "camera: 1e308 lies farther than 1000 m from the origin"},
+        {"camera 0 1 1 0 0 -1000.5", "camera: -1000.5 lies farther than 1000 m"},
+        {"tap 1e308 10", "tap X Y: (1e308, 10) lies outside the 1080x1920 screen"},
+        {"tap 10 -1", "tap X Y: (10, -1) lies outside"},
+        {"slide timescale/slider 1e308", "slide PATH VALUE"},
+    };
+    for (const auto& c : cases) {
+        const std::string script =
+            WriteScript(data.path(), std::string("frames 1\n") + c.line + "\nframes 1\n");
+        ToolRun r = RunTool("--data-dir " + data.path() + " script " + script, true);
+        EXPECT_EQ(r.status, 1) << c.line << " -> " << r.out;
+        EXPECT_NE(r.out.find(script + ":2: " + c.message), std::string::npos)
+            << c.line << " -> " << r.out;
+    }
+}
+
+// Every number of the command line out of its range is refused with the option
+// named and exit status 1, before anything runs.
+TEST(CommandLine, AnOptionOutOfRangeIsRefusedWithOne) {
+    Orvane::Toppleyard::testing::TempFolder data;
+    const std::string script = WriteScript(data.path(), "frames 1\n");
+    const std::string track = data.File("t.scene");
+    Orvane::Toppleyard::DominoLayout one;
+    one.layout.resize(1);
+    Orvane::Toppleyard::testing::WriteFile(track, Orvane::Toppleyard::WriteLayoutText(one));
+    const std::string run = "--data-dir " + data.path() + " ";
+    const struct {
+        std::string args;
+        const char* message;
+    } cases[] = {
+        {run + "script " + script + " --fps 0", "--fps must be a number from 1 to 1000"},
+        {run + "script " + script + " --fps -5", "--fps must be a number from 1 to 1000"},
+        {run + "script " + script + " --fps nan", "--fps must be a number from 1 to 1000"},
+        {run + "script " + script + " --fps inf", "--fps must be a number from 1 to 1000"},
+        {run + "script " + script + " --fps 1e308", "--fps"},
+        {run + "script " + script + " --fps 1001", "--fps must be a number from 1 to 1000"},
+        {run + "script " + script + " --screen 0x10", "--screen"},
+        {run + "play --frames -1", "--frames must be a whole number from 0"},
+        {run + "play --frames 1000001", "--frames must be a whole number from 0"},
+        {run + "play --frames 1e308", "--frames"},
+        {"simulate " + track + " --steps-per-second 29", "--steps-per-second"},
+        {"simulate " + track + " --steps-per-second 1e308", "--steps-per-second"},
+    };
+    for (const auto& c : cases) {
+        ToolRun r = RunTool(c.args, true);
+        EXPECT_EQ(r.status, 1) << c.args << " -> " << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << " -> " << r.out;
+    }
+}
+
+// A data folder that cannot be used stops the game at once, with a message
+// that names the folder and what to do.
+TEST(CommandLine, AnUnusableDataFolderIsRefusedAtStart) {
+    Orvane::Toppleyard::testing::TempFolder data;
+    const std::string file = data.File("a-file");
+    Orvane::Toppleyard::testing::WriteFile(file, "not a folder");
+    const std::string script = WriteScript(data.path(), "frames 1\n");
+    for (const std::string& folder : {file, file + "/below"}) {
+        for (const std::string& command : {"script " + script, std::string("play --frames 1"),
+                                           std::string("demo --out ") + data.File("shots")}) {
+            std::string args = "--data-dir " + folder;
+            args += " " + command;
+            ToolRun r = RunTool(args, true);
+            EXPECT_EQ(r.status, 1) << args << " -> " << r.out;
+            EXPECT_NE(r.out.find("the data folder cannot be used"), std::string::npos)
+                << args << " -> " << r.out;
+            EXPECT_NE(r.out.find(folder), std::string::npos) << args << " -> " << r.out;
+            EXPECT_NE(r.out.find("--data-dir"), std::string::npos) << args << " -> " << r.out;
+        }
+        EXPECT_FALSE(std::filesystem::exists(data.File("shots")));
     }
 }
 

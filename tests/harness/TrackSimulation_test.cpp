@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
+#include "model/LayoutText.h"
 #include "platform/Files.h"
 #include "tests/GameTestKit.h"
 #include "tools/DominoPatterns.h"
@@ -109,6 +111,45 @@ TEST(TrackSimulation, RefusesMissingAndCorruptFiles) {
         EXPECT_FALSE(sim.ok) << path;
         EXPECT_NE(sim.error.find(path), std::string::npos) << sim.error;
     }
+}
+
+TEST(TrackSimulation, ATrackOverTheSizeLimitIsRefusedWithTheLimitNamed) {
+    const ty::TempFolder folder("ty-sim-files");
+    const std::string path = folder.File("huge.scene");
+    testing::WriteFile(path, "{\"layout\":[]}");
+    // Refused by its size before a byte is read, so a sparse file will do.
+    std::filesystem::resize_file(path, kMaxLayoutTextBytes + 1);
+    const auto sim = SimulateTrackFile(path, ChainOptions{});
+    EXPECT_FALSE(sim.ok);
+    for (const char* part : {"is too large to be a track", "a track holds at most 256 MiB",
+                             "about 2.5 million dominoes", "split it into smaller tracks"}) {
+        EXPECT_NE(sim.error.find(part), std::string::npos) << part << " in " << sim.error;
+    }
+}
+
+// A simulation keeps no data folder, in the temporary folder or elsewhere, so a
+// run that is killed leaves nothing behind.
+TEST(TrackSimulation, MakesNoTemporaryFolder) {
+    const ty::TempFolder tmp("ty-sim-tmpdir");
+    ASSERT_FALSE(tmp.path().empty());
+    const char* was = std::getenv("TMPDIR");
+    const std::string before = was ? was : "";
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    int frames = 0, withAFolder = 0;
+    ChainOptions options;
+    options.progress = [&](int32_t, int32_t) {
+        ++frames;
+        withAFolder += !std::filesystem::is_empty(tmp.path());
+    };
+    const auto sim = SimulateLayout(StraightTrack(5), options);
+    if (was) {
+        ::setenv("TMPDIR", before.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+    ASSERT_TRUE(sim.ok) << sim.error;
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(withAFolder, 0);
 }
 
 }  // namespace

@@ -166,6 +166,25 @@ TEST(DominoLayoutText, ReadsAnyDecimalAsTheNearestFloat) {
     }
 }
 
+// The size limit of a track text holds a million dominoes even when every record
+// is as long as the writer makes one.
+TEST(DominoLayoutText, TheSizeLimitHoldsAMillionOfTheLongestRecords) {
+    const float longest = -1.00025285e-36f;  // nine digits and an exponent of two
+    Domino d;
+    d.cI = 11;
+    d.p = {longest, longest, longest};
+    d.r = {longest, longest, longest, longest};
+    DominoLayout one;
+    one.layout = {d};
+    DominoLayout two;
+    two.layout = {d, d};
+    const std::size_t record = WriteLayoutText(two).size() - WriteLayoutText(one).size();
+    EXPECT_EQ(record, 186u) << WriteLayoutText(one);
+    EXPECT_GE(kMaxLayoutTextBytes / record, std::size_t{1'000'000});
+    EXPECT_EQ(LayoutSizeAgainstLimit(std::size_t{300} << 20),
+              "300 MiB, and a track holds at most 256 MiB, about 2.5 million dominoes");
+}
+
 TEST(DominoLayoutText, NonFiniteFloatsAreWrittenAsZeroSoTheTextStaysReadable) {
     DominoLayout doc;
     doc.layout.emplace_back();

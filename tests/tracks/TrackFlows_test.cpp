@@ -30,6 +30,18 @@ std::string LayoutOf(int count) {
     return WriteLayoutText(layout);
 }
 
+// `count` dominoes in rows of 200 on the board.
+std::string GridLayoutOf(int count) {
+    DominoLayout layout;
+    for (int i = 0; i < count; ++i) {
+        const int row = i / 200, column = i % 200;
+        Domino d;
+        d.p = {0.024f * static_cast<float>(column), 0, 0.024f * static_cast<float>(row)};
+        layout.layout.push_back(d);
+    }
+    return WriteLayoutText(layout);
+}
+
 // Everything the failed flows must leave alone.
 struct BoardSnapshot {
     std::string layout;
@@ -353,7 +365,8 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
         {"no domino", [](const std::string& p) { testing::WriteFile(p, "{\"layout\":[]}"); }},
         {"huge",
          [&](const std::string& p) {
-             testing::WriteFile(p, good + std::string(kMaxTrackBytes, ' '));
+             // Its size is refused before a byte is read, so a sparse tail will do.
+             std::filesystem::resize_file(p, good.size() + kMaxLayoutTextBytes);
          }},
         {"vanished", [](const std::string& p) { std::filesystem::remove(p); }},
         {"unreadable",
@@ -389,6 +402,108 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
         EXPECT_TRUE(t.Run("press notification/OK\nframes 2"));
         EXPECT_EQ(Snapshot(t), before);
     }
+}
+
+// Saving, opening and the autosave share one size limit, far above what the
+// game builds: a track of 50,000 dominoes (over 4 MiB) opens.
+TEST(TrackFlows, ATrackOfFiftyThousandDominoesOpens) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    const std::string track = GridLayoutOf(50'000);
+    ASSERT_GT(track.size(), std::size_t{4} << 20);
+    testing::WriteFile(t.File("Long.scene"), track);
+    EXPECT_TRUE(t.Run(R"(
+        press topBar/loadBtn
+        frames 1
+        press openDialog/item/Long
+        frames 1
+        expect notification == null
+        expect session.title == Long
+        expect board.dominoes == 50000
+    )"));
+}
+
+// A track text over the limit is not written; the player is told the limit and
+// what to do, and the title and the unsaved flag stay.
+TEST(TrackFlows, ATrackOverTheSizeLimitIsNotSaved) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    t.controller().session->SetTitle("Huge");
+    t.controller().session->SetUnsavedChanges(true);
+    t.controller().saveLoad->SaveTrack(std::string(kMaxLayoutTextBytes + 1, ' '));
+    EXPECT_TRUE(t.Run(R"(
+        frames 1
+        press saveDialog/saveBtn
+        frames 2
+        expect notification.title == "Cannot Save Track"
+        expect session.title == Huge
+        expect session.unsaved == true
+    )"));
+    const std::string message = t.Get<std::string>("notification.message");
+    for (const char* part :
+         {"\"Huge\" is too large to be saved", "256 MiB, and a track holds at most 256 MiB",
+          "about 2.5 million dominoes", "Remove some dominoes and save again."}) {
+        EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
+    }
+    EXPECT_FALSE(std::filesystem::exists(t.File("Huge.scene")));
+}
+
+// An autosave that cannot be written is shown to the player once, not at every
+// edit; the log keeps every failure.
+TEST(TrackFlows, AFailingAutosaveIsShownOnceNotAtEveryEdit) {
+    testing::TempFolder folder;
+    std::filesystem::create_directory(folder.File("temp"));
+    TestGame t(folder.path());
+    ASSERT_TRUE(t.PlaceBoard());
+    EXPECT_TRUE(t.Run(R"(
+        press addDominoBtn/open
+        toggle segments/STRAIGHT on
+        press tool/confirm
+        frames 2
+        expect notification.title == "Autosave Failed"
+    )"));
+    EXPECT_NE(t.Get<std::string>("notification.message").find("Save it under a name to keep it"),
+              std::string::npos);
+    EXPECT_TRUE(t.Run(R"(
+        press notification/OK
+        frames 1
+        press tool/confirm
+        frames 2
+        press tool/confirm
+        frames 2
+        expect notification == null
+        expect board.dominoes == 31
+    )"));
+    EXPECT_EQ(t.LogCount("Autosave failed"), 2);
+}
+
+// A text over the limit fails the autosave like a write that fails; a write
+// that succeeds ends the run of failures, so the next one is shown again.
+TEST(TrackFlows, AnAutosaveOverTheSizeLimitIsShownOncePerRunOfFailures) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    SaveLoad& storage = *t.controller().saveLoad;
+    const std::string huge(kMaxLayoutTextBytes + 1, ' ');
+    auto shown = [&t] {
+        const auto dump = t.Dump();
+        const bool up = !dump["notification"].is_null();
+        if (up) {
+            EXPECT_EQ(dump["notification"]["title"], "Autosave Failed");
+            const std::string message = dump["notification"]["message"];
+            EXPECT_NE(message.find("256 MiB"), std::string::npos) << message;
+            EXPECT_NE(message.find("Remove some dominoes"), std::string::npos) << message;
+            EXPECT_TRUE(t.Run("press notification/OK\nframes 1"));
+        }
+        return up;
+    };
+    EXPECT_FALSE(storage.SaveTemp(huge));
+    EXPECT_TRUE(shown());
+    EXPECT_FALSE(storage.SaveTemp(huge));
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(storage.SaveTemp(LayoutOf(2)));
+    EXPECT_FALSE(storage.SaveTemp(huge));
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(testing::ReadFile(t.File("temp")), LayoutOf(2));
 }
 
 // A chosen name is checked again before the file is read (only code can
@@ -449,6 +564,43 @@ TEST(TrackStorage, AWriteKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
         ASSERT_TRUE(now == a || now == b)
             << "torn file in round " << round << ", size " << now.size();
     }
+}
+
+// The temporary files of writes killed mid-way are gone after the next start.
+TEST(TrackStorage, WritesKilledMidWayLeaveNothingAfterTheNextStart) {
+    TestGame t;
+    const std::string path = t.File("Big.scene");
+    const std::string a(2u << 20, 'a');
+    ASSERT_TRUE(ty::WriteFileAtomic(path, a).ok());
+    auto temporaryFiles = [&t] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(t.folder())) {
+            n += e.path().filename().string().find(".tmp-") != std::string::npos;
+        }
+        return n;
+    };
+    // Each writer is killed while a temporary file of its own is there to see;
+    // most kills leave it behind.
+    for (int round = 0; round < 20 && temporaryFiles() < 3; ++round) {
+        const int before = temporaryFiles();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                if (!ty::WriteFileAtomic(path, a).ok()) ::_exit(2);
+            }
+        }
+        while (temporaryFiles() == before) {
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed in round " << round;
+    }
+    ASSERT_GT(temporaryFiles(), 0);
+    t.Restart();
+    EXPECT_EQ(temporaryFiles(), 0);
+    EXPECT_EQ(testing::ReadFile(path), a);
 }
 
 }  // namespace
