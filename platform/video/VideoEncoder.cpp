@@ -12,6 +12,8 @@ extern "C" {
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/Files.h"
+
 namespace ty {
 
 namespace {
@@ -176,7 +178,7 @@ Result<std::unique_ptr<VideoEncoder>> VideoEncoder::Open(const std::string& path
     auto impl = std::make_unique<Impl>();
     impl->settings = settings;
     impl->target = path;
-    impl->temporary = path + ".part-" + std::to_string(::getpid());
+    impl->temporary = TempFileBeside(path);
     if (auto started = impl->Start(); !started) return Failure{started.error()};
     return std::unique_ptr<VideoEncoder>(new VideoEncoder(std::move(impl)));
 }

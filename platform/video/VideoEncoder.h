@@ -5,7 +5,8 @@
 // libx264 when FFmpeg has it, otherwise FFmpeg's default H.264 encoder.
 //
 // The file appears only when Finish() succeeds: frames go to a temporary file beside
-// the target, which is renamed over it at the end. An encoder destroyed before Finish()
+// the target (TempFileBeside, which SweepStaleTempFiles clears after a crash), renamed
+// over it at the end. An encoder destroyed before Finish()
 // removes its temporary file and leaves the target as it was.
 //
 //   auto video = ty::VideoEncoder::Open("fall.mp4", {1080, 1920, 60});

@@ -128,6 +128,21 @@ TEST(VideoEncoder, LeavesTheTargetAloneUntilFinished) {
     EXPECT_EQ(text.value(), "the old clip");
 }
 
+// The temporary file's name does not grow with the clip's, so the longest name the file
+// system takes (255 bytes) can be written too.
+TEST(VideoEncoder, TakesTheLongestFileName) {
+    const TempFolder folder("ty-video");
+    const std::string longest = std::string(251, 'n') + ".mp4";
+    {
+        auto video = VideoEncoder::Open(folder.File(longest), {32, 32, 30});
+        ASSERT_TRUE(video.ok()) << video.error();
+        ASSERT_TRUE(video.value()->AddFrame(Solid(32, 32, 9, 9, 9)).ok());
+        auto done = video.value()->Finish();
+        EXPECT_TRUE(done.ok()) << done.error();
+    }
+    EXPECT_EQ(FilesIn(folder.path()), std::vector<std::string>{longest});
+}
+
 // The name is a file name even where FFmpeg would read a protocol ("pipe:1" is its
 // standard output), and a folder that does not exist is an error, not a crash.
 TEST(VideoEncoder, TakesTheNameAsAFile) {
