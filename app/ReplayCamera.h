@@ -28,7 +28,7 @@ struct ReplayCameraSettings {
     float height = 0.60f;           // metres above the followed point
     float back = 0.45f;             // metres behind it, against the heading
     float responseSeconds = 0.18f;  // the spring's time constant for the followed point
-    float turnSeconds = 0.45f;      // and for the heading
+    float turnSeconds = 0.30f;      // and for the heading
 };
 
 // One domino as the camera sees it.
