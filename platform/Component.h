@@ -79,6 +79,7 @@ private:
     bool destroyed_ = false;
     // The component does not override Update: the frame loop stops calling it.
     bool updateIsEmpty_ = false;
+    bool inUpdates_ = false;  // in the world's update list or waiting to join it
     std::uint64_t serial_ = 0;
 };
 

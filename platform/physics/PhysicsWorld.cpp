@@ -202,26 +202,42 @@ struct PhysicsWorld::Impl {
             if (bodies[other].kind == Kind::Dynamic) Wake(other);
     }
 
+    // Pairs in contact are kept in the lists of their moving (not static) bodies only: the
+    // floor touches every domino that stands or lies on it, and a list of its own would be
+    // searched for each of them. A moving body's list holds its few neighbours.
     bool Touching(uint32_t a, uint32_t b) const {
-        // The shorter list: the floor touches every domino that stands or lies on it.
-        if (bodies[a].touching.size() > bodies[b].touching.size()) std::swap(a, b);
+        if (bodies[a].kind == Kind::Static) std::swap(a, b);
+        if (bodies[b].kind != Kind::Static && bodies[b].touching.size() < bodies[a].touching.size())
+            std::swap(a, b);
         const auto& list = bodies[a].touching;
         return std::find(list.begin(), list.end(), b) != list.end();
     }
     void AddTouch(uint32_t a, uint32_t b) {
-        bodies[a].touching.push_back(b);
-        bodies[b].touching.push_back(a);
+        if (bodies[a].kind != Kind::Static) bodies[a].touching.push_back(b);
+        if (bodies[b].kind != Kind::Static) bodies[b].touching.push_back(a);
+    }
+    static void Drop(std::vector<uint32_t>& list, uint32_t x) {
+        auto it = std::find(list.begin(), list.end(), x);
+        if (it != list.end()) {
+            *it = list.back();
+            list.pop_back();
+        }
     }
     void RemoveTouch(uint32_t a, uint32_t b) {
-        auto drop = [](std::vector<uint32_t>& list, uint32_t x) {
-            auto it = std::find(list.begin(), list.end(), x);
-            if (it != list.end()) {
-                *it = list.back();
-                list.pop_back();
-            }
-        };
-        drop(bodies[a].touching, b);
-        drop(bodies[b].touching, a);
+        Drop(bodies[a].touching, b);
+        Drop(bodies[b].touching, a);
+    }
+    // Forgets every pair of a body that is going away. A static body keeps no list, so its
+    // partners are found among all bodies; static bodies are few and seldom destroyed.
+    void ForgetTouches(uint32_t slot) {
+        Body& b = bodies[slot];
+        if (b.kind == Kind::Static) {
+            for (Body& other : bodies)
+                if (other.alive) Drop(other.touching, slot);
+            return;
+        }
+        for (uint32_t other : b.touching) Drop(bodies[other].touching, slot);
+        b.touching.clear();
     }
 
     // ---- the three phases of a step ----
@@ -420,7 +436,7 @@ void PhysicsWorld::Destroy(BodyHandle h) {
     uint32_t slot = h.index;
     if (b->worldIndex >= 0) impl_->RemoveFromWorld(slot);
     if (impl_->parking.IsParked(slot)) impl_->parking.Release(slot);
-    while (!b->touching.empty()) impl_->RemoveTouch(slot, b->touching.back());
+    impl_->ForgetTouches(slot);
     b->rb.reset();
     b->alive = false;
     ++b->generation;
