@@ -2,6 +2,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <numeric>
+
 namespace ty {
 
 namespace {
@@ -38,15 +41,35 @@ btDbvtVolume BodyParking::Reach(const btRigidBody& body, float radius, bool move
 }
 
 bool BodyParking::IsParked(uint32_t slot) const {
-    return slot < leaves_.size() && leaves_[slot] != nullptr;
+    if (slot >= leaves_.size()) return false;
+    return leaves_[slot] != nullptr || pendingIndex_[slot] != kNotPending;
 }
 
 void BodyParking::Park(uint32_t slot, const btDbvtVolume& volume) {
-    if (slot >= leaves_.size()) leaves_.resize(slot + 1, nullptr);
-    leaves_[slot] = parked_.insert(volume, SlotToData(slot));
-    // Leaves inserted one by one along a row make a deep, list-like tree; rebuild it once
-    // the bodies parked since the last rebuild are a good share of it.
-    ++parkedSinceRebuild_;
+    if (slot >= leaves_.size()) {
+        leaves_.resize(slot + 1, nullptr);
+        pendingIndex_.resize(slot + 1, kNotPending);
+    }
+    pendingIndex_[slot] = uint32_t(pending_.size());
+    pending_.push_back({slot, volume});
+}
+
+void BodyParking::InsertPending() {
+    const size_t n = pending_.size();
+    if (n == 0) return;
+    // Leaves inserted one by one along a row make a deep, list-like tree: they go in
+    // scattered (a stride coprime to their count, about n / golden ratio), and the tree is
+    // rebuilt once the bodies parked since the last rebuild are a good share of it.
+    size_t stride = std::max<size_t>(1, size_t(double(n) * 0.6180339887));
+    while (std::gcd(stride, n) != 1) ++stride;
+    size_t i = 0;
+    for (size_t k = 0; k < n; ++k, i = (i + stride) % n) {
+        const Pending& p = pending_[i];
+        leaves_[p.slot] = parked_.insert(p.volume, SlotToData(p.slot));
+        pendingIndex_[p.slot] = kNotPending;
+    }
+    pending_.clear();
+    parkedSinceRebuild_ += int(n);
     if (parkedSinceRebuild_ > 32 && parkedSinceRebuild_ * 8 > parked_.m_leaves) {
         parked_.optimizeTopDown(4);  // bottom-up grouping is cubic: keep it tiny
         parkedSinceRebuild_ = 0;
@@ -54,22 +77,36 @@ void BodyParking::Park(uint32_t slot, const btDbvtVolume& volume) {
 }
 
 void BodyParking::Release(uint32_t slot) {
+    const uint32_t index = pendingIndex_[slot];
+    if (index != kNotPending) {
+        pending_[index] = pending_.back();
+        pendingIndex_[pending_[index].slot] = index;
+        pending_.pop_back();
+        pendingIndex_[slot] = kNotPending;
+        return;
+    }
     parked_.remove(leaves_[slot]);
     leaves_[slot] = nullptr;
 }
 
 void BodyParking::Move(uint32_t slot, btDbvtVolume volume) {
-    parked_.update(leaves_[slot], volume);
+    const uint32_t index = pendingIndex_[slot];
+    if (index != kNotPending) {
+        pending_[index].volume = volume;
+    } else {
+        parked_.update(leaves_[slot], volume);
+    }
 }
 
-void BodyParking::Overlapping(const btDbvtVolume& volume, std::vector<uint32_t>& out) const {
+void BodyParking::Overlapping(const btDbvtVolume& volume, std::vector<uint32_t>& out) {
+    InsertPending();
     out.clear();
     Collector collector(&out);
     parked_.collideTV(parked_.m_root, volume, collector);
 }
 
-void BodyParking::AlongRay(const btVector3& from, const btVector3& to,
-                           std::vector<uint32_t>& out) const {
+void BodyParking::AlongRay(const btVector3& from, const btVector3& to, std::vector<uint32_t>& out) {
+    InsertPending();
     Collector collector(&out);
     btDbvt::rayTest(parked_.m_root, from, to, collector);
 }

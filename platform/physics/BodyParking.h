@@ -10,7 +10,9 @@
 // Part of PhysicsWorld's implementation, in Bullet's types; a body is the world's slot
 // index. Parking, releasing and moving cost O(log n) in the parked bodies (amortised: the
 // tree is rebuilt once the bodies parked since the last rebuild are a good share of it); a
-// query costs O(log n) plus the bodies it reports. Not thread-safe.
+// query costs O(log n) plus the bodies it reports. The bodies parked since the last query
+// enter the tree together at the next one, so a whole board parked at once (built, or
+// frozen) costs one pass over it rather than a rebuild every few thousand. Not thread-safe.
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
@@ -42,10 +44,10 @@ public:
     void Move(uint32_t slot, btDbvtVolume volume);
 
     // The parked slots whose volume overlaps `volume`, into out (cleared first).
-    void Overlapping(const btDbvtVolume& volume, std::vector<uint32_t>& out) const;
+    void Overlapping(const btDbvtVolume& volume, std::vector<uint32_t>& out);
     // The parked slots whose volume the segment from `from` to `to` may cross, appended to
     // out.
-    void AlongRay(const btVector3& from, const btVector3& to, std::vector<uint32_t>& out) const;
+    void AlongRay(const btVector3& from, const btVector3& to, std::vector<uint32_t>& out);
 
     // The reach of each awake body after a step (slots[i] reaches volumes[i]), which
     // WithinAwakeReach tests against until it is set again. The tree of the previous step
@@ -56,11 +58,21 @@ public:
     bool WithinAwakeReach(const btDbvtVolume& volume) const;
 
 private:
+    struct Pending {
+        uint32_t slot;
+        btDbvtVolume volume;
+    };
+    static constexpr uint32_t kNotPending = UINT32_MAX;
+    // Puts the bodies parked since the last query into the tree.
+    void InsertPending();
+
     float wakeMargin_;
     float gravity_;
     float reachSlack_;  // how much looser an awake body's leaf is than its reach
     btDbvt parked_;
-    std::vector<btDbvtNode*> leaves_;  // by slot; null when the slot is not parked
+    std::vector<btDbvtNode*> leaves_;     // by slot; null when the slot is not in the tree
+    std::vector<Pending> pending_;        // parked, not in the tree yet
+    std::vector<uint32_t> pendingIndex_;  // by slot: index in pending_, or kNotPending
     int parkedSinceRebuild_ = 0;
     btDbvt awakeReach_;
     std::vector<btDbvtNode*> reachLeaves_;    // by slot; null when not in awakeReach_
