@@ -47,6 +47,18 @@ public:
     Material material;
     Vec3 size{1, 1, 1};  // extent of a Box, in the object's local axes
     std::shared_ptr<MeshData> custom;
+
+    // The object's world pose as of the last RefreshPoses of its world:
+    // worked out again only for the renderers under an object that moved.
+    Pose WorldPose() const;
+    // Marks the renderers whose objects moved (or sit under one that moved)
+    // since the last call; call it before a pass of WorldPose.
+    static void RefreshPoses(World& world);
+
+private:
+    static void ForgetPosesUnder(const Object& o);
+    mutable Pose pose_;
+    mutable bool poseKnown_ = false;
 };
 
 // A light with an intensity and a colour temperature (kelvin); it shines

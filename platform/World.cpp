@@ -112,6 +112,15 @@ void World::CloseMoveChannel(int channel) {
     moveChannelsOpen_ = static_cast<std::uint8_t>(moveChannelsOpen_ & ~(1u << channel));
 }
 
+int World::KeyedMoveChannel(const void* key) {
+    for (const auto& [k, channel] : keyedChannels_) {
+        if (k == key) return channel;
+    }
+    const int channel = OpenMoveChannel();
+    if (channel >= 0) keyedChannels_.emplace_back(key, channel);
+    return channel;
+}
+
 void World::TakeMoved(int channel, std::vector<Object*>& out) {
     out.clear();
     if (channel < 0 || channel >= kMaxMoveChannels) return;

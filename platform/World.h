@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -104,6 +105,11 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const;
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // Every component of exactly type T not yet freed, inactive, disabled and
+    // destroyed ones too, in creation order: a pass that tests each one's
+    // state itself, without the list FindObjectsOfType builds.
+    template <typename T>
+    std::span<Component* const> ComponentsOfExactType() const;
 
     // ---- moved objects ----
     // A move channel lists, once each, the objects whose local pose or parent
@@ -114,6 +120,10 @@ public:
     // Opens an empty channel; -1 when all are open.
     int OpenMoveChannel();
     void CloseMoveChannel(int channel);
+    // The channel kept for `key` (any address that names its user): opened
+    // at the first request and open for the world's life, for users that come
+    // and go more often than the world; -1 when all channels are open.
+    int KeyedMoveChannel(const void* key);
     // Replaces `out` with the objects listed since the last call and empties
     // the channel. Objects destroyed since are left out once the destroy
     // phase has run; until then they are listed, flagged destroyed().
@@ -197,6 +207,7 @@ private:
     std::size_t lateCursor_ = 0;
     std::uint8_t moveChannelsOpen_ = 0;  // bit c: channel c is open
     std::vector<Object*> moved_[kMaxMoveChannels];
+    std::vector<std::pair<const void*, int>> keyedChannels_;
     std::vector<Component*> pendingWake_;
     std::vector<Component*> pendingStart_;
     std::vector<Object*> pendingDestroy_;
@@ -234,6 +245,13 @@ T* World::FindObjectOfType(bool includeInactive) const {
         if (auto* t = dynamic_cast<T*>(c)) return t;
     }
     return nullptr;
+}
+
+template <typename T>
+std::span<Component* const> World::ComponentsOfExactType() const {
+    auto it = byType_.find(std::type_index(typeid(T)));
+    if (it == byType_.end()) return {};
+    return it->second;
 }
 
 template <typename T>
