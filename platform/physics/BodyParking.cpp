@@ -40,6 +40,14 @@ btDbvtVolume BodyParking::Reach(const btRigidBody& body, float radius, bool move
     return btDbvtVolume::FromMM(mn - pad, mx + pad);
 }
 
+btDbvtVolume BodyParking::StillReach(const btCollisionShape& shape,
+                                     const btTransform& transform) const {
+    btVector3 mn, mx;
+    shape.getAabb(transform, mn, mx);
+    const btVector3 pad(wakeMargin_, wakeMargin_, wakeMargin_);
+    return btDbvtVolume::FromMM(mn - pad, mx + pad);
+}
+
 bool BodyParking::IsParked(uint32_t slot) const {
     if (slot >= leaves_.size()) return false;
     return leaves_[slot] != nullptr || pendingIndex_[slot] != kNotPending;

@@ -20,7 +20,9 @@
 #include <span>
 #include <vector>
 
+class btCollisionShape;
 class btRigidBody;
+class btTransform;
 
 namespace ty {
 
@@ -34,6 +36,8 @@ public:
     // The box's AABB grown by the wake margin and, for a body that moves, by twice how far
     // it can travel in dt (its speed, its spin at radius from the centre, gravity).
     btDbvtVolume Reach(const btRigidBody& body, float radius, bool moves, float dt) const;
+    // The reach of a body that cannot move: its box at `transform`, grown by the margin.
+    btDbvtVolume StillReach(const btCollisionShape& shape, const btTransform& transform) const;
 
     bool IsParked(uint32_t slot) const;
     // Parks a slot that is not parked, occupying `volume`.

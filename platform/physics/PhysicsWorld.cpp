@@ -70,8 +70,18 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
 }  // namespace
 
 struct PhysicsWorld::Impl {
+    // A body's Bullet object exists while the body can move or be simulated. A kinematic
+    // body that is parked (a standing domino) keeps only its pose and what it is made of:
+    // the Bullet object is most of a body's memory, and it is made again, as it was, when
+    // the body comes back into the world or stops being kinematic.
     struct Body {
-        std::unique_ptr<btRigidBody> rb;
+        std::unique_ptr<btRigidBody> rb;  // null while kinematic and parked
+        btBoxShape* shape = nullptr;
+        btTransform rest = btTransform::getIdentity();  // of the centre, while rb is null
+        int restActivation = ACTIVE_TAG;  // Bullet's activation state and timer, kept too
+        float restDeactivation = 0;
+        float friction = 0, rollingFriction = 0, restitution = 0;
+        float linearDamping = 0, angularDamping = 0;
         Vec3 halfExtents;
         Vec3 shapeOffset;
         float mass = 0;
@@ -136,8 +146,12 @@ struct PhysicsWorld::Impl {
         return t;
     }
 
+    static const btTransform& Transform(const Body& b) {
+        return b.rb ? b.rb->getWorldTransform() : b.rest;
+    }
+
     Pose OriginPose(const Body& b) const {
-        const btTransform& t = b.rb->getWorldTransform();
+        const btTransform t = Transform(b);
         btVector3 origin = t.getOrigin() - t.getBasis() * ToBt(b.shapeOffset);
         return {FromBt(origin), FromBt(t.getRotation())};
     }
@@ -147,10 +161,47 @@ struct PhysicsWorld::Impl {
     }
 
     btDbvtVolume Reach(const Body& b, float dt) const {
+        if (!b.rb) return parking.StillReach(*b.shape, Transform(b));
         return parking.Reach(*b.rb, Length(b.halfExtents), b.kind == Kind::Dynamic, dt);
     }
 
+    // Makes the body's Bullet object, as it was when it was let go.
+    void Materialize(uint32_t slot) {
+        Body& b = bodies[slot];
+        if (b.rb) return;
+        btVector3 inertia(0, 0, 0);
+        const float mass = b.kind == Kind::Dynamic ? b.mass : 0.0f;
+        if (mass > 0) b.shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.shape, inertia);
+        info.m_startWorldTransform = Transform(b);
+        info.m_friction = b.friction;
+        info.m_rollingFriction = b.rollingFriction;
+        info.m_restitution = b.restitution;
+        info.m_linearDamping = b.linearDamping;
+        info.m_angularDamping = b.angularDamping;
+        info.m_linearSleepingThreshold = settings.linearSleepThreshold;
+        info.m_angularSleepingThreshold = settings.angularSleepThreshold;
+        b.rb = std::make_unique<btRigidBody>(info);
+        b.rb->setUserIndex(int(slot));
+        if (b.kind == Kind::Kinematic)
+            b.rb->setCollisionFlags(b.rb->getCollisionFlags() |
+                                    btCollisionObject::CF_KINEMATIC_OBJECT);
+        b.rb->forceActivationState(b.restActivation);
+        b.rb->setDeactivationTime(b.restDeactivation);
+    }
+
+    // Lets a parked kinematic body's Bullet object go (it has no velocity to keep).
+    void Dematerialize(uint32_t slot) {
+        Body& b = bodies[slot];
+        if (!b.rb || b.kind != Kind::Kinematic || b.worldIndex >= 0) return;
+        b.rest = b.rb->getWorldTransform();
+        b.restActivation = b.rb->getActivationState();
+        b.restDeactivation = b.rb->getDeactivationTime();
+        b.rb.reset();
+    }
+
     void AddToWorld(uint32_t slot) {
+        Materialize(slot);
         Body& b = bodies[slot];
         bool dynamic = b.kind == Kind::Dynamic;
         int group =
@@ -175,6 +226,7 @@ struct PhysicsWorld::Impl {
     void Park(uint32_t slot) {
         if (bodies[slot].worldIndex >= 0) RemoveFromWorld(slot);
         parking.Park(slot, Reach(bodies[slot], 0));
+        Dematerialize(slot);
     }
 
     void Unpark(uint32_t slot) {
@@ -379,24 +431,17 @@ BodyHandle PhysicsWorld::CreateBox(const BoxBodyDesc& desc) {
     b.userData = desc.userData;
     b.alive = true;
     b.touching.clear();
-
-    btBoxShape* shape = impl_->ShapeFor(h);
-    btVector3 inertia(0, 0, 0);
-    float mass = kind == Kind::Dynamic ? desc.mass : 0.0f;
-    if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-    info.m_startWorldTransform = impl_->ComTransform(b, desc.pose);
-    info.m_friction = desc.friction;
-    info.m_rollingFriction = desc.rollingFriction;
-    info.m_restitution = desc.restitution;
-    info.m_linearDamping = desc.linearDamping;
-    info.m_angularDamping = desc.angularDamping;
-    info.m_linearSleepingThreshold = settings_.linearSleepThreshold;
-    info.m_angularSleepingThreshold = settings_.angularSleepThreshold;
-    b.rb = std::make_unique<btRigidBody>(info);
-    b.rb->setUserIndex(int(slot));
-    if (kind == Kind::Kinematic)
-        b.rb->setCollisionFlags(b.rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.shape = impl_->ShapeFor(h);
+    b.friction = desc.friction;
+    b.rollingFriction = desc.rollingFriction;
+    b.restitution = desc.restitution;
+    b.linearDamping = desc.linearDamping;
+    b.angularDamping = desc.angularDamping;
+    b.restActivation = ACTIVE_TAG;
+    b.restDeactivation = 0;
+    b.rest = impl_->ComTransform(b, desc.pose);
+    // A kinematic body starts parked, without its Bullet object.
+    if (kind != Kind::Kinematic) impl_->Materialize(slot);
 
     switch (kind) {
         case Kind::Static:
@@ -453,17 +498,22 @@ void PhysicsWorld::SetKinematic(BodyHandle h, bool kinematic) {
     if (!b || b->kind == Kind::Static) return;
     if (kinematic == (b->kind == Kind::Kinematic)) return;
     if (!kinematic && !(b->mass > 0)) return;  // nothing to simulate without a mass
+    uint32_t slot = h.index;
+    impl_->Materialize(slot);
     btRigidBody* rb = b->rb.get();
     rb->setLinearVelocity(btVector3(0, 0, 0));
     rb->setAngularVelocity(btVector3(0, 0, 0));
     rb->clearForces();
-    uint32_t slot = h.index;
     if (kinematic) {
         b->kind = Kind::Kinematic;
         rb->setMassProps(0, btVector3(0, 0, 0));
         rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         rb->updateInertiaTensor();
-        if (b->worldIndex >= 0) impl_->Reinsert(slot);
+        if (b->worldIndex >= 0) {
+            impl_->Reinsert(slot);
+        } else {
+            impl_->Dematerialize(slot);
+        }
     } else {
         b->kind = Kind::Dynamic;
         btVector3 inertia;
@@ -505,8 +555,12 @@ void PhysicsWorld::SetPose(BodyHandle h, Pose pose) {
     auto* b = impl_->Get(h);
     if (!b || !Finite(pose.position) || Norm(pose.rotation) < 1e-6f) return;
     btTransform t = impl_->ComTransform(*b, pose);
-    b->rb->setWorldTransform(t);
-    b->rb->setInterpolationWorldTransform(t);
+    if (b->rb) {
+        b->rb->setWorldTransform(t);
+        b->rb->setInterpolationWorldTransform(t);
+    } else {
+        b->rest = t;
+    }
     uint32_t slot = h.index;
     if (impl_->parking.IsParked(slot)) {
         impl_->parking.Move(slot, impl_->Reach(*b, 0));
@@ -519,12 +573,12 @@ void PhysicsWorld::SetPose(BodyHandle h, Pose pose) {
 
 Vec3 PhysicsWorld::GetVelocity(BodyHandle h) const {
     auto* b = impl_->Get(h);
-    return b ? FromBt(b->rb->getLinearVelocity()) : Vec3{};
+    return b && b->rb ? FromBt(b->rb->getLinearVelocity()) : Vec3{};
 }
 
 Vec3 PhysicsWorld::GetAngularVelocity(BodyHandle h) const {
     auto* b = impl_->Get(h);
-    return b ? FromBt(b->rb->getAngularVelocity()) : Vec3{};
+    return b && b->rb ? FromBt(b->rb->getAngularVelocity()) : Vec3{};
 }
 
 void PhysicsWorld::SetVelocity(BodyHandle h, Vec3 velocity) {
@@ -626,7 +680,7 @@ std::optional<RayHit> PhysicsWorld::Raycast(Vec3 from, Vec3 direction, float max
     auto test = [&](uint32_t slot) {
         const Impl::Body& b = impl_->bodies[slot];
         if (!(layerMask & (1u << b.layer))) return;
-        auto hit = RayEntersBox(b.rb->getWorldTransform(), b.halfExtents, from, dir);
+        auto hit = RayEntersBox(Impl::Transform(b), b.halfExtents, from, dir);
         if (!hit || hit->first > maxDistance) return;
         if (best && best->distance <= hit->first) return;
         best = RayHit{impl_->HandleOf(slot), from + dir * hit->first, hit->second, hit->first};
