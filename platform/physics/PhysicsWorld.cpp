@@ -70,12 +70,12 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    // A body's Bullet object exists while the body can move or be simulated. A kinematic
-    // body that is parked (a standing domino) keeps only its pose and what it is made of:
-    // the Bullet object is most of a body's memory, and it is made again, as it was, when
-    // the body comes back into the world or stops being kinematic.
+    // A body's Bullet object exists while the body is simulated or moving. A parked body
+    // that stands still (kinematic, or asleep: a standing or a frozen domino) keeps only
+    // its pose, what it is made of and its sleep state: the Bullet object is most of a
+    // body's memory, and it is made again, as it was, when the body comes back.
     struct Body {
-        std::unique_ptr<btRigidBody> rb;  // null while kinematic and parked
+        std::unique_ptr<btRigidBody> rb;  // null while parked and still
         btBoxShape* shape = nullptr;
         btTransform rest = btTransform::getIdentity();  // of the centre, while rb is null
         int restActivation = ACTIVE_TAG;  // Bullet's activation state and timer, kept too
@@ -190,10 +190,13 @@ struct PhysicsWorld::Impl {
         b.rb->setDeactivationTime(b.restDeactivation);
     }
 
-    // Lets a parked kinematic body's Bullet object go (it has no velocity to keep).
+    // Lets a parked body's Bullet object go once it has no velocity to keep (Bullet stops
+    // a body that falls asleep).
     void Dematerialize(uint32_t slot) {
         Body& b = bodies[slot];
-        if (!b.rb || b.kind != Kind::Kinematic || b.worldIndex >= 0) return;
+        if (!b.rb || b.worldIndex >= 0) return;
+        const btVector3 zero(0, 0, 0);
+        if (b.rb->getLinearVelocity() != zero || b.rb->getAngularVelocity() != zero) return;
         b.rest = b.rb->getWorldTransform();
         b.restActivation = b.rb->getActivationState();
         b.restDeactivation = b.rb->getDeactivationTime();
@@ -499,7 +502,13 @@ void PhysicsWorld::SetKinematic(BodyHandle h, bool kinematic) {
     if (kinematic == (b->kind == Kind::Kinematic)) return;
     if (!kinematic && !(b->mass > 0)) return;  // nothing to simulate without a mass
     uint32_t slot = h.index;
-    impl_->Materialize(slot);
+    if (!b->rb) {
+        // Parked and still, it stays so: only its kind changes, and a body that may now
+        // be simulated sleeps until something wakes it.
+        b->kind = kinematic ? Kind::Kinematic : Kind::Dynamic;
+        if (!kinematic) b->restActivation = ISLAND_SLEEPING;
+        return;
+    }
     btRigidBody* rb = b->rb.get();
     rb->setLinearVelocity(btVector3(0, 0, 0));
     rb->setAngularVelocity(btVector3(0, 0, 0));
@@ -527,6 +536,7 @@ void PhysicsWorld::SetKinematic(BodyHandle h, bool kinematic) {
             rb->activate(true);
         } else {
             rb->forceActivationState(ISLAND_SLEEPING);
+            impl_->Dematerialize(slot);
         }
     }
 }
