@@ -12,12 +12,13 @@
 // tree is rebuilt once the bodies parked since the last rebuild are a good share of it); a
 // query costs O(log n) plus the bodies it reports. The bodies parked since the last query
 // enter the tree together at the next one, so a whole board parked at once (built, or
-// frozen) costs one pass over it rather than a rebuild every few thousand. Not thread-safe.
+// frozen) is built into a tree in one pass over it. Not thread-safe.
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 class btCollisionShape;
@@ -67,8 +68,15 @@ private:
         btDbvtVolume volume;
     };
     static constexpr uint32_t kNotPending = UINT32_MAX;
+    // From this many bodies parked at once on, they are built into a tree of their own.
+    static constexpr size_t kBuildFrom = 64;
     // Puts the bodies parked since the last query into the tree.
     void InsertPending();
+    // Orders pending_ along a space-filling curve.
+    void SortAlongSpace();
+    static btDbvtNode* NewNode(const btDbvtVolume& volume);
+    // A new internal node over a and b.
+    static btDbvtNode* Join(btDbvtNode* a, btDbvtNode* b);
 
     float wakeMargin_;
     float gravity_;
@@ -77,6 +85,8 @@ private:
     std::vector<btDbvtNode*> leaves_;     // by slot; null when the slot is not in the tree
     std::vector<Pending> pending_;        // parked, not in the tree yet
     std::vector<uint32_t> pendingIndex_;  // by slot: index in pending_, or kNotPending
+    std::vector<btDbvtNode*> level_;      // InsertPending's nodes of one level
+    std::vector<std::pair<uint64_t, uint32_t>> keyed_;  // SortAlongSpace's keys
     int parkedSinceRebuild_ = 0;
     btDbvt awakeReach_;
     std::vector<btDbvtNode*> reachLeaves_;    // by slot; null when not in awakeReach_
