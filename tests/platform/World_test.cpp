@@ -393,8 +393,8 @@ TEST(WorldUpdate, ComponentEnabledDuringUpdatesFollowsCreationOrder) {
     const Case cases[] = {{true, {"late:enable", "late:update", "after:update"}},
                           {false, {"late:enable", "after:update"}}};
     for (const Case& c : cases) {
+        std::vector<std::string> j;  // outlives the world, whose end the components note
         World w;
-        std::vector<std::string> j;
         Toggler* toggler = nullptr;
         if (c.togglerFirst) toggler = w.CreateObject("t")->AddComponent<Toggler>();
         auto* late = w.CreateObject("late")->AddComponent<Counting>(&j);
