@@ -2,9 +2,10 @@
 // What the renderer draws: renderers with their own material instance,
 // lights and cameras. The front end reads these components each frame.
 
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Component.h"
@@ -19,14 +20,25 @@ struct Material {
     std::string name;
     Shading shading = Shading::Matte;
     Rgba color{1, 1, 1, 1};
-    // Named colour properties ("_EmissionColor", ...).
-    std::map<std::string, Rgba, std::less<>> colors;
+    // Named colour properties ("_EmissionColor", ...): a few at most, and none on most
+    // materials, so a list (smaller than a map when empty).
+    std::vector<std::pair<std::string, Rgba>> colors;
 
     Rgba GetColor(std::string_view property) const {
-        auto it = colors.find(property);
-        return it != colors.end() ? it->second : Rgba{0, 0, 0, 0};
+        for (const auto& [key, c] : colors) {
+            if (key == property) return c;
+        }
+        return {0, 0, 0, 0};
     }
-    void SetColor(std::string_view property, Rgba c) { colors[std::string(property)] = c; }
+    void SetColor(std::string_view property, Rgba c) {
+        for (auto& [key, value] : colors) {
+            if (key == property) {
+                value = c;
+                return;
+            }
+        }
+        colors.emplace_back(std::string(property), c);
+    }
 };
 
 // The shapes the renderer knows. Custom meshes (a tube) come with their data.

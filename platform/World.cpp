@@ -9,6 +9,11 @@
 
 namespace ty {
 
+namespace {
+// Lists that grew past this for one burst (a whole board) are not kept at that size.
+constexpr std::size_t kKeptListCapacity = 4096;
+}  // namespace
+
 World::World()
     : tweens_(std::make_unique<Tweens>(log_)), pool_(std::make_unique<ObjectPool>(*this)) {
     scheduler_.SetClocks(&time_.gameTime, &time_.realTime);
@@ -125,6 +130,9 @@ void World::TakeMoved(int channel, std::vector<Object*>& out) {
     out.clear();
     if (channel < 0 || channel >= kMaxMoveChannels) return;
     out.swap(moved_[channel]);
+    moved_[channel].clear();
+    // A whole board moved once: its list is not kept.
+    if (moved_[channel].capacity() > kKeptListCapacity) moved_[channel] = {};
     const auto keep = static_cast<std::uint8_t>(~(1u << channel));
     for (Object* o : out) o->movedMarks_ &= keep;
 }
@@ -295,6 +303,7 @@ void World::MergeUpdateJoins() {
     updating_.insert(updating_.end(), updateJoins_.begin(), updateJoins_.end());
     std::inplace_merge(updating_.begin(), updating_.begin() + middle, updating_.end(), bySerial);
     updateJoins_.clear();
+    if (updateJoins_.capacity() > kKeptListCapacity) updateJoins_ = {};
     lateJoinsSorted_ = 0;
     lateCursor_ = 0;
 }
@@ -345,6 +354,10 @@ void World::RunUpdatePhase() {
         c->Update();
     }
     updating_.resize(kept);
+    // A whole board's first updates (each component's first, which tells whether it has
+    // an update of its own) leave a list far larger than the one that goes on.
+    if (updating_.capacity() > kKeptListCapacity && updating_.capacity() > 4 * kept)
+        updating_.shrink_to_fit();
     if (!updateJoins_.empty()) VisitLateJoins(lastBefore + 1, lastBefore, visited);
 }
 
