@@ -99,8 +99,10 @@ bool ToppleWatch::Look(std::uint32_t index) {
     std::sort(looking_.begin(), looking_.end(),
               [](const Due& a, const Due& b) { return a.membership < b.membership; });
     for (const Due& d : looking_) {
-        // A report may start or end other watches (cohorts_ may grow).
-        if (!world().Resolve(d.object) || d.domino->membership_ != d.membership) continue;
+        // A report may start or end other watches (cohorts_ may grow). A domino being
+        // destroyed has had its watch ended, as a sequence of its own would have been.
+        const ty::Object* o = world().Resolve(d.object);
+        if (!o || o->destroyed() || d.domino->membership_ != d.membership) continue;
         DominoBehavior& domino = *d.domino;
         domino.due_ = false;
         ty::Object& body = domino.object();
