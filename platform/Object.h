@@ -134,13 +134,13 @@ private:
     ObjectHandle handle_;
     bool active_ = true;
     bool destroyed_ = false;
+    std::uint8_t movedMarks_ = 0;  // bit c: listed in move channel c
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
     std::uint64_t poseVersion_ = 0;
-    std::uint8_t movedMarks_ = 0;  // bit c: listed in move channel c
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -92,7 +92,6 @@ struct PhysicsWorld::Impl {
         bool alive = false;
         int worldIndex = -1;             // index in inWorld while in the Bullet world
         std::vector<uint32_t> touching;  // slots of the bodies in contact with this one
-        btVector3 velocityBeforeStep{0, 0, 0};
     };
 
     explicit Impl(const PhysicsSettings& s)
@@ -322,8 +321,9 @@ struct PhysicsWorld::Impl {
     // Bullet's step of the bodies in the world, with their velocities kept for the
     // contacts' relative speeds.
     void Simulate(float dt) {
-        for (uint32_t slot : inWorld)
-            bodies[slot].velocityBeforeStep = bodies[slot].rb->getLinearVelocity();
+        velocityBeforeStep.resize(inWorld.size());
+        for (size_t i = 0; i < inWorld.size(); ++i)
+            velocityBeforeStep[i] = bodies[inWorld[i]].rb->getLinearVelocity();
         world.stepSimulation(dt, 0, dt);
     }
 
@@ -346,7 +346,8 @@ struct PhysicsWorld::Impl {
                 const btManifoldPoint& pt = manifold->getContactPoint(p);
                 sum += (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
             }
-            Vec3 relative = FromBt(bodies[a].velocityBeforeStep - bodies[b].velocityBeforeStep);
+            Vec3 relative = FromBt(velocityBeforeStep[size_t(bodies[a].worldIndex)] -
+                                   velocityBeforeStep[size_t(bodies[b].worldIndex)]);
             begun.push_back(
                 {HandleOf(a), HandleOf(b), Length(relative), FromBt(sum / btScalar(points))});
         }
@@ -402,6 +403,7 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> idle;   // phase 3's bodies that may be parked
     std::vector<btDbvtVolume> awakeVolumes;
     std::vector<uint64_t> seenPairs;
+    std::vector<btVector3> velocityBeforeStep;  // by place in inWorld, of the last step
 };
 
 PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
