@@ -33,15 +33,18 @@ DominoMaterial MaterialFor(ty::Shading shading) {
 void SceneView::AddRenderer(ty::MeshRenderer& r) {
     const ty::Object& o = r.object();
     switch (r.mesh) {
-        case ty::MeshKind::Domino:
+        case ty::MeshKind::Domino: {
+            const ty::Pose pose = r.WorldPose();
             scene_.dominoes.push_back(
-                {o.position(), o.rotation(), r.material.color, MaterialFor(r.material.shading)});
+                {pose.position, pose.rotation, r.material.color, MaterialFor(r.material.shading)});
             break;
+        }
         case ty::MeshKind::PreviewDomino: {
             Rgba c = r.material.color;
             c.a = std::min(c.a, 0.45f);
+            const ty::Pose pose = r.WorldPose();
             scene_.previewDominoes.push_back(
-                {o.position(), o.rotation(), c, MaterialFor(r.material.shading)});
+                {pose.position, pose.rotation, c, MaterialFor(r.material.shading)});
             break;
         }
         case ty::MeshKind::Arrow:
@@ -97,9 +100,12 @@ RenderScene& SceneView::Build(ty::World& world, const SceneContent& content) {
     scene_.board.visible = false;
     tubesUsed_ = 0;
 
-    for (ty::MeshRenderer* r : world.FindObjectsOfType<ty::MeshRenderer>()) {
-        if (!r->enabled()) continue;
-        AddRenderer(*r);
+    // The live renderers are the active and enabled ones; each keeps its
+    // world pose until its object moves.
+    ty::MeshRenderer::RefreshPoses(world);
+    for (ty::Component* c : world.ComponentsOfExactType<ty::MeshRenderer>()) {
+        if (!c->live() || c->object().destroyed()) continue;
+        AddRenderer(*static_cast<ty::MeshRenderer*>(c));
     }
     scene_.tubes.resize(tubesUsed_);
 

@@ -1,8 +1,9 @@
 #pragma once
-// Turns the world into what the renderer draws: one pass over the mesh renderers each
+// Turns the world into what the renderer draws: one pass over the live mesh renderers each
 // frame (dominoes with their own materials, previews, arrows, marker, cursor, tubes,
-// board mat), the phone's camera, the main light and the shadow setting. The scene's
-// vectors are kept between frames, so a steady board costs no allocations.
+// board mat), the phone's camera, the main light and the shadow setting. Each renderer
+// keeps its world pose until its object moves, and the scene's vectors are kept between
+// frames, so a steady board costs a copy of its instances and no allocations.
 
 #include "app/render/RenderScene.h"
 #include "platform/Render.h"

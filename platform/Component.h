@@ -38,6 +38,10 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // OnEnable has run and OnDisable has not since: between frames the same
+    // as isActiveAndEnabled on an object not destroyed, without the walk up
+    // the hierarchy.
+    bool live() const { return live_; }
     bool started() const { return started_; }
     // Grows with every component created: orders components by creation.
     std::uint64_t creationSerial() const { return serial_; }
@@ -79,6 +83,7 @@ private:
     bool destroyed_ = false;
     // The component does not override Update: the frame loop stops calling it.
     bool updateIsEmpty_ = false;
+    bool inUpdates_ = false;  // in the world's update list or waiting to join it
     std::uint64_t serial_ = 0;
 };
 

@@ -69,7 +69,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
-    ++poseVersion_;
+    NoteMoved();
     // Under an object being destroyed, the object goes with it; otherwise it
     // would outlive its parent's memory.
     if (parent_ && parent_->destroyed_ && !destroyed_) world_.CollectDestroy(this);
@@ -91,7 +91,7 @@ void Object::DetachChildren() {
         Quat wr = ch->rotation();
         ch->parent_ = nullptr;
         ch->SetPositionAndRotation(wp, wr);
-        ++ch->poseVersion_;
+        ch->NoteMoved();
     }
 }
 
@@ -126,17 +126,22 @@ Vec3 Object::lossyScale() const {
 
 void Object::SetPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-    ++poseVersion_;
+    NoteMoved();
 }
 
 void Object::SetRotation(Quat world) {
     localRotation_ = parent_ ? Normalize(Conjugate(parent_->rotation()) * world) : world;
-    ++poseVersion_;
+    NoteMoved();
 }
 
 void Object::SetPositionAndRotation(Vec3 world, Quat rotation) {
     SetPosition(world);
     SetRotation(rotation);
+}
+
+void Object::NoteMoved() {
+    ++poseVersion_;
+    if (movedMarks_ != world_.moveChannelsOpen_) world_.NoteMoved(*this);
 }
 
 Vec3 Object::TransformPoint(Vec3 local) const {

@@ -68,19 +68,20 @@ public:
     Vec3 localScale() const { return localScale_; }
     void SetLocalPosition(Vec3 p) {
         localPosition_ = p;
-        ++poseVersion_;
+        NoteMoved();
     }
     void SetLocalRotation(Quat r) {
         localRotation_ = r;
-        ++poseVersion_;
+        NoteMoved();
     }
     void SetLocalScale(Vec3 s) {
         localScale_ = s;
-        ++poseVersion_;
+        NoteMoved();
     }
     Vec3 localEulerAngles() const { return ToEuler(localRotation_); }
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(FromEuler(degrees)); }
-    // Grows whenever the local pose or the parent changes.
+    // Grows whenever the local pose or the parent changes. Each change also
+    // lists the object in the world's move channels (World::TakeMoved).
     std::uint64_t poseVersion() const { return poseVersion_; }
     // Changes (barring a hash collision) whenever this object's or an
     // ancestor's version does: a cheap test of whether the world pose moved.
@@ -126,12 +127,14 @@ private:
     friend class World;
     void AttachComponent(std::unique_ptr<Component> c, std::type_index type);
     void PropagateActive(bool becameActive);
+    void NoteMoved();
 
     World& world_;
     std::string name_;
     ObjectHandle handle_;
     bool active_ = true;
     bool destroyed_ = false;
+    std::uint8_t movedMarks_ = 0;  // bit c: listed in move channel c
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     Vec3 localPosition_;

@@ -20,16 +20,18 @@ Object* ObjectPool::Spawn(const Prefab& prefab, Vec3 position, Quat rotation, Ob
         return o;
     }
     Object* o = world_.Instantiate(prefab, parent, position, rotation);
-    origin_[o->handle().index] = Origin{o->handle(), &prefab};
+    const std::uint32_t slot = o->handle().index;
+    if (slot >= origin_.size()) origin_.resize(slot + 1);
+    origin_[slot] = Origin{o->handle(), &prefab};
     ++entry.created;
     ++created_;
     return o;
 }
 
 const Prefab* ObjectPool::TemplateOf(const Object& object) const {
-    auto it = origin_.find(object.handle().index);
-    return it != origin_.end() && it->second.handle == object.handle() ? it->second.prefab
-                                                                       : nullptr;
+    const std::uint32_t slot = object.handle().index;
+    return slot < origin_.size() && origin_[slot].handle == object.handle() ? origin_[slot].prefab
+                                                                            : nullptr;
 }
 
 bool ObjectPool::IsCopy(const Object& object) const {

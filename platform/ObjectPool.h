@@ -47,15 +47,15 @@ private:
     };
     struct Origin {
         ObjectHandle handle;
-        const Prefab* prefab;
+        const Prefab* prefab = nullptr;
     };
     bool IsCopy(const Object& object) const;
     Object* IdleHolder(const Prefab& prefab, Template& entry);
 
     World& world_;
     std::unordered_map<const Prefab*, Template> templates_;
-    std::unordered_map<std::uint32_t, Origin> origin_;  // object slot -> template
-    ObjectHandle root_;                                 // the pool's own object
+    std::vector<Origin> origin_;  // by object slot: the copy made there, if any
+    ObjectHandle root_;           // the pool's own object
     std::size_t created_ = 0;
 };
 

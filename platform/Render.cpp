@@ -2,7 +2,40 @@
 
 #include <cmath>
 
+#include "platform/World.h"
+
 namespace ty {
+
+Pose MeshRenderer::WorldPose() const {
+    if (!poseKnown_) {
+        pose_ = {object().position(), object().rotation()};
+        poseKnown_ = true;
+    }
+    return pose_;
+}
+
+void MeshRenderer::RefreshPoses(World& world) {
+    static const char kKey = 0;  // names the renderers' channel in every world
+    const int channel = world.KeyedMoveChannel(&kKey);
+    if (channel < 0) {
+        // Every channel taken: no renderer keeps its pose.
+        for (Component* c : world.ComponentsOfExactType<MeshRenderer>())
+            static_cast<MeshRenderer*>(c)->poseKnown_ = false;
+        return;
+    }
+    std::vector<Object*> moved;
+    world.TakeMoved(channel, moved);
+    for (const Object* o : moved) {
+        if (!o->destroyed()) ForgetPosesUnder(*o);
+    }
+}
+
+void MeshRenderer::ForgetPosesUnder(const Object& o) {
+    for (const auto& c : o.components()) {
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) r->poseKnown_ = false;
+    }
+    for (const Object* ch : o.children()) ForgetPosesUnder(*ch);
+}
 
 Ray Camera::ViewportPointToRay(float vx, float vy, float aspect) const {
     const float tanHalf = std::tan(fieldOfView * kDegToRad * 0.5f);

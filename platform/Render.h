@@ -2,9 +2,10 @@
 // What the renderer draws: renderers with their own material instance,
 // lights and cameras. The front end reads these components each frame.
 
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Component.h"
@@ -19,14 +20,25 @@ struct Material {
     std::string name;
     Shading shading = Shading::Matte;
     Rgba color{1, 1, 1, 1};
-    // Named colour properties ("_EmissionColor", ...).
-    std::map<std::string, Rgba, std::less<>> colors;
+    // Named colour properties ("_EmissionColor", ...): a few at most, and none on most
+    // materials, so a list (smaller than a map when empty).
+    std::vector<std::pair<std::string, Rgba>> colors;
 
     Rgba GetColor(std::string_view property) const {
-        auto it = colors.find(property);
-        return it != colors.end() ? it->second : Rgba{0, 0, 0, 0};
+        for (const auto& [key, c] : colors) {
+            if (key == property) return c;
+        }
+        return {0, 0, 0, 0};
     }
-    void SetColor(std::string_view property, Rgba c) { colors[std::string(property)] = c; }
+    void SetColor(std::string_view property, Rgba c) {
+        for (auto& [key, value] : colors) {
+            if (key == property) {
+                value = c;
+                return;
+            }
+        }
+        colors.emplace_back(std::string(property), c);
+    }
 };
 
 // The shapes the renderer knows. Custom meshes (a tube) come with their data.
@@ -47,6 +59,18 @@ public:
     Material material;
     Vec3 size{1, 1, 1};  // extent of a Box, in the object's local axes
     std::shared_ptr<MeshData> custom;
+
+    // The object's world pose as of the last RefreshPoses of its world:
+    // worked out again only for the renderers under an object that moved.
+    Pose WorldPose() const;
+    // Marks the renderers whose objects moved (or sit under one that moved)
+    // since the last call; call it before a pass of WorldPose.
+    static void RefreshPoses(World& world);
+
+private:
+    static void ForgetPosesUnder(const Object& o);
+    mutable Pose pose_;
+    mutable bool poseKnown_ = false;
 };
 
 // A light with an intensity and a colour temperature (kelvin); it shines

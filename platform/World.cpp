@@ -9,6 +9,11 @@
 
 namespace ty {
 
+namespace {
+// Lists that grew past this for one burst (a whole board) are not kept at that size.
+constexpr std::size_t kKeptListCapacity = 4096;
+}  // namespace
+
 World::World()
     : tweens_(std::make_unique<Tweens>(log_)), pool_(std::make_unique<ObjectPool>(*this)) {
     scheduler_.SetClocks(&time_.gameTime, &time_.realTime);
@@ -94,6 +99,58 @@ void World::Register(Component* c, std::type_index type) {
     }
 }
 
+int World::OpenMoveChannel() {
+    for (int c = 0; c < kMaxMoveChannels; ++c) {
+        const auto bit = static_cast<std::uint8_t>(1u << c);
+        if (moveChannelsOpen_ & bit) continue;
+        moveChannelsOpen_ = static_cast<std::uint8_t>(moveChannelsOpen_ | bit);
+        moved_[c].clear();
+        return c;
+    }
+    return -1;
+}
+
+void World::CloseMoveChannel(int channel) {
+    if (channel < 0 || channel >= kMaxMoveChannels) return;
+    std::vector<Object*> listed;
+    TakeMoved(channel, listed);
+    moveChannelsOpen_ = static_cast<std::uint8_t>(moveChannelsOpen_ & ~(1u << channel));
+}
+
+int World::KeyedMoveChannel(const void* key) {
+    for (const auto& [k, channel] : keyedChannels_) {
+        if (k == key) return channel;
+    }
+    const int channel = OpenMoveChannel();
+    if (channel >= 0) keyedChannels_.emplace_back(key, channel);
+    return channel;
+}
+
+void World::TakeMoved(int channel, std::vector<Object*>& out) {
+    out.clear();
+    if (channel < 0 || channel >= kMaxMoveChannels) return;
+    out.swap(moved_[channel]);
+    moved_[channel].clear();
+    // A whole board moved once: its list is not kept.
+    if (moved_[channel].capacity() > kKeptListCapacity) moved_[channel] = {};
+    const auto keep = static_cast<std::uint8_t>(~(1u << channel));
+    for (Object* o : out) o->movedMarks_ &= keep;
+}
+
+void World::NoteMoved(Object& o) {
+    const auto missing = static_cast<std::uint8_t>(moveChannelsOpen_ & ~o.movedMarks_);
+    for (int c = 0; c < kMaxMoveChannels; ++c) {
+        if (missing & (1u << c)) moved_[c].push_back(&o);
+    }
+    o.movedMarks_ = moveChannelsOpen_;
+}
+
+void World::JoinUpdates(Component* c) {
+    if (c->inUpdates_ || !UpdateDue(c)) return;
+    c->inUpdates_ = true;
+    updateJoins_.push_back(c);
+}
+
 void World::WakeComponent(Component* c) {
     if (c->awoken_ || c->destroyed_) return;
     if (creationDepth_ > 0) return;  // wakes with its copy in EndCreation
@@ -107,6 +164,7 @@ void World::EnableComponent(Component* c) {
     if (!c->object_->activeInHierarchy() || c->object_->destroyed()) return;
     c->live_ = true;
     c->OnEnable();
+    JoinUpdates(c);
 }
 
 void World::DisableComponent(Component* c) {
@@ -212,6 +270,7 @@ void World::RunStartPhase() {
         }
         c->started_ = true;
         c->Start();
+        JoinUpdates(c);
     }
     pendingStart_.insert(pendingStart_.end(), later.begin(), later.end());
 }
@@ -234,14 +293,72 @@ void World::RunPhysicsPhase() {
     }
 }
 
+void World::MergeUpdateJoins() {
+    auto bySerial = [](const Component* a, const Component* b) { return a->serial_ < b->serial_; };
+    std::sort(updateJoins_.begin(), updateJoins_.end(), bySerial);
+    updateJoins_.erase(std::unique(updateJoins_.begin(), updateJoins_.end()), updateJoins_.end());
+    // One that stopped being due while it waited has left (and may have joined again).
+    std::erase_if(updateJoins_, [](const Component* c) { return !c->inUpdates_; });
+    const auto middle = static_cast<std::ptrdiff_t>(updating_.size());
+    updating_.insert(updating_.end(), updateJoins_.begin(), updateJoins_.end());
+    std::inplace_merge(updating_.begin(), updating_.begin() + middle, updating_.end(), bySerial);
+    updateJoins_.clear();
+    if (updateJoins_.capacity() > kKeptListCapacity) updateJoins_ = {};
+    lateJoinsSorted_ = 0;
+    lateCursor_ = 0;
+}
+
+void World::VisitLateJoins(std::uint64_t below, std::uint64_t lastBefore, std::uint64_t& visited) {
+    if (updateJoins_.size() != lateJoinsSorted_) {
+        std::sort(updateJoins_.begin(), updateJoins_.end(),
+                  [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
+        lateJoinsSorted_ = updateJoins_.size();
+        lateCursor_ = static_cast<std::size_t>(
+            std::upper_bound(updateJoins_.begin(), updateJoins_.end(), visited,
+                             [](std::uint64_t s, const Component* c) { return s < c->serial_; }) -
+            updateJoins_.begin());
+    }
+    while (lateCursor_ < updateJoins_.size()) {
+        Component* c = updateJoins_[lateCursor_];
+        if (c->serial_ >= below || c->serial_ > lastBefore) break;
+        ++lateCursor_;
+        if (c->serial_ <= visited) continue;  // the same component joined twice
+        visited = c->serial_;
+        if (!UpdateDue(c)) {
+            c->inUpdates_ = false;
+            continue;
+        }
+        c->Update();  // it joins the list for good with the next merge
+    }
+}
+
 void World::RunUpdatePhase() {
-    // Components added during this phase update from the next frame on.
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->updateIsEmpty_ || !c->live_ || !c->started_ || c->destroyed_) continue;
+    // Only the components listed as updating are visited, in creation order.
+    // One that becomes due during this phase (enabled by another's update)
+    // still updates in it when it comes later in creation order, as in a pass
+    // over every component; components added during this phase update from
+    // the next frame on.
+    MergeUpdateJoins();
+    const std::uint64_t lastBefore = lastSerial_;
+    std::uint64_t visited = 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < updating_.size(); ++i) {
+        Component* c = updating_[i];
+        if (!updateJoins_.empty()) VisitLateJoins(c->serial_, lastBefore, visited);
+        visited = c->serial_;
+        if (!UpdateDue(c)) {
+            c->inUpdates_ = false;
+            continue;
+        }
+        updating_[kept++] = c;
         c->Update();
     }
+    updating_.resize(kept);
+    // A whole board's first updates (each component's first, which tells whether it has
+    // an update of its own) leave a list far larger than the one that goes on.
+    if (updating_.capacity() > kKeptListCapacity && updating_.capacity() > 4 * kept)
+        updating_.shrink_to_fit();
+    if (!updateJoins_.empty()) VisitLateJoins(lastBefore + 1, lastBefore, visited);
 }
 
 void World::RunDestroyPhase() {
@@ -269,6 +386,14 @@ void World::RunDestroyPhase() {
     for (auto& [type, list] : byType_) std::erase_if(list, isDead);
     std::erase_if(pendingStart_, isDead);
     std::erase_if(pendingWake_, isDead);
+    std::erase_if(updating_, isDead);
+    std::erase_if(updateJoins_, isDead);
+    bool listedAsMoved = false;
+    for (const Object* o : doomed) listedAsMoved = listedAsMoved || o->movedMarks_ != 0;
+    if (listedAsMoved) {
+        for (auto& list : moved_)
+            std::erase_if(list, [](const Object* o) { return o->destroyed_; });
+    }
 
     for (Object* o : doomed) {
         ObjectHandle h = o->handle_;

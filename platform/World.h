@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -104,6 +105,29 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const;
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // Every component of exactly type T not yet freed, inactive, disabled and
+    // destroyed ones too, in creation order: a pass that tests each one's
+    // state itself, without the list FindObjectsOfType builds.
+    template <typename T>
+    std::span<Component* const> ComponentsOfExactType() const;
+
+    // ---- moved objects ----
+    // A move channel lists, once each, the objects whose local pose or parent
+    // changed since its owner last took the list, so that per-frame work can
+    // follow what moved instead of visiting every object. The descendants of
+    // a listed object moved with it; they are not listed for it.
+    static constexpr int kMaxMoveChannels = 8;
+    // Opens an empty channel; -1 when all are open.
+    int OpenMoveChannel();
+    void CloseMoveChannel(int channel);
+    // The channel kept for `key` (any address that names its user): opened
+    // at the first request and open for the world's life, for users that come
+    // and go more often than the world; -1 when all channels are open.
+    int KeyedMoveChannel(const void* key);
+    // Replaces `out` with the objects listed since the last call and empties
+    // the channel. Objects destroyed since are left out once the destroy
+    // phase has run; until then they are listed, flagged destroyed().
+    void TakeMoved(int channel, std::vector<Object*>& out);
 
     // ---- frame loop ----
     // Runs one frame of `realDelta` real seconds: input, start, physics
@@ -151,6 +175,15 @@ private:
     };
 
     void Register(Component* c, std::type_index type);
+    void NoteMoved(Object& o);
+    // Lists a component for the update phase once it is live, started and
+    // has an Update of its own.
+    void JoinUpdates(Component* c);
+    static bool UpdateDue(const Component* c) {
+        return !c->updateIsEmpty_ && c->live_ && c->started_ && !c->destroyed_;
+    }
+    void MergeUpdateJoins();
+    void VisitLateJoins(std::uint64_t below, std::uint64_t lastBefore, std::uint64_t& visited);
     void WakeComponent(Component* c);
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
@@ -165,6 +198,16 @@ private:
     std::size_t liveObjects_ = 0;
     std::vector<Component*> components_;  // creation order
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+    // The components that update, in creation order; one that stopped being
+    // due leaves at its next visit. Those that became due since the last
+    // update phase wait in updateJoins_ (any order, possibly twice).
+    std::vector<Component*> updating_;
+    std::vector<Component*> updateJoins_;
+    std::size_t lateJoinsSorted_ = 0;
+    std::size_t lateCursor_ = 0;
+    std::uint8_t moveChannelsOpen_ = 0;  // bit c: channel c is open
+    std::vector<Object*> moved_[kMaxMoveChannels];
+    std::vector<std::pair<const void*, int>> keyedChannels_;
     std::vector<Component*> pendingWake_;
     std::vector<Component*> pendingStart_;
     std::vector<Object*> pendingDestroy_;
@@ -202,6 +245,13 @@ T* World::FindObjectOfType(bool includeInactive) const {
         if (auto* t = dynamic_cast<T*>(c)) return t;
     }
     return nullptr;
+}
+
+template <typename T>
+std::span<Component* const> World::ComponentsOfExactType() const {
+    auto it = byType_.find(std::type_index(typeid(T)));
+    if (it == byType_.end()) return {};
+    return it->second;
 }
 
 template <typename T>

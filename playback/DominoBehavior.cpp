@@ -7,6 +7,7 @@
 #include "platform/World.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/physics/PhysicsScene.h"
+#include "playback/ToppleWatch.h"
 #include "stage/SceneController.h"
 
 namespace Orvane::Toppleyard {
@@ -18,7 +19,6 @@ void DominoBehavior::Awake() {
 }
 
 void DominoBehavior::Start() {
-    delay = ty::WaitRealSeconds{1.0};
     shortDelay = ty::WaitRealSeconds{0.25};
     ResetDomino();
 }
@@ -29,24 +29,33 @@ void DominoBehavior::OnEnable() {
     if (started()) ResetDomino();
 }
 
+void DominoBehavior::OnDisable() {
+    if (controller->toppleWatch) controller->toppleWatch->Forget(*this);
+}
+
+void DominoBehavior::OnDestroy() {
+    if (controller->toppleWatch) controller->toppleWatch->Forget(*this);
+}
+
 bool DominoBehavior::watching() const {
-    return watch_ != 0 && world().scheduler().IsRunning(watch_);
+    return ToppleWatch::Watching(*this) || (settle_ != 0 && world().scheduler().IsRunning(settle_));
 }
 
 void DominoBehavior::ResetDomino() {
-    if (watch_ != 0) StopSequence(watch_);
-    watch_ = RunSequence(WaitForTopple());
+    if (settle_ != 0) StopSequence(settle_);
+    settle_ = 0;
+    toppled = false;
+    if (controller->toppleWatch && isActiveAndEnabled() && !object().destroyed())
+        controller->toppleWatch->Watch(*this);
 }
 
-ty::Sequence DominoBehavior::WaitForTopple() {
-    toppled = false;
-    while (!toppled) {
-        co_await delay;
-        if (IsToppledAngle(object().localEulerAngles().x)) {
-            toppled = true;
-            if (controller->placer) controller->placer->HandleToppled();
-        }
-    }
+void DominoBehavior::Toppled() {
+    toppled = true;
+    if (controller->placer) controller->placer->HandleToppled();
+    settle_ = RunSequence(WaitForRest());
+}
+
+ty::Sequence DominoBehavior::WaitForRest() {
     resting = false;
     while (true) {
         co_await shortDelay;

@@ -1,8 +1,10 @@
 #pragma once
-// The body of one domino: watches its tilt to notice a topple, reports each
-// topple once to the board, freezes the toppled domino once it has come to
-// rest, and plays the hit sound on every contact that begins.
+// The body of one domino: watches its tilt to notice a topple (the scene's
+// ToppleWatch looks at it while it stands), reports each topple once to the
+// board, freezes the toppled domino once it has come to rest, and plays the
+// hit sound on every contact that begins.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/Component.h"
@@ -25,9 +27,9 @@ public:
     // The toppled domino has come to rest and has been frozen.
     bool resting = false;
     ty::RigidBody* r = nullptr;
-    // Paces of the tilt and rest checks, in real seconds: they keep their pace
-    // in slow motion and while paused. Made once, before the first frame.
-    ty::WaitRealSeconds delay{1.0};
+    // Pace of the rest checks once toppled, in real seconds: it keeps its pace
+    // in slow motion and while paused (the tilt checks are the ToppleWatch's).
+    // Made once, before the first frame.
     ty::WaitRealSeconds shortDelay{0.25};
     std::string domToDomSound = "DominoHit";
     float damageToVolumeMax = 0.4f;  // impact speed (m/s) at and above which the volume is 1
@@ -59,11 +61,21 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     void OnContactBegin(const ty::ContactInfo& contact) override;
 
 private:
-    ty::Sequence WaitForTopple();
-    ty::SequenceId watch_ = 0;
+    friend class ToppleWatch;
+    // The watch saw it toppled: reports it and waits for it to come to rest.
+    void Toppled();
+    ty::Sequence WaitForRest();
+    ty::SequenceId settle_ = 0;
+    // Kept by the ToppleWatch while the domino stands.
+    std::uint64_t membership_ = 0;  // 0: not watched standing
+    std::uint64_t lookedAtVersion_ = 0;
+    std::uint32_t cohort_ = 0;
+    bool due_ = false;
 };
 
 }  // namespace Orvane::Toppleyard

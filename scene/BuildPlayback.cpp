@@ -1,6 +1,7 @@
 // The playback controls and the statistics, on the controls the interface made.
 
 #include "playback/DisplayStats.h"
+#include "playback/ToppleWatch.h"
 #include "playback/UIPlaybackControls.h"
 #include "scene/Scene.h"
 
@@ -18,6 +19,7 @@ void BuildPlayback(ty::World& world, SceneContent& content, const PlaybackContro
     playback->play = controls.play;
     // Any tap on the room may land on a domino.
     playback->screenTap = &content.screenTap;
+    holder->AddComponent<ToppleWatch>();
 
     auto* stats = holder->AddComponent<DisplayStats>();
     stats->dominoCountText = controls.count;

@@ -11,6 +11,7 @@
 #include "model/DominoSettings.h"
 #include "platform/Render.h"
 #include "platform/Tween.h"
+#include "playback/ToppleWatch.h"
 #include "prefs/Quality.h"
 #include "prefs/Settings.h"
 #include "stage/UIController.h"
@@ -37,6 +38,7 @@ void SceneController::Awake() {
     settings = w.FindObjectOfType<Settings>();
     saveLoad = w.FindObjectOfType<SaveLoad>();
     session = w.FindObjectOfType<DominoSession>();
+    toppleWatch = w.FindObjectOfType<ToppleWatch>();
     w.tweens().Init(10000);
     if (colorPal) {
         colorPal->colorMode = ColorMode::FLOW;

@@ -32,6 +32,7 @@ class UIController;
 class Settings;
 class SaveLoad;
 class DominoSession;
+class ToppleWatch;
 
 class SceneController : public ty::Component {
 public:
@@ -53,6 +54,7 @@ public:
     Settings* settings = nullptr;
     SaveLoad* saveLoad = nullptr;
     DominoSession* session = nullptr;
+    ToppleWatch* toppleWatch = nullptr;       // looks at the standing dominoes
     ARUtils::ARHitTest* ARHitTest = nullptr;  // the surface hit test; set in the scene
     const ty::Prefab* adjustment = nullptr;   // template of the drag-to-adjust screen
     bool waitingForPoint = false;             // the start sequence waits for a plane

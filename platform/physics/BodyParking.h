@@ -10,15 +10,20 @@
 // Part of PhysicsWorld's implementation, in Bullet's types; a body is the world's slot
 // index. Parking, releasing and moving cost O(log n) in the parked bodies (amortised: the
 // tree is rebuilt once the bodies parked since the last rebuild are a good share of it); a
-// query costs O(log n) plus the bodies it reports. Not thread-safe.
+// query costs O(log n) plus the bodies it reports. The bodies parked since the last query
+// enter the tree together at the next one, so a whole board parked at once (built, or
+// frozen) is built into a tree in one pass over it. Not thread-safe.
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
+class btCollisionShape;
 class btRigidBody;
+class btTransform;
 
 namespace ty {
 
@@ -32,6 +37,8 @@ public:
     // The box's AABB grown by the wake margin and, for a body that moves, by twice how far
     // it can travel in dt (its speed, its spin at radius from the centre, gravity).
     btDbvtVolume Reach(const btRigidBody& body, float radius, bool moves, float dt) const;
+    // The reach of a body that cannot move: its box at `transform`, grown by the margin.
+    btDbvtVolume StillReach(const btCollisionShape& shape, const btTransform& transform) const;
 
     bool IsParked(uint32_t slot) const;
     // Parks a slot that is not parked, occupying `volume`.
@@ -42,10 +49,10 @@ public:
     void Move(uint32_t slot, btDbvtVolume volume);
 
     // The parked slots whose volume overlaps `volume`, into out (cleared first).
-    void Overlapping(const btDbvtVolume& volume, std::vector<uint32_t>& out) const;
+    void Overlapping(const btDbvtVolume& volume, std::vector<uint32_t>& out);
     // The parked slots whose volume the segment from `from` to `to` may cross, appended to
     // out.
-    void AlongRay(const btVector3& from, const btVector3& to, std::vector<uint32_t>& out) const;
+    void AlongRay(const btVector3& from, const btVector3& to, std::vector<uint32_t>& out);
 
     // The reach of each awake body after a step (slots[i] reaches volumes[i]), which
     // WithinAwakeReach tests against until it is set again. The tree of the previous step
@@ -56,11 +63,30 @@ public:
     bool WithinAwakeReach(const btDbvtVolume& volume) const;
 
 private:
+    struct Pending {
+        uint32_t slot;
+        btDbvtVolume volume;
+    };
+    static constexpr uint32_t kNotPending = UINT32_MAX;
+    // From this many bodies parked at once on, they are built into a tree of their own.
+    static constexpr size_t kBuildFrom = 64;
+    // Puts the bodies parked since the last query into the tree.
+    void InsertPending();
+    // Orders pending_ along a space-filling curve.
+    void SortAlongSpace();
+    static btDbvtNode* NewNode(const btDbvtVolume& volume);
+    // A new internal node over a and b.
+    static btDbvtNode* Join(btDbvtNode* a, btDbvtNode* b);
+
     float wakeMargin_;
     float gravity_;
     float reachSlack_;  // how much looser an awake body's leaf is than its reach
     btDbvt parked_;
-    std::vector<btDbvtNode*> leaves_;  // by slot; null when the slot is not parked
+    std::vector<btDbvtNode*> leaves_;     // by slot; null when the slot is not in the tree
+    std::vector<Pending> pending_;        // parked, not in the tree yet
+    std::vector<uint32_t> pendingIndex_;  // by slot: index in pending_, or kNotPending
+    std::vector<btDbvtNode*> level_;      // InsertPending's nodes of one level
+    std::vector<std::pair<uint64_t, uint32_t>> keyed_;  // SortAlongSpace's keys
     int parkedSinceRebuild_ = 0;
     btDbvt awakeReach_;
     std::vector<btDbvtNode*> reachLeaves_;    // by slot; null when not in awakeReach_

@@ -17,10 +17,13 @@ PhysicsScene* PhysicsScene::Of(const World& world) {
 void PhysicsScene::Awake() {
     physics_ = std::make_unique<PhysicsWorld>(settings);
     world().physicsStep = [this](float dt) { Step(dt); };
+    movedChannel_ = world().OpenMoveChannel();
 }
 
 void PhysicsScene::OnDestroy() {
     world().physicsStep = nullptr;
+    world().CloseMoveChannel(movedChannel_);
+    movedChannel_ = -1;
 }
 
 // Each body knows its slot in kinematic_, so adding and removing cost the same
@@ -46,7 +49,7 @@ void PhysicsScene::Step(float dt) {
     // change at most once a frame, so the first step of a frame syncs them.
     if (syncedFrame_ != world().time().frame) {
         syncedFrame_ = world().time().frame;
-        for (RigidBody* b : kinematic_) b->SyncFromObject();
+        SyncMovedKinematic();
     }
     physics_->Step(dt);
     for (BodyHandle h : physics_->AwakeBodies()) {
@@ -73,6 +76,32 @@ void PhysicsScene::Step(float dt) {
             for (auto& comp : ob->components()) comp->OnContactBegin(toB);
         }
     }
+}
+
+void PhysicsScene::SyncMovedKinematic() {
+    if (kinematic_.empty()) return;
+    if (movedChannel_ < 0) {
+        // Every channel taken: fall back on asking each body.
+        for (RigidBody* b : kinematic_) b->SyncFromObject();
+        return;
+    }
+    world().TakeMoved(movedChannel_, moved_);
+    ++syncPass_;
+    for (Object* o : moved_) {
+        if (!o->destroyed()) SyncSubtree(*o);
+    }
+}
+
+void PhysicsScene::SyncSubtree(Object& o) {
+    for (const auto& c : o.components()) {
+        auto* b = dynamic_cast<RigidBody*>(c.get());
+        if (!b || b->kinematicSlot_ == RigidBody::kNoSlot) continue;
+        // An object listed with one of its ancestors is reached twice.
+        if (b->syncPass_ == syncPass_) return;
+        b->syncPass_ = syncPass_;
+        b->SyncFromObject();
+    }
+    for (Object* ch : o.children()) SyncSubtree(*ch);
 }
 
 std::optional<PhysicsRayHit> PhysicsScene::Raycast(Vec3 from, Vec3 direction, float maxDistance,

@@ -58,9 +58,17 @@ private:
     void Add(RigidBody* body);
     void Remove(RigidBody* body);
 
+    // Syncs the kinematic bodies of the objects that moved (and of their
+    // descendants) since the last sync.
+    void SyncMovedKinematic();
+    void SyncSubtree(Object& o);
+
     std::unique_ptr<PhysicsWorld> physics_;
-    std::vector<RigidBody*> kinematic_;  // bodies the objects move, synced each frame
+    std::vector<RigidBody*> kinematic_;  // the kinematic bodies, which follow their objects
     std::uint64_t syncedFrame_ = ~0ull;
+    int movedChannel_ = -1;
+    std::vector<Object*> moved_;
+    std::uint64_t syncPass_ = 0;
 };
 
 // A box body on its object. The body's origin is the object's origin; the box
@@ -97,6 +105,7 @@ private:
     void SyncToObject();
 
     static constexpr std::size_t kNoSlot = ~std::size_t{0};
+    std::uint64_t syncPass_ = 0;  // the scene's sync pass that last looked at it
     PhysicsScene* scene_ = nullptr;
     std::size_t kinematicSlot_ = kNoSlot;  // index in the scene's kinematic list
     BodyHandle handle_;

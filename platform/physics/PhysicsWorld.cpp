@@ -124,8 +124,18 @@ private:
 }  // namespace
 
 struct PhysicsWorld::Impl {
+    // A body's Bullet object exists while the body is simulated or moving. A parked body
+    // that stands still (kinematic, or asleep: a standing or a frozen domino) keeps only
+    // its pose, what it is made of and its sleep state: the Bullet object is most of a
+    // body's memory, and it is made again, as it was, when the body comes back.
     struct Body {
-        std::unique_ptr<btRigidBody> rb;
+        std::unique_ptr<btRigidBody> rb;  // null while parked and still
+        btCollisionShape* shape = nullptr;
+        btTransform rest = btTransform::getIdentity();  // of the centre, while rb is null
+        int restActivation = ACTIVE_TAG;  // Bullet's activation state and timer, kept too
+        float restDeactivation = 0;
+        float friction = 0, rollingFriction = 0, restitution = 0;
+        float linearDamping = 0, angularDamping = 0;
         Vec3 halfExtents;
         bool halfSpace = false;
         Vec3 shapeOffset;
@@ -137,7 +147,6 @@ struct PhysicsWorld::Impl {
         bool alive = false;
         int worldIndex = -1;             // index in inWorld while in the Bullet world
         std::vector<uint32_t> touching;  // slots of the bodies in contact with this one
-        btVector3 velocityBeforeStep{0, 0, 0};
     };
 
     explicit Impl(const PhysicsSettings& s)
@@ -199,8 +208,12 @@ struct PhysicsWorld::Impl {
         return t;
     }
 
+    static const btTransform& Transform(const Body& b) {
+        return b.rb ? b.rb->getWorldTransform() : b.rest;
+    }
+
     Pose OriginPose(const Body& b) const {
-        const btTransform& t = b.rb->getWorldTransform();
+        const btTransform t = Transform(b);
         btVector3 origin = t.getOrigin() - t.getBasis() * ToBt(b.shapeOffset);
         return {FromBt(origin), FromBt(t.getRotation())};
     }
@@ -210,10 +223,50 @@ struct PhysicsWorld::Impl {
     }
 
     btDbvtVolume Reach(const Body& b, float dt) const {
+        if (!b.rb) return parking.StillReach(*b.shape, Transform(b));
         return parking.Reach(*b.rb, Length(b.halfExtents), b.kind == Kind::Dynamic, dt);
     }
 
+    // Makes the body's Bullet object, as it was when it was let go.
+    void Materialize(uint32_t slot) {
+        Body& b = bodies[slot];
+        if (b.rb) return;
+        btVector3 inertia(0, 0, 0);
+        const float mass = b.kind == Kind::Dynamic ? b.mass : 0.0f;
+        if (mass > 0) b.shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.shape, inertia);
+        info.m_startWorldTransform = Transform(b);
+        info.m_friction = b.friction;
+        info.m_rollingFriction = b.rollingFriction;
+        info.m_restitution = b.restitution;
+        info.m_linearDamping = b.linearDamping;
+        info.m_angularDamping = b.angularDamping;
+        info.m_linearSleepingThreshold = settings.linearSleepThreshold;
+        info.m_angularSleepingThreshold = settings.angularSleepThreshold;
+        b.rb = std::make_unique<btRigidBody>(info);
+        b.rb->setUserIndex(int(slot));
+        if (b.kind == Kind::Kinematic)
+            b.rb->setCollisionFlags(b.rb->getCollisionFlags() |
+                                    btCollisionObject::CF_KINEMATIC_OBJECT);
+        b.rb->forceActivationState(b.restActivation);
+        b.rb->setDeactivationTime(b.restDeactivation);
+    }
+
+    // Lets a parked body's Bullet object go once it has no velocity to keep (Bullet stops
+    // a body that falls asleep).
+    void Dematerialize(uint32_t slot) {
+        Body& b = bodies[slot];
+        if (!b.rb || b.worldIndex >= 0) return;
+        const btVector3 zero(0, 0, 0);
+        if (b.rb->getLinearVelocity() != zero || b.rb->getAngularVelocity() != zero) return;
+        b.rest = b.rb->getWorldTransform();
+        b.restActivation = b.rb->getActivationState();
+        b.restDeactivation = b.rb->getDeactivationTime();
+        b.rb.reset();
+    }
+
     void AddToWorld(uint32_t slot) {
+        Materialize(slot);
         Body& b = bodies[slot];
         bool dynamic = b.kind == Kind::Dynamic;
         int group =
@@ -238,6 +291,7 @@ struct PhysicsWorld::Impl {
     void Park(uint32_t slot) {
         if (bodies[slot].worldIndex >= 0) RemoveFromWorld(slot);
         parking.Park(slot, Reach(bodies[slot], 0));
+        Dematerialize(slot);
     }
 
     void Unpark(uint32_t slot) {
@@ -265,26 +319,42 @@ struct PhysicsWorld::Impl {
             if (bodies[other].kind == Kind::Dynamic) Wake(other);
     }
 
+    // Pairs in contact are kept in the lists of their moving (not static) bodies only: the
+    // floor touches every domino that stands or lies on it, and a list of its own would be
+    // searched for each of them. A moving body's list holds its few neighbours.
     bool Touching(uint32_t a, uint32_t b) const {
-        // The shorter list: the floor touches every domino that stands or lies on it.
-        if (bodies[a].touching.size() > bodies[b].touching.size()) std::swap(a, b);
+        if (bodies[a].kind == Kind::Static) std::swap(a, b);
+        if (bodies[b].kind != Kind::Static && bodies[b].touching.size() < bodies[a].touching.size())
+            std::swap(a, b);
         const auto& list = bodies[a].touching;
         return std::find(list.begin(), list.end(), b) != list.end();
     }
     void AddTouch(uint32_t a, uint32_t b) {
-        bodies[a].touching.push_back(b);
-        bodies[b].touching.push_back(a);
+        if (bodies[a].kind != Kind::Static) bodies[a].touching.push_back(b);
+        if (bodies[b].kind != Kind::Static) bodies[b].touching.push_back(a);
+    }
+    static void Drop(std::vector<uint32_t>& list, uint32_t x) {
+        auto it = std::find(list.begin(), list.end(), x);
+        if (it != list.end()) {
+            *it = list.back();
+            list.pop_back();
+        }
     }
     void RemoveTouch(uint32_t a, uint32_t b) {
-        auto drop = [](std::vector<uint32_t>& list, uint32_t x) {
-            auto it = std::find(list.begin(), list.end(), x);
-            if (it != list.end()) {
-                *it = list.back();
-                list.pop_back();
-            }
-        };
-        drop(bodies[a].touching, b);
-        drop(bodies[b].touching, a);
+        Drop(bodies[a].touching, b);
+        Drop(bodies[b].touching, a);
+    }
+    // Forgets every pair of a body that is going away. A static body keeps no list, so its
+    // partners are found among all bodies; static bodies are few and seldom destroyed.
+    void ForgetTouches(uint32_t slot) {
+        Body& b = bodies[slot];
+        if (b.kind == Kind::Static) {
+            for (Body& other : bodies)
+                if (other.alive) Drop(other.touching, slot);
+            return;
+        }
+        for (uint32_t other : b.touching) Drop(bodies[other].touching, slot);
+        b.touching.clear();
     }
 
     // ---- the three phases of a step ----
@@ -314,8 +384,9 @@ struct PhysicsWorld::Impl {
     // Bullet's step of the bodies in the world, with their velocities kept for the
     // contacts' relative speeds.
     void Simulate(float dt) {
-        for (uint32_t slot : inWorld)
-            bodies[slot].velocityBeforeStep = bodies[slot].rb->getLinearVelocity();
+        velocityBeforeStep.resize(inWorld.size());
+        for (size_t i = 0; i < inWorld.size(); ++i)
+            velocityBeforeStep[i] = bodies[inWorld[i]].rb->getLinearVelocity();
         world.stepSimulation(dt, 0, dt);
     }
 
@@ -338,7 +409,8 @@ struct PhysicsWorld::Impl {
                 const btManifoldPoint& pt = manifold->getContactPoint(p);
                 sum += (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
             }
-            Vec3 relative = FromBt(bodies[a].velocityBeforeStep - bodies[b].velocityBeforeStep);
+            Vec3 relative = FromBt(velocityBeforeStep[size_t(bodies[a].worldIndex)] -
+                                   velocityBeforeStep[size_t(bodies[b].worldIndex)]);
             begun.push_back(
                 {HandleOf(a), HandleOf(b), Length(relative), FromBt(sum / btScalar(points))});
         }
@@ -399,6 +471,7 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> idle;   // phase 3's bodies that may be parked
     std::vector<btDbvtVolume> awakeVolumes;
     std::vector<uint64_t> seenPairs;
+    std::vector<btVector3> velocityBeforeStep;  // by place in inWorld, of the last step
 };
 
 PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
@@ -438,24 +511,17 @@ BodyHandle PhysicsWorld::CreateBox(const BoxBodyDesc& desc) {
     b.userData = desc.userData;
     b.alive = true;
     b.touching.clear();
-
-    btCollisionShape* shape = impl_->ShapeFor(h, desc.halfSpace);
-    btVector3 inertia(0, 0, 0);
-    float mass = kind == Kind::Dynamic ? desc.mass : 0.0f;
-    if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-    info.m_startWorldTransform = impl_->ComTransform(b, desc.pose);
-    info.m_friction = desc.friction;
-    info.m_rollingFriction = desc.rollingFriction;
-    info.m_restitution = desc.restitution;
-    info.m_linearDamping = desc.linearDamping;
-    info.m_angularDamping = desc.angularDamping;
-    info.m_linearSleepingThreshold = settings_.linearSleepThreshold;
-    info.m_angularSleepingThreshold = settings_.angularSleepThreshold;
-    b.rb = std::make_unique<btRigidBody>(info);
-    b.rb->setUserIndex(int(slot));
-    if (kind == Kind::Kinematic)
-        b.rb->setCollisionFlags(b.rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.shape = impl_->ShapeFor(h, desc.halfSpace);
+    b.friction = desc.friction;
+    b.rollingFriction = desc.rollingFriction;
+    b.restitution = desc.restitution;
+    b.linearDamping = desc.linearDamping;
+    b.angularDamping = desc.angularDamping;
+    b.restActivation = ACTIVE_TAG;
+    b.restDeactivation = 0;
+    b.rest = impl_->ComTransform(b, desc.pose);
+    // A kinematic body starts parked, without its Bullet object.
+    if (kind != Kind::Kinematic) impl_->Materialize(slot);
 
     switch (kind) {
         case Kind::Static:
@@ -495,7 +561,7 @@ void PhysicsWorld::Destroy(BodyHandle h) {
     uint32_t slot = h.index;
     if (b->worldIndex >= 0) impl_->RemoveFromWorld(slot);
     if (impl_->parking.IsParked(slot)) impl_->parking.Release(slot);
-    while (!b->touching.empty()) impl_->RemoveTouch(slot, b->touching.back());
+    impl_->ForgetTouches(slot);
     b->rb.reset();
     b->alive = false;
     ++b->generation;
@@ -512,17 +578,28 @@ void PhysicsWorld::SetKinematic(BodyHandle h, bool kinematic) {
     if (!b || b->kind == Kind::Static) return;
     if (kinematic == (b->kind == Kind::Kinematic)) return;
     if (!kinematic && !(b->mass > 0)) return;  // nothing to simulate without a mass
+    uint32_t slot = h.index;
+    if (!b->rb) {
+        // Parked and still, it stays so: only its kind changes, and a body that may now
+        // be simulated sleeps until something wakes it.
+        b->kind = kinematic ? Kind::Kinematic : Kind::Dynamic;
+        if (!kinematic) b->restActivation = ISLAND_SLEEPING;
+        return;
+    }
     btRigidBody* rb = b->rb.get();
     rb->setLinearVelocity(btVector3(0, 0, 0));
     rb->setAngularVelocity(btVector3(0, 0, 0));
     rb->clearForces();
-    uint32_t slot = h.index;
     if (kinematic) {
         b->kind = Kind::Kinematic;
         rb->setMassProps(0, btVector3(0, 0, 0));
         rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         rb->updateInertiaTensor();
-        if (b->worldIndex >= 0) impl_->Reinsert(slot);
+        if (b->worldIndex >= 0) {
+            impl_->Reinsert(slot);
+        } else {
+            impl_->Dematerialize(slot);
+        }
     } else {
         b->kind = Kind::Dynamic;
         btVector3 inertia;
@@ -536,6 +613,7 @@ void PhysicsWorld::SetKinematic(BodyHandle h, bool kinematic) {
             rb->activate(true);
         } else {
             rb->forceActivationState(ISLAND_SLEEPING);
+            impl_->Dematerialize(slot);
         }
     }
 }
@@ -564,8 +642,12 @@ void PhysicsWorld::SetPose(BodyHandle h, Pose pose) {
     auto* b = impl_->Get(h);
     if (!b || !WithinBounds(pose.position) || Norm(pose.rotation) < 1e-6f) return;
     btTransform t = impl_->ComTransform(*b, pose);
-    b->rb->setWorldTransform(t);
-    b->rb->setInterpolationWorldTransform(t);
+    if (b->rb) {
+        b->rb->setWorldTransform(t);
+        b->rb->setInterpolationWorldTransform(t);
+    } else {
+        b->rest = t;
+    }
     uint32_t slot = h.index;
     if (impl_->parking.IsParked(slot)) {
         impl_->parking.Move(slot, impl_->Reach(*b, 0));
@@ -578,12 +660,12 @@ void PhysicsWorld::SetPose(BodyHandle h, Pose pose) {
 
 Vec3 PhysicsWorld::GetVelocity(BodyHandle h) const {
     auto* b = impl_->Get(h);
-    return b ? FromBt(b->rb->getLinearVelocity()) : Vec3{};
+    return b && b->rb ? FromBt(b->rb->getLinearVelocity()) : Vec3{};
 }
 
 Vec3 PhysicsWorld::GetAngularVelocity(BodyHandle h) const {
     auto* b = impl_->Get(h);
-    return b ? FromBt(b->rb->getAngularVelocity()) : Vec3{};
+    return b && b->rb ? FromBt(b->rb->getAngularVelocity()) : Vec3{};
 }
 
 void PhysicsWorld::SetVelocity(BodyHandle h, Vec3 velocity) {
@@ -680,7 +762,7 @@ std::vector<BodyHandle> PhysicsWorld::InterpenetratingBodies(float depth) const 
         const Impl::Body& b = impl_->bodies[slot];
         if (!b.alive || b.kind == Kind::Static) continue;
         Entry e{slot, {}, {}};
-        b.rb->getCollisionShape()->getAabb(b.rb->getWorldTransform(), e.min, e.max);
+        b.shape->getAabb(Impl::Transform(b), e.min, e.max);
         entries.push_back(e);
     }
     // Sweep along x: a body meets only those whose span on x starts within its own.
@@ -698,8 +780,8 @@ std::vector<BodyHandle> PhysicsWorld::InterpenetratingBodies(float depth) const 
                 f.max.z() < e.min.z())
                 continue;
             const Impl::Body& b = impl_->bodies[f.slot];
-            if (PenetrationDepth(a.rb->getWorldTransform(), a.halfExtents,
-                                 b.rb->getWorldTransform(), b.halfExtents) > depth) {
+            if (PenetrationDepth(Impl::Transform(a), a.halfExtents, Impl::Transform(b),
+                                 b.halfExtents) > depth) {
                 inside[e.slot] = true;
                 inside[f.slot] = true;
             }
@@ -775,7 +857,7 @@ std::optional<RayHit> PhysicsWorld::Raycast(Vec3 from, Vec3 direction, float max
     auto test = [&](uint32_t slot) {
         const Impl::Body& b = impl_->bodies[slot];
         if (!(layerMask & (1u << b.layer))) return;
-        const btTransform& pose = b.rb->getWorldTransform();
+        const btTransform& pose = Impl::Transform(b);
         auto hit = b.halfSpace ? RayEntersHalfSpace(pose, b.halfExtents.y, from, dir)
                                : RayEntersBox(pose, b.halfExtents, from, dir);
         if (!hit || hit->first > maxDistance) return;

@@ -367,3 +367,111 @@ TEST(WorldDeathTest, MisusedFrameLoopAndCreationScopesNameTheFix) {
 
 }  // namespace
 }  // namespace ty
+
+namespace ty {
+namespace {
+
+// Enables or disables another component from its own update.
+class Toggler : public Component {
+public:
+    Component* target = nullptr;
+    bool enable = true;
+    void Update() override {
+        if (target) target->SetEnabled(enable);
+        target = nullptr;
+    }
+};
+
+// The update phase visits only the components that update, yet a component
+// that becomes due during it updates in the same frame exactly when a pass
+// over every component in creation order would still reach it.
+TEST(WorldUpdate, ComponentEnabledDuringUpdatesFollowsCreationOrder) {
+    struct Case {
+        bool togglerFirst;                 // created before the component it enables
+        std::vector<std::string> journal;  // of the frame in which it is enabled
+    };
+    const Case cases[] = {{true, {"late:enable", "late:update", "after:update"}},
+                          {false, {"late:enable", "after:update"}}};
+    for (const Case& c : cases) {
+        std::vector<std::string> j;  // outlives the world, whose end the components note
+        World w;
+        Toggler* toggler = nullptr;
+        if (c.togglerFirst) toggler = w.CreateObject("t")->AddComponent<Toggler>();
+        auto* late = w.CreateObject("late")->AddComponent<Counting>(&j);
+        if (!c.togglerFirst) toggler = w.CreateObject("t")->AddComponent<Toggler>();
+        w.CreateObject("after")->AddComponent<Counting>(&j);
+        w.Frame(kFrame);  // all started; each updated once
+        late->SetEnabled(false);
+        w.Frame(kFrame);
+        j.clear();
+        toggler->target = late;
+        w.Frame(kFrame);
+        EXPECT_EQ(j, c.journal) << c.togglerFirst;
+        j.clear();
+        w.Frame(kFrame);
+        EXPECT_EQ(j, (std::vector<std::string>{"late:update", "after:update"})) << c.togglerFirst;
+    }
+}
+
+TEST(WorldUpdate, DeactivatedObjectStopsAndReactivatedOneResumesUpdating) {
+    World w;
+    Object* o = w.CreateObject("o");
+    auto* a = o->AddComponent<Counting>();
+    auto* b = w.CreateObject("b")->AddComponent<Counting>();
+    w.Frame(kFrame);
+    o->SetActive(false);
+    w.Frame(kFrame);
+    w.Frame(kFrame);
+    EXPECT_EQ(a->update, 1);
+    o->SetActive(true);
+    o->SetActive(false);  // off and on again before the next update phase
+    o->SetActive(true);
+    w.Frame(kFrame);
+    EXPECT_EQ(a->update, 2) << "updated once, not once per time it was enabled";
+    EXPECT_EQ(b->update, 4);
+    w.Destroy(o);
+    w.Frame(kFrame);  // the destroyed component leaves the list before it is freed
+    w.Frame(kFrame);
+    EXPECT_EQ(b->update, 6);
+}
+
+TEST(WorldMoveChannel, ListsEachMovedObjectOnceUntilTaken) {
+    World w;
+    const int channel = w.OpenMoveChannel();
+    ASSERT_GE(channel, 0);
+    Object* parent = w.CreateObject("parent");
+    Object* child = w.CreateObject("child", parent);
+    Object* still = w.CreateObject("still");
+    std::vector<Object*> moved;
+    w.TakeMoved(channel, moved);  // the creation under a parent moved the child
+    EXPECT_EQ(moved, std::vector<Object*>{child});
+
+    parent->SetLocalPosition({1, 0, 0});
+    parent->SetLocalRotation(FromEuler(0, 30, 0));
+    child->SetParent(nullptr);
+    w.TakeMoved(channel, moved);
+    EXPECT_EQ(moved, (std::vector<Object*>{parent, child}));
+    w.TakeMoved(channel, moved);
+    EXPECT_TRUE(moved.empty());
+
+    // A second channel lists on its own; a destroyed object leaves both.
+    const int other = w.OpenMoveChannel();
+    still->SetLocalScale({2, 2, 2});
+    child->SetPosition({0, 1, 0});
+    w.TakeMoved(other, moved);
+    EXPECT_EQ(moved, (std::vector<Object*>{still, child}));
+    w.Destroy(child);
+    w.Frame(kFrame);
+    w.TakeMoved(channel, moved);
+    EXPECT_EQ(moved, std::vector<Object*>{still});
+
+    // A closed channel lists nothing, and opens again empty.
+    w.CloseMoveChannel(channel);
+    still->SetLocalPosition({3, 0, 0});
+    EXPECT_EQ(w.OpenMoveChannel(), channel);
+    w.TakeMoved(channel, moved);
+    EXPECT_TRUE(moved.empty());
+}
+
+}  // namespace
+}  // namespace ty

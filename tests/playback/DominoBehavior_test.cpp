@@ -84,6 +84,47 @@ TEST(DominoBehavior, ResetDuringRestPhaseClearsToppledAndKeepsBodyState) {
     EXPECT_TRUE(g.behaviour(0)->watching());
 }
 
+// Each watch keeps the pace of its own start: two dominoes whose watches
+// started half a second apart and that tilt at the same moment are each seen
+// one real second after their own start (or the second after).
+TEST(DominoBehavior, WatchesStartedApartLookOnTheirOwnPace) {
+    TestGame g;
+    g.Place(StraightTrack(2, 0.05f));
+    g.behaviour(0)->ResetDomino();
+    g.Frames(30);
+    g.behaviour(1)->ResetDomino();
+    g.body(0)->SetLocalEulerAngles({340, 0, 0});
+    g.body(1)->SetLocalEulerAngles({340, 0, 0});
+    int seenAt[2] = {-1, -1};
+    for (int frame = 1; frame <= 150; ++frame) {
+        g.Frames(1);
+        for (std::size_t i = 0; i < 2; ++i) {
+            if (seenAt[i] < 0 && g.behaviour(i)->toppled) seenAt[i] = frame;
+        }
+    }
+    EXPECT_EQ(seenAt[0], 30);  // started 30 frames before the tilt
+    EXPECT_EQ(seenAt[1], 60);
+    EXPECT_EQ(g.board().toppledCount, 2);
+}
+
+// A watch started over on a domino that already lies reports it again at its
+// first look, though the domino has not moved since.
+TEST(DominoBehavior, WatchStartedOverOnALyingDominoReportsItAgain) {
+    TestGame g;
+    g.Place(StraightTrack(2, 0.05f));
+    g.body(0)->SetLocalEulerAngles({340, 0, 0});
+    g.Frames(62);
+    ASSERT_EQ(g.board().toppledCount, 1);
+    g.behaviour(0)->ResetDomino();
+    g.behaviour(1)->ResetDomino();
+    g.Frames(59);
+    EXPECT_FALSE(g.behaviour(0)->toppled);
+    g.Frames(2);
+    EXPECT_TRUE(g.behaviour(0)->toppled);
+    EXPECT_FALSE(g.behaviour(1)->toppled);
+    EXPECT_EQ(g.board().toppledCount, 2);
+}
+
 TEST(DominoBehavior, HitVolumeGrowsWithImpactSpeed) {
     struct Case {
         float damage;
