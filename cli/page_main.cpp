@@ -14,6 +14,7 @@ int main() {
     options.dataFolder = app::kBrowserDataFolder;
     options.openAudioDevice = true;
     options.synthesizeSounds = true;
+    options.checkWork = ty::DefaultWorkMode();
     app::FitScreenToPage(options);
     std::string error;
     if (!app::StartInPage(std::make_unique<Game>(options), &error)) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/BackgroundWork.h"
 #include "platform/Preferences.h"
 #include "platform/World.h"
 #include "platform/audio/AudioManager.h"
@@ -21,6 +22,10 @@ struct GameOptions {
     bool synthesizeSounds = true;  // off: the sound groups exist but are silent (fast tests)
     bool echoLog = true;
     std::uint64_t randomSeed = 0;  // 0: a seed from the clock
+    // Where the "will it fall?" check runs: in frame slices by default, so
+    // that headless runs are the same every time; a window may give it a
+    // thread.
+    ty::WorkMode checkWork = ty::WorkMode::FrameSlices;
 };
 
 class Game {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "model/Types.h"
 #include "platform/Object.h"
 #include "platform/Sequence.h"
 
@@ -21,6 +22,11 @@ class RigidBody;
 namespace Orvane::Toppleyard {
 
 class DominoPlacer;
+
+// Where a standing domino's body sits under its root: at its origin, turned so
+// that its local +z is up and its local -y points along the track.
+inline constexpr Vec3 kDominoBodyHomePosition{0, 0, 0};
+inline constexpr Vec3 kDominoBodyHomeEuler{-90, 0, 0};
 
 // How many dominoes the move back into place sends home per frame: the frame
 // time times the dominoes per second of `duration`, rounded half to even. 0
