@@ -55,6 +55,7 @@ struct ChainResult {
     bool stalled = false;     // some domino never toppled
     int32_t stallIndex = -1;  // the first domino (track order) that stayed standing
     ty::Vec3 stallPosition;   // its root's world position
+    ty::Quat stallRotation;   // and its rotation
     std::vector<double> toppleTimes;  // per domino, seconds after the knock; NaN if standing
 };
 

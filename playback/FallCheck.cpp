@@ -120,7 +120,12 @@ void FallCheck::Finish(const ChainResult& r) {
     SetVerdict(VerdictText(r));
     if (stallMarker) {
         stallMarker->SetActive(r.stalled);
-        if (r.stalled) stallMarker->SetPosition(r.stallPosition);
+        if (r.stalled) {
+            constexpr float kClearance = 0.012f;  // beyond the domino's half width
+            const Vec3 side = ty::Rotate(r.stallRotation, Vec3::Right());
+            stallMarker->SetPositionAndRotation(
+                r.stallPosition + side * (markerLength + kClearance), ty::LookRotation(-side));
+        }
     }
     world().log().Info("Check: " + VerdictText(r));
 }
@@ -144,7 +149,7 @@ void FallCheck::SetVerdict(const std::string& text) {
 void FallCheck::PlaceHint() {
     if (!hint) return;
     const ty::Camera* camera = controller->mainCamera;
-    if (!camera || !stallMarker) {
+    if (!camera) {
         hint->object().SetActive(false);
         return;
     }

@@ -30,8 +30,11 @@ public:
     ty::ui::Button* button = nullptr;      // starts the check (again)
     ty::ui::ProgressRing* ring = nullptr;  // shown while the check runs
     ty::ui::Label* verdict = nullptr;      // the verdict, empty before the first
-    ty::Object* stallMarker = nullptr;     // put on the stall; inactive otherwise
-    ty::ui::Label* hint = nullptr;         // points at the stall while it is out of view
+    // An arrow on the floor (its +z, `markerLength` long) put beside the
+    // stall, pointing at it across the track; inactive otherwise.
+    ty::Object* stallMarker = nullptr;
+    float markerLength = 0.07f;
+    ty::ui::Label* hint = nullptr;  // points at the stall while it is out of view
     ChainLimits limits;
     // Where the copy runs; the headless game steps it in frame slices so
     // that runs are the same every time.

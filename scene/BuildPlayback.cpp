@@ -35,12 +35,14 @@ void BuildPlayback(ty::World& world, SceneContent& content, const PlaybackContro
     check->ring = controls.checkRing;
     check->verdict = controls.checkVerdict;
     check->hint = controls.checkHint;
-    // The stall marker: the placement marker's shape in red on the board, so
-    // that it moves with it.
+    // The stall marker: a red arrow on the board (so that it moves with it),
+    // as long as the check expects.
     check->stallMarker = world.CreateObject("StallMarker", content.board);
     auto* mark = check->stallMarker->AddComponent<ty::MeshRenderer>();
-    mark->mesh = ty::MeshKind::Marker;
-    mark->material.color = {0.95f, 0.18f, 0.14f, 0.95f};
+    mark->mesh = ty::MeshKind::Arrow;
+    mark->material.color = {0.95f, 0.18f, 0.14f, 1};
+    constexpr float kArrowUnit = 0.12f;  // the front end's arrow at size 1
+    mark->size = {1, 1, check->markerLength / kArrowUnit};
 }
 
 }  // namespace Orvane::Toppleyard

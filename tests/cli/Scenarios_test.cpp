@@ -40,4 +40,9 @@ TEST(Scenario, EveryControlDoesWhatItSays) {
     EXPECT_EQ(o.status, 0) << o.output;
 }
 
+TEST(Scenario, WillItFallChecksWhileBuildingAndAgreesWithPlay) {
+    const Outcome o = RunScenario("will-it-fall.txt");
+    EXPECT_EQ(o.status, 0) << o.output;
+}
+
 }  // namespace

@@ -139,13 +139,17 @@ TEST(FallCheck, StallShowsTheVerdictTheMarkerAndTheHint) {
               "The chain stops at domino 13 of " + std::to_string(total));
     auto* check = g.world().FindObjectOfType<FallCheck>();
     ASSERT_NE(check, nullptr);
+    // The marker beside domino 13, pointing at it.
     ASSERT_TRUE(check->stallMarker->activeSelf());
-    EXPECT_LT(Length(check->stallMarker->position() - g.board().dominoObjects[12]->position()),
-              1e-4f);
+    const Vec3 stallAt = g.board().dominoObjects[12]->position();
+    const Vec3 tip = check->stallMarker->position() +
+                     ty::Rotate(check->stallMarker->rotation(), Vec3{0, 0, check->markerLength});
+    EXPECT_LT(Length(tip - stallAt), 0.015f);
+    EXPECT_GT(Length(check->stallMarker->position() - stallAt), check->markerLength);
 
     // Looking at the stall: no hint. Looking away along the board's x axis,
     // with the stall beside the eye: the hint at the edge on its side.
-    const Vec3 stall = check->stallMarker->position();
+    const Vec3 stall = stallAt;
     const Vec3 eye = stall + Vec3{0, 0.15f, -0.6f};
     g.game().SetCamera(eye, stall);
     g.Frames(1);
