@@ -187,7 +187,6 @@ ChainResult ChainSimulation::Result() const {
             r.stalled = true;
             r.stallIndex = static_cast<int32_t>(i);
             r.stallPosition = setup_.dominoes[i].root.position;
-            r.stallRotation = setup_.dominoes[i].root.rotation;
             break;
         }
     }

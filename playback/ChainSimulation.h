@@ -54,8 +54,7 @@ struct ChainResult {
     double waveSpeed = 0;     // m/s along the track from domino `waveFrom` on; NaN if too short
     bool stalled = false;     // some domino never toppled
     int32_t stallIndex = -1;  // the first domino (track order) that stayed standing
-    ty::Vec3 stallPosition;   // its root's world position
-    ty::Quat stallRotation;   // and its rotation
+    ty::Vec3 stallPosition;   // its root's world position when the copy was made
     std::vector<double> toppleTimes;  // per domino, seconds after the knock; NaN if standing
 };
 

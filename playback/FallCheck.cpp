@@ -111,22 +111,36 @@ void FallCheck::Update() {
         if (auto done = runner_->TakeFinished())
             Finish(static_cast<const CheckWork&>(*done).Result());
     }
-    if (result_ && result_->stalled) PlaceHint();
+    if (result_ && result_->stalled) PlaceMarks();
+}
+
+std::optional<ty::Pose> FallCheck::StallPose() const {
+    const DominoPlacer* board = controller->placer;
+    const auto i = static_cast<std::size_t>(result_ && result_->stalled ? result_->stallIndex : -1);
+    if (!board || i >= checked_.size()) return std::nullopt;
+    const ty::Object& holder = board->object();
+    return ty::Pose{holder.TransformPoint(checked_[i].p), holder.rotation() * checked_[i].r};
+}
+
+// Both follow the board when it is moved after the check.
+void FallCheck::PlaceMarks() {
+    const auto stall = StallPose();
+    if (!stall) return;
+    if (stallMarker) {
+        constexpr float kClearance = 0.012f;  // beyond the domino's half width
+        const Vec3 side = ty::Rotate(stall->rotation, Vec3::Right());
+        stallMarker->SetPositionAndRotation(stall->position + side * (markerLength + kClearance),
+                                            ty::LookRotation(-side));
+    }
+    PlaceHint(stall->position);
 }
 
 void FallCheck::Finish(const ChainResult& r) {
     result_ = r;
     ShowRunning(false);
     SetVerdict(VerdictText(r));
-    if (stallMarker) {
-        stallMarker->SetActive(r.stalled);
-        if (r.stalled) {
-            constexpr float kClearance = 0.012f;  // beyond the domino's half width
-            const Vec3 side = ty::Rotate(r.stallRotation, Vec3::Right());
-            stallMarker->SetPositionAndRotation(
-                r.stallPosition + side * (markerLength + kClearance), ty::LookRotation(-side));
-        }
-    }
+    if (stallMarker) stallMarker->SetActive(r.stalled);
+    PlaceMarks();
     world().log().Info("Check: " + VerdictText(r));
 }
 
@@ -146,7 +160,7 @@ void FallCheck::SetVerdict(const std::string& text) {
 
 // Off screen, the hint sits at the edge of the screen on the way from its
 // centre to the stall, and says which way to turn.
-void FallCheck::PlaceHint() {
+void FallCheck::PlaceHint(Vec3 stall) {
     if (!hint) return;
     const ty::Camera* camera = controller->mainCamera;
     if (!camera) {
@@ -154,10 +168,9 @@ void FallCheck::PlaceHint() {
         return;
     }
     const ty::Object& eye = camera->object();
-    const Vec3 local =
-        ty::Rotate(ty::Conjugate(eye.rotation()), stallMarker->position() - eye.position());
-    const Vec3 screen = camera->WorldToScreenPoint(
-        stallMarker->position(), static_cast<int>(kScreenW), static_cast<int>(kScreenH));
+    const Vec3 local = ty::Rotate(ty::Conjugate(eye.rotation()), stall - eye.position());
+    const Vec3 screen =
+        camera->WorldToScreenPoint(stall, static_cast<int>(kScreenW), static_cast<int>(kScreenH));
     const bool inView = local.z > 0 && screen.x >= 0 && screen.x <= kScreenW && screen.y >= 0 &&
                         screen.y <= kScreenH;
     hint->object().SetActive(!inView);

@@ -66,7 +66,10 @@ private:
     void ShowRunning(bool on);
     // The verdict card shows only with a text.
     void SetVerdict(const std::string& text);
-    void PlaceHint();
+    // The first standing domino's pose on the board as it stands now.
+    std::optional<ty::Pose> StallPose() const;
+    void PlaceMarks();
+    void PlaceHint(Vec3 stall);
     bool TrackChanged() const;
 
     SceneController* controller = nullptr;

@@ -146,6 +146,18 @@ TEST(FallCheck, StallShowsTheVerdictTheMarkerAndTheHint) {
                      ty::Rotate(check->stallMarker->rotation(), Vec3{0, 0, check->markerLength});
     EXPECT_LT(Length(tip - stallAt), 0.015f);
     EXPECT_GT(Length(check->stallMarker->position() - stallAt), check->markerLength);
+    // It stays there when the board is moved after the check.
+    ty::Object* holder = g.controller().sceneHolder;
+    holder->SetPositionAndRotation(holder->position() + Vec3{0.5f, 0, 0.2f},
+                                   ty::AngleAxis(30, Vec3::Up()) * holder->rotation());
+    g.Frames(1);
+    const Vec3 movedTip =
+        check->stallMarker->position() +
+        ty::Rotate(check->stallMarker->rotation(), Vec3{0, 0, check->markerLength});
+    EXPECT_LT(Length(movedTip - g.board().dominoObjects[12]->position()), 0.015f);
+    holder->SetPositionAndRotation(holder->position() - Vec3{0.5f, 0, 0.2f},
+                                   ty::AngleAxis(-30, Vec3::Up()) * holder->rotation());
+    g.Frames(1);
 
     // Looking at the stall: no hint. Looking away along the board's x axis,
     // with the stall beside the eye: the hint at the edge on its side.
