@@ -3,7 +3,8 @@
 // thread while the game runs its frames, how long playing the same track
 // takes (the game's own world, headless, frame after frame; in the window it
 // takes the simulated time), and the game's frame time while the check runs
-// compared with none.
+// compared with none; then the same check in frame slices, as the browser
+// runs it.
 
 #include <benchmark/benchmark.h>
 
@@ -63,8 +64,9 @@ void BM_CheckVsPlay(benchmark::State& state) {
         return;
     }
     const ty::TempFolder folder("toppleyard-bench");
-    FrameTimes idle, during;
-    double checkWall = 0, startWall = 0, playWall = 0, simulated = 0, verdictSeconds = 0;
+    FrameTimes idle, during, sliced;
+    double slicedWall = 0, checkWall = 0, startWall = 0, playWall = 0, simulated = 0,
+           verdictSeconds = 0;
     int32_t fallen = 0, toppled = 0, dominoes = 0;
     for ([[maybe_unused]] auto _ : state) {
         GameOptions go;
@@ -101,6 +103,17 @@ void BM_CheckVsPlay(benchmark::State& state) {
         fallen = check->fallen();
         if (check->result()) verdictSeconds = check->result()->lastToppleSeconds;
 
+        // As in the browser: a slice of steps in every frame.
+        check->workMode = ty::WorkMode::FrameSlices;
+        const auto sliceStart = Clock::now();
+        check->StartCheck();
+        while (check->running()) {
+            const auto t0 = Clock::now();
+            game.Frame(kFrame);
+            sliced.Add(Seconds(t0));
+        }
+        slicedWall = Seconds(sliceStart);
+
         const ChainReport played = RunChain(game, ChainOptions{});
         playWall = played.wallSeconds;
         simulated = played.simulatedSeconds;
@@ -118,6 +131,10 @@ void BM_CheckVsPlay(benchmark::State& state) {
     state.counters["frame_ms_idle_max"] = 1000 * idle.longest;
     state.counters["frame_ms_check"] = during.MeanMs();
     state.counters["frame_ms_check_max"] = 1000 * during.longest;
+    state.counters["sliced_check_s"] = slicedWall;
+    state.counters["sliced_frames"] = sliced.frames;
+    state.counters["frame_ms_sliced"] = sliced.MeanMs();
+    state.counters["frame_ms_sliced_max"] = 1000 * sliced.longest;
 }
 BENCHMARK(BM_CheckVsPlay)->Arg(0)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -18,6 +18,9 @@ constexpr float kToppleTiltDegrees = 45.0f;
 // How often play looks whether a toppled domino has come to rest (real
 // seconds; the same in game time at full speed).
 constexpr float kRestLookSeconds = 0.25f;
+// Making and switching bodies is cut into steps of this many, so that a long
+// track run in frame slices does not stall the frame it starts in.
+constexpr std::size_t kBodiesPerBuildStep = 1000;
 
 // The pose a standing domino's body takes under its root: the body object's
 // own when it is at home, else the home pose put together from the root's.
@@ -93,15 +96,20 @@ ChainSimulation::ChainSimulation(ChainSetup setup, const ChainLimits& limits)
 
 ChainSimulation::~ChainSimulation() = default;
 
-void ChainSimulation::Build() {
-    for (const ty::BoxBodyDesc& s : setup_.statics)
-        world_->CreateStaticBox(s.halfExtents, s.pose, s.layer, s.friction, 0);
+bool ChainSimulation::Build() {
+    if (bodies_.empty()) {
+        for (const ty::BoxBodyDesc& s : setup_.statics)
+            world_->CreateStaticBox(s.halfExtents, s.pose, s.layer, s.friction, 0);
+        bodies_.reserve(setup_.dominoes.size());
+    }
     // As on the board: the bodies are made kinematic, then the knock
     // switches them all to dynamic, asleep until something reaches them.
-    bodies_.reserve(setup_.dominoes.size());
-    for (const ChainDomino& d : setup_.dominoes) bodies_.push_back(world_->CreateBox(d.body));
-    for (ty::BodyHandle h : bodies_) world_->SetKinematic(h, false);
-    built_ = true;
+    const std::size_t n = setup_.dominoes.size();
+    std::size_t budget = kBodiesPerBuildStep;
+    for (; budget > 0 && bodies_.size() < n; --budget)
+        bodies_.push_back(world_->CreateBox(setup_.dominoes[bodies_.size()].body));
+    for (; budget > 0 && switched_ < n; --budget) world_->SetKinematic(bodies_[switched_++], false);
+    return switched_ == n;
 }
 
 double ChainSimulation::simulatedSeconds() const {
@@ -119,7 +127,10 @@ bool ChainSimulation::Step() {
         finished_ = true;
         return false;
     }
-    if (!built_) Build();
+    if (!built_) {
+        built_ = Build();
+        return true;
+    }
     world_->Step(setup_.fixedStep);
     ++steps_;
     // Play knocks once the step that follows switching physics on has run.

@@ -67,12 +67,13 @@ ChainSetup CaptureChainSetup(const DominoPlacer& board);
 class ChainSimulation : public ty::SteppedWork {
 public:
     // Makes the world (on the caller's thread: Bullet keeps one of its
-    // settings process-wide); the bodies are made by the first step.
+    // settings process-wide); the bodies are made by the first steps.
     ChainSimulation(ChainSetup setup, const ChainLimits& limits);
     ~ChainSimulation() override;
 
-    // One physics step (the first also makes the bodies and switches physics
-    // on; the knock follows it, as in play); false once the run has ended.
+    // One step of the run: the first ones make the bodies and switch physics
+    // on, up to a thousand at a time; then one physics step each (the knock
+    // follows the first, as in play). False once the run has ended.
     bool Step() override;
     // Toppled share of the dominoes.
     float Progress() const override;
@@ -85,7 +86,8 @@ public:
     ChainResult Result() const;
 
 private:
-    void Build();
+    // Makes and switches the next bodies; true once all are done.
+    bool Build();
     void Sample(double now);
     void FreezeResting();
     bool Ended(double now) const;
@@ -101,6 +103,7 @@ private:
     int freezeEvery_ = 1;  // steps between two looks for resting dominoes
     int32_t toppled_ = 0;
     double lastTopple_ = 0;
+    std::size_t switched_ = 0;  // bodies switched to dynamic so far
     bool built_ = false;
     bool finished_ = false;
 };

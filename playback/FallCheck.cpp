@@ -82,7 +82,7 @@ void FallCheck::StartCheck() {
     ChainSetup setup = CaptureChainSetup(*board);
     if (setup.dominoes.empty()) return;
     checked_ = board->currentLayout.layout;
-    if (!runner_) runner_ = ty::MakeWorkRunner(workMode, stepsPerFrame);
+    runner_ = ty::MakeWorkRunner(workMode, stepsPerFrame);
     runner_->Start(
         std::make_unique<CheckWork>(std::make_unique<ChainSimulation>(std::move(setup), limits)));
     ShowRunning(true);

@@ -39,7 +39,7 @@ public:
     // Where the copy runs; the headless game steps it in frame slices so
     // that runs are the same every time.
     ty::WorkMode workMode = ty::DefaultWorkMode();
-    int stepsPerFrame = 24;  // physics steps per frame in frame slices
+    int stepsPerFrame = 16;  // steps per frame in frame slices: 4x real time at 60 fps
 
     // Starts a check of the board as it stands, cancelling one that runs.
     void StartCheck();

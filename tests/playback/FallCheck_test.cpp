@@ -1,3 +1,5 @@
+// The "will it fall?" check and the copy of the physics it runs.
+
 #include "playback/FallCheck.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +221,28 @@ TEST(FallCheck, EditsCancelTheCheckAndTakeTheVerdictDown) {
     EXPECT_EQ(g.Get<std::string>("check.verdict"), "");
 }
 
+// On a thread of its own or in frame slices, the check comes to the same
+// verdict, topple for topple; only when it is done depends on the machine.
+TEST(FallCheck, ThreadAndFrameSlicesGiveTheSameVerdict) {
+    std::vector<double> times[2];
+    const ty::WorkMode modes[] = {ty::WorkMode::Thread, ty::WorkMode::FrameSlices};
+    for (int m = 0; m < 2; ++m) {
+        TestGame g;
+        ASSERT_TRUE(g.PlaceBoard());
+        Open(g, BuildTrack(g.controller(), "diamond"));
+        auto* check = g.world().FindObjectOfType<FallCheck>();
+        ASSERT_NE(check, nullptr);
+        check->workMode = modes[m];
+        ASSERT_TRUE(g.Run("press playbtn/check"));
+        while (check->running()) g.Frames(1);
+        ASSERT_TRUE(check->result().has_value());
+        EXPECT_EQ(check->fallen(), g.board().GetDominoCount());
+        times[m] = check->result()->toppleTimes;
+    }
+    ASSERT_EQ(times[0].size(), times[1].size());
+    for (std::size_t i = 0; i < times[0].size(); ++i) EXPECT_EQ(times[0][i], times[1][i]) << i;
+}
+
 TEST(FallCheck, VerdictInWords) {
     ChainResult all;
     all.dominoes = 219;
@@ -231,12 +255,6 @@ TEST(FallCheck, VerdictInWords) {
     stops.stallIndex = 56;
     EXPECT_EQ(FallCheck::VerdictText(stops), "The chain stops at domino 57 of 219");
 }
-
-}  // namespace
-}  // namespace Orvane::Toppleyard
-
-namespace Orvane::Toppleyard {
-namespace {
 
 // The copy falls as the game's own world does, domino by domino: every one
 // topples within a few milliseconds of when it does in play, measured at
@@ -264,6 +282,27 @@ TEST(ChainSimulation, TopplesEachDominoWhenPlayDoes) {
         // Six physics steps: the copy's bodies enter Bullet in another order.
         EXPECT_LT(worst, 0.025) << "of " << checked.lastToppleSeconds << " s";
     }
+}
+
+// A long track is made a thousand bodies a step (made, then switched on),
+// and only then does physics run, from the knock.
+TEST(ChainSimulation, LongTracksAreBuiltAThousandBodiesAStep) {
+    TestGame g;
+    g.Place(StraightTrack(2500));
+    ChainLimits limits;
+    limits.maxSimulatedSeconds = 0.5f;
+    ChainSimulation copy(CaptureChainSetup(g.board()), limits);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(copy.Step());
+        EXPECT_EQ(copy.simulatedSeconds(), 0.0) << i;
+    }
+    ASSERT_TRUE(copy.Step());
+    EXPECT_GT(copy.simulatedSeconds(), 0.0);
+    while (copy.Step()) {
+    }
+    EXPECT_GT(copy.toppled(), 10);
+    EXPECT_LT(copy.toppled(), 2500);
+    EXPECT_EQ(copy.Result().physicsSteps, 120u);
 }
 
 }  // namespace
