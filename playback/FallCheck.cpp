@@ -14,16 +14,25 @@ namespace Orvane::Toppleyard {
 
 namespace {
 
-// The copy steps the world; the game only reads the outcome.
+// The copy steps the world; once it is done the outcome is kept and the copy
+// let go where it ran, so that a long track's world is not taken apart in a
+// frame of the game.
 class CheckWork : public ty::SteppedWork {
 public:
     explicit CheckWork(std::unique_ptr<ChainSimulation> sim) : sim_(std::move(sim)) {}
-    bool Step() override { return sim_->Step(); }
-    float Progress() const override { return sim_->Progress(); }
-    ChainResult Result() const { return sim_->Result(); }
+    bool Step() override {
+        if (!sim_) return false;
+        if (sim_->Step()) return true;
+        result_ = sim_->Result();
+        sim_.reset();
+        return false;
+    }
+    float Progress() const override { return sim_ ? sim_->Progress() : 1.0f; }
+    const ChainResult& result() const { return result_; }
 
 private:
     std::unique_ptr<ChainSimulation> sim_;
+    ChainResult result_;
 };
 
 bool SameGeometry(const std::vector<Domino>& a, const std::vector<Domino>& b) {
@@ -109,15 +118,16 @@ void FallCheck::Update() {
         runner_->Pump();
         if (ring) ring->progress = runner_->progress();
         if (auto done = runner_->TakeFinished())
-            Finish(static_cast<const CheckWork&>(*done).Result());
+            Finish(static_cast<const CheckWork&>(*done).result());
     }
     if (result_ && result_->stalled) PlaceMarks();
 }
 
 std::optional<ty::Pose> FallCheck::StallPose() const {
     const DominoPlacer* board = controller->placer;
-    const auto i = static_cast<std::size_t>(result_ && result_->stalled ? result_->stallIndex : -1);
-    if (!board || i >= checked_.size()) return std::nullopt;
+    if (!board || !result_ || !result_->stalled || result_->stallIndex < 0) return std::nullopt;
+    const auto i = static_cast<std::size_t>(result_->stallIndex);
+    if (i >= checked_.size()) return std::nullopt;
     const ty::Object& holder = board->object();
     return ty::Pose{holder.TransformPoint(checked_[i].p), holder.rotation() * checked_[i].r};
 }
@@ -159,11 +169,12 @@ void FallCheck::SetVerdict(const std::string& text) {
 }
 
 // Off screen, the hint sits at the edge of the screen on the way from its
-// centre to the stall, and says which way to turn.
+// centre to the stall, and says which way to turn; only while building, with
+// the check's button.
 void FallCheck::PlaceHint(Vec3 stall) {
     if (!hint) return;
     const ty::Camera* camera = controller->mainCamera;
-    if (!camera) {
+    if (!camera || (button && !ty::ui::IsVisible(*button))) {
         hint->object().SetActive(false);
         return;
     }

@@ -182,6 +182,10 @@ TEST(FallCheck, StallShowsTheVerdictTheMarkerAndTheHint) {
         EXPECT_EQ(x + check->hint->rect.w > 1000.0f, a.rightEdge) << x;
         EXPECT_EQ(x < 80.0f, !a.rightEdge) << x;
     }
+    // Playing, there is nothing to build: the hint goes, the marker stays.
+    ASSERT_TRUE(g.Run("press playbtn/play\nframes 30"));
+    EXPECT_FALSE(check->hint->object().activeSelf());
+    EXPECT_TRUE(check->stallMarker->activeSelf());
 }
 
 // Any change of the dominoes cancels a running check or takes its verdict
