@@ -146,7 +146,7 @@ void ChainSimulation::Sample(double now) {
     for (ty::BodyHandle h : world_->AwakeBodies()) {
         const std::uint64_t user = world_->UserData(h);
         if (user == 0) continue;
-        const std::size_t i = user - 1;
+        const auto i = static_cast<std::size_t>(user - 1);
         if (!std::isnan(times_[i])) continue;
         if (TiltedPastTopple(world_->GetPose(h).rotation, setup_.dominoes[i].root.rotation)) {
             times_[i] = now;
