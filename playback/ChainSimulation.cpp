@@ -18,9 +18,6 @@ constexpr float kToppleTiltDegrees = 45.0f;
 // How often play looks whether a toppled domino has come to rest (real
 // seconds; the same in game time at full speed).
 constexpr float kRestLookSeconds = 0.25f;
-// Making and switching bodies is cut into steps of this many, so that a long
-// track run in frame slices does not stall the frame it starts in.
-constexpr std::size_t kBodiesPerBuildStep = 1000;
 
 // The pose a standing domino's body takes under its root: the body object's
 // own when it is at home, else the home pose put together from the root's.

@@ -66,13 +66,17 @@ ChainSetup CaptureChainSetup(const DominoPlacer& board);
 
 class ChainSimulation : public ty::SteppedWork {
 public:
+    // Making and switching bodies is cut into steps of this many, so that a
+    // long track run in frame slices does not stall the frames it starts in.
+    static constexpr std::size_t kBodiesPerBuildStep = 100;
+
     // Makes the world (on the caller's thread: Bullet keeps one of its
     // settings process-wide); the bodies are made by the first steps.
     ChainSimulation(ChainSetup setup, const ChainLimits& limits);
     ~ChainSimulation() override;
 
     // One step of the run: the first ones make the bodies and switch physics
-    // on, up to a thousand at a time; then one physics step each (the knock
+    // on, kBodiesPerBuildStep at a time; then one physics step each (the knock
     // follows the first, as in play). False once the run has ended.
     bool Step() override;
     // Toppled share of the dominoes.

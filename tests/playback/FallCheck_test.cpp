@@ -288,20 +288,17 @@ TEST(ChainSimulation, TopplesEachDominoWhenPlayDoes) {
     }
 }
 
-// A long track is made a thousand bodies a step (made, then switched on),
-// and only then does physics run, from the knock.
-TEST(ChainSimulation, LongTracksAreBuiltAThousandBodiesAStep) {
+// A long track's bodies are made and switched on a few at a step, and only
+// then does physics run, from the knock.
+TEST(ChainSimulation, LongTracksAreBuiltAFewBodiesAStep) {
     TestGame g;
     g.Place(StraightTrack(2500));
     ChainLimits limits;
     limits.maxSimulatedSeconds = 0.5f;
     ChainSimulation copy(CaptureChainSetup(g.board()), limits);
-    for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(copy.Step());
-        EXPECT_EQ(copy.simulatedSeconds(), 0.0) << i;
-    }
-    ASSERT_TRUE(copy.Step());
-    EXPECT_GT(copy.simulatedSeconds(), 0.0);
+    int buildSteps = 0;
+    while (copy.Step() && copy.simulatedSeconds() == 0) ++buildSteps;
+    EXPECT_EQ(buildSteps, 2 * 2500 / static_cast<int>(ChainSimulation::kBodiesPerBuildStep));
     while (copy.Step()) {
     }
     EXPECT_GT(copy.toppled(), 10);
