@@ -10,12 +10,12 @@ namespace ty {
 
 namespace {
 
-class ThreadRunner : public WorkRunner {
+class ThreadRunner final : public WorkRunner {
 public:
-    ~ThreadRunner() override { Cancel(); }
+    ~ThreadRunner() override { Stop(); }
 
     void Start(std::unique_ptr<SteppedWork> work) override {
-        Cancel();
+        Stop();
         work_ = std::move(work);
         if (!work_) return;
         cancel_.store(false);
@@ -36,18 +36,21 @@ public:
         finished_ = std::move(work_);
     }
 
-    void Cancel() override {
-        cancel_.store(true);
-        if (thread_.joinable()) thread_.join();
-        work_.reset();
-        finished_.reset();
-    }
+    void Cancel() override { Stop(); }
 
     bool running() const override { return thread_.joinable(); }
     float progress() const override { return progress_.load(std::memory_order_relaxed); }
     std::unique_ptr<SteppedWork> TakeFinished() override { return std::move(finished_); }
 
 private:
+    // Cancel's work, also for the destructor (no virtual call there).
+    void Stop() {
+        cancel_.store(true);
+        if (thread_.joinable()) thread_.join();
+        work_.reset();
+        finished_.reset();
+    }
+
     std::unique_ptr<SteppedWork> work_;      // owned here, stepped only by the thread
     std::unique_ptr<SteppedWork> finished_;  // the thread has ended
     std::thread thread_;
@@ -56,7 +59,7 @@ private:
     std::atomic<float> progress_{0};
 };
 
-class SliceRunner : public WorkRunner {
+class SliceRunner final : public WorkRunner {
 public:
     explicit SliceRunner(int stepsPerFrame) : stepsPerFrame_(std::max(1, stepsPerFrame)) {}
 
