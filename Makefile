@@ -1,8 +1,14 @@
 # Toppleyard: the commands the README names.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 OUT ?= demo-out
+# The scale ladder's length in `make bench`: smoke, short or full (bench/Ladder.h).
+LADDER ?= short
 
-.PHONY: deps demo test play bench web build-debug build-release build-asan clean
+FUZZ_SECONDS ?= 25
+# The preference target writes its input to a file every run: in memory when there is room.
+FUZZ_TMP ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
+
+.PHONY: deps demo test test-web play bench fuzz web build-debug build-release build-asan clean
 
 deps:
 	@bash scripts/install-deps
@@ -32,13 +38,30 @@ play: build-release
 	./build/release/toppleyard play
 
 bench: build-release
-	./build/release/toppleyard_bench
+	./build/release/toppleyard_bench --ladder=$(LADDER)
+
+# The fuzz targets of fuzz/ (clang-14's libFuzzer, ASan and UBSan) in build/fuzz, each run
+# for FUZZ_SECONDS on its corpus in build/fuzz/corpus, which starts from fuzz/seeds. A
+# finding stops the run and is kept as build/fuzz/crash-*.
+fuzz: deps
+	cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+	cmake --build build/fuzz -j $(JOBS)
+	mkdir -p build/fuzz/corpus/layout build/fuzz/corpus/preferences
+	TMPDIR=$(FUZZ_TMP) ./build/fuzz/fuzz_layout_text -max_total_time=$(FUZZ_SECONDS) \
+	  -artifact_prefix=build/fuzz/ build/fuzz/corpus/layout fuzz/seeds/layout
+	TMPDIR=$(FUZZ_TMP) ./build/fuzz/fuzz_preferences -max_total_time=$(FUZZ_SECONDS) \
+	  -artifact_prefix=build/fuzz/ build/fuzz/corpus/preferences fuzz/seeds/preferences
 
 # The browser version in build/web (serve that folder), and the command line for node.
 web:
 	@bash scripts/install-deps --web
 	WEB_DEPS_JOBS=$(JOBS) bash scripts/build-web-deps
 	$(call build_preset,web)
+
+# The web build's tests (web-tests/): the node command line against the desktop
+# build, and the page in headless Chromium.
+test-web: web build-debug
+	node --test web-tests/
 
 clean:
 	rm -rf build

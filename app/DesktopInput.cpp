@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "harness/Game.h"
+#include "platform/World.h"
 
 namespace Orvane::Toppleyard::app {
 
@@ -19,15 +20,17 @@ void DesktopInput::SetViewport(int windowWidth, int windowHeight) {
     windowHeight_ = std::max(1, windowHeight);
 }
 
-void DesktopInput::ToScreen(float wx, float wy, float& x, float& y) const {
-    const ty::Screen& screen = game_.world().screen();
+void LetterboxToScreen(float ax, float ay, int areaWidth, int areaHeight, const ty::Screen& screen,
+                       float& x, float& y) {
     const float sw = static_cast<float>(screen.width), sh = static_cast<float>(screen.height);
-    const float scale =
-        std::min(static_cast<float>(windowWidth_) / sw, static_cast<float>(windowHeight_) / sh);
-    const float ox = (static_cast<float>(windowWidth_) - sw * scale) * 0.5f;
-    const float oy = (static_cast<float>(windowHeight_) - sh * scale) * 0.5f;
-    x = (wx - ox) / scale;
-    y = (wy - oy) / scale;
+    const float aw = static_cast<float>(areaWidth), ah = static_cast<float>(areaHeight);
+    const float scale = std::min(aw / sw, ah / sh);
+    x = (ax - (aw - sw * scale) * 0.5f) / scale;
+    y = (ay - (ah - sh * scale) * 0.5f) / scale;
+}
+
+void DesktopInput::ToScreen(float wx, float wy, float& x, float& y) const {
+    LetterboxToScreen(wx, wy, windowWidth_, windowHeight_, game_.world().screen(), x, y);
 }
 
 void DesktopInput::HandleEvent(const SDL_Event& event, double time) {

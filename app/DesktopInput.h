@@ -11,11 +11,20 @@
 #include "app/PhoneRig.h"
 #include "app/PointerInput.h"
 
+namespace ty {
+struct Screen;
+}
+
 namespace Orvane::Toppleyard {
 class Game;
 }
 
 namespace Orvane::Toppleyard::app {
+
+// A point of an area (pixels from its top left) that shows the game's screen
+// letterboxed, in game-screen pixels (top-left origin).
+void LetterboxToScreen(float ax, float ay, int areaWidth, int areaHeight, const ty::Screen& screen,
+                       float& x, float& y);
 
 class DesktopInput {
 public:

@@ -10,7 +10,7 @@ namespace Orvane::Toppleyard::app {
 
 std::unique_ptr<PlaySession> PlaySession::Create(Game& game, const WindowOptions& window,
                                                  std::string* error) {
-    std::unique_ptr<PlaySession> session(new PlaySession(game));
+    std::unique_ptr<PlaySession> session(new PlaySession());
     auto made = Window::Create(window);
     if (!made) {
         if (error) *error = "the window did not open: " + made.error();
@@ -19,45 +19,62 @@ std::unique_ptr<PlaySession> PlaySession::Create(Game& game, const WindowOptions
     session->window_ = std::move(made).value();
     const ty::Screen& screen = game.world().screen();
     std::string why;
+    // The room comes with the game (Attach).
     session->view_ =
-        GameView::Create(screen.width, screen.height, game.content().room, kDominoBodySize, &why);
+        GameView::Create(screen.width, screen.height, ty::RoomGeometry{}, kDominoBodySize, &why);
     if (!session->view_) {
         if (error) *error = "the renderer did not start: " + why;
         return nullptr;
     }
-    session->input_ = std::make_unique<DesktopInput>(game);
-    int w = 0, h = 0;
-    SDL_GetWindowSize(session->window_->Handle(), &w, &h);
-    session->input_->SetViewport(w, h);
     SDL_StartTextInput();
-    PlaySession* self = session.get();
-    game.world().render = [self]() {
-        self->view_->Render(self->game_, self->input_->pointer().highlight());
-        self->window_->BlitToScreen(self->view_->target());
-        self->window_->Swap();
-    };
+    session->Attach(game);
     return session;
 }
 
 PlaySession::~PlaySession() {
-    if (!input_) return;
+    if (!view_) return;
     SDL_StopTextInput();
-    game_.world().render = nullptr;
+    Detach();
+}
+
+void PlaySession::Detach() {
+    if (!game_) return;
+    game_->world().render = nullptr;
+    input_.reset();
+    game_ = nullptr;
+}
+
+void PlaySession::Attach(Game& game) {
+    Detach();
+    game_ = &game;
+    view_->renderer().SetRoom(game.content().room);
+    input_ = std::make_unique<DesktopInput>(game);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_->Handle(), &w, &h);
+    input_->SetViewport(w, h);
+    game.world().render = [this]() {
+        view_->Render(*game_, input_->pointer().highlight());
+        window_->BlitToScreen(view_->target());
+        window_->Swap();
+    };
 }
 
 void PlaySession::PumpEvents(double now) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) input_->HandleEvent(event, now);
+    while (SDL_PollEvent(&event)) {
+        if (input_) input_->HandleEvent(event, now);
+    }
 }
 
 void PlaySession::RunOneFrame(double now) {
     PumpEvents(now);
+    if (!game_) return;
     float dt = kFixedFrameSeconds;
     if (lastFrame_ >= 0 && !window_->IsOffscreen())
         dt = std::clamp(static_cast<float>(now - lastFrame_), 1e-4f, kMaxFrameSeconds);
     lastFrame_ = now;
     input_->Update(dt);
-    game_.Frame(dt);
+    game_->Frame(dt);
 }
 
 }  // namespace Orvane::Toppleyard::app

@@ -3,6 +3,8 @@
 // canvas in the browser), the view that draws the world and the interface, and the
 // input. RunOneFrame is a whole frame, so whatever paces the frames can drive it: the
 // desktop's loop back to back, the browser's animation frame once per display frame.
+// The window and the view outlive the game they show: another game can take its place
+// (the page restarts the game on another AR provider).
 
 #include <memory>
 #include <string>
@@ -43,15 +45,21 @@ public:
     // Hands the window's pending events to the input, at `now`.
     void PumpEvents(double now);
 
-    bool quitRequested() const { return input_->quitRequested(); }
+    // Lets go of the game (it may be destroyed next); until Attach no frame runs.
+    void Detach();
+    // Shows `game` from the next frame on, with fresh input.
+    void Attach(Game& game);
+    bool attached() const { return game_ != nullptr; }
+
+    bool quitRequested() const { return input_ && input_->quitRequested(); }
     Window& window() { return *window_; }
     GameView& view() { return *view_; }
-    DesktopInput& input() { return *input_; }
+    DesktopInput& input() { return *input_; }  // while attached
 
 private:
-    explicit PlaySession(Game& game) : game_(game) {}
+    PlaySession() = default;
 
-    Game& game_;
+    Game* game_ = nullptr;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GameView> view_;
     std::unique_ptr<DesktopInput> input_;

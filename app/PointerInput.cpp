@@ -1,5 +1,6 @@
 #include "app/PointerInput.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/World.h"
@@ -24,9 +25,22 @@ ty::Object* PointerInput::Resolve(ty::ObjectHandle h) const {
     return (o && !o->destroyed()) ? o : nullptr;
 }
 
-void PointerInput::SlideTo(ty::Object& control, float x) {
+float PointerInput::InterfaceX(float x) const {
+    return x * ty::ui::kReferenceWidth / static_cast<float>(std::max(1, world_.screen().width));
+}
+
+float PointerInput::InterfaceY(float y) const {
+    return y * ty::ui::kReferenceHeight / static_cast<float>(std::max(1, world_.screen().height));
+}
+
+ty::ui::Element* PointerInput::HitTest(float x, float y) const {
+    return ty::ui::HitTest(world_, InterfaceX(x), InterfaceY(y));
+}
+
+void PointerInput::SlideTo(ty::Object& control, float screenX) {
     auto* slider = control.GetComponent<ty::ui::Slider>();
     if (!slider) return;
+    const float x = InterfaceX(screenX);
     const ty::ui::Rect r = slider->ScreenRect();
     // The knob's travel is inset by its radius, as drawn.
     const float knob = r.h * 0.62f;
@@ -44,7 +58,7 @@ void PointerInput::Press(float x, float y, double time) {
     pressed_ = {};
     scrollArea_ = {};
     scrolling_ = false;
-    ty::ui::Element* hit = ty::ui::HitTest(world_, x, y);
+    ty::ui::Element* hit = HitTest(x, y);
     if (!hit || !dynamic_cast<ty::ui::InputField*>(hit)) focused_ = {};
     if (hit) {
         // The interface takes the press: never a tap on the room.
@@ -108,7 +122,7 @@ void PointerInput::Release(float x, float y, double time) {
         o = Resolve(h);
         if (!o) return;
         // The click counts only when the finger comes up over the same control.
-        ty::ui::Element* over = ty::ui::HitTest(world_, x, y);
+        ty::ui::Element* over = HitTest(x, y);
         if (!over || &over->object() != o || !ty::ui::IsInteractable(*over)) return;
         if (auto* b = dynamic_cast<ty::ui::Button*>(over)) {
             b->onClick.Raise();
@@ -142,12 +156,12 @@ bool PointerInput::DragScroll(float y) {
             (void)ty::ui::PointerUp(*e);
     }
     // The content follows the finger from where the press began.
-    area->ScrollTo(scrollStart_ - (y - pressY_));
+    area->ScrollTo(scrollStart_ - (InterfaceY(y) - InterfaceY(pressY_)));
     return true;
 }
 
 bool PointerInput::Wheel(float x, float y, float notches) {
-    ty::ui::Element* hit = ty::ui::HitTest(world_, x, y);
+    ty::ui::Element* hit = HitTest(x, y);
     ty::ui::ScrollArea* area = hit ? ty::ui::EnclosingScrollArea(*hit) : nullptr;
     if (!area) return false;
     area->ScrollBy(-notches * kWheelScrollPixels);

@@ -17,7 +17,10 @@
 
 namespace ty {
 class World;
+namespace ui {
+class Element;
 }
+}  // namespace ty
 
 namespace Orvane::Toppleyard::app {
 
@@ -33,7 +36,8 @@ public:
     PointerInput(ty::World& world, ty::Event<>& screenTap);
 
     // Pointer positions are pixels of the game screen (world.screen()), origin at the
-    // top left; times are seconds on any steady clock.
+    // top left; times are seconds on any steady clock. The interface is hit where it is
+    // drawn: scaled from its reference screen to the game screen.
     void Press(float x, float y, double time);
     void Move(float x, float y, double time);
     void Release(float x, float y, double time);
@@ -62,7 +66,13 @@ public:
 
 private:
     ty::Object* Resolve(ty::ObjectHandle h) const;
-    void SlideTo(ty::Object& control, float x);
+    // Game-screen pixels to pixels of the interface's reference screen.
+    float InterfaceX(float x) const;
+    float InterfaceY(float y) const;
+    // The topmost control under a game-screen pixel (ty::ui::HitTest).
+    ty::ui::Element* HitTest(float x, float y) const;
+    // Moves a slider's knob under the game-screen column x.
+    void SlideTo(ty::Object& control, float screenX);
     // Scrolls the pressed scroll area with the drag once it is one; false when the
     // drag is not a scroll.
     bool DragScroll(float y);

@@ -129,7 +129,9 @@ const RenderScene& SceneView::Build(ty::World& world, const SceneContent& conten
         scene_.board.pose = {content.sceneHolder->position(), content.sceneHolder->rotation()};
         scene_.board.diameter = kBoardDiameter;
     }
-    scene_.drawRoom = true;
+    // The simulated room stands in for the camera image; under another provider the
+    // camera image shows through what the game leaves uncovered.
+    scene_.drawRoom = content.simulatedAr != nullptr;
     return scene_;
 }
 

@@ -19,8 +19,8 @@ namespace Orvane::Toppleyard::app {
 
 namespace {
 
-constexpr float kReferenceWidth = 1080.0f;
-constexpr float kReferenceHeight = 1920.0f;
+using ty::ui::kReferenceHeight;
+using ty::ui::kReferenceWidth;
 constexpr float kAtlasFontSize = 64.0f;
 constexpr float kPi = 3.14159265f;
 

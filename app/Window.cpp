@@ -41,6 +41,9 @@ ty::Result<std::unique_ptr<Window>> Window::Create(const WindowOptions& options)
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        // The page's canvas keeps its alpha: in AR what the game leaves transparent
+        // shows the camera image behind it.
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     } else {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -106,22 +109,32 @@ std::string Window::GlDescription() const {
 }
 
 void Window::BlitToScreen(const RenderTarget& target) {
-    int width = 0, height = 0;
-    DrawableSize(width, height);
+    ScreenFramebuffer screen;
+    if (screen_) {
+        screen = *screen_;
+    } else {
+        DrawableSize(screen.width, screen.height);
+    }
+    const int width = screen.width, height = screen.height;
+    const GLuint framebuffer = screen.framebuffer;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.ResolvedFramebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glClearColor(0, 0, 0, 1);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glViewport(screen.x, screen.y, width, height);
+    // Only the viewport is cleared: a layer may hold other views beside it.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(screen.x, screen.y, width, height);
+    glClearColor(0, 0, 0, screen.transparent ? 0.0f : 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     // Keep the aspect ratio: letterbox the logical image into the window.
     float scale = std::min(static_cast<float>(width) / static_cast<float>(target.Width()),
                            static_cast<float>(height) / static_cast<float>(target.Height()));
     int w = static_cast<int>(static_cast<float>(target.Width()) * scale);
     int h = static_cast<int>(static_cast<float>(target.Height()) * scale);
-    int x = (width - w) / 2, y = (height - h) / 2;
+    int x = screen.x + (width - w) / 2, y = screen.y + (height - h) / 2;
     glBlitFramebuffer(0, 0, target.Width(), target.Height(), x, y, x + w, y + h,
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
 void Window::Swap() {

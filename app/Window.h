@@ -4,6 +4,7 @@
 // headless EGL context; drawing then goes to framebuffer objects.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/render/GlApi.h"
@@ -29,6 +30,16 @@ struct WindowOptions {
     // the page's layout of the canvas.
     bool resizable = false;
     GlApi api = kNativeGlApi;
+};
+
+// A framebuffer the frames are shown in instead of the window's own, as whatever paces
+// them hands it over (an XR session's layer): its name in the GL context, the viewport
+// inside it (pixels, origin at the bottom left), and whether what the game's image does
+// not cover is left transparent (a camera image shows through) rather than black.
+struct ScreenFramebuffer {
+    unsigned framebuffer = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool transparent = false;
 };
 
 class Window;
@@ -58,9 +69,12 @@ public:
     // A short description of the GL implementation ("4.5 (Core Profile) Mesa ... llvmpipe").
     std::string GlDescription() const;
 
-    // Scales the target's resolved image into the window and leaves the default
-    // framebuffer bound, so an overlay (the interface) can be drawn on top.
+    // Scales the target's resolved image into the window (or the screen framebuffer,
+    // when one is set), letterboxed, and leaves that framebuffer bound, so an overlay
+    // can be drawn on top.
     void BlitToScreen(const RenderTarget& target);
+    // Shows the frames from now on in `screen`; none: in the window again.
+    void SetScreenFramebuffer(std::optional<ScreenFramebuffer> screen) { screen_ = screen; }
     // Shows the frame.
     void Swap();
 
@@ -71,6 +85,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool offscreen_ = false;
+    std::optional<ScreenFramebuffer> screen_;
 };
 
 }  // namespace Orvane::Toppleyard::app

@@ -44,16 +44,17 @@ void BM_HistoryOf1000Edits(benchmark::State& state) {
         TextHistory undo, redo;
         // Hashes of the text of every state; the texts themselves would need
         // gigabytes.
-        std::vector<std::size_t> stateHash{std::hash<std::string>{}(WriteLayoutText(layout))};
+        std::vector<std::size_t> stateHash{
+            std::hash<std::string>{}(WriteLayoutText(layout).value())};
         for (int e = 0; e < kEdits; ++e) {
-            undo.push(WriteLayoutText(layout));
+            undo.push(WriteLayoutText(layout).value());
             redo.clear();
             layout.Add(Run(e));
-            stateHash.push_back(std::hash<std::string>{}(WriteLayoutText(layout)));
+            stateHash.push_back(std::hash<std::string>{}(WriteLayoutText(layout).value()));
             peak = std::max(peak, undo.StoredBytes() + redo.StoredBytes());
         }
         // Undo everything, then redo everything, as the board does.
-        std::string current = WriteLayoutText(layout);
+        std::string current = WriteLayoutText(layout).value();
         for (int i = kEdits; i > 0; --i) {
             redo.push(current);
             current = undo.pop();

@@ -40,7 +40,7 @@ void BM_WriteLayoutText(benchmark::State& state) {
     const DominoLayout doc = CurvyTrack(kDominoes);
     size_t bytes = 0;
     for ([[maybe_unused]] auto _ : state) {
-        std::string text = WriteLayoutText(doc);
+        std::string text = WriteLayoutText(doc).value();
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }
@@ -51,7 +51,7 @@ void BM_WriteLayoutText(benchmark::State& state) {
 BENCHMARK(BM_WriteLayoutText)->Unit(benchmark::kMillisecond);
 
 void BM_ReadLayoutText(benchmark::State& state) {
-    const std::string text = WriteLayoutText(CurvyTrack(kDominoes));
+    const std::string text = WriteLayoutText(CurvyTrack(kDominoes)).value();
     for ([[maybe_unused]] auto _ : state) {
         auto read = ReadLayoutText(text);
         if (!read || read.value().layout.size() != kDominoes) {

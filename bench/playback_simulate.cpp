@@ -4,7 +4,9 @@
 // Am. J. Phys. 78, 721, 2010).
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -24,7 +26,8 @@ std::string WriteTrack(const ty::TempFolder& folder, int count) {
     // Centred on the board's origin, as the physics benchmark's chain: 190 m
     // from the origin a float resolves only 15 um, and the contacts get noisy.
     const float start = -0.5f * 0.019f * static_cast<float>(count);
-    if (!ty::WriteFileAtomic(path, WriteLayoutText(StraightTrack(count, 0.019f, start))).ok())
+    if (!ty::WriteFileAtomic(path, WriteLayoutText(StraightTrack(count, 0.019f, start)).value())
+             .ok())
         return {};
     return path;
 }
@@ -57,6 +60,45 @@ void BM_SimulateStraightTrack(benchmark::State& state) {
     state.counters["longest_frame_ms"] = 1000.0 * report.longestFrameSeconds;
 }
 BENCHMARK(BM_SimulateStraightTrack)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A hostile track: 2,000 dominoes standing at one spot (a 170 KB file), each inside every
+// other, through the simulate command's path. Time, the heap's peak above what it held
+// before, and the most contact pairs of a step.
+void BM_SimulateDominoesAtOneSpot(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const ty::TempFolder folder("toppleyard-bench");
+    const std::string path = folder.File("one-spot.scene");
+    DominoLayout pile;
+    pile.layout.assign(static_cast<std::size_t>(count), StraightTrack(1).layout[0]);
+    if (!ty::WriteFileAtomic(path, WriteLayoutText(pile).value()).ok()) {
+        state.SkipWithError("the track could not be written");
+        return;
+    }
+    ChainReport report;
+    std::size_t heapBefore = 0, heapPeak = 0;
+    ChainOptions options;
+    options.progress = [&heapPeak](int32_t, int32_t) {
+        heapPeak = std::max(heapPeak, static_cast<std::size_t>(::mallinfo2().uordblks));
+    };
+    for ([[maybe_unused]] auto _ : state) {
+        heapBefore = ::mallinfo2().uordblks;
+        heapPeak = heapBefore;
+        auto sim = SimulateTrackFile(path, options);
+        if (!sim.ok) {
+            state.SkipWithError(sim.error.c_str());
+            break;
+        }
+        report = sim.report;
+    }
+    state.counters["dominoes"] = report.dominoes;
+    state.counters["overlapping"] = report.overlapping;
+    state.counters["most_contact_pairs"] = report.mostContactPairs;
+    state.counters["sim_s"] = report.simulatedSeconds;
+    state.counters["wall_s"] = report.wallSeconds;
+    state.counters["heap_peak_mb"] = static_cast<double>(heapPeak - heapBefore) / (1 << 20);
+    state.counters["longest_frame_ms"] = 1000.0 * report.longestFrameSeconds;
+}
+BENCHMARK(BM_SimulateDominoesAtOneSpot)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1);
 
 // A fallen track of 10,000 sent home by the stop path: frames until the time
 // scale is back and the longest of them.

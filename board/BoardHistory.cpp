@@ -3,6 +3,7 @@
 #include "board/DominoPlacer.h"
 #include "board/DominoSession.h"
 #include "model/LayoutText.h"
+#include "platform/Assert.h"
 #include "stage/SceneController.h"
 #include "tools/ToolManager.h"
 #include "tracks/SaveLoad.h"
@@ -35,16 +36,31 @@ bool BoardHistory::RestoreAutosave() {
 
 void BoardHistory::LayoutDominoes(std::vector<Domino> D) {
     SceneController& hub = board_.hub();
-    board_.undoStack.push(WriteLayoutText(board_.currentLayout));
-    board_.redoStack.clear();
+    ty::Log& log = board_.world().log();
+    auto before = WriteLayoutText(board_.currentLayout);
+    TY_FAIL_IF(!before, log,
+               "The board's track cannot be written (" + before.error() +
+                   "); the new dominoes were not added");
+    std::vector<Domino>& records = board_.currentLayout.layout;
+    const std::size_t count = records.size();
     board_.currentLayout.Add(std::move(D));
+    // A run that leaves a number the text cannot hold is taken back (Add only
+    // appends), so the track, its history and the autosave stay as they were.
+    auto after = WriteLayoutText(board_.currentLayout);
+    if (!after) {
+        records.resize(count);
+        log.Error("The new dominoes were not added: they would make the track unwritable (" +
+                  after.error() + ")");
+        return;
+    }
+    board_.undoStack.push(std::move(before).value());
+    board_.redoStack.clear();
     // SaveTemp logs a failed write.
-    if (hub.saveLoad)
-        static_cast<void>(hub.saveLoad->SaveTemp(WriteLayoutText(board_.currentLayout)));
+    if (hub.saveLoad) static_cast<void>(hub.saveLoad->SaveTemp(after.value()));
     if (hub.session) hub.session->SetUnsavedChanges(true);
 }
 
-std::string BoardHistory::GetLayoutSerialized() const {
+ty::Result<std::string> BoardHistory::GetLayoutSerialized() const {
     return WriteLayoutText(board_.currentLayout);
 }
 
@@ -71,8 +87,12 @@ void BoardHistory::Redo() {
 void BoardHistory::Step(TextHistory& from, TextHistory& to) {
     SceneController& hub = board_.hub();
     if (!from.empty()) {
+        auto current = WriteLayoutText(board_.currentLayout);
+        TY_FAIL_IF(
+            !current, board_.world().log(),
+            "The board's track cannot be written (" + current.error() + "); it stays as it is");
         board_.spawner_.ClearObjects();
-        to.push(WriteLayoutText(board_.currentLayout));
+        to.push(std::move(current).value());
         const std::string text = from.pop();
         RestoreFromText(text);
         if (hub.saveLoad) static_cast<void>(hub.saveLoad->SaveTemp(text));

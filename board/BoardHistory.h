@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/Domino.h"
+#include "platform/Result.h"
 
 namespace Orvane::Toppleyard {
 
@@ -28,7 +29,9 @@ public:
     bool RestoreAutosave();
     // The one way an edit enters the layout: the layout before it goes on
     // the undo stack, the redo stack empties, D is appended, the autosave is
-    // written and the unsaved flag set. Spawns nothing.
+    // written and the unsaved flag set. Spawns nothing. A run that would make
+    // the layout unwritable (a number that is not finite, a domino beyond the
+    // board) is not added, and the log says why.
     void LayoutDominoes(std::vector<Domino> D);
     // One edit back or forward: the board is shown again at once, the
     // autosave written and the unsaved flag set. With nothing to go to they
@@ -36,7 +39,8 @@ public:
     // open tool starts over at the end of the track.
     void Undo();
     void Redo();
-    std::string GetLayoutSerialized() const;
+    // The layout's text; an error when it holds a number the text cannot.
+    ty::Result<std::string> GetLayoutSerialized() const;
 
 private:
     // Undo goes from the undo stack to the redo stack, redo the other way.

@@ -9,7 +9,7 @@
 //   board/BoardHistory      recording edits, undo and redo, the autosave
 //   board/ToolDispatcher    opening and confirming building tools
 //   playback/BoardPhysics   physics on and off, knocking, counting, the move home
-//   tracks/TrackFlows       save, open and new
+//   tracks/TrackFlows       save, open, new and the printed plan
 // The parts work on the fields below, which other components read.
 
 #include <string>
@@ -80,7 +80,7 @@ public:
     // ---- edit history ----
     void Undo() { history_.Undo(); }
     void Redo() { history_.Redo(); }
-    std::string GetLayoutSerialized() const { return history_.GetLayoutSerialized(); }
+    ty::Result<std::string> GetLayoutSerialized() const { return history_.GetLayoutSerialized(); }
 
     // ---- tool dispatch ----
     void EnterSplineMode(ty::SplineUser* spline) { tools_.EnterSplineMode(spline); }
@@ -97,6 +97,7 @@ public:
     int32_t GetToppledCount() const { return toppledCount; }
     // Knocks the given domino body, or the first domino when null.
     void Knock(ty::RigidBody* targetDomino) { physics_.Knock(targetDomino); }
+    int32_t CountOverlappingDominoes() const { return physics_.CountOverlappingDominoes(); }
     void ResetDominoes(bool thenKnock, float duration) {
         physics_.ResetDominoes(thenKnock, duration);
     }
@@ -110,6 +111,8 @@ public:
     void NewTrack() { flows_.NewTrack(); }
     void LoadTrackCallback(DominoLayout layout) { flows_.LoadTrackCallback(std::move(layout)); }
     void LoadTrackCallback(const std::string& data) { flows_.LoadTrackCallback(data); }
+    void ExportPlan() { flows_.ExportPlan(); }
+    PlanTrack PlanOfBoard(const std::string& name) const { return flows_.PlanOfBoard(name); }
 
     void Awake() override;
     void Start() override;

@@ -35,7 +35,15 @@ int RunScript(const std::string& dataFolder, const ScriptOptions& options) {
     go.echoLog = false;
     if (!ParseScreenSize(options.screen, go.screenWidth, go.screenHeight)) {
         std::cerr << "toppleyard: --screen must look like 1080x1920\n";
-        return 2;
+        return 1;
+    }
+    // Written so that NaN fails too.
+    if (!(options.fps >= Orvane::Toppleyard::kMinScriptFps &&
+          options.fps <= Orvane::Toppleyard::kMaxScriptFps)) {
+        std::cerr << "toppleyard script: --fps must be a number from "
+                  << Orvane::Toppleyard::kMinScriptFps << " to "
+                  << Orvane::Toppleyard::kMaxScriptFps << "\n";
+        return 1;
     }
     Game game(go);
     ScenarioRunner runner(game, std::cout, options.fps);
@@ -65,7 +73,13 @@ int RunPlay(const std::string& dataFolder, const PlayOptions& options) {
     go.checkWork = ty::DefaultWorkMode();
     if (!ParseScreenSize(options.screen, go.screenWidth, go.screenHeight)) {
         std::cerr << "toppleyard: --screen must look like 1080x1920\n";
-        return 2;
+        return 1;
+    }
+    if (options.frames < 0 || options.frames > Orvane::Toppleyard::kMaxScriptFrames) {
+        std::cerr << "toppleyard play: --frames must be a whole number from 0 (until the player "
+                     "quits) to "
+                  << Orvane::Toppleyard::kMaxScriptFrames << "\n";
+        return 1;
     }
     Game game(go);
     Orvane::Toppleyard::app::PlayLoopOptions loop;

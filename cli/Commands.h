@@ -7,7 +7,8 @@ namespace Orvane::Toppleyard::cli {
 
 struct PlayOptions {
     std::string screen = "1080x1920";
-    int frames = 0;      // quit after this many frames (0: when the player quits)
+    int frames = 0;      // quit after this many frames (0: when the player quits), at most
+                         // kMaxScriptFrames
     std::string script;  // a scenario script to run inside the window first
 };
 struct DemoOptions {
@@ -15,22 +16,30 @@ struct DemoOptions {
 };
 struct ScriptOptions {
     std::string file;
-    float fps = 60;
+    float fps = 60;  // kMinScriptFps to kMaxScriptFps
     std::string screen = "1080x1920";
 };
 struct SimulateOptions {
     std::string track;
     bool json = false;
     int stepsPerSecond = 240;
+    bool room = false;  // in the game's room, furniture and all; otherwise on an endless floor
+};
+struct PlanOptions {
+    std::string track;
+    std::string out;
+    std::string paper = "a4";
+    std::string svgDir;  // empty: no SVG pages
 };
 
-// Each returns the process exit status.
+// Each returns the process exit status: 1 for a number out of range.
 int RunPlay(const std::string& dataFolder, const PlayOptions& options);
 // With an empty data folder the demo works in a fresh temporary folder, so it
 // never touches the player's own tracks.
 int RunDemo(const std::string& dataFolder, const DemoOptions& options);
 int RunScript(const std::string& dataFolder, const ScriptOptions& options);
 int RunSimulate(const SimulateOptions& options);
+int RunPlan(const PlanOptions& options);
 
 // "1080x1920" into width and height; false when malformed.
 bool ParseScreenSize(const std::string& text, int& width, int& height);

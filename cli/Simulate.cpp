@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "harness/TrackSimulation.h"
 #include "platform/AppEnv.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace Orvane::Toppleyard::cli {
 
@@ -38,6 +39,8 @@ nlohmann::ordered_json ReportJson(const std::string& track, const ChainReport& r
     } else {
         j["stall"] = nullptr;
     }
+    j["overlapping"] = r.overlapping;
+    j["mostContactPairs"] = r.mostContactPairs;
     j["frames"] = r.frames;
     j["physicsSteps"] = r.physicsSteps;
     return j;
@@ -56,6 +59,11 @@ void PrintReport(const std::string& track, const ChainReport& r) {
     } else {
         std::printf("Wave speed         not measurable (fewer than 33 dominoes fell in a row)\n");
     }
+    if (r.overlapping > 0) {
+        std::printf("Overlapping        %d dominoes stand inside other dominoes\n", r.overlapping);
+    }
+    std::printf("Contact pairs      at most %d at once (a domino keeps up to %d)\n",
+                r.mostContactPairs, ty::kMaxContactPairsPerBody);
     if (r.stalled) {
         std::printf("Stalled at         domino %d, at (%.3f, %.3f, %.3f)\n", r.stallIndex,
                     static_cast<double>(r.stallPosition.x), static_cast<double>(r.stallPosition.y),
@@ -70,10 +78,11 @@ void PrintReport(const std::string& track, const ChainReport& r) {
 int RunSimulate(const SimulateOptions& options) {
     if (options.stepsPerSecond < 30 || options.stepsPerSecond > 10000) {
         std::cerr << "toppleyard simulate: --steps-per-second must be between 30 and 10000\n";
-        return 2;
+        return 1;
     }
     ChainOptions co;
     co.stepsPerSecond = options.stepsPerSecond;
+    co.room = options.room;
     const bool bar = !options.json && ty::StandardOutputIsTerminal();
     int shown = -1;
     if (bar) {

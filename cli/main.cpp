@@ -9,6 +9,7 @@
 
 #include "cli/Commands.h"
 #include "platform/AppEnv.h"
+#include "platform/Files.h"
 #include "platform/Version.h"
 
 namespace {
@@ -52,17 +53,43 @@ int Run(int argc, char** argv) {
     simCmd->add_flag("--json", sim.json, "Print the report as one JSON object");
     simCmd->add_option("--steps-per-second", sim.stepsPerSecond, "Physics steps per second")
         ->capture_default_str();
+    simCmd->add_flag("--room", sim.room,
+                     "Run the track in the game's room, among its furniture (otherwise on a "
+                     "floor without edges)");
 
-    CLI11_PARSE(app, argc, argv);
+    Orvane::Toppleyard::cli::PlanOptions plan;
+    auto* planCmd = app.add_subcommand("plan", "Write a track's build plan at true scale as PDF");
+    planCmd->add_option("track", plan.track, "A track file (NAME.scene)")->required();
+    planCmd->add_option("--out", plan.out, "The PDF file to write")->required();
+    planCmd->add_option("--paper", plan.paper, "Paper size: a4 or letter")->capture_default_str();
+    planCmd->add_option("--svg", plan.svgDir, "Also write each page as SVG into this folder");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help and --version end here with 0; a malformed command line with 1.
+        return app.exit(e) == 0 ? 0 : 1;
+    }
     if (dataDirOpt->count() > 0 && dataDir.empty()) {
         std::cerr << "toppleyard: --data-dir needs a folder; it was given an empty name\n";
         return 1;
     }
     const std::string folder = ty::ResolveDataFolder(dataDir);
+    // The game keeps the player's tracks here: a folder it cannot write is
+    // refused now, not found out at the first autosave.
+    const bool usesFolder = *playCmd || *scriptCmd || (*demoCmd && !dataDir.empty());
+    if (usesFolder) {
+        if (auto usable = ty::EnsureWritableDirectory(folder); !usable) {
+            std::cerr << "toppleyard: the data folder cannot be used (" << usable.error()
+                      << "); name another with --data-dir or TOPPLEYARD_DATA_DIR\n";
+            return 1;
+        }
+    }
     if (*playCmd) return Orvane::Toppleyard::cli::RunPlay(folder, play);
     if (*demoCmd) return Orvane::Toppleyard::cli::RunDemo(dataDir, demo);
     if (*scriptCmd) return Orvane::Toppleyard::cli::RunScript(folder, script);
     if (*simCmd) return Orvane::Toppleyard::cli::RunSimulate(sim);
+    if (*planCmd) return Orvane::Toppleyard::cli::RunPlan(plan);
     return 0;
 }
 

@@ -3,7 +3,6 @@
 // page keeps it.
 
 #include <iostream>
-#include <memory>
 #include <string>
 
 #include "app/web/BrowserPlay.h"
@@ -17,7 +16,7 @@ int main() {
     options.checkWork = ty::DefaultWorkMode();
     app::FitScreenToPage(options);
     std::string error;
-    if (!app::StartInPage(std::make_unique<Game>(options), &error)) {
+    if (!app::StartInPage(options, &error)) {
         std::cerr << "toppleyard: " << error << "\n";
         return 1;
     }

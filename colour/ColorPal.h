@@ -2,6 +2,7 @@
 // The palette of domino colours, the colour mode and the selected solid
 // colour; hands out colours for dominoes.
 
+#include <string>
 #include <vector>
 
 #include "model/Domino.h"
@@ -12,7 +13,8 @@ namespace Orvane::Toppleyard {
 class ColorPal : public ty::Component {
 public:
     ColorMode colorMode = ColorMode::FLOW;
-    std::vector<Rgba> colors;  // the palette; set in the scene, at least six colours
+    std::vector<Rgba> colors;             // the palette; set in the scene, at least six colours
+    std::vector<std::string> colorNames;  // a name per colour, for the printed plan
 
     // A colour at a uniformly random palette index.
     Rgba GetRandom();

@@ -11,12 +11,21 @@ namespace Orvane::Toppleyard {
 Game::Game(const GameOptions& options) : options_(options) {
     world_.log().SetEcho(options.echoLog);
     world_.dataFolder = options.dataFolder;
-    if (auto made = ty::EnsureDirectory(options.dataFolder); !made) {
-        world_.log().Error(made.error());
+    if (!options.dataFolder.empty()) {
+        if (auto made = ty::EnsureDirectory(options.dataFolder); !made) {
+            world_.log().Error(made.error());
+        }
+        ty::SweepStaleTempFiles(options.dataFolder);
     }
-    preferences_ =
-        std::make_unique<ty::Preferences>(options.dataFolder + "/preferences.json", &world_.log());
-    audio_ = std::make_unique<ty::AudioManager>();
+    preferences_ = std::make_unique<ty::Preferences>(
+        options.dataFolder.empty() ? std::string() : options.dataFolder + "/preferences.json",
+        &world_.log());
+    if (options.audio) {
+        audio_ = options.audio;
+    } else {
+        ownAudio_ = std::make_unique<ty::AudioManager>();
+        audio_ = ownAudio_.get();
+    }
     if (options.synthesizeSounds) {
         RegisterSounds(*audio_);
     } else {
@@ -28,19 +37,19 @@ Game::Game(const GameOptions& options) : options_(options) {
         }
     }
     world_.preferences = preferences_.get();
-    world_.audio = audio_.get();
+    world_.audio = audio_;
     world_.screen().width = options.screenWidth;
     world_.screen().height = options.screenHeight;
     world_.SeedRandom(options.randomSeed
                           ? options.randomSeed
                           : static_cast<std::uint64_t>(
                                 std::chrono::steady_clock::now().time_since_epoch().count()));
-    BuildScene(world_, content_);
+    BuildScene(world_, content_, options.arProvider);
     if (auto* check = world_.FindObjectOfType<FallCheck>(true)) check->workMode = options.checkWork;
 }
 
 Game::~Game() {
-    if (audio_) audio_->Close();
+    if (ownAudio_) ownAudio_->Close();
 }
 
 void Game::SetCamera(ty::Vec3 position, ty::Vec3 target) {

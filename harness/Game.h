@@ -15,13 +15,21 @@
 namespace Orvane::Toppleyard {
 
 struct GameOptions {
-    std::string dataFolder;  // where the autosave, tracks and preferences live
+    // Where the autosave, tracks and preferences live; stale temporary files of
+    // writes cut short are swept from it at start. Empty: no folder, nothing is
+    // read or written.
+    std::string dataFolder;
     int screenWidth = 1080;
     int screenHeight = 1920;
     bool openAudioDevice = false;  // off: sounds are recorded and mixed only on request
     bool synthesizeSounds = true;  // off: the sound groups exist but are silent (fast tests)
     bool echoLog = true;
     std::uint64_t randomSeed = 0;  // 0: a seed from the clock
+    ArProvider arProvider;         // empty: the simulated room
+    // A sound manager that outlives the game (the page's, kept while the game restarts):
+    // the game registers its sounds in it, opens it when asked and leaves it open. Null:
+    // the game makes its own and closes it when it goes.
+    ty::AudioManager* audio = nullptr;
     // Where the "will it fall?" check runs: in frame slices by default, so
     // that headless runs are the same every time; a window may give it a
     // thread.
@@ -48,7 +56,8 @@ public:
 private:
     GameOptions options_;
     std::unique_ptr<ty::Preferences> preferences_;
-    std::unique_ptr<ty::AudioManager> audio_;
+    std::unique_ptr<ty::AudioManager> ownAudio_;
+    ty::AudioManager* audio_ = nullptr;  // ownAudio_, or the options' manager
     SceneContent content_;
     ty::World world_;  // last: destroyed first, while the services still exist
 };

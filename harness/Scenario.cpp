@@ -9,6 +9,7 @@
 
 #include "harness/Game.h"
 #include "harness/StateDump.h"
+#include "platform/Assert.h"
 #include "platform/Compat.h"
 #include "platform/Files.h"
 #include "platform/ui/Ui.h"
@@ -205,7 +206,10 @@ bool EvaluateCondition(Game& game, const std::string& key, const std::string& op
 }
 
 ScenarioRunner::ScenarioRunner(Game& game, std::ostream& out, float fps)
-    : game_(game), out_(out), fps_(fps > 0 ? fps : 60.0f) {}
+    : game_(game), out_(out), fps_(fps >= kMinScriptFps && fps <= kMaxScriptFps ? fps : 60.0f) {
+    TY_ASSERT(fps >= kMinScriptFps && fps <= kMaxScriptFps,
+              "check the frame rate against kMinScriptFps and kMaxScriptFps first");
+}
 
 void ScenarioRunner::RunFrames(int n) {
     for (int i = 0; i < n; ++i) game_.Frame(frameSeconds());
@@ -265,12 +269,15 @@ struct ScenarioRunner::Commands {
     static Outcome Fail(const std::string& message) {
         return ty::Failure{ScenarioError{0, message}};
     }
+    // A limit as a message shows it: 3600, not 3600.000000.
+    static std::string Whole(double limit) { return std::to_string(std::llround(limit)); }
 
     static bool NoText(const std::string& rest) { return rest.empty(); }
     static bool OnOrOff(const std::string& rest) { return rest == "on" || rest == "off"; }
+    // A number a float holds (a slider clamps it to its own range).
     static bool Number(const std::string& rest) {
         double v;
-        return ParseFloat(rest, v);
+        return ParseFloat(rest, v) && std::fabs(v) <= std::numeric_limits<float>::max();
     }
     static bool AnyText(const std::string& rest) { return !rest.empty(); }
 
@@ -303,6 +310,11 @@ struct ScenarioRunner::Commands {
         // counts from the bottom left, like a phone screen.
         ty::World& world = runner.game_.world();
         auto& screen = world.screen();
+        if (x < 0 || y < 0 || x > screen.width || y > screen.height) {
+            return Fail("tap X Y: (" + w[1] + ", " + w[2] + ") lies outside the " +
+                        std::to_string(screen.width) + "x" + std::to_string(screen.height) +
+                        " screen");
+        }
         const float px = static_cast<float>(x), py = static_cast<float>(y);
         if (ty::ui::Element* hit = ty::ui::HitTest(world, px, py)) {
             if (hit == ty::ui::TopModal(world) && !hit->ScreenRect().Contains(px, py)) {
@@ -321,6 +333,10 @@ struct ScenarioRunner::Commands {
         double v[6];
         for (std::size_t i = 0; i < 6; ++i) {
             if (!ParseFloat(line.words[i + 1], v[i])) return Fail("camera needs six numbers");
+            if (std::fabs(v[i]) > kMaxCameraCoordinate) {
+                return Fail("camera: " + line.words[i + 1] + " lies farther than " +
+                            Whole(kMaxCameraCoordinate) + " m from the origin");
+            }
         }
         runner.game_.SetCamera(
             {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])},
@@ -331,6 +347,9 @@ struct ScenarioRunner::Commands {
     static Outcome Frames(ScenarioRunner& runner, const Line& line) {
         double v;
         if (!ParseFloat(line.words[1], v) || v < 0 || v != std::floor(v)) return Fail("frames N");
+        if (v > kMaxScriptFrames) {
+            return Fail("frames N: at most " + std::to_string(kMaxScriptFrames) + " frames");
+        }
         runner.RunFrames(static_cast<int>(v));
         return {};
     }
@@ -338,6 +357,9 @@ struct ScenarioRunner::Commands {
     static Outcome Wait(ScenarioRunner& runner, const Line& line) {
         double v;
         if (!ParseFloat(line.words[1], v) || v < 0) return Fail("wait SECONDS");
+        if (v > kMaxScriptSeconds) {
+            return Fail("wait SECONDS: at most " + Whole(kMaxScriptSeconds) + " seconds");
+        }
         runner.RunFrames(static_cast<int>(std::lround(v * runner.fps_)));
         return {};
     }
@@ -357,6 +379,10 @@ struct ScenarioRunner::Commands {
         double timeout = 60;
         if (w.size() >= 5 && (w.size() > 5 || !ParseFloat(w[4], timeout)))
             return Fail("until KEY OP VALUE [TIMEOUT]");
+        if (timeout < 0 || timeout > kMaxScriptSeconds) {
+            return Fail("until KEY OP VALUE [TIMEOUT]: TIMEOUT must be from 0 to " +
+                        Whole(kMaxScriptSeconds) + " seconds");
+        }
         const std::string& value = w[3];
         std::string reason;
         const int maxFrames = static_cast<int>(std::ceil(timeout * runner.fps_));

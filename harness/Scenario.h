@@ -7,8 +7,8 @@
 //   until KEY OP VALUE [TIMEOUT] | expect KEY OP VALUE | state | screenshot FILE
 //
 // '#' starts a comment. A failed expect, an unknown path, a hidden or
-// not-interactable control, or a malformed line stops the script with a
-// message naming the line.
+// not-interactable control, a number out of range (below) or a malformed line
+// stops the script with a message naming the line.
 
 #include <functional>
 #include <iosfwd>
@@ -22,6 +22,17 @@ namespace Orvane::Toppleyard {
 
 class Game;
 
+// The ranges of a script's numbers. One command runs at most kMaxScriptFrames
+// frames (`frames N`) or kMaxScriptSeconds of real time (`wait`, `until`'s
+// TIMEOUT), so every script ends; a script runs at kMinScriptFps to
+// kMaxScriptFps frames a second; `camera` coordinates lie within
+// kMaxCameraCoordinate metres of the world's origin; `tap` lands on the screen.
+inline constexpr int kMaxScriptFrames = 1'000'000;
+inline constexpr double kMaxScriptSeconds = 3600;
+inline constexpr float kMinScriptFps = 1;
+inline constexpr float kMaxScriptFps = 1000;
+inline constexpr double kMaxCameraCoordinate = 1000;
+
 // Why a script stopped.
 struct ScenarioError {
     int line = 0;         // the line that failed; 0 when the script could not be read
@@ -30,6 +41,7 @@ struct ScenarioError {
 
 class ScenarioRunner {
 public:
+    // `fps` lies from kMinScriptFps to kMaxScriptFps (checked; 60 when not).
     ScenarioRunner(Game& game, std::ostream& out, float fps = 60.0f);
 
     // Writes a screenshot of what the player sees; set by the front end.

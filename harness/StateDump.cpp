@@ -124,7 +124,8 @@ Json StateDump(Game& game) {
         b["toppled"] = board->toppledCount;
         b["undo"] = board->undoStack.size();
         b["redo"] = board->redoStack.size();
-        b["layout"] = board->GetLayoutSerialized();
+        auto layout = board->GetLayoutSerialized();
+        b["layout"] = layout ? Json(layout.value()) : Json(nullptr);
         b["firstDomino"] = board->firstDomino ? Vec(board->firstDomino->position()) : Json(nullptr);
         b["lastWorld"] = Vec(board->GetLastDomPosition(true));
         b["materials"] = BoardMaterials(*board, c.quality);

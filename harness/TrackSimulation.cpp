@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <unordered_map>
 
 #include "board/DominoPlacer.h"
 #include "model/LayoutText.h"
+#include "model/Patterns.h"
 #include "platform/Files.h"
 #include "platform/ar/SimulatedAr.h"
 #include "platform/physics/PhysicsScene.h"
@@ -45,6 +47,7 @@ public:
 
     void SetOrigin(double t) { origin_ = t; }
     int32_t toppled() const { return toppled_; }
+    int32_t mostContactPairs() const { return mostContactPairs_; }
     double lastTopple() const { return lastTopple_; }
     const std::vector<double>& times() const { return times_; }
 
@@ -52,6 +55,7 @@ private:
     void Sample(double now) {
         if (!physics_) return;
         ty::PhysicsWorld& pw = physics_->physics();
+        mostContactPairs_ = std::max(mostContactPairs_, pw.ContactPairCount());
         for (ty::BodyHandle h : pw.AwakeBodies()) {
             auto* rb = reinterpret_cast<ty::RigidBody*>(pw.UserData(h));
             auto it = index_.find(rb);
@@ -76,6 +80,7 @@ private:
     double origin_ = 0;
     double lastTopple_ = 0;
     int32_t toppled_ = 0;
+    int32_t mostContactPairs_ = 0;
 };
 
 }  // namespace
@@ -88,6 +93,24 @@ DominoLayout StraightTrack(int32_t count, float spacing, float startZ) {
         d.p = {0, 0, startZ + spacing * static_cast<float>(i)};
         d.r = Quat::Identity();
         layout.layout.push_back(d);
+    }
+    return layout;
+}
+
+DominoLayout SerpentineTrack(int32_t count, float spacing) {
+    constexpr float kTurnRadius = 0.15f;
+    // Rows as long as the field is wide: the path's length over the rows' pitch.
+    const float path = spacing * static_cast<float>(count);
+    const float row = std::max(0.5f, std::sqrt(path * 2 * kTurnRadius));
+    DominoLayout layout;
+    Domino record;
+    layout.layout = SerpentineRecords(count, spacing, row, kTurnRadius, record);
+    float width = 0;
+    for (const Domino& d : layout.layout) width = std::max(width, d.p.x);
+    const Vec3 centre{0.5f * width, 0, 0.5f * row + spacing};
+    for (std::size_t i = 0; i < layout.layout.size(); ++i) {
+        layout.layout[i].p = layout.layout[i].p - centre;
+        layout.layout[i].cI = static_cast<int32_t>(i % 12);
     }
     return layout;
 }
@@ -108,6 +131,19 @@ void PlaceTrackOnBoard(Game& game, DominoLayout layout) {
     hub.placer->FinishMovingScene();
 }
 
+void RemoveRoom(Game& game) {
+    ty::World& world = game.world();
+    if (ty::Object* furniture = world.FindObject("Furniture")) world.Destroy(furniture);
+    if (ty::Object* floor = world.FindObject(game.content().room.floorName)) {
+        if (auto* rb = floor->GetComponent<ty::RigidBody>()) {
+            rb->desc.halfSpace = true;
+            // A body takes its shape when it is made.
+            rb->SetEnabled(false);
+            rb->SetEnabled(true);
+        }
+    }
+}
+
 void ApplyPairFriction(Game& game, float pairFriction) {
     DominoPlacer* board = game.controller().placer;
     if (!board || !(pairFriction > 0)) return;
@@ -122,7 +158,7 @@ void ApplyPairFriction(Game& game, float pairFriction) {
     for (ty::Object* o : board->dominoObjects) {
         if (auto* rb = o->GetComponentInChildren<ty::RigidBody>()) remake(rb, domino);
     }
-    if (ty::Object* floor = game.world().FindObject("Floor")) {
+    if (ty::Object* floor = game.world().FindObject(game.content().room.floorName)) {
         if (auto* rb = floor->GetComponent<ty::RigidBody>()) remake(rb, floorPair / domino);
     }
 }
@@ -160,6 +196,7 @@ ChainReport RunChain(Game& game, const ChainOptions& options) {
         if (options.progress) options.progress(recorder.toppled(), report.dominoes);
     };
 
+    report.overlapping = board->CountOverlappingDominoes();
     board->Knock(nullptr);
     double lastProgressAt = start;
     int32_t lastCount = 0;
@@ -184,6 +221,7 @@ ChainReport RunChain(Game& game, const ChainOptions& options) {
     report.frames = world.time().frame - framesStart;
     report.physicsSteps = world.time().physicsSteps - stepsStart;
     report.toppled = recorder.toppled();
+    report.mostContactPairs = recorder.mostContactPairs();
     report.reported = board->toppledCount;
     report.percent = report.dominoes > 0 ? 100.0f * static_cast<float>(report.toppled) /
                                                static_cast<float>(report.dominoes)
@@ -251,6 +289,7 @@ ChainReport RunCopy(ChainSetup setup, const ChainOptions& options) {
     report.stallIndex = r.stallIndex;
     report.stallPosition = r.stallPosition;
     report.physicsSteps = r.physicsSteps;
+    report.mostContactPairs = r.mostContactPairs;
     report.toppleTimes = r.toppleTimes;
     return report;
 }
@@ -263,41 +302,48 @@ TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& o
         out.error = "the track holds no domino";
         return out;
     }
-    const ty::TempFolder folder("toppleyard-simulate");
-    if (folder.path().empty()) {
-        out.error = "no temporary data folder could be made";
-        return out;
-    }
+    // No data folder: nothing is read or written, so nothing is left behind
+    // whichever way the run ends.
     GameOptions go;
-    go.dataFolder = folder.path();
     go.synthesizeSounds = false;
     go.echoLog = false;
     go.randomSeed = 1;
     ChainSetup setup;
+    int32_t overlapping = 0;
     {
         Game game(go);
         game.Frame(options.frameSeconds);
+        if (!options.room) RemoveRoom(game);
         PlaceTrackOnBoard(game, layout);
         if (options.pairFriction > 0) ApplyPairFriction(game, options.pairFriction);
         game.Frame(options.frameSeconds);
         game.world().time().fixedDelta =
             1.0f / static_cast<float>(std::max(1, options.stepsPerSecond));
-        if (game.controller().placer) setup = CaptureChainSetup(*game.controller().placer);
+        if (DominoPlacer* board = game.controller().placer) {
+            setup = CaptureChainSetup(*board);
+            overlapping = board->CountOverlappingDominoes();
+        }
     }
     if (setup.dominoes.empty()) {
         out.error = "the board could not be set up";
         return out;
     }
     out.report = RunCopy(std::move(setup), options);
+    out.report.overlapping = overlapping;
     out.ok = true;
     return out;
 }
 
 TrackSimulation SimulateTrackFile(const std::string& path, const ChainOptions& options) {
     TrackSimulation out;
-    auto file = ty::ReadTextFile(path);
+    auto file = ty::ReadTextFile(path, kMaxLayoutTextBytes);
     if (!file) {
-        out.error = path + ": " + file.error();
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        out.error = !ec && size > kMaxLayoutTextBytes
+                        ? path + " is too large to be a track (" + LayoutSizeAgainstLimit(size) +
+                              "); split it into smaller tracks"
+                        : path + ": " + file.error();
         return out;
     }
     auto read = ReadLayoutText(file.value());

@@ -26,6 +26,9 @@ struct ChainOptions {
     float settleSeconds = 1.5f;         // RunChain: real seconds granted for the watches to report
     std::size_t waveFrom = 30;          // the wave speed is fitted from this domino on
     float pairFriction = 0;             // domino-domino friction for SimulateLayout; 0: as tuned
+    // SimulateLayout: the game's room (its floor and furniture) around the track; otherwise
+    // the track stands alone on a floor without edges (RemoveRoom).
+    bool room = false;
     // Called after each frame with the toppled count and the domino count.
     std::function<void(int32_t toppled, int32_t total)> progress;
 };
@@ -42,6 +45,8 @@ struct ChainReport {
     bool stalled = false;         // some domino never toppled
     int32_t stallIndex = -1;      // the first domino (track order) that stayed standing
     Vec3 stallPosition;           // its world position
+    int32_t overlapping = 0;      // dominoes standing inside another one when knocked
+    int32_t mostContactPairs = 0;  // the most pairs of moving bodies in one step
     std::uint64_t frames = 0;
     std::uint64_t physicsSteps = 0;
     double longestFrameSeconds = 0;
@@ -52,6 +57,11 @@ struct ChainReport {
 // finished scene move does: the board at the world origin, every domino spawned
 // at once. The start-up sequence (scanning, the first scene move) is ended.
 void PlaceTrackOnBoard(Game& game, DominoLayout layout);
+
+// Takes the room away from the physics of a game that has run its first frame: the
+// furniture's colliders go and the floor becomes the half-space under its top face, so a
+// track of any size runs unhindered and never off an edge.
+void RemoveRoom(Game& game);
 
 // Gives every domino on the board and the floor new surfaces so that a
 // domino-domino contact has `pairFriction` and a domino-floor contact keeps the
@@ -69,13 +79,19 @@ struct TrackSimulation {
     ChainReport report;
 };
 
-// Reads a track file, lays it out on the board of a fresh headless game with
-// its own temporary data folder (removed afterwards) and simulates its fall on
-// the board's copy of the physics, a frame of `frameSeconds` at a time.
+// Reads a track file (at most kMaxLayoutTextBytes), lays it out on the board
+// of a fresh headless game without a data folder, in the room or without one
+// (ChainOptions::room), and simulates its fall on the board's copy of the
+// physics, a frame of `frameSeconds` at a time.
 TrackSimulation SimulateTrackFile(const std::string& path, const ChainOptions& options);
 TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& options);
 
 // A straight run of `count` dominoes heading +z from `startZ` on the board.
 DominoLayout StraightTrack(int32_t count, float spacing = 0.019f, float startZ = 0);
+
+// A serpentine field of `count` dominoes `spacing` apart, about square and centred on the
+// board: rows joined by half turns of 0.15 m radius (the smallest curve the tools lay), the
+// first domino at a corner.
+DominoLayout SerpentineTrack(int32_t count, float spacing = 0.019f);
 
 }  // namespace Orvane::Toppleyard

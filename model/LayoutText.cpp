@@ -8,11 +8,20 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <system_error>
 
 #include "platform/Compat.h"
 
 namespace Orvane::Toppleyard {
+
+std::string LayoutSizeAgainstLimit(std::uintmax_t bytes) {
+    const std::size_t tenthsOfAMillion = kMaxLayoutTextBytes / kTypicalRecordBytes / 100'000;
+    return std::to_string(bytes >> 20) + " MiB, and a track holds at most " +
+           std::to_string(kMaxLayoutTextBytes >> 20) + " MiB, about " +
+           std::to_string(tenthsOfAMillion / 10) + "." + std::to_string(tenthsOfAMillion % 10) +
+           " million dominoes";
+}
 
 // ---- Writing ----
 
@@ -30,18 +39,55 @@ char* Append(char* out, std::string_view s) {
 }
 
 char* AppendFloat(char* out, float v) {
-    if (!std::isfinite(v)) v = 0.0f;
     return ty::ToChars(out, out + kMaxFloatChars, v).ptr;
+}
+
+// A float as the text writes it, for messages.
+std::string FloatString(float v) {
+    char buf[kMaxFloatChars];
+    return std::string(buf, AppendFloat(buf, v));
 }
 
 char* AppendInt(char* out, int32_t v) {
     return std::to_chars(out, out + kMaxIntChars, v).ptr;
 }
 
+// What in the records the reader would refuse, as "record N key ...: why", or empty: a
+// number that is not finite, a position beyond the board, a zero rotation.
+std::string FindUnreadable(const std::vector<Domino>& records) {
+    for (size_t i = 0; i < records.size(); ++i) {
+        const Domino& d = records[i];
+        const std::string record = "record " + std::to_string(i) + " key ";
+        const struct {
+            const char* field;
+            float value;
+        } fields[] = {{"\"p\".\"x\"", d.p.x}, {"\"p\".\"y\"", d.p.y}, {"\"p\".\"z\"", d.p.z},
+                      {"\"r\".\"x\"", d.r.x}, {"\"r\".\"y\"", d.r.y}, {"\"r\".\"z\"", d.r.z},
+                      {"\"r\".\"w\"", d.r.w}};
+        for (const auto& f : fields) {
+            if (!std::isfinite(f.value)) {
+                return record + f.field + " is " + (std::isnan(f.value) ? "NaN" : "infinite") +
+                       ", which the text cannot hold";
+            }
+        }
+        for (const auto& f : std::span(fields).first(3)) {
+            if (std::fabs(f.value) > kMaxBoardExtentMetres) {
+                return record + f.field + " is " + FloatString(f.value) + ", beyond " +
+                       FloatString(kMaxBoardExtentMetres) + " m from the board's origin";
+            }
+        }
+        if (d.r.x == 0 && d.r.y == 0 && d.r.z == 0 && d.r.w == 0)
+            return record + "\"r\" is (0, 0, 0, 0), which is no rotation";
+    }
+    return {};
+}
+
 }  // namespace
 
-std::string WriteLayoutText(const DominoLayout& document) {
+ty::Result<std::string> WriteLayoutText(const DominoLayout& document) {
     const std::vector<Domino>& records = document.layout;
+    if (std::string why = FindUnreadable(records); !why.empty())
+        return ty::Failure{why + ": a layout that could not be read back is not written"};
     std::string text;
     text.resize(16 + records.size() * kMaxRecordChars);
     char* out = text.data();
@@ -126,6 +172,10 @@ private:
     bool ReadFloat(float& value);
     bool ReadBool(bool& value);
     bool ReadRecord(Domino& d);
+    // Fail at `at` (the value's start) for a position outside the board's extent, or a
+    // zero rotation; other rotations are brought to unit length.
+    bool CheckPosition(const char* at, Vec3 p);
+    bool NormalizeRotation(const char* at, Quat& r);
     template <size_t N>
     bool ReadFloatObject(const std::string_view (&names)[N], float* const (&fields)[N]);
     template <size_t N, typename ReadValue>
@@ -441,6 +491,27 @@ bool LayoutTextReader::ReadFloatObject(const std::string_view (&names)[N],
                       [&](size_t i) { return ReadFloat(*fields[i]); });
 }
 
+bool LayoutTextReader::CheckPosition(const char* at, Vec3 p) {
+    const float limit = kMaxBoardExtentMetres;
+    if (std::fabs(p.x) <= limit && std::fabs(p.y) <= limit && std::fabs(p.z) <= limit) return true;
+    return FailAt(at, "the position (" + FloatString(p.x) + ", " + FloatString(p.y) + ", " +
+                          FloatString(p.z) +
+                          ") lies outside the board: every coordinate must be within " +
+                          FloatString(limit) + " m of the board's origin");
+}
+
+// In double, where the squares of the largest floats neither overflow nor vanish.
+bool LayoutTextReader::NormalizeRotation(const char* at, Quat& r) {
+    const double x = r.x, y = r.y, z = r.z, w = r.w;
+    const double length = std::sqrt(x * x + y * y + z * z + w * w);
+    if (length == 0) return FailAt(at, "the rotation (0, 0, 0, 0) is no rotation");
+    if (std::fabs(length - 1) > kUnitRotationTolerance) {
+        r = {static_cast<float>(x / length), static_cast<float>(y / length),
+             static_cast<float>(z / length), static_cast<float>(w / length)};
+    }
+    return true;
+}
+
 bool LayoutTextReader::ReadRecord(Domino& d) {
     static constexpr std::string_view kKeys[] = {"cI", "cM", "p", "r", "isPlaced"};
     static constexpr std::string_view kVec3Keys[] = {"x", "y", "z"};
@@ -464,12 +535,16 @@ bool LayoutTextReader::ReadRecord(Domino& d) {
                     return true;
                 }
                 case 2: {
+                    SkipWhitespace();
+                    const char* valueStart = cur_;
                     float* const fields[] = {&d.p.x, &d.p.y, &d.p.z};
-                    return ReadFloatObject(kVec3Keys, fields);
+                    return ReadFloatObject(kVec3Keys, fields) && CheckPosition(valueStart, d.p);
                 }
                 case 3: {
+                    SkipWhitespace();
+                    const char* valueStart = cur_;
                     float* const fields[] = {&d.r.x, &d.r.y, &d.r.z, &d.r.w};
-                    return ReadFloatObject(kQuatKeys, fields);
+                    return ReadFloatObject(kQuatKeys, fields) && NormalizeRotation(valueStart, d.r);
                 }
                 default:
                     return ReadBool(d.isPlaced);
@@ -479,7 +554,6 @@ bool LayoutTextReader::ReadRecord(Domino& d) {
 
 bool LayoutTextReader::Read(std::vector<Domino>& records) {
     if (begin_ == end_) return Fail("the text is empty");
-    if (end_ - cur_ >= 3 && std::memcmp(cur_, "\xEF\xBB\xBF", 3) == 0) cur_ += 3;
     SkipWhitespace();
     if (AtEnd()) return Fail("the text holds no layout, only whitespace");
 

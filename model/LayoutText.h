@@ -8,6 +8,7 @@
 // Compact JSON (no spaces or line breaks), keys in this order.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,11 +17,33 @@
 
 namespace Orvane::Toppleyard {
 
+// The largest layout text the game reads or writes as a file: a track, the autosave,
+// a track given to `simulate`. A record of a built track takes about 106 bytes, and
+// never more than 186 however its floats fall, so 256 MiB holds about 2.5 million
+// dominoes and always more than 1.4 million.
+inline constexpr std::size_t kMaxLayoutTextBytes = std::size_t{256} << 20;
+inline constexpr std::size_t kTypicalRecordBytes = 106;
+// A text of `bytes` (a file size, 64 bits on every target) against the limit, as a player reads it:
+// "300 MiB, and a track holds at most 256 MiB, about 2.5 million dominoes".
+std::string LayoutSizeAgainstLimit(std::uintmax_t bytes);
+
+// Every coordinate of a position read from text lies within this many metres of the board's
+// origin. Five kilometres hold a straight run of a quarter of a million dominoes (a
+// 100,000-domino run is 1.9 km long), keep a domino's place exact to half a millimetre in a
+// 32-bit float, and keep the physics engine's sums of box sizes far from overflowing.
+inline constexpr float kMaxBoardExtentMetres = 5000.0f;
+
+// A rotation read from text whose length differs from 1 by more than this is scaled to unit
+// length. The rotations the game writes are unit within float rounding and stay as they
+// are, bit for bit.
+inline constexpr double kUnitRotationTolerance = 1e-3;
+
 // The layout's text. Integers are decimal; floats are the shortest decimal that reads back
-// as the same 32-bit value. JSON has no NaN or infinity: a non-finite float (which no
-// operation of the game produces) is written as 0 so the text always stays readable.
-// A colour mode is written as its integer value.
-std::string WriteLayoutText(const DominoLayout& layout);
+// as the same 32-bit value. A colour mode is written as its integer value. A layout the
+// reader would refuse is not written, and the error names the record, the field and why:
+// a non-finite float (JSON has no NaN or infinity; no operation of the game should produce
+// one), a position beyond kMaxBoardExtentMetres or a zero rotation.
+ty::Result<std::string> WriteLayoutText(const DominoLayout& layout);
 
 // Why a text is not a layout.
 struct LayoutError {
@@ -29,11 +52,14 @@ struct LayoutError {
 };
 
 // Reads layout text. Accepts exactly the written form, and also whitespace between
-// tokens, a UTF-8 byte-order mark at the start and the keys of an object in any order.
-// Rejects anything else: malformed JSON, trailing text, a wrong value type, a missing,
-// repeated or unknown key, an integer outside 32 bits, a colour mode other than 0, 1, 2,
-// a number that is not a finite 32-bit float (NaN and Infinity included). Never recurses
-// on the input and never throws; a failure holds no layout at all.
+// tokens and the keys of an object in any order. A byte-order mark is the file's, not the
+// layout's: the file reader drops it (ty::ReadTextFile), and here it is refused like any
+// other stray byte. Rejects anything else: malformed JSON, trailing text, a wrong value
+// type, a missing, repeated or unknown key, an integer outside 32 bits, a colour mode
+// other than 0, 1, 2, a number that is not a finite 32-bit float (NaN and Infinity
+// included), a coordinate farther than kMaxBoardExtentMetres from the board's origin and a
+// zero rotation. Other rotations come back at unit length (see kUnitRotationTolerance).
+// Never recurses on the input and never throws; a failure holds no layout at all.
 ty::Result<DominoLayout, LayoutError> ReadLayoutText(std::string_view text);
 
 }  // namespace Orvane::Toppleyard

@@ -1,6 +1,7 @@
 #include "model/Patterns.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/spline/SplineCurve.h"
 
@@ -11,6 +12,39 @@ std::vector<Domino> LineRecords(int n, float spacing, const Domino& record) {
     for (int i = 1; i <= n; ++i) {
         Domino d = record;
         d.p = {0, 0, spacing * static_cast<float>(i)};
+        out.push_back(d);
+    }
+    return out;
+}
+
+std::vector<Domino> SerpentineRecords(int n, float spacing, float rowLength, float turnRadius,
+                                      const Domino& record) {
+    std::vector<Domino> out;
+    if (n <= 0 || !(spacing > 0) || !(rowLength > 0) || !(turnRadius > 0)) return out;
+    out.reserve(static_cast<std::size_t>(n));
+    // In double: a million records run some 19 km, where a float distance is off by
+    // millimetres.
+    const double row = rowLength, radius = turnRadius;
+    const double period = row + std::numbers::pi * radius;  // a row and the turn after it
+    for (int i = 1; i <= n; ++i) {
+        const double s = spacing * static_cast<double>(i);
+        const double k = std::floor(s / period);
+        const double u = s - k * period;
+        const bool ahead = static_cast<long long>(k) % 2 == 0;  // this row heads +z
+        double x = 2 * radius * k, z, heading;                  // heading: radians about +y
+        if (u < row) {
+            z = ahead ? u : row - u;
+            heading = ahead ? 0 : std::numbers::pi;
+        } else {
+            // Around the centre beside the row's end, from this row to the next.
+            const double a = (u - row) / radius;
+            x += radius * (1 - std::cos(a));
+            z = ahead ? row + radius * std::sin(a) : -radius * std::sin(a);
+            heading = ahead ? a : std::numbers::pi - a;
+        }
+        Domino d = record;
+        d.p = {static_cast<float>(x), 0, static_cast<float>(z)};
+        d.r = ty::AngleAxis(static_cast<float>(heading) / ty::kDegToRad, Vec3::Up());
         out.push_back(d);
     }
     return out;

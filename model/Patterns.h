@@ -22,6 +22,13 @@ std::vector<Domino> LineRecords(int n, float spacing, const Domino& record);
 std::vector<Domino> DiamondRecords(int rows, bool fill, float spacing, float rowStep,
                                    const Domino& record);
 
+// A serpentine field of n records `spacing` metres apart along its path: rows `rowLength`
+// metres long, the first heading +z from the start, each next row beside the last (+x) and
+// running the other way, joined by half turns of radius `turnRadius` (rows 2 * turnRadius
+// apart). Records follow the path's heading. None for n <= 0 or a size that is not positive.
+std::vector<Domino> SerpentineRecords(int n, float spacing, float rowLength, float turnRadius,
+                                      const Domino& record);
+
 // Records spaced evenly along the curve as it reports its samples, at about
 // `spacing` metres; the start (distance 0) gets none, the last lies at the
 // curve's end. None for an empty curve or a spacing that is not positive.

@@ -6,11 +6,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <utility>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#endif
 
 namespace ty {
 
@@ -42,16 +49,70 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
+// Tells the host that `path` holds its new content in whole. In a browser the file
+// system lives in memory, and the page copies what changed to lasting storage from
+// here (Module.onFileWritten); elsewhere the disk already has it.
+void AnnounceWrite(const std::string& path) {
+#if defined(__EMSCRIPTEN__)
+    EM_ASM(
+        {
+            if (Module['onFileWritten']) Module['onFileWritten'](UTF8ToString($0));
+        },
+        path.c_str());
+#else
+    (void)path;
+#endif
+}
+
+bool AllDigits(std::string_view s, bool hex) {
+    if (s.empty()) return false;
+    for (char c : s) {
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit && !(hex && c >= 'a' && c <= 'f')) return false;
+    }
+    return true;
+}
+
+// The writer's process id from a temporary file's name: kTempFilePrefix-PID-HEX,
+// or NAME.tmp-PID-N of earlier versions; 0 for any other name.
+pid_t TempFileOwner(std::string_view name) {
+    std::string_view pid, tail;
+    if (name.size() == kTempFileNameLength && name.starts_with(kTempFilePrefix) &&
+        name[kTempFileNameLength - 9] == '-') {
+        pid = name.substr(kTempFilePrefix.size(), 10);
+        tail = name.substr(kTempFileNameLength - 8);
+        if (!AllDigits(tail, true)) return 0;
+    } else {
+        const auto at = name.rfind(".tmp-");
+        if (at == std::string_view::npos || at == 0) return 0;
+        const std::string_view rest = name.substr(at + 5);
+        const auto dash = rest.find('-');
+        if (dash == std::string_view::npos) return 0;
+        pid = rest.substr(0, dash);
+        tail = rest.substr(dash + 1);
+        if (!AllDigits(tail, false)) return 0;
+    }
+    pid_t owner = 0;
+    if (!AllDigits(pid, false)) return 0;
+    auto r = std::from_chars(pid.data(), pid.data() + pid.size(), owner);
+    return r.ec == std::errc() && r.ptr == pid.data() + pid.size() ? owner : 0;
+}
+
 }  // namespace
 
 Result<void> WriteFileAtomic(const std::string& path, std::string_view data) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
+    // A process id has at most ten digits, so the name has its fixed length.
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%010ld-%08lx", kTempFilePrefix.data(),
+                  static_cast<long>(::getpid()), static_cast<unsigned long>(rng() & 0xffffffffu));
+    const std::string dir = DirOf(path);
     const std::string tmp =
-        path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rng() & 0xffffffu);
+        (path.find('/') == std::string::npos ? std::string() : dir + "/") + name;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int err = errno;
-        if (err == ENOENT) return Failure{"the folder does not exist: " + DirOf(path)};
+        if (err == ENOENT) return Failure{"the folder does not exist: " + dir};
         return Failure{"cannot write " + path + ": " + Reason(err)};
     }
     if (!WriteAll(fd, data)) {
@@ -77,16 +138,19 @@ Result<void> WriteFileAtomic(const std::string& path, std::string_view data) {
         return Failure{"cannot replace " + path + ": " + Reason(err)};
     }
     // Make the rename itself durable.
-    int dfd = ::open(DirOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
+    AnnounceWrite(path);
     return {};
 }
 
 Result<std::string> ReadTextFile(const std::string& path, std::size_t maxBytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a FIFO does not wait for a writer; a
+    // regular file reads the same either way.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return Failure{(errno == ENOENT ? "the file does not exist: " : "cannot open ") + path +
                        (errno == ENOENT ? std::string() : ": " + Reason(errno))};
@@ -130,6 +194,25 @@ Result<std::string> ReadTextFile(const std::string& path, std::size_t maxBytes) 
 bool FileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
+}
+
+int SweepStaleTempFiles(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    int removed = 0;
+    while (dirent* e = ::readdir(d)) {
+        const pid_t owner = TempFileOwner(e->d_name);
+        // Only a process known to be gone: one that runs, or one we may not
+        // ask about, may still be writing.
+        if (owner <= 0 || owner == ::getpid()) continue;
+        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        const std::string full = dir + "/" + e->d_name;
+        struct stat st {};
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(full.c_str()) == 0) ++removed;
+    }
+    ::closedir(d);
+    return removed;
 }
 
 Result<std::vector<std::string>> ListFiles(const std::string& dir, std::string_view suffix) {
@@ -194,9 +277,21 @@ void TempFolder::Remove() {
 
 Result<void> EnsureDirectory(const std::string& dir) {
     std::error_code ec;
+    const auto status = std::filesystem::status(dir, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+        return Failure{"not a folder: " + dir};
+    }
     std::filesystem::create_directories(dir, ec);
     if (ec) return Failure{"cannot create the folder " + dir + ": " + ec.message()};
     if (!std::filesystem::is_directory(dir, ec)) return Failure{"not a folder: " + dir};
+    return {};
+}
+
+Result<void> EnsureWritableDirectory(const std::string& dir) {
+    if (auto made = EnsureDirectory(dir); !made) return made;
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+        return Failure{"cannot write into the folder " + dir + ": " + Reason(errno)};
+    }
     return {};
 }
 

@@ -2,7 +2,14 @@
 // Whole-file reads and writes. Every write is atomic: the data goes to a
 // temporary file in the same folder, is flushed to the disk and then renamed
 // over the target, so a crash at any moment leaves the old or the new
-// content, never a torn file.
+// content, never a torn file. In the web build a completed write is announced to the
+// page (Module.onFileWritten(path)), which keeps the file system in browser storage.
+//
+// The temporary file's name does not grow with the target's: it is
+// kTempFilePrefix, the writer's process id in ten digits, '-' and eight hex
+// digits (kTempFileNameLength characters in all), so every name the file
+// system takes as a target can be written. A writer killed mid-way leaves its
+// temporary file; SweepStaleTempFiles removes those of processes that are gone.
 
 #include <string>
 #include <string_view>
@@ -12,18 +19,32 @@
 
 namespace ty {
 
-// Files larger than this are refused by ReadTextFile.
-inline constexpr std::size_t kMaxReadBytes = 64u << 20;
+// Files larger than this are refused by ReadTextFile: room for the text of a layout of a
+// million records.
+inline constexpr std::size_t kMaxReadBytes = 256u << 20;
+
+inline constexpr std::string_view kTempFilePrefix = ".tmp-";
+inline constexpr std::size_t kTempFileNameLength = kTempFilePrefix.size() + 10 + 1 + 8;
 
 Result<void> WriteFileAtomic(const std::string& path, std::string_view data);
-// The whole file; a UTF-8 byte-order mark at the start is dropped.
+// The whole file; a UTF-8 byte-order mark at the start is dropped. Only a
+// regular file is read: anything else (a FIFO, a device, a folder) is refused
+// without waiting for it, since it is opened non-blocking and checked before
+// the first read.
 Result<std::string> ReadTextFile(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
 bool FileExists(const std::string& path);
+// Removes, directly in `dir`, the temporary files of atomic writes whose
+// process no longer runs (also those named NAME.tmp-PID-N, as earlier versions
+// named them); returns how many went. Files of running processes stay.
+int SweepStaleTempFiles(const std::string& dir);
 // Names of the regular files directly in `dir` whose names end in `suffix`,
 // in the order the file system lists them.
 Result<std::vector<std::string>> ListFiles(const std::string& dir, std::string_view suffix);
 // Creates the folder and its parents when missing.
 Result<void> EnsureDirectory(const std::string& dir);
+// EnsureDirectory, and a failure too when the folder cannot be written or
+// entered.
+Result<void> EnsureWritableDirectory(const std::string& dir);
 
 // A fresh, empty folder of its own under the system's temporary folder, named
 // `prefix`-XXXXXX (unique: the name is chosen and the folder made in one step), removed

@@ -1,5 +1,6 @@
 #include "platform/Preferences.h"
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
@@ -23,8 +24,12 @@ void Preferences::Load() {
         return;
     }
     for (auto& [key, v] : doc.items()) {
-        if (v.is_number_integer()) {
-            auto n = v.get<long long>();
+        if (v.is_number_unsigned()) {
+            // Read as what it is: as a signed number 2^63 and more would wrap round.
+            const auto n = v.get<std::uint64_t>();
+            if (n <= INT32_MAX) values_[key] = static_cast<int>(n);
+        } else if (v.is_number_integer()) {
+            const auto n = v.get<std::int64_t>();
             if (n >= INT32_MIN && n <= INT32_MAX) values_[key] = static_cast<int>(n);
         } else if (v.is_string()) {
             values_[key] = v.get<std::string>();

@@ -1,6 +1,8 @@
 #pragma once
 // The preference store: integers and strings under string keys, kept in a
 // file of the data folder. Every change is written through at once, atomically.
+// A value in the file that is neither a string nor an integer an int holds
+// counts as absent.
 
 #include <map>
 #include <optional>

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_set>
 
 #include "board/DominoPlacer.h"
 #include "platform/Tween.h"
@@ -9,6 +10,7 @@
 #include "platform/physics/PhysicsScene.h"
 #include "playback/DominoBehavior.h"
 #include "stage/SceneController.h"
+#include "tracks/TrackNames.h"
 
 namespace Orvane::Toppleyard {
 
@@ -65,8 +67,36 @@ void BoardPhysics::Knock(ty::RigidBody* targetDomino) {
     board_.RunSequence(KnockSequence(target));
 }
 
+int32_t BoardPhysics::CountOverlappingDominoes() const {
+    const ty::PhysicsScene* scene = ty::PhysicsScene::Of(board_.world());
+    if (!scene) return 0;
+    std::unordered_set<const ty::RigidBody*> dominoes;
+    for (ty::Object* o : board_.dominoObjects) {
+        if (auto* body = o->GetComponentInChildren<ty::RigidBody>()) dominoes.insert(body);
+    }
+    int32_t count = 0;
+    for (const ty::RigidBody* body : scene->InterpenetratingBodies(kOverlapDepthMetres))
+        count += dominoes.contains(body) ? 1 : 0;
+    return count;
+}
+
+void BoardPhysics::ReportOverlappingDominoes() {
+    const int32_t count = CountOverlappingDominoes();
+    if (count == reportedOverlaps_) return;
+    reportedOverlaps_ = count;
+    if (count == 0) return;
+    const auto depthMm = static_cast<int>(std::lround(kOverlapDepthMetres * 1000));
+    ShowTrackProblem(board_.world(), "Overlapping Dominoes",
+                     std::to_string(count) +
+                         " dominoes stand inside other dominoes (by more than " +
+                         std::to_string(depthMm) +
+                         " mm). Where they overlap, the chain may jump or stop; move the track "
+                         "apart there.");
+}
+
 ty::Sequence BoardPhysics::KnockSequence(ty::ObjectHandle target) {
     EnableDominoPhysics();
+    ReportOverlappingDominoes();
     co_await ty::NextPhysicsStep{};
     // The target may have gone back to the pool meanwhile.
     ty::Object* o = board_.world().Resolve(target);

@@ -28,6 +28,11 @@ class DominoPlacer;
 inline constexpr Vec3 kDominoBodyHomePosition{0, 0, 0};
 inline constexpr Vec3 kDominoBodyHomeEuler{-90, 0, 0};
 
+// Two dominoes whose boxes reach into each other deeper than this stand
+// inside one another: far beyond float rounding and the dominoes' resting
+// contacts, a small share of a domino's thickness.
+inline constexpr float kOverlapDepthMetres = 0.001f;
+
 // How many dominoes the move back into place sends home per frame: the frame
 // time times the dominoes per second of `duration`, rounded half to even. 0
 // or less means one domino per frame.
@@ -44,6 +49,9 @@ public:
     // Switches physics on, then at the next physics step knocks the given
     // domino body, or the first domino when null.
     void Knock(ty::RigidBody* targetDomino);
+    // How many of the board's dominoes stand inside another domino (their
+    // boxes reach into each other by more than kOverlapDepthMetres).
+    int32_t CountOverlappingDominoes() const;
     // Starts MoveDominoesIntoPlace on the board.
     void ResetDominoes(bool thenKnock, float duration);
     // Every domino back home over about `duration` seconds, last first, with
@@ -56,8 +64,12 @@ private:
     void DisableDominoPhysics();
     void ResetDominoBehaviors();
     ty::Sequence KnockSequence(ty::ObjectHandle target);
+    // Tells the player, once for each new count, that dominoes stand inside
+    // one another.
+    void ReportOverlappingDominoes();
 
     DominoPlacer& board_;
+    int32_t reportedOverlaps_ = 0;
 };
 
 }  // namespace Orvane::Toppleyard

@@ -49,6 +49,7 @@ ChainSetup CaptureChainSetup(const DominoPlacer& board) {
         ty::BoxBodyDesc d = rb->desc;
         d.mass = 0;
         d.kinematic = false;
+        d.userData = 0;
         d.pose = {rb->object().position(), rb->object().rotation()};
         d.layer = physics->layers.Find(rb->layerName).value_or(0);
         setup.statics.push_back(d);
@@ -95,8 +96,7 @@ ChainSimulation::~ChainSimulation() = default;
 
 bool ChainSimulation::Build() {
     if (bodies_.empty()) {
-        for (const ty::BoxBodyDesc& s : setup_.statics)
-            world_->CreateStaticBox(s.halfExtents, s.pose, s.layer, s.friction, 0);
+        for (const ty::BoxBodyDesc& s : setup_.statics) world_->CreateBox(s);
         bodies_.reserve(setup_.dominoes.size());
     }
     // As on the board: the bodies are made kinematic, then the knock
@@ -132,6 +132,7 @@ bool ChainSimulation::Step() {
     ++steps_;
     // Play knocks once the step that follows switching physics on has run.
     if (steps_ == 1) world_->ApplyImpulseLocal(bodies_.front(), setup_.knockImpulse);
+    mostContactPairs_ = std::max(mostContactPairs_, world_->ContactPairCount());
     const double now = simulatedSeconds();
     Sample(now);
     if (steps_ % static_cast<std::uint64_t>(freezeEvery_) == 0) FreezeResting();
@@ -182,6 +183,7 @@ ChainResult ChainSimulation::Result() const {
     r.simulatedSeconds = simulatedSeconds();
     r.lastToppleSeconds = lastTopple_;
     r.physicsSteps = steps_;
+    r.mostContactPairs = mostContactPairs_;
     r.toppleTimes = times_;
     std::vector<double> distance(setup_.dominoes.size(), 0.0);
     for (std::size_t i = 1; i < setup_.dominoes.size(); ++i) {
@@ -199,6 +201,8 @@ ChainResult ChainSimulation::Result() const {
         }
     }
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        // A domino beyond the physics world's bounds has no body, in play as here.
+        if (!world_->IsAlive(bodies_[i])) continue;
         const Quat local =
             ty::Inverse(setup_.dominoes[i].root.rotation) * world_->GetPose(bodies_[i]).rotation;
         if (DominoBehavior::IsToppledAngle(ty::ToEuler(local).x)) ++r.boardCount;

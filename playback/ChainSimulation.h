@@ -32,7 +32,7 @@ struct ChainDomino {
 struct ChainSetup {
     ty::PhysicsSettings settings;
     float fixedStep = 1.0f / 240.0f;
-    std::vector<ty::BoxBodyDesc> statics;  // the floor and the furniture
+    std::vector<ty::BoxBodyDesc> statics;  // the floor and the furniture, as they are made
     std::vector<ChainDomino> dominoes;     // in track order; the first is knocked
     ty::Vec3 knockImpulse;                 // in the first body's own axes
 };
@@ -51,6 +51,7 @@ struct ChainResult {
     double simulatedSeconds = 0;   // from the knock on
     double lastToppleSeconds = 0;  // when the last domino that toppled did, after the knock
     std::uint64_t physicsSteps = 0;
+    int32_t mostContactPairs = 0;  // the most pairs of moving bodies in one step
     double waveSpeed = 0;     // m/s along the track from domino `waveFrom` on; NaN if too short
     bool stalled = false;     // some domino never toppled
     int32_t stallIndex = -1;  // the first domino (track order) that stayed standing
@@ -104,6 +105,7 @@ private:
     std::vector<std::uint8_t> frozen_;
     std::vector<std::size_t> unfrozen_;  // toppled dominoes not frozen yet
     std::uint64_t steps_ = 0;
+    int32_t mostContactPairs_ = 0;
     int freezeEvery_ = 1;  // steps between two looks for resting dominoes
     int32_t toppled_ = 0;
     double lastTopple_ = 0;

@@ -1,11 +1,14 @@
 // The preferences: the audio switches applied to the audio manager, the
-// settings menu's controls, the domino materials and the shadows.
+// settings menu's controls, the domino materials and the shadows, and the
+// button that exports the build plan.
 
+#include "board/DominoPlacer.h"
 #include "effects/AppVersionText.h"
 #include "prefs/Audio.h"
 #include "prefs/Quality.h"
 #include "prefs/UISettingsMenu.h"
 #include "scene/Scene.h"
+#include "stage/SceneController.h"
 
 namespace Orvane::Toppleyard {
 
@@ -91,13 +94,23 @@ void BuildShadowsRow(ty::World& world, ty::Object* menuObject, Quality* quality)
     shadows->onSwitchedOff.Subscribe(flip);
 }
 
+// The button that prints the board's track as a build plan.
+void BuildExportPlanRow(ty::Object* menuObject, SceneController* hub) {
+    auto* button = Button(menuObject, "exportPlan", "Export plan", {60, 700, 680, 100});
+    button->onClick.Subscribe([hub]() {
+        if (hub && hub->placer) hub->placer->ExportPlan();
+    });
+}
+
 // The settings menu's controls, top to bottom.
-void BuildSettingsMenu(ty::World& world, ty::Object* menuObject, Quality* quality) {
+void BuildSettingsMenu(ty::World& world, ty::Object* menuObject, Quality* quality,
+                       SceneController* hub) {
     Label(menuObject, "title", "Settings", {0, 30, 800, 80}, 52);
     BuildAudioRows(menuObject);
     BuildMaterialRow(menuObject, quality);
     BuildShadowsRow(world, menuObject, quality);
-    auto* version = Label(menuObject, "version", "", {0, 690, 800, 50}, 28, kCaptionColor);
+    BuildExportPlanRow(menuObject, hub);
+    auto* version = Label(menuObject, "version", "", {0, 830, 800, 50}, 28, kCaptionColor);
     version->object().AddComponent<Orvane::AppVersionText>()->version = version;
 }
 
@@ -113,7 +126,8 @@ void BuildPreferences(ty::World& world, ty::ui::Panel& settingsMenu) {
     // shadows and none.
     world.shadows = ty::ShadowQuality::HardOnly;
 
-    BuildSettingsMenu(world, &settingsMenu.object(), quality);
+    BuildSettingsMenu(world, &settingsMenu.object(), quality,
+                      world.FindObjectOfType<SceneController>(true));
 }
 
 }  // namespace Orvane::Toppleyard

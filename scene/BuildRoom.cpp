@@ -1,8 +1,10 @@
-// The room the board is set down in: the phone's camera, the simulated AR
-// session, the main light, the floor and the furniture, and the AR staging
-// pieces that live with them (scene/BuildStaging.cpp).
+// The room the board is set down in: the phone's camera, the AR provider (the
+// simulated room unless the front end gives another), the main light, the floor
+// and the furniture, and the AR staging pieces that live with them
+// (scene/BuildStaging.cpp).
 
 #include "ar/ARHitTest.h"
+#include "platform/Assert.h"
 #include "platform/ar/SimulatedAr.h"
 #include "platform/physics/PhysicsScene.h"
 #include "scene/BuildStaging.h"
@@ -94,7 +96,7 @@ ty::RoomGeometry LivingRoom() {
     return room;
 }
 
-void BuildRoom(ty::World& world, SceneContent& content) {
+void BuildRoom(ty::World& world, SceneContent& content, const ArProvider& provider) {
     // The phone, held at chest height looking down at the floor ahead.
     ty::Object* cam = world.CreateObject("Main Camera");
     content.camera = cam->AddComponent<ty::Camera>();
@@ -103,11 +105,17 @@ void BuildRoom(ty::World& world, SceneContent& content) {
     cam->LookAt({0, 0, 0.3f});
     content.cameraObject = cam;
 
-    content.room = LivingRoom();
     ty::Object* session = world.CreateObject("AR Session Origin");
-    content.ar = session->AddComponent<ty::ar::SimulatedArSession>();
+    if (provider) {
+        content.ar = provider(*session);
+        TY_ASSERT(content.ar, "the AR provider made no session");
+    } else {
+        content.room = LivingRoom();
+        content.simulatedAr = session->AddComponent<ty::ar::SimulatedArSession>();
+        content.simulatedAr->room = content.room;
+        content.ar = content.simulatedAr;
+    }
     content.ar->camera = content.camera;
-    content.ar->room = content.room;
     auto* hitTest = session->AddComponent<ARUtils::ARHitTest>();
     hitTest->raycastManager = content.ar;
     content.controller->ARHitTest = hitTest;

@@ -8,7 +8,7 @@
 #include "ar/ARScenePlacer.h"
 #include "ar/Cursor.h"
 #include "ar/Orv_ARKitTapToPlace.h"
-#include "platform/ar/SimulatedAr.h"
+#include "platform/ar/ArFramework.h"
 #include "platform/physics/PhysicsScene.h"
 #include "stage/SceneController.h"
 

@@ -16,25 +16,38 @@
 
 namespace Orvane::Toppleyard {
 
+namespace {
+
+struct NamedColor {
+    const char* name;
+    Rgba rgba;
+};
+
+// Twelve colours around the colour wheel, bright but not garish.
+constexpr NamedColor kPalette[] = {
+    {"red", {0.90f, 0.22f, 0.21f, 1}},    {"orange", {0.96f, 0.42f, 0.16f, 1}},
+    {"amber", {0.98f, 0.66f, 0.15f, 1}},  {"yellow", {0.99f, 0.85f, 0.21f, 1}},
+    {"lime", {0.60f, 0.80f, 0.22f, 1}},   {"green", {0.26f, 0.70f, 0.35f, 1}},
+    {"teal", {0.15f, 0.70f, 0.66f, 1}},   {"sky", {0.16f, 0.60f, 0.88f, 1}},
+    {"blue", {0.25f, 0.38f, 0.85f, 1}},   {"indigo", {0.45f, 0.30f, 0.80f, 1}},
+    {"violet", {0.67f, 0.28f, 0.74f, 1}}, {"pink", {0.91f, 0.31f, 0.58f, 1}},
+};
+
+}  // namespace
+
 std::vector<Rgba> DefaultPalette() {
-    // Twelve colours around the colour wheel, bright but not garish.
-    return {
-        {0.90f, 0.22f, 0.21f, 1},  // red
-        {0.96f, 0.42f, 0.16f, 1},  // orange
-        {0.98f, 0.66f, 0.15f, 1},  // amber
-        {0.99f, 0.85f, 0.21f, 1},  // yellow
-        {0.60f, 0.80f, 0.22f, 1},  // lime
-        {0.26f, 0.70f, 0.35f, 1},  // green
-        {0.15f, 0.70f, 0.66f, 1},  // teal
-        {0.16f, 0.60f, 0.88f, 1},  // sky
-        {0.25f, 0.38f, 0.85f, 1},  // blue
-        {0.45f, 0.30f, 0.80f, 1},  // indigo
-        {0.67f, 0.28f, 0.74f, 1},  // violet
-        {0.91f, 0.31f, 0.58f, 1},  // pink
-    };
+    std::vector<Rgba> colors;
+    for (const NamedColor& c : kPalette) colors.push_back(c.rgba);
+    return colors;
 }
 
-void BuildScene(ty::World& world, SceneContent& content) {
+std::vector<std::string> DefaultPaletteNames() {
+    std::vector<std::string> names;
+    for (const NamedColor& c : kPalette) names.emplace_back(c.name);
+    return names;
+}
+
+void BuildScene(ty::World& world, SceneContent& content, const ArProvider& provider) {
     world.BeginCreation();
 
     // The hub's object also carries the track storage.
@@ -49,11 +62,12 @@ void BuildScene(ty::World& world, SceneContent& content) {
     shared->AddComponent<ToolManager>();
     auto* pal = shared->AddComponent<ColorPal>();
     pal->colors = DefaultPalette();
+    pal->colorNames = DefaultPaletteNames();
     shared->AddComponent<DominoSession>();
     shared->AddComponent<Settings>();
     shared->AddComponent<Quality>();
 
-    BuildRoom(world, content);
+    BuildRoom(world, content, provider);
     const InterfaceControls controls = BuildInterface(world, content);
     BuildBoard(world, content);
     BuildTools(world, content);

@@ -3,6 +3,7 @@
 // built in one readable place. Templates (prefabs) live in SceneContent, which
 // must outlive the world's use of them.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +17,9 @@
 #include "platform/ui/Ui.h"
 
 namespace ty::ar {
+class ArSession;
 class SimulatedArSession;
-}
+}  // namespace ty::ar
 
 namespace Orvane::Toppleyard {
 
@@ -25,6 +27,13 @@ class SceneController;
 
 // The palette, in rainbow order so that the flow mode paints a rainbow.
 std::vector<Rgba> DefaultPalette();
+// The palette colours' names ("red", "orange", ...), in the same order.
+std::vector<std::string> DefaultPaletteNames();
+
+// Makes the AR provider the game runs on: adds it to the AR session's object
+// and returns it (the scene gives it the camera). The scene's own, when none is
+// given, is the simulated room.
+using ArProvider = std::function<ty::ar::ArSession*(ty::Object& session)>;
 
 // The living room the desktop game runs in (scene/BuildRoom.cpp): 6 m x 5 m, a rug in the
 // middle, a sofa against the far wall, a coffee table, a shelf, a side table and a plant.
@@ -57,7 +66,8 @@ struct SceneContent {
     ty::Prefab endPointArrow;
 
     // The room the board is set down in: the simulated AR provider scans it, its furniture
-    // stops the floor cursor, the front end draws it and keeps the phone inside it.
+    // stops the floor cursor, the front end draws it and keeps the phone inside it. Empty
+    // under another provider, whose room is the real one.
     ty::RoomGeometry room;
 
     // Objects of the scene the front end and the harness need to reach.
@@ -67,17 +77,19 @@ struct SceneContent {
     ty::Object* cameraObject = nullptr;
     ty::Camera* camera = nullptr;
     ty::Light* mainLight = nullptr;
-    ty::ar::SimulatedArSession* ar = nullptr;
+    ty::ar::ArSession* ar = nullptr;  // the AR provider
+    // The provider again when it is the simulated room; null under another.
+    ty::ar::SimulatedArSession* simulatedAr = nullptr;
     SceneController* controller = nullptr;
 
     // A tap on the screen outside the interface (the finger on the room).
     ty::Event<> screenTap;
 };
 
-// Builds the authored scene into an empty world. The world's preferences,
-// audio manager and data folder must be installed first. Components wake
-// together once everything exists.
-void BuildScene(ty::World& world, SceneContent& content);
+// Builds the authored scene into an empty world, on the given AR provider (the
+// simulated room when empty). The world's preferences, audio manager and data
+// folder must be installed first. Components wake together once everything exists.
+void BuildScene(ty::World& world, SceneContent& content, const ArProvider& provider = {});
 
 // ---- parts of the scene, one per subsystem (scene/Build*.cpp) ----
 
@@ -123,7 +135,7 @@ struct InterfaceControls {
     ty::ui::Panel* settingsMenu = nullptr;  // empty; the preferences fill it
 };
 
-void BuildRoom(ty::World& world, SceneContent& content);
+void BuildRoom(ty::World& world, SceneContent& content, const ArProvider& provider);
 void BuildBoard(ty::World& world, SceneContent& content);
 void BuildTools(ty::World& world, SceneContent& content);
 InterfaceControls BuildInterface(ty::World& world, SceneContent& content);

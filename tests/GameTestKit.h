@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ar/Cursor.h"
 #include "board/DominoPlacer.h"
@@ -73,6 +74,19 @@ wait 1
 expect panels.topBar == true
 )";
 
+// Track text written out by hand, for tracks the game's own writer refuses to write: each
+// record is a position and a rotation object, as JSON text.
+inline constexpr const char* kIdentityText = R"({"x":0,"y":0,"z":0,"w":1})";
+inline std::string RawRecord(const std::string& position,
+                             const std::string& rotation = kIdentityText) {
+    return "{\"cI\":0,\"cM\":2,\"p\":" + position + ",\"r\":" + rotation + ",\"isPlaced\":false}";
+}
+inline std::string RawTrack(const std::vector<std::string>& records) {
+    std::string text = "{\"layout\":[";
+    for (std::size_t i = 0; i < records.size(); ++i) text += (i != 0 ? "," : "") + records[i];
+    return text + "]}";
+}
+
 // A headless game driven as a finger would. Frames are of fixed length, so
 // everything a test sees is reproducible.
 class TestGame {
@@ -107,7 +121,7 @@ public:
     ty::World& world() { return game_->world(); }
     SceneController& controller() { return game_->controller(); }
     DominoPlacer& board() { return *game_->controller().placer; }
-    ty::ar::SimulatedArSession& ar() { return *game_->content().ar; }
+    ty::ar::SimulatedArSession& ar() { return *game_->content().simulatedAr; }
     const std::string& folder() const { return options_.dataFolder; }
     std::string File(const std::string& name) const { return folder() + "/" + name; }
 

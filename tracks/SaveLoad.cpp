@@ -31,25 +31,48 @@ ty::Result<void> SaveLoad::Save(const std::string& filename, const std::string& 
 }
 
 ty::Result<std::string> SaveLoad::Load(const std::string& filename, bool addPath) {
-    return ty::ReadTextFile(FullPath(filename, addPath));
+    return ty::ReadTextFile(FullPath(filename, addPath), kMaxLayoutTextBytes);
 }
 
 ty::Result<void> SaveLoad::SaveTemp(const std::string& data) {
-    return Save(tempFile, data, true);
+    if (path.empty()) return {};
+    const bool tooLarge = data.size() > kMaxLayoutTextBytes;
+    ty::Result<void> written;
+    if (tooLarge) {
+        written = ty::Failure{"it is too large: " + LayoutSizeAgainstLimit(data.size())};
+    } else {
+        written = ty::WriteFileAtomic(FullPath(tempFile, true), data);
+    }
+    if (written) {
+        autosaveFailing_ = false;
+    } else if (autosaveFailing_) {
+        world().log().Error("Autosave failed: " + written.error());
+    } else {
+        autosaveFailing_ = true;
+        ShowTrackProblem(world(), "Autosave Failed",
+                         "Your track could not be kept for the next start (" + written.error() +
+                             "). " +
+                             (tooLarge ? "Remove some dominoes so that it can be kept."
+                                       : "Save it under a name to keep it."));
+    }
+    return written;
 }
 
 ty::Result<std::string> SaveLoad::LoadTemp() {
+    if (path.empty()) return ty::Failure{"there is no data folder"};
     return Load(tempFile, true);
 }
 
 bool SaveLoad::TempExists() const {
-    return ty::FileExists(FullPath(tempFile, true));
+    return !path.empty() && ty::FileExists(FullPath(tempFile, true));
 }
 
 std::vector<std::string> SaveLoad::GetSceneList() {
+    lastListError_.clear();
+    if (path.empty()) return {};
     auto listed = ty::ListFiles(path, kTrackExtension);
-    lastListError_ = listed ? std::string() : listed.error();
     if (!listed) {
+        lastListError_ = listed.error();
         world().log().Error(listed.error());
         return {};
     }
@@ -127,6 +150,18 @@ void SaveLoad::WriteChosenTrack(const std::string& name) {
                          "\"" + name + "\" is not a valid track name, so nothing was saved.");
         return;
     }
+    if (path.empty()) {
+        ShowTrackProblem(world(), "Cannot Save Track",
+                         "There is no data folder to save \"" + name + "\" in.");
+        return;
+    }
+    if (dataToSave.size() > kMaxLayoutTextBytes) {
+        ShowTrackProblem(world(), "Cannot Save Track",
+                         "The track \"" + name + "\" is too large to be saved (" +
+                             LayoutSizeAgainstLimit(dataToSave.size()) +
+                             "). Remove some dominoes and save again.");
+        return;
+    }
     const std::string target = FullPath(name + std::string(kTrackExtension), true);
     auto written = Save(target, dataToSave, false);
     if (!written) {
@@ -177,11 +212,11 @@ void SaveLoad::OnOpenPathSelected(const std::string& filename) {
         problem("is not a file.");
         return;
     }
-    auto read = ty::ReadTextFile(full, kMaxTrackBytes);
+    auto read = Load(filename, true);
     if (!read) {
         const auto size = std::filesystem::file_size(full, ec);
-        if (!ec && size > kMaxTrackBytes) {
-            problem("is too large to be a track (" + std::to_string(size / 1024) + " KiB).");
+        if (!ec && size > kMaxLayoutTextBytes) {
+            problem("is too large to be a track (" + LayoutSizeAgainstLimit(size) + ").");
         } else {
             problem("could not be read (" + read.error() + ").");
         }

@@ -1,6 +1,8 @@
 #pragma once
 // The one component that touches files: the autosave file, saved tracks and
-// the list of them. Every file lies directly in the data folder.
+// the list of them. Every file lies directly in the data folder. Without a data
+// folder (an empty path) nothing is read or written: the autosave is dropped,
+// the list is empty and a track cannot be saved.
 
 #include <functional>
 #include <string>
@@ -25,9 +27,12 @@ public:
     const ty::Prefab* fileSaveDialog = nullptr;  // set in the scene
     const ty::Prefab* fileOpenDialog = nullptr;  // set in the scene
 
-    // Writes the autosave file (atomically); a failure is logged.
+    // Writes the autosave file (atomically). A failure (a layout text over
+    // kMaxLayoutTextBytes included) is logged, and the first of a run of
+    // failures is shown to the player; a write that succeeds ends the run.
     ty::Result<void> SaveTemp(const std::string& data);
-    // The autosave file's text; an error result when it cannot be read.
+    // The autosave file's text; an error result when it cannot be read or is
+    // larger than kMaxLayoutTextBytes.
     ty::Result<std::string> LoadTemp();
     bool TempExists() const;
     // Names (with ".scene") of the tracks in the data folder that can be
@@ -40,8 +45,8 @@ public:
     // Keeps `data` and opens a save dialog; on Save the track is written
     // (atomically) under the name typed, which becomes the title, and the
     // unsaved flag is cleared. Cancel writes and changes nothing. A name that
-    // is not a file name or a failed write is reported to the user and
-    // changes nothing.
+    // is not a file name, a layout text over kMaxLayoutTextBytes or a failed
+    // write is reported to the user and changes nothing.
     void SaveTrack(const std::string& data);
     // Keeps `callback` and opens the open dialog; a chosen track is read and
     // checked to be a layout before the title is set and `callback` gets the
@@ -71,6 +76,7 @@ protected:
     OpenFileCallback openTrackCallback;
     SceneController* controller = nullptr;
     std::string lastListError_;
+    bool autosaveFailing_ = false;  // the player has been told; quiet until a write succeeds
 };
 
 }  // namespace Orvane::Toppleyard

@@ -1,7 +1,7 @@
 #pragma once
-// The board's track flows: save, open and new. Open and new first ask to
-// save unsaved changes; save and open stop the current tool first; an opened
-// track replaces the board, a new one starts it afresh.
+// The board's track flows: save, open, new and the printed plan. Open and new
+// first ask to save unsaved changes; save and open stop the current tool first;
+// an opened track replaces the board, a new one starts it afresh.
 //
 // A plain part of the board (DominoPlacer), which owns it and forwards to it.
 // The files and dialogs are the track storage's (SaveLoad); the title and the
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "model/DominoLayout.h"
+#include "tracks/TrackPlan.h"
 
 namespace Orvane::Toppleyard {
 
@@ -36,6 +37,15 @@ public:
     // The same from a track's text; text that is not a readable layout with
     // a domino is logged and changes nothing.
     void LoadTrackCallback(const std::string& data);
+    // Writes the board's track as a printed build plan, NAME.pdf in the data
+    // folder beside NAME.scene (the title's name; a track never saved takes the
+    // autosave's name), and tells the player where it went, or why not.
+    void ExportPlan();
+    // The board's track as its plan draws it, named `name`: the records, and
+    // each domino in the palette colour it shows on the board (flow and random
+    // colours are chosen as the dominoes appear, so the records alone do not
+    // hold them); a record not shown yet takes the colour a fresh spawn gives.
+    PlanTrack PlanOfBoard(const std::string& name) const;
 
 private:
     // Runs `then` at once without unsaved changes; otherwise asks whether to

@@ -11,7 +11,7 @@ bool IsForbiddenNameChar(char32_t c) {
 }
 
 bool IsValidTrackName(std::string_view name) {
-    if (name.empty()) return false;
+    if (name.empty() || name.size() > kMaxTrackNameBytes) return false;
     for (std::size_t pos = 0; pos < name.size();) {
         char32_t c = 0;
         if (!ty::utf8::Next(name, pos, c) || IsForbiddenNameChar(c)) return false;
@@ -25,11 +25,22 @@ bool IsValidTrackFileName(std::string_view fileName) {
     return IsValidTrackName(fileName.substr(0, fileName.size() - kTrackExtension.size()));
 }
 
-void ShowTrackProblem(ty::World& world, const std::string& title, const std::string& message) {
-    world.log().Error(title + ": " + message);
+namespace {
+void ShowOneButton(ty::World& world, const std::string& title, const std::string& message) {
     auto* root = world.FindObjectOfType<ty::ui::UiRoot>();
     if (!root) return;
     root->ShowNotification(kOneButtonTemplate, title, message, {{"OK", "OK", {}}}, -1);
+}
+}  // namespace
+
+void ShowTrackProblem(ty::World& world, const std::string& title, const std::string& message) {
+    world.log().Error(title + ": " + message);
+    ShowOneButton(world, title, message);
+}
+
+void ShowTrackNotice(ty::World& world, const std::string& title, const std::string& message) {
+    world.log().Info(title + ": " + message);
+    ShowOneButton(world, title, message);
 }
 
 }  // namespace Orvane::Toppleyard

@@ -12,14 +12,16 @@ class World;
 namespace Orvane::Toppleyard {
 
 inline constexpr std::string_view kTrackExtension = ".scene";
-// Track files larger than this are refused before they are read.
-inline constexpr std::size_t kMaxTrackBytes = 4u << 20;
+// The longest name, in bytes of UTF-8: with ".scene" after it, the longest file
+// name (255 bytes) the file systems the game runs on take.
+inline constexpr std::size_t kMaxTrackNameBytes = 255 - kTrackExtension.size();
 
 // True for a character (a code point) a track name may not hold: NUL, '/',
 // '\\', ':' and '.' (so a name can neither leave the data folder nor carry
 // an extension).
 bool IsForbiddenNameChar(char32_t c);
-// A name that can be saved: not empty, valid UTF-8, no forbidden character.
+// A name that can be saved: not empty, at most kMaxTrackNameBytes, valid UTF-8,
+// no forbidden character.
 bool IsValidTrackName(std::string_view name);
 // The file name of a track that can be listed and opened: a valid name
 // followed by ".scene".
@@ -30,5 +32,7 @@ inline constexpr const char* kOneButtonTemplate = "UINotification_1Button";
 // Shows a message with one "OK" button that stays until pressed, and logs it
 // as an error.
 void ShowTrackProblem(ty::World& world, const std::string& title, const std::string& message);
+// The same message box for news that is no problem; logged as information.
+void ShowTrackNotice(ty::World& world, const std::string& title, const std::string& message);
 
 }  // namespace Orvane::Toppleyard

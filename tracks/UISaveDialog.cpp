@@ -2,6 +2,7 @@
 
 #include "platform/Assert.h"
 #include "platform/Files.h"
+#include "platform/Utf8.h"
 #include "platform/World.h"
 #include "stage/SceneController.h"
 #include "tracks/SaveLoad.h"
@@ -9,8 +10,11 @@
 
 namespace Orvane::Toppleyard {
 
-char32_t UISaveDialog::MyValidate(const std::string&, int, char32_t charToValidate) {
-    return IsForbiddenNameChar(charToValidate) ? U'\0' : charToValidate;
+char32_t UISaveDialog::MyValidate(const std::string& text, int, char32_t charToValidate) {
+    if (IsForbiddenNameChar(charToValidate)) return U'\0';
+    std::string added;
+    ty::utf8::Append(added, charToValidate);
+    return text.size() + added.size() > kMaxTrackNameBytes ? U'\0' : charToValidate;
 }
 
 void UISaveDialog::SetInputText(const std::string& text) {

@@ -24,7 +24,8 @@ public:
 
     // The per-character check of saveInput, on whole characters (code
     // points): the character, or U'\0' to insert nothing (NUL, '/', '\\',
-    // ':', '.').
+    // ':', '.', and any character that would make `text` longer than
+    // kMaxTrackNameBytes).
     static char32_t MyValidate(const std::string& text, int pos, char32_t charToValidate);
     void SetInputText(const std::string& text);
     std::string GetInputText() const;

@@ -93,6 +93,8 @@ struct RenderScene {
     FloorRing floorCursor;
     FloorRing placementMarker;
     BoardMat board;
+    // The simulated room behind everything; without it the image is transparent where
+    // nothing is drawn (a camera image shows through).
     bool drawRoom = true;
 };
 

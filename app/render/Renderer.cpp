@@ -646,7 +646,7 @@ struct Renderer::Impl {
         glDisable(GL_SCISSOR_TEST);
 
         if (frame.shadowsOn) ShadowPass(frame);
-        BeginMainPass(target);
+        BeginMainPass(target, scene.drawRoom);
         OpaqueDominoPass(frame);
         // The room after the dominoes: what they cover fails the depth test unshaded.
         if (scene.drawRoom) RoomPass(frame);
@@ -767,12 +767,16 @@ struct Renderer::Impl {
         glCullFace(GL_BACK);
     }
 
-    // Clears the target and binds the shadow map for the lit programs.
-    void BeginMainPass(RenderTarget& target) {
+    // Clears the target (to transparent when no room is drawn behind the scene) and binds
+    // the shadow map for the lit programs.
+    void BeginMainPass(RenderTarget& target, bool opaque) {
         glBindFramebuffer(GL_FRAMEBUFFER, target.DrawFramebuffer());
         glViewport(0, 0, target.Width(), target.Height());
         glDepthMask(GL_TRUE);
-        glClearColor(0.80f, 0.80f, 0.82f, 1.0f);
+        if (opaque)
+            glClearColor(0.80f, 0.80f, 0.82f, 1.0f);
+        else
+            glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTexture);

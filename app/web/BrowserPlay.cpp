@@ -5,8 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <sstream>
+#include <utility>
 
 #include "app/PlaySession.h"
+#include "harness/Scenario.h"
+#include "harness/StateDump.h"
+#include "platform/ar/WebXr.h"
+#include "platform/audio/AudioManager.h"
+#include "platform/ui/Ui.h"
 
 namespace Orvane::Toppleyard::app {
 
@@ -14,8 +22,16 @@ namespace {
 
 // The page's one game; it lives until the page goes.
 struct Page {
+    // The sound device stays open while games come and go: SDL's Web Audio backend
+    // cannot close a device and open another safely.
+    std::unique_ptr<ty::AudioManager> audio;
+    GameOptions options;  // the game's, taken again by every restart
     std::unique_ptr<Game> game;
     std::unique_ptr<PlaySession> session;
+    ty::ar::WebXrSession* xr = nullptr;  // the game's provider while in AR
+    ty::ar::XrFrameReport report;        // the XR frame being read
+    ScreenFramebuffer layer;             // where the XR frames are drawn
+    std::string answer;                  // the last hook's JSON text, read by the page's script
 };
 
 Page& ThePage() {
@@ -25,6 +41,22 @@ Page& ThePage() {
 
 constexpr int kReferenceWidth = 1080;
 constexpr int kReferenceHeight = 1920;
+
+// Ends the page's game and starts a new one on `provider` (the simulated room when
+// empty), shown in the same window and heard through the same sound device.
+void Restart(Page& page, ArProvider provider) {
+    page.session->Detach();
+    page.xr = nullptr;
+    page.game.reset();
+    GameOptions options = page.options;
+    options.arProvider = std::move(provider);
+    page.game = std::make_unique<Game>(options);
+    page.session->Attach(*page.game);
+}
+
+ty::ar::XrPose Pose(float px, float py, float pz, float qx, float qy, float qz, float qw) {
+    return {{px, py, pz}, {qx, qy, qz, qw}};
+}
 
 }  // namespace
 
@@ -43,14 +75,17 @@ void FitScreenToPage(GameOptions& options) {
     options.screenHeight = static_cast<int>(std::lround(kReferenceHeight * kept));
 }
 
-bool StartInPage(std::unique_ptr<Game> game, std::string* error) {
+bool StartInPage(const GameOptions& options, std::string* error) {
     Page& page = ThePage();
-    const ty::Screen& screen = game->world().screen();
+    page.audio = std::make_unique<ty::AudioManager>();
+    page.options = options;
+    page.options.audio = page.audio.get();
+    auto game = std::make_unique<Game>(page.options);
     WindowOptions window;
-    window.logicalWidth = screen.width;
-    window.logicalHeight = screen.height;
-    window.windowWidth = screen.width / 2;
-    window.windowHeight = screen.height / 2;
+    window.logicalWidth = options.screenWidth;
+    window.logicalHeight = options.screenHeight;
+    window.windowWidth = options.screenWidth / 2;
+    window.windowHeight = options.screenHeight / 2;
     window.resizable = true;  // the canvas follows the page's layout
     page.session = PlaySession::Create(*game, window, error);
     if (!page.session) return false;
@@ -60,9 +95,146 @@ bool StartInPage(std::unique_ptr<Game> game, std::string* error) {
 
 }  // namespace Orvane::Toppleyard::app
 
+namespace {
+
+using Orvane::Toppleyard::app::ThePage;
+
+const char* Answer(const nlohmann::ordered_json& json) {
+    ThePage().answer = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return ThePage().answer.c_str();
+}
+
+}  // namespace
+
 extern "C" EMSCRIPTEN_KEEPALIVE int toppleyard_frame(double milliseconds) {
-    auto& session = Orvane::Toppleyard::app::ThePage().session;
+    auto& session = ThePage().session;
     if (!session) return 0;
     session->RunOneFrame(milliseconds / 1000.0);
     return 1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int toppleyard_xr_begin() {
+    auto& page = ThePage();
+    if (!page.session) return 0;
+    Orvane::Toppleyard::app::Restart(page, [&page](ty::Object& origin) {
+        page.xr = origin.AddComponent<ty::ar::WebXrSession>();
+        return page.xr;
+    });
+    return 1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_xr_end() {
+    auto& page = ThePage();
+    if (!page.session || !page.xr) return;
+    page.session->window().SetScreenFramebuffer(std::nullopt);
+    Orvane::Toppleyard::app::Restart(page, {});
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_xr_view(int tracking, float px, float py, float pz,
+                                                        float qx, float qy, float qz, float qw,
+                                                        float projectionYScale, int framebuffer,
+                                                        int x, int y, int width, int height,
+                                                        int detectsPlanes) {
+    auto& page = ThePage();
+    page.report = {};
+    if (tracking) page.report.view = Orvane::Toppleyard::app::Pose(px, py, pz, qx, qy, qz, qw);
+    page.report.projectionYScale = projectionYScale;
+    page.report.viewportWidth = width;
+    page.report.viewportHeight = height;
+    if (detectsPlanes) page.report.planes.emplace();
+    page.layer = {static_cast<unsigned>(framebuffer), x, y, width, height, true};
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_xr_plane(int id, int horizontal, float px, float py,
+                                                         float pz, float qx, float qy, float qz,
+                                                         float qw, const float* polygon,
+                                                         int corners) {
+    auto& report = ThePage().report;
+    if (!report.planes || corners < 0) return;
+    ty::ar::XrPlaneReport& plane = report.planes->emplace_back();
+    plane.id = id;
+    plane.horizontal = horizontal != 0;
+    plane.pose = Orvane::Toppleyard::app::Pose(px, py, pz, qx, qy, qz, qw);
+    plane.polygon.assign(polygon, polygon + 2 * corners);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_xr_hit(float px, float py, float pz, float qx,
+                                                       float qy, float qz, float qw) {
+    ThePage().report.centreHits.push_back(
+        Orvane::Toppleyard::app::Pose(px, py, pz, qx, qy, qz, qw));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_xr_light(int hasPrimary, float r, float g, float b,
+                                                         const float* harmonics) {
+    auto& light = ThePage().report.light;
+    if (hasPrimary) light.primaryLightIntensity = ty::Vec3{r, g, b};
+    if (harmonics) {
+        std::array<float, 27> sh{};
+        std::copy(harmonics, harmonics + sh.size(), sh.begin());
+        light.sphericalHarmonics = sh;
+    }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_xr_submit() {
+    auto& page = ThePage();
+    if (!page.session || !page.xr) return;
+    page.session->window().SetScreenFramebuffer(page.layer);
+    page.xr->SubmitFrame(std::move(page.report));
+    page.report = {};
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_xr_pointer(int phase, float u, float v,
+                                                           double seconds) {
+    auto& page = ThePage();
+    if (!page.session || !page.session->attached() || !page.xr) return;
+    const auto& layer = page.layer;
+    float x = 0, y = 0;
+    Orvane::Toppleyard::app::LetterboxToScreen(u * static_cast<float>(layer.width),
+                                               v * static_cast<float>(layer.height), layer.width,
+                                               layer.height, page.game->world().screen(), x, y);
+    auto& pointer = page.session->input().pointer();
+    if (phase == 0) {
+        pointer.Press(x, y, seconds);
+    } else if (phase == 1) {
+        pointer.Move(x, y, seconds);
+    } else {
+        pointer.Release(x, y, seconds);
+    }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_state() {
+    auto& game = ThePage().game;
+    if (!game) return Answer(nullptr);
+    return Answer(Orvane::Toppleyard::StateDump(*game));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_run(const char* script) {
+    auto& game = ThePage().game;
+    if (!game) return Answer(nullptr);
+    std::ostringstream output;
+    Orvane::Toppleyard::ScenarioRunner runner(*game, output);
+    // The script's frames are the game's alone; the page draws its next animation frame.
+    auto draw = std::exchange(game->world().render, nullptr);
+    const auto result = runner.RunText(script);
+    game->world().render = std::move(draw);
+    nlohmann::ordered_json answer = {{"ok", result.ok()}};
+    if (!result) {
+        answer["line"] = result.error().line;
+        answer["message"] = result.error().message;
+    }
+    answer["output"] = output.str();
+    return Answer(answer);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_control(const char* path) {
+    auto& game = ThePage().game;
+    ty::ui::Element* control = game ? ty::ui::FindControl(game->world(), path) : nullptr;
+    if (!control) return Answer(nullptr);
+    const ty::ui::Rect rect = control->ScreenRect();
+    return Answer({{"x", rect.x},
+                   {"y", rect.y},
+                   {"w", rect.w},
+                   {"h", rect.h},
+                   {"visible", ty::ui::IsVisible(*control)},
+                   {"interactable", ty::ui::IsInteractable(*control)}});
 }

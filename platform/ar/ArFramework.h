@@ -23,8 +23,13 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Math.h"
+
+namespace ty {
+class Camera;
+}
 
 namespace ty::ar {
 
@@ -90,13 +95,36 @@ public:
     Event<const CameraFrameEventArgs&> frameReceived;
 };
 
-// A detected plane: a horizontal, convex boundary polygon at a height, its
-// corners counter-clockwise seen from above. It only grows while the provider
-// tracks; a point counts as inside the plane when it lies in that polygon.
+// A detected plane: a horizontal boundary polygon at a height, its corners
+// counter-clockwise seen from above (convex from the simulated room and ARCore;
+// a provider may report a concave one). A point counts as inside the plane
+// when it lies in that polygon.
 struct DetectedPlane {
     int id = 0;
     float height = 0;            // world y of the plane, metres
     std::vector<Vec3> boundary;  // world points, all at `height`
+};
+
+// The planes that changed in one frame, by DetectedPlane::id.
+struct PlanesChangedEventArgs {
+    std::vector<int> added;
+    std::vector<int> updated;  // boundary or height changed
+    std::vector<int> removed;  // merged into another, or no longer tracked
+};
+
+// A provider as the scene wires it into the game: a component on the AR
+// session's object that moves the camera's object (the phone) every frame,
+// detects the planes, answers raycasts and raises one event per camera frame.
+class ArSession : public Component, public RaycastService, public CameraService {
+public:
+    Camera* camera = nullptr;  // the phone's camera; set before the first frame
+
+    // The detected planes with their boundary polygons, as of this frame.
+    virtual std::vector<DetectedPlane> Planes() const = 0;
+
+    // Fires during the update phase of a frame in which planes were added,
+    // changed or removed, before that frame's frameReceived.
+    Event<const PlanesChangedEventArgs&> planesChanged;
 };
 
 }  // namespace ty::ar

@@ -4,17 +4,11 @@
 #include <cmath>
 
 #include "platform/World.h"
+#include "platform/ar/PlaneGeometry.h"
 
 namespace ty::ar {
 
 namespace {
-
-// Where a ray meets the plane y = height, or a negative distance.
-float RayToHeight(const Ray& ray, float height) {
-    if (std::fabs(ray.direction.y) < 1e-6f) return -1;
-    float t = (height - ray.origin.y) / ray.direction.y;
-    return t > 0 ? t : -1;
-}
 
 // Slab test of a segment against an axis-aligned box.
 bool SegmentHitsBox(Vec3 a, Vec3 b, Vec3 lo, Vec3 hi) {
@@ -37,28 +31,6 @@ bool SegmentHitsBox(Vec3 a, Vec3 b, Vec3 lo, Vec3 hi) {
         if (t0 > t1) return false;
     }
     return true;
-}
-
-// Convex hull (counter-clockwise seen from above, i.e. in x/z with y up).
-std::vector<Vec3> Hull(std::vector<Vec3> pts) {
-    if (pts.size() < 3) return pts;
-    std::sort(pts.begin(), pts.end(),
-              [](Vec3 a, Vec3 b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
-    auto cross = [](Vec3 o, Vec3 a, Vec3 b) {
-        return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
-    };
-    std::vector<Vec3> h(2 * pts.size());
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-        while (k >= 2 && cross(h[k - 2], h[k - 1], pts[i]) <= 0) --k;
-        h[k++] = pts[i];
-    }
-    for (std::size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
-        while (k >= t && cross(h[k - 2], h[k - 1], pts[i - 1]) <= 0) --k;
-        h[k++] = pts[i - 1];
-    }
-    h.resize(k - 1);
-    return h;
 }
 
 // Whether (x, z) lies inside a convex polygon given counter-clockwise seen
@@ -256,7 +228,7 @@ const std::vector<Vec3>& SimulatedArSession::FloorBoundary() const {
             corners.push_back({x0 + cellSize, 0, z0 + cellSize});
         }
     }
-    floorBoundary_ = Hull(std::move(corners));
+    floorBoundary_ = ConvexHullXZ(std::move(corners));
     return floorBoundary_;
 }
 
@@ -350,8 +322,36 @@ void SimulatedArSession::EmitLight() {
     frameReceived.Raise(args);
 }
 
+void SimulatedArSession::ReportPlaneChanges() {
+    PlanesChangedEventArgs args;
+    auto compare = [&](int id, bool was, bool is, bool grew) {
+        if (is && !was) {
+            args.added.push_back(id);
+        } else if (was && !is) {
+            args.removed.push_back(id);
+        } else if (is && grew) {
+            args.updated.push_back(id);
+        }
+    };
+    compare(kFloorPlaneId, reportedFloorCells_ > 0, detectedCells_ > 0,
+            detectedCells_ != reportedFloorCells_);
+    reportedFloorCells_ = detectedCells_;
+    const std::size_t surfaces = std::max(surfaces_.size(), reportedSurfaces_.size());
+    reportedSurfaces_.resize(surfaces, false);
+    for (std::size_t i = 0; i < surfaces; ++i) {
+        const bool detected = IsSurfaceDetected(i);
+        compare(kFirstSurfaceId + static_cast<int>(i), reportedSurfaces_[i], detected, false);
+        reportedSurfaces_[i] = detected;
+    }
+    reportedSurfaces_.resize(surfaces_.size());
+    if (!args.added.empty() || !args.updated.empty() || !args.removed.empty()) {
+        planesChanged.Raise(args);
+    }
+}
+
 void SimulatedArSession::Update() {
     Observe(world().time().realDelta);
+    ReportPlaneChanges();
     EmitLight();
 }
 

@@ -15,20 +15,19 @@
 // real provider's planes hide nothing.
 //
 // The light estimate of each frame drifts slowly and now and then lacks one of
-// its values. frameReceived fires once per frame from Update.
+// its values. frameReceived fires once per frame from Update, after
+// planesChanged when the floor grew or a surface was found in that frame.
 
 #include <vector>
 
-#include "platform/Component.h"
 #include "platform/Render.h"
 #include "platform/ar/ArFramework.h"
 #include "platform/ar/RoomGeometry.h"
 
 namespace ty::ar {
 
-class SimulatedArSession : public Component, public RaycastService, public CameraService {
+class SimulatedArSession : public ArSession {
 public:
-    Camera* camera = nullptr;  // the phone's camera; its object's pose is the phone's
     // The room the camera looks at, empty until set (before Awake, or call ResetTracking
     // after changing it).
     RoomGeometry room;
@@ -49,7 +48,7 @@ public:
                  TrackableType accepted) override;
 
     // The detected planes with their boundary polygons, floor first.
-    std::vector<DetectedPlane> Planes() const;
+    std::vector<DetectedPlane> Planes() const override;
     // Whether the floor patch around this point has been seen long enough.
     bool IsDetected(Vec3 floorPoint) const;
     // Whether room.surfaces[index] has been detected.
@@ -82,6 +81,7 @@ private:
     const std::vector<Vec3>& FloorBoundary() const;
     bool InsideFloorPolygon(float x, float z) const;
     void Observe(float dt);
+    void ReportPlaneChanges();
     void EmitLight();
 
     int cols_ = 0, rows_ = 0;
@@ -91,6 +91,9 @@ private:
     mutable std::vector<Vec3> floorBoundary_;
     mutable bool floorBoundaryDirty_ = true;
     double lightClock_ = 0;
+    // What planesChanged has told so far.
+    std::size_t reportedFloorCells_ = 0;
+    std::vector<bool> reportedSurfaces_;
 };
 
 }  // namespace ty::ar

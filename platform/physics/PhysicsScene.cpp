@@ -1,7 +1,9 @@
 #include "platform/physics/PhysicsScene.h"
 
 #include <algorithm>
+#include <string>
 
+#include "platform/Assert.h"
 #include "platform/World.h"
 
 namespace ty {
@@ -82,6 +84,14 @@ std::optional<PhysicsRayHit> PhysicsScene::Raycast(Vec3 from, Vec3 direction, fl
     return PhysicsRayHit{b, &b->object(), hit->point, hit->normal, hit->distance};
 }
 
+std::vector<RigidBody*> PhysicsScene::InterpenetratingBodies(float depth) const {
+    std::vector<RigidBody*> out;
+    for (BodyHandle h : physics_->InterpenetratingBodies(depth)) {
+        if (auto* b = reinterpret_cast<RigidBody*>(physics_->UserData(h))) out.push_back(b);
+    }
+    return out;
+}
+
 // ---- RigidBody ----
 
 void RigidBody::CreateBody() {
@@ -93,20 +103,20 @@ void RigidBody::CreateBody() {
         kinematicKnown_ = true;
     }
     const Pose pose{object().position(), object().rotation()};
+    TY_FAIL_IF(!PhysicsWorld::WithinBounds(pose.position), world().log(),
+               "\"" + object().name() + "\" lies outside the physics world's bounds (" +
+                   std::to_string(static_cast<int>(kPhysicsWorldExtentMetres)) +
+                   " m from the origin in each axis); it gets no body");
     const std::uint32_t layer = scene_->layers.Find(layerName).value_or(0);
     const auto user = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this));
-    if (isStatic) {
-        handle_ =
-            scene_->physics_->CreateStaticBox(desc.halfExtents, pose, layer, desc.friction, user);
-    } else {
-        BoxBodyDesc d = desc;
-        d.pose = pose;
-        d.layer = layer;
-        d.userData = user;
-        d.kinematic = kinematic_;
-        handle_ = scene_->physics_->CreateBox(d);
-        if (kinematic_) scene_->Add(this);
-    }
+    BoxBodyDesc d = desc;
+    d.pose = pose;
+    d.layer = layer;
+    d.userData = user;
+    d.kinematic = !isStatic && kinematic_;
+    if (isStatic) d.mass = 0;
+    handle_ = scene_->physics_->CreateBox(d);
+    if (d.kinematic) scene_->Add(this);
     syncedPoseVersion_ = object().worldPoseVersion();
 }
 

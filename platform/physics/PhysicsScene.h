@@ -42,6 +42,9 @@ public:
     std::optional<PhysicsRayHit> Raycast(Vec3 from, Vec3 direction, float maxDistance,
                                          std::uint32_t layerMask) const;
     std::uint32_t LayerMask(std::string_view name) const { return layers.Mask(name); }
+    // The bodies that reach into another body by more than `depth` metres
+    // (PhysicsWorld::InterpenetratingBodies).
+    std::vector<RigidBody*> InterpenetratingBodies(float depth) const;
 
     // The physics scene of a world, or null.
     static PhysicsScene* Of(const World& world);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/physics/BodyParking.h"
+#include "platform/physics/HalfSpace.h"
 
 namespace ty {
 
@@ -67,12 +68,66 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
     return (uint64_t(a) << 32) | b;
 }
 
+// Bullet's pair cache, counting the pairs of each dynamic body with other dynamic bodies
+// and refusing new ones past kMaxContactPairsPerBody. Pairs with a static or kinematic body
+// (the floor under every domino) are neither counted nor limited. Counted by the cache's
+// size around each change, so a pair that already exists or is not there is never counted
+// twice.
+class LimitedPairCache : public btHashedOverlappingPairCache {
+public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
+        const bool counted = Counted(a, b);
+        if (counted && (Pairs(a) >= kMaxContactPairsPerBody || Pairs(b) >= kMaxContactPairsPerBody))
+            return findPair(a, b);
+        const int before = getNumOverlappingPairs();
+        btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
+        if (counted && getNumOverlappingPairs() > before) Change(a, b, 1);
+        return pair;
+    }
+
+    void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b,
+                                btDispatcher* dispatcher) override {
+        const int before = getNumOverlappingPairs();
+        void* info = btHashedOverlappingPairCache::removeOverlappingPair(a, b, dispatcher);
+        if (Counted(a, b) && getNumOverlappingPairs() < before) Change(a, b, -1);
+        return info;
+    }
+
+    int DynamicPairs() const { return dynamicPairs_; }
+
+private:
+    static bool Dynamic(const btBroadphaseProxy* p) {
+        return p->m_collisionFilterGroup == int(btBroadphaseProxy::DefaultFilter);
+    }
+    static bool Counted(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+        return Dynamic(a) && Dynamic(b);
+    }
+    static size_t Slot(const btBroadphaseProxy* p) {
+        return size_t(static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex());
+    }
+    int Pairs(const btBroadphaseProxy* p) const {
+        const size_t slot = Slot(p);
+        return slot < pairs_.size() ? pairs_[slot] : 0;
+    }
+    void Change(const btBroadphaseProxy* a, const btBroadphaseProxy* b, int by) {
+        const size_t needed = std::max(Slot(a), Slot(b)) + 1;
+        if (pairs_.size() < needed) pairs_.resize(needed, 0);
+        pairs_[Slot(a)] += by;
+        pairs_[Slot(b)] += by;
+        dynamicPairs_ += by;
+    }
+
+    std::vector<int> pairs_;  // by slot
+    int dynamicPairs_ = 0;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
     struct Body {
         std::unique_ptr<btRigidBody> rb;
         Vec3 halfExtents;
+        bool halfSpace = false;
         Vec3 shapeOffset;
         float mass = 0;
         Kind kind = Kind::Static;
@@ -87,6 +142,7 @@ struct PhysicsWorld::Impl {
 
     explicit Impl(const PhysicsSettings& s)
         : dispatcher(&config),
+          broadphase(&pairCache),
           world(&dispatcher, &broadphase, &solver, &config),
           settings(s),
           parking(s.wakeMargin, Length(s.gravity)) {
@@ -95,6 +151,7 @@ struct PhysicsWorld::Impl {
         dispatcher.setDispatcherFlags(
             dispatcher.getDispatcherFlags() &
             ~btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD);
+        RegisterHalfSpaceCollisions(dispatcher);
         world.setGravity(ToBt(s.gravity));
         world.setForceUpdateAllAabbs(false);
         btContactSolverInfo& info = world.getSolverInfo();
@@ -118,14 +175,20 @@ struct PhysicsWorld::Impl {
     const Body* Get(BodyHandle h) const { return const_cast<Impl*>(this)->Get(h); }
     BodyHandle HandleOf(uint32_t slot) const { return {slot, bodies[slot].generation}; }
 
-    btBoxShape* ShapeFor(Vec3 halfExtents) {
+    btCollisionShape* ShapeFor(Vec3 halfExtents, bool halfSpace) {
         for (size_t i = 0; i < shapes.size(); ++i)
-            if (shapeExtents[i] == halfExtents) return shapes[i].get();
-        shapeExtents.push_back(halfExtents);
-        auto shape = std::make_unique<btBoxShape>(ToBt(halfExtents));
-        shape->setMargin(std::min(settings.collisionMargin,
-                                  0.5f * std::min({halfExtents.x, halfExtents.y, halfExtents.z})));
-        shapes.push_back(std::move(shape));
+            if (shapeKeys[i].halfExtents == halfExtents && shapeKeys[i].halfSpace == halfSpace)
+                return shapes[i].get();
+        shapeKeys.push_back({halfExtents, halfSpace});
+        const float margin =
+            std::min(settings.collisionMargin,
+                     0.5f * std::min({halfExtents.x, halfExtents.y, halfExtents.z}));
+        if (halfSpace) {
+            shapes.push_back(std::make_unique<HalfSpaceShape>(ToBt(halfExtents), margin));
+        } else {
+            shapes.push_back(std::make_unique<btBoxShape>(ToBt(halfExtents)));
+            shapes.back()->setMargin(margin);
+        }
         return shapes.back().get();
     }
 
@@ -316,12 +379,17 @@ struct PhysicsWorld::Impl {
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
+    LimitedPairCache pairCache;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
     PhysicsSettings settings;
-    std::vector<std::unique_ptr<btBoxShape>> shapes;
-    std::vector<Vec3> shapeExtents;  // the requested half extents of shapes[i]
+    struct ShapeKey {
+        Vec3 halfExtents;
+        bool halfSpace = false;
+    };
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<ShapeKey> shapeKeys;  // what was asked for shapes[i]
     BodyParking parking;
     std::vector<Body> bodies;
     std::vector<uint32_t> freeSlots;
@@ -338,14 +406,20 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
 
 PhysicsWorld::~PhysicsWorld() = default;
 
+bool PhysicsWorld::WithinBounds(Vec3 p) {
+    const float limit = kPhysicsWorldExtentMetres;
+    return std::fabs(p.x) <= limit && std::fabs(p.y) <= limit && std::fabs(p.z) <= limit;
+}
+
 BodyHandle PhysicsWorld::CreateBox(const BoxBodyDesc& desc) {
     Vec3 h = desc.halfExtents;
-    if (!Finite(h) || h.x <= 0 || h.y <= 0 || h.z <= 0) return {};
-    if (!Finite(desc.shapeOffset) || !Finite(desc.pose.position)) return {};
+    if (!WithinBounds(h) || h.x <= 0 || h.y <= 0 || h.z <= 0) return {};
+    if (!WithinBounds(desc.shapeOffset) || !WithinBounds(desc.pose.position)) return {};
     if (desc.layer > 31 || !(desc.mass >= 0) || !std::isfinite(desc.mass)) return {};
     if (Norm(desc.pose.rotation) < 1e-6f) return {};
 
     Kind kind = desc.kinematic ? Kind::Kinematic : (desc.mass > 0 ? Kind::Dynamic : Kind::Static);
+    if (desc.halfSpace && kind != Kind::Static) return {};
     uint32_t slot;
     if (!impl_->freeSlots.empty()) {
         slot = impl_->freeSlots.back();
@@ -356,6 +430,7 @@ BodyHandle PhysicsWorld::CreateBox(const BoxBodyDesc& desc) {
     }
     auto& b = impl_->bodies[slot];
     b.halfExtents = h;
+    b.halfSpace = desc.halfSpace;
     b.shapeOffset = desc.shapeOffset;
     b.mass = desc.mass;
     b.kind = kind;
@@ -364,7 +439,7 @@ BodyHandle PhysicsWorld::CreateBox(const BoxBodyDesc& desc) {
     b.alive = true;
     b.touching.clear();
 
-    btBoxShape* shape = impl_->ShapeFor(h);
+    btCollisionShape* shape = impl_->ShapeFor(h, desc.halfSpace);
     btVector3 inertia(0, 0, 0);
     float mass = kind == Kind::Dynamic ? desc.mass : 0.0f;
     if (mass > 0) shape->calculateLocalInertia(mass, inertia);
@@ -487,7 +562,7 @@ Pose PhysicsWorld::GetPose(BodyHandle h) const {
 
 void PhysicsWorld::SetPose(BodyHandle h, Pose pose) {
     auto* b = impl_->Get(h);
-    if (!b || !Finite(pose.position) || Norm(pose.rotation) < 1e-6f) return;
+    if (!b || !WithinBounds(pose.position) || Norm(pose.rotation) < 1e-6f) return;
     btTransform t = impl_->ComTransform(*b, pose);
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
@@ -557,6 +632,85 @@ int PhysicsWorld::SimulatedBodyCount() const {
     return int(impl_->inWorld.size());
 }
 
+int PhysicsWorld::ContactPairCount() const {
+    return impl_->pairCache.DynamicPairs();
+}
+
+namespace {
+
+// How deep two boxes (centre and axes in a transform, half extents) reach into each other:
+// the least overlap of their shadows on the 15 axes that could separate them (each box's
+// three face normals and the nine cross products of an edge of each); 0 or less when apart.
+float PenetrationDepth(const btTransform& a, Vec3 ha, const btTransform& b, Vec3 hb) {
+    const btMatrix3x3& ra = a.getBasis();
+    const btMatrix3x3& rb = b.getBasis();
+    const btVector3 d = b.getOrigin() - a.getOrigin();
+    const btVector3 axesA[3] = {ra.getColumn(0), ra.getColumn(1), ra.getColumn(2)};
+    const btVector3 axesB[3] = {rb.getColumn(0), rb.getColumn(1), rb.getColumn(2)};
+    const float extA[3] = {ha.x, ha.y, ha.z};
+    const float extB[3] = {hb.x, hb.y, hb.z};
+    float least = std::numeric_limits<float>::max();
+    auto test = [&](btVector3 axis) {
+        const float length = axis.length();
+        if (length < 1e-6f) return;  // parallel edges: the face normals decide
+        axis /= length;
+        float reach = 0;
+        for (int i = 0; i < 3; ++i) {
+            reach += extA[i] * std::fabs(axis.dot(axesA[i]));
+            reach += extB[i] * std::fabs(axis.dot(axesB[i]));
+        }
+        least = std::min(least, reach - std::fabs(axis.dot(d)));
+    };
+    for (const btVector3& axis : axesA) test(axis);
+    for (const btVector3& axis : axesB) test(axis);
+    for (const btVector3& ea : axesA)
+        for (const btVector3& eb : axesB) test(ea.cross(eb));
+    return least;
+}
+
+}  // namespace
+
+std::vector<BodyHandle> PhysicsWorld::InterpenetratingBodies(float depth) const {
+    struct Entry {
+        uint32_t slot;
+        btVector3 min, max;
+    };
+    std::vector<Entry> entries;
+    for (uint32_t slot = 0; slot < impl_->bodies.size(); ++slot) {
+        const Impl::Body& b = impl_->bodies[slot];
+        if (!b.alive || b.kind == Kind::Static) continue;
+        Entry e{slot, {}, {}};
+        b.rb->getCollisionShape()->getAabb(b.rb->getWorldTransform(), e.min, e.max);
+        entries.push_back(e);
+    }
+    // Sweep along x: a body meets only those whose span on x starts within its own.
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& l, const Entry& r) { return l.min.x() < r.min.x(); });
+    std::vector<bool> inside(impl_->bodies.size(), false);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const Impl::Body& a = impl_->bodies[e.slot];
+        for (size_t j = i + 1; j < entries.size() && entries[j].min.x() <= e.max.x(); ++j) {
+            const Entry& f = entries[j];
+            // Both found already: a pile costs one box test per body, not one per pair.
+            if (inside[e.slot] && inside[f.slot]) continue;
+            if (f.min.y() > e.max.y() || f.max.y() < e.min.y() || f.min.z() > e.max.z() ||
+                f.max.z() < e.min.z())
+                continue;
+            const Impl::Body& b = impl_->bodies[f.slot];
+            if (PenetrationDepth(a.rb->getWorldTransform(), a.halfExtents,
+                                 b.rb->getWorldTransform(), b.halfExtents) > depth) {
+                inside[e.slot] = true;
+                inside[f.slot] = true;
+            }
+        }
+    }
+    std::vector<BodyHandle> out;
+    for (uint32_t slot = 0; slot < inside.size(); ++slot)
+        if (inside[slot]) out.push_back(impl_->HandleOf(slot));
+    return out;
+}
+
 void PhysicsWorld::Step(float dt) {
     contactsBegun_.clear();
     if (!(dt > 0) || !std::isfinite(dt)) return;
@@ -600,6 +754,17 @@ std::optional<std::pair<float, Vec3>> RayEntersBox(const btTransform& box, Vec3 
     return std::make_pair(enter, FromBt(box.getBasis() * n));
 }
 
+// Distance along the unit ray at which it enters the half-space under the plane at local
+// y = top, with the plane's normal.
+std::optional<std::pair<float, Vec3>> RayEntersHalfSpace(const btTransform& body, float top,
+                                                         Vec3 from, Vec3 dir) {
+    const btVector3 up = body.getBasis().getColumn(1);
+    const float height = up.dot(ToBt(from) - body.getOrigin()) - top;
+    const float fall = -up.dot(ToBt(dir));
+    if (height < 0 || !(fall > 1e-12f)) return std::nullopt;
+    return std::make_pair(height / fall, FromBt(up));
+}
+
 }  // namespace
 
 std::optional<RayHit> PhysicsWorld::Raycast(Vec3 from, Vec3 direction, float maxDistance,
@@ -610,7 +775,9 @@ std::optional<RayHit> PhysicsWorld::Raycast(Vec3 from, Vec3 direction, float max
     auto test = [&](uint32_t slot) {
         const Impl::Body& b = impl_->bodies[slot];
         if (!(layerMask & (1u << b.layer))) return;
-        auto hit = RayEntersBox(b.rb->getWorldTransform(), b.halfExtents, from, dir);
+        const btTransform& pose = b.rb->getWorldTransform();
+        auto hit = b.halfSpace ? RayEntersHalfSpace(pose, b.halfExtents.y, from, dir)
+                               : RayEntersBox(pose, b.halfExtents, from, dir);
         if (!hit || hit->first > maxDistance) return;
         if (best && best->distance <= hit->first) return;
         best = RayHit{impl_->HandleOf(slot), from + dir * hit->first, hit->second, hit->first};

@@ -1,6 +1,7 @@
 #pragma once
-// Rigid-body physics on Bullet: boxes that are static, kinematic or dynamic, one fixed
-// step at a time, contact-begin events read after the step, and raycasts by layer.
+// Rigid-body physics on Bullet: boxes that are static, kinematic or dynamic (and static
+// half-spaces, floors without edges), one fixed step at a time, contact-begin events read
+// after the step, and raycasts by layer.
 //
 // Cost follows what moves. A body that cannot move by itself (kinematic, or dynamic and
 // asleep) and that no awake body can reach during the coming step is "parked": it is taken
@@ -23,6 +24,20 @@
 
 namespace ty {
 
+// The world's bounds: a body is made, and moved by SetPose, only where every coordinate of
+// its place lies within this many metres of the world's origin (its box's size and offset
+// within it too). Far beyond any room, and far from where Bullet's trees of boxes, which
+// add box sizes up, would overflow to infinity.
+inline constexpr float kPhysicsWorldExtentMetres = 10000.0f;
+
+// The most pairs a dynamic body keeps with other dynamic bodies: bodies whose padded boxes
+// overlap, each with a contact manifold that the solver works through every step. A domino
+// of a dense track has up to about twenty (in the pile where a diamond splits); dominoes
+// piled into one another (a track of many dominoes at one spot) would have one with every
+// other, n * n / 2 pairs. Past the limit no new pair is made and such bodies pass through
+// the rest, so the work of a step stays within n * kMaxContactPairsPerBody / 2 pairs.
+inline constexpr int kMaxContactPairsPerBody = 64;
+
 // Names a body. Handles of destroyed bodies are detected (generation check) and every
 // operation on them is a no-op or returns a neutral value.
 struct BodyHandle {
@@ -44,7 +59,12 @@ struct BoxBodyDesc {
     float rollingFriction = 0;
     float restitution = 0;  // multiplied per pair as well
     float linearDamping = 0, angularDamping = 0;
-    bool kinematic = false;    // moved only by SetPose; the mass is kept for a later switch
+    bool kinematic = false;  // moved only by SetPose; the mass is kept for a later switch
+    // Static bodies only: the body is the half-space under the box's top face (its +y face,
+    // halfExtents.y above the box centre), a floor without edges. A box touching it meets
+    // the box as if it were centred right under it, so its contacts are those of a floor
+    // box's middle wherever it stands.
+    bool halfSpace = false;
     bool startAsleep = false;  // a dynamic body that waits, unsimulated, until touched or woken
     uint32_t layer = 0;        // 0..31, for raycast masks
     Pose pose;
@@ -115,8 +135,11 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // An invalid handle when the description is unusable (non-positive or non-finite
-    // extents, layer > 31, negative mass, kinematic/dynamic body without mass is static).
+    // extents, layer > 31, negative mass, a place or size outside the world's bounds,
+    // a half-space that is not static); a kinematic or dynamic body without mass is static.
     BodyHandle CreateBox(const BoxBodyDesc& desc);
+    // Whether every coordinate of p lies within kPhysicsWorldExtentMetres (false for NaN).
+    static bool WithinBounds(Vec3 p);
     BodyHandle CreateStaticBox(Vec3 halfExtents, Pose pose, uint32_t layer, float friction,
                                uint64_t userData);
     void Destroy(BodyHandle body);
@@ -132,7 +155,7 @@ public:
 
     Pose GetPose(BodyHandle body) const;  // of the body's origin
     // Teleports the origin (no velocity is implied). A dynamic body wakes; a kinematic one
-    // wakes the sleeping bodies at its new place.
+    // wakes the sleeping bodies at its new place. A place outside the bounds is ignored.
     void SetPose(BodyHandle body, Pose pose);
     Vec3 GetVelocity(BodyHandle body) const;  // of the centre of mass
     Vec3 GetAngularVelocity(BodyHandle body) const;
@@ -161,6 +184,14 @@ public:
     int BodyCount() const { return aliveCount_; }
     // Bodies inside the Bullet world in the last step (the rest are parked).
     int SimulatedBodyCount() const;
+    // Pairs of dynamic bodies now near enough to be tested for contact (at most
+    // kMaxContactPairsPerBody for any one body).
+    int ContactPairCount() const;
+    // The kinematic and dynamic bodies whose box reaches into the box of another such body
+    // by more than `depth` metres along every axis that could separate them, in slot order.
+    // Parked bodies included. About O(n log n) for bodies spread out, and O(n) box tests
+    // for bodies piled up at one spot.
+    std::vector<BodyHandle> InterpenetratingBodies(float depth) const;
 
     const PhysicsSettings& Settings() const { return settings_; }
 

@@ -17,6 +17,11 @@
 
 namespace ty::ui {
 
+// The reference screen the interface is laid out on; a screen of another size shows it
+// scaled.
+inline constexpr float kReferenceWidth = 1080.0f;
+inline constexpr float kReferenceHeight = 1920.0f;
+
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
     bool Contains(float px, float py) const {

@@ -72,6 +72,8 @@ protected:
         options.synthesizeSounds = false;
         options.echoLog = false;
         options.randomSeed = 5;
+        options.screenWidth = screenWidth_;
+        options.screenHeight = screenHeight_;
         game_ = std::make_unique<Orvane::Toppleyard::Game>(options);
         std::ostringstream out;
         Orvane::Toppleyard::ScenarioRunner runner(*game_, out);
@@ -105,13 +107,55 @@ protected:
         y = r.y + r.h * 0.5f;
     }
 
+    int screenWidth_ = 1080, screenHeight_ = 1920;  // the game's screen, in pixels
     ty::TempFolder folder_{"ty-input"};
     std::unique_ptr<Orvane::Toppleyard::Game> game_;
     std::unique_ptr<DesktopInput> input_;
     int taps_ = 0;
 };
 
+// The same window showing a game screen of half the reference size, 540 x 960, as the
+// page makes it on a small canvas: the interface is drawn at half its reference size
+// and the window's pixels are the screen's (beside the 30 px bars), so the helpers'
+// coordinates stay those of the reference screen.
+class HalfScreenClick : public DesktopClick {
+protected:
+    HalfScreenClick() {
+        screenWidth_ = 540;
+        screenHeight_ = 960;
+    }
+};
+
 }  // namespace
+
+TEST_F(HalfScreenClick, ControlsTakeClicksWhereTheyAreDrawnAndTheRoomItsOwnPixels) {
+    auto& undo = dynamic_cast<ty::ui::Button&>(Control("topBar/undoBtn"));
+    int clicks = 0;
+    undo.onClick.Subscribe([&]() { ++clicks; }, this);
+    float x, y;
+    Centre(undo, x, y);
+    Click(x, y);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(taps_, 0);
+
+    auto& slider = dynamic_cast<ty::ui::Slider&>(Control("timescale/slider"));
+    const ty::ui::Rect r = slider.ScreenRect();
+    const float sliderY = r.y + r.h * 0.5f;
+    input_->HandleEvent(
+        MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, r.x + r.w * 0.5f, sliderY), 1);
+    input_->HandleEvent(Motion(r.x + r.w + 50, sliderY), 1.1);
+    input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, r.x + r.w + 50, sliderY),
+                        1.2);
+    EXPECT_FLOAT_EQ(slider.value(), slider.maxValue);
+    EXPECT_EQ(taps_, 0);
+
+    // The room's tap is at the game screen's own pixel, from the bottom left.
+    ASSERT_EQ(ty::ui::HitTest(game_->world(), 540, 900), nullptr);
+    Click(540, 900, 2);
+    EXPECT_EQ(taps_, 1);
+    EXPECT_NEAR(game_->world().pointer().position.x, 270, 1.5f);
+    EXPECT_NEAR(game_->world().pointer().position.y, 960 - 450, 1.5f);
+}
 
 TEST_F(DesktopClick, ClickOnAButtonClicksItAndDoesNotTapTheWorld) {
     auto& undo = dynamic_cast<ty::ui::Button&>(Control("topBar/undoBtn"));
@@ -274,7 +318,7 @@ TEST_F(DesktopClick, TheOpenListScrollsByDragAndWheelAndCancelStaysReachable) {
     one.layout.resize(1);
     for (int i = 1; i <= 20; ++i) {
         std::ofstream(folder_.path() + "/Track " + std::to_string(100 + i).substr(1) + ".scene")
-            << Orvane::Toppleyard::WriteLayoutText(one);
+            << Orvane::Toppleyard::WriteLayoutText(one).value();
     }
     std::ostringstream out;
     Orvane::Toppleyard::ScenarioRunner runner(*game_, out);

@@ -140,7 +140,7 @@ TEST_F(GameViewShot, DrawsShownPanelsOnly) {
 TEST_F(GameViewShot, DrawsTheOpenListOnlyInsideItsArea) {
     PlaceBoard();
     // The light follows the room's estimate, which drifts: hold it still.
-    game_->content().ar->lightEstimation = false;
+    game_->content().simulatedAr->lightEstimation = false;
     auto writeTracks = [this](int from, int to) {
         for (int i = from; i <= to; ++i) {
             std::ofstream(folder_.path() + "/Track " + std::to_string(100 + i).substr(1) + ".scene")

@@ -31,7 +31,7 @@ protected:
         board->ConfirmSpline(shape);
         g->Frames(150);
     }
-    std::string Text() { return board->GetLayoutSerialized(); }
+    std::string Text() { return board->GetLayoutSerialized().value(); }
     // The text with every record marked placed, as a shown board has it.
     static std::string AllPlaced(std::string text) {
         const std::string from = "\"isPlaced\":false", to = "\"isPlaced\":true";
@@ -64,6 +64,35 @@ TEST_F(EditHistory, TwoUndosGoBackTwoEditsAndTwoRedosComeForward) {
     EXPECT_EQ(Text(), afterB);
     EXPECT_EQ(board->dominoObjects.size(), static_cast<std::size_t>(board->GetDominoCount()));
     EXPECT_EQ(board->redoStack.size(), 0u);
+}
+
+// A run that would leave a number the text cannot hold (here from a rotation no reader
+// lets in) is not added: the board, its history and the autosave stay as they were.
+TEST_F(EditHistory, ARunThatWouldMakeTheTrackUnwritableIsNotAdded) {
+    Edit(templates->straight1);
+    board->currentLayout.layout.back().r = {3e38f, 3e38f, 3e38f, 3e38f};
+    const std::string before = Text();
+    const std::string autosave = Autosave();
+    const std::size_t undo = board->undoStack.size();
+    Edit(templates->straight1);
+    EXPECT_EQ(Text(), before);
+    EXPECT_EQ(Autosave(), autosave);
+    EXPECT_EQ(board->undoStack.size(), undo);
+    EXPECT_EQ(board->dominoObjects.size(), static_cast<std::size_t>(board->GetDominoCount()));
+    EXPECT_EQ(g->LogCount("The new dominoes were not added"), 1);
+    EXPECT_EQ(g->LogCount("which the text cannot hold"), 1);
+}
+
+// Nor is a run that would reach beyond the board, where no reader would take the track.
+TEST_F(EditHistory, ARunBeyondTheBoardIsNotAdded) {
+    Edit(templates->straight1);
+    board->currentLayout.layout.back().p.z = kMaxBoardExtentMetres - 0.001f;
+    const std::string before = Text();
+    const std::string autosave = Autosave();
+    Edit(templates->straight1);
+    EXPECT_EQ(Text(), before);
+    EXPECT_EQ(Autosave(), autosave);
+    EXPECT_EQ(g->LogCount("beyond 5000 m from the board's origin"), 1);
 }
 
 TEST_F(EditHistory, AnEditAfterUndoEmptiesTheRedoStack) {

@@ -135,10 +135,10 @@ TEST_F(ToolDispatch, ACurveTooShortStillCountsAsAnEdit) {
     c->SetPoints(ty::MakeStraight(0.01f).Points());
     auto* u = o->AddComponent<ty::SplineUser>();
     u->spline = c;
-    const std::string before = board->GetLayoutSerialized();
+    const std::string before = board->GetLayoutSerialized().value();
     g.controller().session->SetUnsavedChanges(false);
     board->ConfirmSpline(u);
-    EXPECT_EQ(board->GetLayoutSerialized(), before);
+    EXPECT_EQ(board->GetLayoutSerialized().value(), before);
     EXPECT_EQ(board->undoStack.size(), 1u);
     EXPECT_TRUE(g.controller().session->GetUnsavedChanges());
 }

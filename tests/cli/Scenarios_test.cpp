@@ -40,9 +40,17 @@ TEST(Scenario, EveryControlDoesWhatItSays) {
     EXPECT_EQ(o.status, 0) << o.output;
 }
 
-TEST(Scenario, WillItFallChecksWhileBuildingAndAgreesWithPlay) {
-    const Outcome o = RunScenario("will-it-fall.txt");
+// Scripts the web build's command line must reproduce (web-tests/cli.test.js); each
+// holds its own expectations.
+class ScenarioScript : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ScenarioScript, MeetsItsExpectations) {
+    const Outcome o = RunScenario(GetParam());
     EXPECT_EQ(o.status, 0) << o.output;
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenario, ScenarioScript,
+                         ::testing::Values("every-tool.txt", "undo-save-open.txt", "knock-over.txt",
+                                           "will-it-fall.txt"));
 
 }  // namespace

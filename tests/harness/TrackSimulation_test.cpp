@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
+#include "model/LayoutText.h"
 #include "platform/Files.h"
 #include "tests/GameTestKit.h"
 #include "tools/DominoPatterns.h"
 #include "tools/SplineTemplates.h"
+#include "tracks/TrackNames.h"
 
 namespace Orvane::Toppleyard {
 namespace {
@@ -49,6 +52,22 @@ TEST(GameChain, EveryPresetAndTheDiamondToppleEndToEnd) {
         EXPECT_EQ(r.toppled, r.dominoes) << shape;
         EXPECT_EQ(r.reported, r.dominoes) << shape;
     }
+}
+
+// The benchmarks' field: the wave runs along every row and round every half turn.
+TEST(GameChain, SerpentineFieldToppleEndToEnd) {
+    const DominoLayout field = SerpentineTrack(300);
+    float left = 0, right = 0;
+    for (const Domino& d : field.layout) {
+        left = std::min(left, d.p.x);
+        right = std::max(right, d.p.x);
+    }
+    ASSERT_GT(right - left, 0.5f);  // three rows and more, 0.3 m apart
+    auto sim = SimulateLayout(field, ChainOptions{});
+    ASSERT_TRUE(sim.ok) << sim.error;
+    EXPECT_FALSE(sim.report.stalled) << "stalled at " << sim.report.stallIndex;
+    EXPECT_EQ(sim.report.toppled, 300);
+    EXPECT_EQ(sim.report.reported, 300);
 }
 
 TEST(GameChain, StandingBoardNeverMovesByItself) {
@@ -96,6 +115,69 @@ TEST(GameChain, StallIsReportedWhereTheChainBreaks) {
     EXPECT_TRUE(std::isnan(sim.report.waveSpeed));  // not 3 dominoes past 30
 }
 
+// A straight run of `count` from `start` heading `degrees` about the up axis (0: +z).
+DominoLayout RunFrom(Vec3 start, float degrees, int32_t count) {
+    DominoLayout layout;
+    const Quat r = ty::AngleAxis(degrees, Vec3::Up());
+    for (int32_t i = 0; i < count; ++i) {
+        Domino d;
+        d.p = start + ty::Rotate(r, Vec3{0, 0, 0.019f * static_cast<float>(i)});
+        d.r = r;
+        layout.layout.push_back(d);
+    }
+    return layout;
+}
+
+// A track file has no room: without one the chain runs past the edge of the room's floor
+// and through where its furniture stands; in the room it stops at both, where they are.
+TEST(TrackSimulation, RunsWithoutTheRoomUnlessAskedFor) {
+    struct Case {
+        const char* name;
+        DominoLayout layout;
+        bool room;
+        bool stalls;
+        float stallFrom, stallTo;  // along the run's heading, where the first standing one is
+    } cases[] = {
+        // The game's floor ends 500 m out; a domino or two hanging over the edge still falls.
+        {"off the floor's edge", RunFrom({0, 0, 499.6f}, 0, 50), false, false, 0, 0},
+        {"off the floor's edge", RunFrom({0, 0, 499.6f}, 0, 50), true, true, 499.9f, 500.2f},
+        // A leg of the coffee table stands at x 1.575..1.625 across z = 0.75; the last ones
+        // before it lean on it or on each other.
+        {"through a table leg", RunFrom({1.0f, 0, 0.75f}, 90, 60), false, false, 0, 0},
+        {"through a table leg", RunFrom({1.0f, 0, 0.75f}, 90, 60), true, true, 1.45f, 1.63f},
+    };
+    for (const Case& c : cases) {
+        ChainOptions o;
+        o.room = c.room;
+        o.stallSeconds = 1.0f;
+        auto sim = SimulateLayout(c.layout, o);
+        ASSERT_TRUE(sim.ok) << sim.error;
+        const ChainReport& r = sim.report;
+        const std::string where = std::string(c.name) + (c.room ? ", in the room" : ", alone");
+        EXPECT_EQ(r.stalled, c.stalls) << where << ": stalled at " << r.stallIndex;
+        if (!c.stalls) {
+            EXPECT_EQ(r.toppled, r.dominoes) << where;
+            continue;
+        }
+        const Vec3 along = ty::Rotate(c.layout.layout[0].r, Vec3{0, 0, 1});
+        const float at = Dot(r.stallPosition, along);
+        EXPECT_GE(at, c.stallFrom) << where;
+        EXPECT_LE(at, c.stallTo) << where;
+    }
+}
+
+// The text of a million-domino track (the ladder's field, whose far rows have the longest
+// numbers) passes the limits of both ways in: `simulate` and the open dialog.
+TEST(TrackSimulation, AMillionDominoTrackIsWithinTheReadLimits) {
+    constexpr std::size_t kCount = 1'000'000, kSample = 20'000;
+    const DominoLayout field = SerpentineTrack(kCount);
+    DominoLayout tail;
+    tail.layout.assign(field.layout.end() - kSample, field.layout.end());
+    const std::size_t perRecord = WriteLayoutText(tail).value().size() / kSample + 1;
+    EXPECT_LE(perRecord * kCount, ty::kMaxReadBytes) << perRecord;
+    EXPECT_LE(perRecord * kCount, kMaxLayoutTextBytes) << perRecord;
+}
+
 TEST(TrackSimulation, RefusesMissingAndCorruptFiles) {
     const ty::TempFolder folder("ty-sim-files");
     const std::string& dir = folder.path();
@@ -109,6 +191,111 @@ TEST(TrackSimulation, RefusesMissingAndCorruptFiles) {
         EXPECT_FALSE(sim.ok) << path;
         EXPECT_NE(sim.error.find(path), std::string::npos) << sim.error;
     }
+}
+
+TEST(TrackSimulation, ATrackOverTheSizeLimitIsRefusedWithTheLimitNamed) {
+    const ty::TempFolder folder("ty-sim-files");
+    const std::string path = folder.File("huge.scene");
+    testing::WriteFile(path, "{\"layout\":[]}");
+    // Refused by its size before a byte is read, so a sparse file will do.
+    std::filesystem::resize_file(path, kMaxLayoutTextBytes + 1);
+    const auto sim = SimulateTrackFile(path, ChainOptions{});
+    EXPECT_FALSE(sim.ok);
+    for (const char* part : {"is too large to be a track", "a track holds at most 256 MiB",
+                             "about 2.5 million dominoes", "split it into smaller tracks"}) {
+        EXPECT_NE(sim.error.find(part), std::string::npos) << part << " in " << sim.error;
+    }
+}
+
+// A simulation keeps no data folder, in the temporary folder or elsewhere, so a
+// run that is killed leaves nothing behind.
+TEST(TrackSimulation, MakesNoTemporaryFolder) {
+    const ty::TempFolder tmp("ty-sim-tmpdir");
+    ASSERT_FALSE(tmp.path().empty());
+    const char* was = std::getenv("TMPDIR");
+    const std::string before = was ? was : "";
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    int frames = 0, withAFolder = 0;
+    ChainOptions options;
+    options.progress = [&](int32_t, int32_t) {
+        ++frames;
+        withAFolder += !std::filesystem::is_empty(tmp.path());
+    };
+    const auto sim = SimulateLayout(StraightTrack(5), options);
+    if (was) {
+        ::setenv("TMPDIR", before.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+    ASSERT_TRUE(sim.ok) << sim.error;
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(withAFolder, 0);
+}
+
+// 32 dominoes far out in two axes, or in all three: the layouts that once overflowed the
+// physics engine's trees.
+DominoLayout FarLayout(Vec3 at) {
+    DominoLayout layout = StraightTrack(32);
+    for (Domino& d : layout.layout) d.p = d.p + at;
+    return layout;
+}
+constexpr Vec3 kFarOut[] = {{1e20f, 0, 1e20f}, {1.75e38f, 1.75e38f, 1.75e38f}};
+
+TEST(TrackSimulation, RefusesATrackFileBeyondTheBoard) {
+    const ty::TempFolder folder("ty-sim-far");
+    ASSERT_FALSE(folder.path().empty());
+    for (Vec3 at : kFarOut) {
+        const std::string path = folder.File("far.scene");
+        // By hand: the game's writer refuses such a layout.
+        std::vector<std::string> records;
+        for (const Domino& d : FarLayout(at).layout) {
+            records.push_back(testing::RawRecord("{\"x\":" + std::to_string(d.p.x) +
+                                                 ",\"y\":" + std::to_string(d.p.y) +
+                                                 ",\"z\":" + std::to_string(d.p.z) + "}"));
+        }
+        ASSERT_TRUE(ty::WriteFileAtomic(path, testing::RawTrack(records)).ok());
+        auto sim = SimulateTrackFile(path, ChainOptions{});
+        EXPECT_FALSE(sim.ok);
+        EXPECT_NE(sim.error.find("within 5000 m of the board's origin"), std::string::npos)
+            << sim.error;
+    }
+}
+
+// A layout that reaches the board without the reader (here put there directly) gets no
+// bodies where the physics world cannot hold them; the chain runs, stalls and ends.
+TEST(TrackSimulation, DominoesBeyondThePhysicsWorldGetNoBodies) {
+    for (Vec3 at : kFarOut) {
+        TestGame g;
+        g.Place(FarLayout(at));
+        ASSERT_EQ(g.board().dominoObjects.size(), 32u);
+        EXPECT_EQ(g.LogCount("outside the physics world's bounds"), 32);
+        ChainOptions options;
+        options.stallSeconds = 0.5f;
+        const ChainReport report = RunChain(g.game(), options);
+        EXPECT_EQ(report.toppled, 0);
+        EXPECT_TRUE(report.stalled);
+    }
+}
+
+// Dominoes at one spot once paired each with every other, n * n / 2 contact manifolds (5 GB
+// and minutes for 2,000 of them). The run reports them and keeps within the pair limit.
+TEST(TrackSimulation, DominoesAtOneSpotAreReportedAndKeepABoundedNumberOfPairs) {
+    constexpr int32_t kCount = 240;
+    DominoLayout pile;
+    pile.layout.assign(kCount, StraightTrack(1).layout[0]);
+    ChainOptions options;
+    options.stallSeconds = 1;
+    const TrackSimulation sim = SimulateLayout(pile, options);
+    ASSERT_TRUE(sim.ok) << sim.error;
+    EXPECT_EQ(sim.report.overlapping, kCount);
+    EXPECT_GT(sim.report.mostContactPairs, 0);
+    EXPECT_LE(sim.report.mostContactPairs, kCount * ty::kMaxContactPairsPerBody / 2);
+    EXPECT_LT(sim.report.mostContactPairs, kCount * (kCount - 1) / 4);  // far from every pair
+
+    const TrackSimulation straight = SimulateLayout(StraightTrack(40), ChainOptions{});
+    ASSERT_TRUE(straight.ok) << straight.error;
+    EXPECT_EQ(straight.report.overlapping, 0);
+    EXPECT_FALSE(straight.report.stalled);
 }
 
 }  // namespace

@@ -38,11 +38,11 @@ constexpr std::string_view kFreshRecord =
 TEST(DominoLayoutText, FreshDominoIsWrittenAsTheDefaultRecord) {
     DominoLayout doc;
     doc.layout.emplace_back();
-    EXPECT_EQ(WriteLayoutText(doc), "{\"layout\":[" + std::string(kFreshRecord) + "]}");
+    EXPECT_EQ(WriteLayoutText(doc).value(), "{\"layout\":[" + std::string(kFreshRecord) + "]}");
 }
 
 TEST(DominoLayoutText, EmptyLayoutIsAnEmptyArrayAndReadsBackEmpty) {
-    EXPECT_EQ(WriteLayoutText(DominoLayout{}), R"({"layout":[]})");
+    EXPECT_EQ(WriteLayoutText(DominoLayout{}).value(), R"({"layout":[]})");
     auto read = ReadLayoutText(R"({"layout":[]})");
     ASSERT_TRUE(read.ok()) << read.error().message;
     EXPECT_TRUE(read.value().layout.empty());
@@ -59,55 +59,95 @@ TEST(DominoLayoutText, WritesAKnownLayoutExactly) {
     Domino b;
     b.cI = -2147483647 - 1;
     b.cM = ColorMode::RANDOM;
-    b.p = {3.4e38f, 1.0f, -2.5f};
-    b.r = {1e-45f, 0, 0, -1};
+    b.p = {999.99994f, 1.0f, -2.5f};
+    b.r = {1e-45f, 3.4e38f, 0, -1};
     doc.layout = {a, b};
-    EXPECT_EQ(WriteLayoutText(doc),
+    EXPECT_EQ(WriteLayoutText(doc).value(),
               R"({"layout":[)"
               R"({"cI":5,"cM":0,"p":{"x":0.1,"y":-0,"z":1e-08},)"
               R"("r":{"x":0,"y":0.70710677,"z":0,"w":0.70710677},"isPlaced":true},)"
-              R"({"cI":-2147483648,"cM":1,"p":{"x":3.4e+38,"y":1,"z":-2.5},)"
-              R"("r":{"x":1e-45,"y":0,"z":0,"w":-1},"isPlaced":false}]})");
+              R"({"cI":-2147483648,"cM":1,"p":{"x":999.99994,"y":1,"z":-2.5},)"
+              R"("r":{"x":1e-45,"y":3.4e+38,"z":0,"w":-1},"isPlaced":false}]})");
 }
 
+// Every float a position can hold (those within the board's extent) and unit rotations,
+// including the smallest and signed zeros, come back bit for bit.
 TEST(DominoLayoutText, RoundTripsFloatsBitForBit) {
     std::vector<float> values = {0.1f,
                                  1e-8f,
                                  -0.0f,
                                  0.0f,
-                                 3.4e38f,
-                                 std::numeric_limits<float>::max(),
-                                 std::numeric_limits<float>::lowest(),
+                                 kMaxBoardExtentMetres,
+                                 -kMaxBoardExtentMetres,
+                                 std::nextafter(kMaxBoardExtentMetres, 0.0f),
                                  std::numeric_limits<float>::min(),
                                  std::numeric_limits<float>::denorm_min(),
                                  -std::numeric_limits<float>::denorm_min(),
                                  std::nextafter(std::numeric_limits<float>::min(), 0.0f),
                                  0.019f,
                                  1.0f / 3.0f,
-                                 16777217.0f};
+                                 999.99994f};
     std::mt19937 rng(1234);
     std::uniform_int_distribution<uint32_t> anyBits;
-    while (values.size() < 7 * 3000) {
+    while (values.size() < 3 * 3000) {
         float f = std::bit_cast<float>(anyBits(rng));
-        if (std::isfinite(f)) values.push_back(f);
+        if (std::fabs(f) <= kMaxBoardExtentMetres) values.push_back(f);
+    }
+    std::vector<Quat> rotations = {{1e-45f, 0, 0, -1},
+                                   {-0.0f, -0.0f, -0.0f, 1},
+                                   {0, 0.70710677f, 0, 0.70710677f},
+                                   {0.5f, -0.5f, 0.5f, -0.5f}};
+    std::uniform_real_distribution<float> component(-1, 1);
+    while (rotations.size() < values.size() / 3) {
+        rotations.push_back(
+            ty::Normalize(Quat{component(rng), component(rng), component(rng), component(rng)}));
     }
     DominoLayout doc;
-    for (size_t i = 0; i + 7 <= values.size(); i += 7) {
+    for (size_t i = 0; i + 3 <= values.size(); i += 3) {
         Domino d;
         d.cI = static_cast<int32_t>(anyBits(rng));
         d.cM = static_cast<ColorMode>(i % 3);
         d.p = {values[i], values[i + 1], values[i + 2]};
-        d.r = {values[i + 3], values[i + 4], values[i + 5], values[i + 6]};
+        d.r = rotations[i / 3];
         d.isPlaced = (i % 2) == 0;
         doc.layout.push_back(d);
     }
 
-    auto read = ReadLayoutText(WriteLayoutText(doc));
+    auto read = ReadLayoutText(WriteLayoutText(doc).value());
     ASSERT_TRUE(read.ok()) << read.error().message;
     ASSERT_EQ(read.value().layout.size(), doc.layout.size());
     for (size_t i = 0; i < doc.layout.size(); ++i) {
         SCOPED_TRACE("record " + std::to_string(i));
         ExpectBitEqual(read.value().layout[i], doc.layout[i]);
+    }
+}
+
+// A rotation far from unit length comes back at unit length, pointing the same way; one
+// that is unit within float rounding stays as written.
+TEST(DominoLayoutText, RotationsAreReadAtUnitLength) {
+    const struct {
+        const char* text;
+        Quat expected;
+    } cases[] = {
+        {R"({"x":0,"y":3,"z":0,"w":4})", {0, 0.6f, 0, 0.8f}},
+        {R"({"x":3e38,"y":3e38,"z":3e38,"w":3e38})", {0.5f, 0.5f, 0.5f, 0.5f}},
+        {R"({"x":-1e-45,"y":0,"z":0,"w":0})", {-1, 0, 0, 0}},
+        {R"({"x":0,"y":0,"z":0,"w":0.5})", {0, 0, 0, 1}},
+        {R"({"x":0,"y":0,"z":0,"w":1.0009})", {0, 0, 0, 1.0009f}},
+        {R"({"x":0,"y":0,"z":0,"w":0.9991})", {0, 0, 0, 0.9991f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text =
+            std::string(R"({"layout":[{"cI":0,"cM":2,"p":{"x":0,"y":0,"z":0},"r":)") + c.text +
+            R"(,"isPlaced":false}]})";
+        auto read = ReadLayoutText(text);
+        ASSERT_TRUE(read.ok()) << read.error().message;
+        const Quat r = read.value().layout[0].r;
+        EXPECT_FLOAT_EQ(r.x, c.expected.x);
+        EXPECT_FLOAT_EQ(r.y, c.expected.y);
+        EXPECT_FLOAT_EQ(r.z, c.expected.z);
+        EXPECT_FLOAT_EQ(r.w, c.expected.w);
     }
 }
 
@@ -120,20 +160,14 @@ ty::Result<DominoLayout, LayoutError> ReadAsX(const std::string& number) {
 TEST(DominoLayoutText, ReadsAnyDecimalAsTheNearestFloat) {
     // Exact midpoints between two floats (ties go to the even one) and their neighbours,
     // then random decimals of up to 20 digits that no shortest writer would produce.
-    std::vector<std::string> numbers = {"16777217",
-                                        "16777219",
-                                        "16777218.5",
-                                        "33554434",
-                                        "1.00000006",
-                                        "0.30000001",
-                                        "-2.5e-38",
-                                        "1.1754942e-38",
-                                        "3.40282347e38",
-                                        "123456789012345678",
-                                        "0.0000000000001",
-                                        "16777217.0000000001",
-                                        "16777218.9999999999",
-                                        "16777219.000000001"};
+    std::vector<std::string> numbers = {
+        "16777217", "16777219", "16777218.5", "33554434", "1.00000006", "0.30000001", "-2.5e-38",
+        "1.1754942e-38", "3.40282347e38", "123456789012345678", "0.0000000000001",
+        "16777217.0000000001", "16777218.9999999999", "16777219.000000001",
+        // The same ties within the board: 512 + 2^-15
+        // (to even: 512) and 512 + 3 * 2^-15 (up).
+        "512.000030517578125", "512.000030517578126", "512.000030517578124", "-512.000091552734375",
+        "999.99999999999999999"};
     std::mt19937_64 rng(7);
     for (int i = 0; i < 20000; ++i) {
         std::string digits = std::to_string(rng() % 10'000'000'000'000'000'000ull);
@@ -161,26 +195,72 @@ TEST(DominoLayoutText, ReadsAnyDecimalAsTheNearestFloat) {
             EXPECT_FALSE(read.ok()) << number;
             continue;
         }
+        if (std::fabs(expected) > kMaxBoardExtentMetres) {
+            ASSERT_FALSE(read.ok()) << number;
+            EXPECT_THAT(read.error().message, HasSubstr("lies outside the board")) << number;
+            continue;
+        }
         ASSERT_TRUE(read.ok()) << number << ": " << read.error().message;
         EXPECT_EQ(Bits(read.value().layout[0].p.x), Bits(expected)) << number;
     }
 }
 
-TEST(DominoLayoutText, NonFiniteFloatsAreWrittenAsZeroSoTheTextStaysReadable) {
-    DominoLayout doc;
-    doc.layout.emplace_back();
-    doc.layout[0].p = {std::numeric_limits<float>::quiet_NaN(),
-                       std::numeric_limits<float>::infinity(),
-                       -std::numeric_limits<float>::infinity()};
-    auto read = ReadLayoutText(WriteLayoutText(doc));
-    ASSERT_TRUE(read.ok()) << read.error().message;
-    EXPECT_EQ(read.value().layout[0].p, Vec3(0, 0, 0));
+// The size limit of a track text holds a million dominoes even when every record
+// is as long as the writer makes one.
+TEST(DominoLayoutText, TheSizeLimitHoldsAMillionOfTheLongestRecords) {
+    const float longest = -1.00025285e-36f;  // nine digits and an exponent of two
+    Domino d;
+    d.cI = 11;
+    d.p = {longest, longest, longest};
+    d.r = {longest, longest, longest, longest};
+    DominoLayout one;
+    one.layout = {d};
+    DominoLayout two;
+    two.layout = {d, d};
+    const std::size_t record =
+        WriteLayoutText(two).value().size() - WriteLayoutText(one).value().size();
+    EXPECT_EQ(record, 186u) << WriteLayoutText(one).value();
+    EXPECT_GE(kMaxLayoutTextBytes / record, std::size_t{1'000'000});
+    EXPECT_EQ(LayoutSizeAgainstLimit(std::size_t{300} << 20),
+              "300 MiB, and a track holds at most 256 MiB, about 2.5 million dominoes");
 }
 
-TEST(DominoLayoutText, ReadsWhitespaceByteOrderMarkAndAnyKeyOrder) {
+TEST(DominoLayoutText, ALayoutTheReaderWouldRefuseIsNotWrittenAndTheErrorSaysWhy) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        Vec3 p;
+        Quat r;
+        std::string where;
+    } cases[] = {
+        {"NaN x", {kNaN, 0, 0}, Quat::Identity(), "record 2 key \"p\".\"x\" is NaN"},
+        {"infinite z", {0, 0, -kInf}, Quat::Identity(), "record 2 key \"p\".\"z\" is infinite"},
+        {"NaN rotation", {}, {kNaN, kNaN, kNaN, kNaN}, "record 2 key \"r\".\"x\" is NaN"},
+        {"infinite w", {}, {0, 0, 0, kInf}, "record 2 key \"r\".\"w\" is infinite"},
+        {"beyond the board",
+         {0, -5000.001f, 0},
+         Quat::Identity(),
+         "record 2 key \"p\".\"y\" is -5000.001, beyond 5000 m from the board's origin"},
+        {"zero rotation", {}, {0, -0.0f, 0, 0}, "record 2 key \"r\" is (0, 0, 0, 0)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DominoLayout doc;
+        doc.layout.resize(4);
+        doc.layout[2].p = c.p;
+        doc.layout[2].r = c.r;
+        auto text = WriteLayoutText(doc);
+        ASSERT_FALSE(text.ok()) << text.value();
+        EXPECT_THAT(text.error(), HasSubstr(c.where));
+        EXPECT_THAT(text.error(), HasSubstr("could not be read back is not written"));
+    }
+}
+
+TEST(DominoLayoutText, ReadsWhitespaceAndAnyKeyOrder) {
     const std::string text =
-        "\xEF\xBB\xBF \n{ \"layout\" :\t[\r\n"
-        "  { \"isPlaced\" : true , \"r\" : { \"w\" : 0.5, \"z\": -1e-3, \"y\": 2, \"x\": 0 },\n"
+        " \n{ \"layout\" :\t[\r\n"
+        "  { \"isPlaced\" : true , \"r\" : { \"w\" : 0.5, \"z\": -0.5, \"y\": 0.5, \"x\": -0.5 },\n"
         "    \"p\": {\"z\": 3, \"x\": 1.25E+2, \"y\": -0}, \"cM\": 0, \"cI\": -12 } ,\n"
         "  {\"cI\":0,\"cM\":2,\"p\":{\"x\":0,\"y\":0,\"z\":0},\"r\":{\"x\":0,\"y\":0,\"z\":0,"
         "\"w\":1},\"isPlaced\":false}\n"
@@ -192,7 +272,7 @@ TEST(DominoLayoutText, ReadsWhitespaceByteOrderMarkAndAnyKeyOrder) {
     expected.cI = -12;
     expected.cM = ColorMode::FLOW;
     expected.p = {125.0f, -0.0f, 3.0f};
-    expected.r = {0, 2, -1e-3f, 0.5f};
+    expected.r = {-0.5f, 0.5f, -0.5f, 0.5f};
     expected.isPlaced = true;
     ExpectBitEqual(read.value().layout[0], expected);
     ExpectBitEqual(read.value().layout[1], Domino{});
@@ -202,7 +282,7 @@ TEST(DominoLayoutText, EveryTruncationOfAValidTextIsRejected) {
     DominoLayout doc;
     doc.layout.resize(2);
     doc.layout[1].p = {0.125f, -3.5e-5f, 12};
-    const std::string text = WriteLayoutText(doc);
+    const std::string text = WriteLayoutText(doc).value();
     for (size_t length = 0; length < text.size(); ++length) {
         auto read = ReadLayoutText(std::string_view(text).substr(0, length));
         ASSERT_FALSE(read.ok()) << "accepted a text cut at " << length;
@@ -235,7 +315,7 @@ TEST(DominoLayoutText, BadTextGivesAClearFailureAndNoLayout) {
     const BadText cases[] = {
         {"empty", "", "empty", ""},
         {"only whitespace", " \n\t ", "only whitespace", ""},
-        {"byte-order mark alone", "\xEF\xBB\xBF", "only whitespace", ""},
+        {"byte-order mark", "\xEF\xBB\xBF{\"layout\":[]}", "found byte 0xEF", "\xEF"},
         {"truncated", R"({"layout":[{"cI":0,"cM":2,"p":{"x":0,)", "found the end of the text", ""},
         {"unterminated key", R"({"layout":[{"cI)", "unterminated string", "\"cI"},
         {"top-level array", "[]", "expected '{' to open the layout object, found an array", "["},
@@ -277,6 +357,19 @@ TEST(DominoLayoutText, BadTextGivesAClearFailureAndNoLayout) {
         {"float too large", WithSecondRecord("0.5", "1e39"),
          "\"p\".\"x\": \"1e39\" cannot be represented as a finite 32-bit float", "1e39"},
         {"float too small", WithSecondRecord("0.5", "1e-50"), "finite 32-bit float", "1e-50"},
+        {"far x", WithSecondRecord("0.5", "5000.001"),
+         "record 1 key \"p\": the position (5000.001, 0, 1) lies outside the board: every "
+         "coordinate must be within 5000 m of the board's origin",
+         "{\"x\":5000.001"},
+        {"far in two axes", WithSecondRecord("\"x\":0.5,\"y\":0", "\"x\":1e20,\"y\":-1e20"),
+         "the position (1e+20, -1e+20, 1) lies outside the board", "{\"x\":1e20"},
+        {"far in every axis",
+         WithSecondRecord(R"({"x":0.5,"y":0,"z":1})", R"({"z":1.75e38,"y":1.75e38,"x":1.75e38})"),
+         "lies outside the board", "{\"z\":1.75e38"},
+        {"zero rotation",
+         WithSecondRecord("\"y\":0.7,\"z\":0,\"w\":0.7", "\"y\":0,\"z\":-0,\"w\":0"),
+         "record 1 key \"r\": the rotation (0, 0, 0, 0) is no rotation",
+         "{\"x\":0,\"y\":0,\"z\":-0"},
         {"NaN", WithSecondRecord("0.5", "NaN"), "NaN and Infinity are not numbers", "NaN"},
         {"nan", WithSecondRecord("0.5", "nan"), "NaN and Infinity are not numbers", "nan"},
         {"-Infinity", WithSecondRecord("0.5", "-Infinity"), "NaN and Infinity are not numbers",
@@ -332,7 +425,7 @@ TEST(DominoLayoutText, CorruptedTextsNeverHalfRead) {
     doc.layout.resize(20);
     for (size_t i = 0; i < doc.layout.size(); ++i)
         doc.layout[i].p = {0.01f * static_cast<float>(i), 0, 0.5f};
-    const std::string text = WriteLayoutText(doc);
+    const std::string text = WriteLayoutText(doc).value();
     std::mt19937 rng(99);
     std::uniform_int_distribution<size_t> anyPosition(0, text.size() - 1);
     std::uniform_int_distribution<int> anyByte(0, 255);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "platform/spline/SplinePresets.h"
 
 namespace Orvane::Toppleyard {
@@ -52,6 +55,36 @@ TEST(Patterns, ShapesUseTheGivenSpacingAndCopyTheRecord) {
         EXPECT_EQ(d.cI, 4);
         EXPECT_FALSE(d.isPlaced);
     }
+}
+
+// A serpentine path: every record one spacing (a chord on the turns) from the last and
+// turned along the way to the next, rows two radii apart running both ways, and nothing
+// outside the field a row and its turns span.
+TEST(Patterns, SerpentineFollowsItsPathRowAfterRow) {
+    const float spacing = 0.02f, row = 1.0f, radius = 0.15f;
+    const auto field = SerpentineRecords(400, spacing, row, radius, Marked());
+    ASSERT_EQ(field.size(), 400u);
+    EXPECT_NEAR(field[0].p.z, spacing, 1e-6f);
+    EXPECT_EQ(field[0].cM, ColorMode::RANDOM);
+    for (std::size_t i = 1; i < field.size(); ++i) {
+        const Vec3 step = field[i].p - field[i - 1].p;
+        EXPECT_NEAR(Length(step), spacing, 2e-5f) << i;
+        const Vec3 heading = ty::Rotate(field[i - 1].r, Vec3{0, 0, 1});
+        EXPECT_GT(Dot(Normalize(step), heading), std::cos(0.08f)) << i;  // under a step's turn
+        EXPECT_NEAR(heading.y, 0, 1e-6f);
+        EXPECT_GE(field[i].p.z, -radius - 1e-5f);
+        EXPECT_LE(field[i].p.z, row + radius + 1e-5f);
+    }
+    // 8 m of path: a row and a turn are 1.471 m, so the sixth row (index 5, heading -z)
+    // holds the last record, 1.5 m out.
+    const Domino& last = field.back();
+    EXPECT_NEAR(last.p.x, 5 * 2 * radius, 1e-4f);
+    EXPECT_NEAR(ty::Rotate(last.r, Vec3{0, 0, 1}).z, -1, 1e-5f);
+    EXPECT_NEAR(last.p.z, row - (8.0f - 5 * (row + std::numbers::pi_v<float> * radius)), 1e-4f);
+
+    EXPECT_TRUE(SerpentineRecords(0, spacing, row, radius, Marked()).empty());
+    EXPECT_TRUE(SerpentineRecords(10, spacing, 0, radius, Marked()).empty());
+    EXPECT_TRUE(SerpentineRecords(10, spacing, row, -1, Marked()).empty());
 }
 
 }  // namespace

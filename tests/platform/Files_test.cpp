@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +42,61 @@ TEST_F(FilesTest, AtomicWriteReplacesContentAndLeavesNoTemporaryFile) {
     const std::string bytes("a\0b\xff", 4);
     ASSERT_TRUE(WriteFileAtomic(p, bytes));
     EXPECT_EQ(ReadTextFile(p).value(), bytes);
+}
+
+// The temporary file's name does not grow with the target's, so the longest name
+// the file system takes (255 bytes) can be written too.
+TEST_F(FilesTest, AtomicWriteTakesTheLongestFileName) {
+    const std::string longest = std::string(249, 'n') + ".scene";
+    ASSERT_TRUE(WriteFileAtomic(Path(longest.c_str()), "data"));
+    EXPECT_EQ(ReadTextFile(Path(longest.c_str())).value(), "data");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{longest}));
+}
+
+// A process that has ended: its id stays free while nothing reuses it.
+pid_t GoneProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// The name an atomic write of process `pid` gives its temporary file.
+std::string TempName(pid_t pid, const char* hex = "0123abcd") {
+    const std::string digits = std::to_string(pid);
+    return ".tmp-" + std::string(10 - digits.size(), '0') + digits + "-" + hex;
+}
+
+TEST_F(FilesTest, SweepRemovesTheTemporaryFilesOfGoneProcessesOnly) {
+    const pid_t goneId = GoneProcess();
+    const std::string gone = std::to_string(goneId);
+    const std::vector<std::string> stale = {
+        TempName(goneId),
+        "temp.tmp-" + gone + "-77",  // as earlier versions named them
+        "My track.scene.tmp-" + gone + "-12345678",
+    };
+    const std::vector<std::string> kept = {
+        TempName(::getppid()),         // its writer runs
+        TempName(::getpid()),          // ours
+        TempName(1),                   // init's: it runs
+        "Track.scene",                 // a track
+        TempName(goneId, "0123abcx"),  // not a hex tail
+        ".tmp-" + gone + "-0123abcd",  // not ten digits
+        "x.tmp-" + gone + "-7z",       // not a number at the end
+        "x.tmp-" + gone + "-7.scene",  // a track again
+        ".tmp-" + gone + "-7",         // no name before it
+    };
+    for (const auto& name : stale) Put(name.c_str(), "left");
+    for (const auto& name : kept) Put(name.c_str(), "left");
+    const std::string subfolder = "dir.tmp-" + gone + "-1";  // only files go
+    fs::create_directory(dir / subfolder);
+
+    EXPECT_EQ(SweepStaleTempFiles(dir.string()), static_cast<int>(stale.size()));
+    std::vector<std::string> left = kept;
+    left.push_back(subfolder);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(Entries(), left);
 }
 
 TEST_F(FilesTest, AtomicWriteIntoMissingFolderSaysSo) {
@@ -96,6 +154,19 @@ TEST_F(FilesTest, EnsureDirectoryCreatesParentsAndRejectsAFile) {
     EXPECT_TRUE(fs::is_directory(dir / "x/y/z"));
     Put("file", "");
     EXPECT_FALSE(EnsureDirectory(Path("file")));
+}
+
+TEST_F(FilesTest, AWritableDirectoryIsAFolderThatCanBeReached) {
+    EXPECT_TRUE(EnsureWritableDirectory(Path("new/folder")));
+    EXPECT_TRUE(fs::is_directory(dir / "new/folder"));
+    Put("file", "");
+    for (const char* bad : {"file", "file/below"}) {
+        auto r = EnsureWritableDirectory(Path(bad));
+        ASSERT_FALSE(r) << bad;
+        EXPECT_NE(r.error().find(Path(bad)), std::string::npos) << r.error();
+    }
+    EXPECT_NE(EnsureWritableDirectory(Path("file")).error().find("not a folder"),
+              std::string::npos);
 }
 
 TEST(TempFolder, EachIsFreshAndEmptyAndGoesWithWhatItHolds) {

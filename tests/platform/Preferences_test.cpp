@@ -53,6 +53,23 @@ TEST_F(PreferencesTest, DamagedFileIsIgnoredWithALoggedError) {
     }
 }
 
+// An integer a preference cannot hold is as good as no value at all: it never
+// wraps round to another number.
+TEST_F(PreferencesTest, AnIntegerOutOfRangeCountsAsAbsent) {
+    for (const char* number : {"18446744073709551615", "9223372036854775808", "2147483648",
+                               "-2147483649", "-9223372036854775808", "1e400"}) {
+        std::ofstream(path, std::ios::trunc) << "{\"UnsavedChanges\": " << number << "}";
+        Preferences p(path, &log);
+        EXPECT_FALSE(p.HasKey("UnsavedChanges")) << number;
+        EXPECT_EQ(p.GetInt("UnsavedChanges", 5), 5) << number;
+    }
+    for (const auto& [text, value] :
+         {std::pair{"2147483647", 2147483647}, std::pair{"-2147483648", -2147483647 - 1}}) {
+        std::ofstream(path, std::ios::trunc) << "{\"UnsavedChanges\": " << text << "}";
+        EXPECT_EQ(Preferences(path, &log).GetInt("UnsavedChanges"), value) << text;
+    }
+}
+
 TEST_F(PreferencesTest, FailedWriteIsReportedNotThrown) {
     Preferences p((dir / "missing" / "prefs.json").string(), &log);
     p.SetInt("a", 1);

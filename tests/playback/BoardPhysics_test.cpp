@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/LayoutText.h"
 #include "tests/GameTestKit.h"
 
 namespace Orvane::Toppleyard {
@@ -169,6 +170,44 @@ TEST(BoardPhysics, MoveHomeTouchesOnlyObjectsThatExist) {
     g.Frames(60 * 3);
     EXPECT_EQ(g.board().toppledCount, 0);
     EXPECT_FALSE(g.game().controller().scenePaused);
+}
+
+// A straight run with copies of three of its dominoes standing where they stand: six
+// dominoes inside another.
+DominoLayout RunWithDoubles() {
+    DominoLayout layout = StraightTrack(20);
+    for (size_t i : {5u, 6u, 12u}) layout.layout.push_back(layout.layout[i]);
+    return layout;
+}
+
+// The player learns at the play button that dominoes stand inside one another, once for
+// each new count; a track without such dominoes says nothing.
+TEST(BoardPhysics, OverlappingDominoesAreReportedWhenTheTrackIsPlayed) {
+    TestGame g;
+    ASSERT_TRUE(g.PlaceBoard());
+    g.board().LoadTrackCallback(WriteLayoutText(RunWithDoubles()).value());
+    g.Frames(30);
+    EXPECT_EQ(g.board().CountOverlappingDominoes(), 6);
+    ASSERT_TRUE(g.Run(R"(
+        until panels.playbtn == true 5
+        press playbtn/play
+        frames 2
+        expect notification.title == "Overlapping Dominoes"
+    )"));
+    EXPECT_NE(g.Get<std::string>("notification.message").find("6 dominoes stand inside"),
+              std::string::npos);
+    EXPECT_EQ(g.LogCount("Overlapping Dominoes"), 1);
+    ASSERT_TRUE(g.Run("press notification/OK\nframes 2"));
+    g.board().Knock(nullptr);
+    g.Frames(2);
+    EXPECT_EQ(g.LogCount("Overlapping Dominoes"), 1);
+
+    TestGame clean;
+    clean.Place(StraightTrack(20));
+    EXPECT_EQ(clean.board().CountOverlappingDominoes(), 0);
+    clean.board().Knock(nullptr);
+    clean.Frames(2);
+    EXPECT_EQ(clean.LogCount("Overlapping Dominoes"), 0);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(BuildTrack, EveryToolThenUndoAllAndRedoAll) {
         {"DIAMOND", 1, {}},
         {"STRAIGHT", 1, {}},
     };
-    std::vector<std::string> texts{board->GetLayoutSerialized()};
+    std::vector<std::string> texts{board->GetLayoutSerialized().value()};
     ASSERT_TRUE(g.Run("press addDominoBtn/open"));
     for (const Step& s : steps) {
         SCOPED_TRACE(s.toggle);
@@ -58,7 +58,7 @@ TEST(BuildTrack, EveryToolThenUndoAllAndRedoAll) {
             g.Run("until board.objects == " + std::to_string(board->GetDominoCount()) + " 10"));
         EXPECT_GT(board->GetDominoCount(), before);
         EXPECT_EQ(g.Dump()["board"]["dominoes"].get<int>(), board->GetDominoCount());
-        texts.push_back(board->GetLayoutSerialized());
+        texts.push_back(board->GetLayoutSerialized().value());
         // Leave the tool the way a finger does before picking the next one.
         ASSERT_TRUE(g.Run("press tool/done\nframes 1\nexpect tool.open == null"));
     }
@@ -67,21 +67,21 @@ TEST(BuildTrack, EveryToolThenUndoAllAndRedoAll) {
     for (std::size_t i = texts.size() - 1; i-- > 0;) {
         board->Undo();
         g.Frames(1);
-        ASSERT_EQ(board->GetLayoutSerialized(), texts[i]) << i;
+        ASSERT_EQ(board->GetLayoutSerialized().value(), texts[i]) << i;
         ASSERT_EQ(board->dominoObjects.size(), static_cast<std::size_t>(board->GetDominoCount()));
     }
     EXPECT_EQ(board->GetDominoCount(), 1);
     for (std::size_t i = 1; i < texts.size(); ++i) {
         board->Redo();
         g.Frames(1);
-        ASSERT_EQ(board->GetLayoutSerialized(), texts[i]) << i;
+        ASSERT_EQ(board->GetLayoutSerialized().value(), texts[i]) << i;
     }
     ASSERT_TRUE(g.Run("expect board.redo == 0"));
 
     // The autosave brings the whole track back in a new game.
     g.Restart();
     ASSERT_TRUE(g.PlaceBoard());
-    EXPECT_EQ(g.controller().placer->GetLayoutSerialized(), texts.back());
+    EXPECT_EQ(g.controller().placer->GetLayoutSerialized().value(), texts.back());
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <limits>
 #include <random>
+
+#include <gmock/gmock.h>
 
 #include "model/LayoutText.h"
 #include "tests/GameTestKit.h"
@@ -27,7 +30,19 @@ std::string LayoutOf(int count) {
         d.p = {0, 0, 0.024f * static_cast<float>(i)};
         layout.layout.push_back(d);
     }
-    return WriteLayoutText(layout);
+    return WriteLayoutText(layout).value();
+}
+
+// `count` dominoes in rows of 200 on the board.
+std::string GridLayoutOf(int count) {
+    DominoLayout layout;
+    for (int i = 0; i < count; ++i) {
+        const int row = i / 200, column = i % 200;
+        Domino d;
+        d.p = {0.024f * static_cast<float>(column), 0, 0.024f * static_cast<float>(row)};
+        layout.layout.push_back(d);
+    }
+    return WriteLayoutText(layout).value();
 }
 
 // Everything the failed flows must leave alone.
@@ -344,6 +359,7 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
     struct Case {
         const char* what;
         std::function<void(const std::string& path)> spoil;  // after the list is shown
+        const char* says = "";                               // in the message, when given
     };
     const std::vector<Case> cases = {
         {"corrupt", [](const std::string& p) { testing::WriteFile(p, "{\"layout\":[{]"); }},
@@ -353,7 +369,8 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
         {"no domino", [](const std::string& p) { testing::WriteFile(p, "{\"layout\":[]}"); }},
         {"huge",
          [&](const std::string& p) {
-             testing::WriteFile(p, good + std::string(kMaxTrackBytes, ' '));
+             // Its size is refused before a byte is read, so a sparse tail will do.
+             std::filesystem::resize_file(p, good.size() + kMaxLayoutTextBytes);
          }},
         {"vanished", [](const std::string& p) { std::filesystem::remove(p); }},
         {"unreadable",
@@ -384,11 +401,215 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
             expect notification.title == "Cannot Open Track"
             expect panels.openDialog == false
         )"));
-        EXPECT_NE(t.Get<std::string>("notification.message").find("Bad"), std::string::npos);
+        const auto message = t.Get<std::string>("notification.message");
+        EXPECT_NE(message.find("Bad"), std::string::npos);
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
         EXPECT_EQ(t.Dump()["notification"]["buttons"], nlohmann::ordered_json::array({"OK"}));
         EXPECT_TRUE(t.Run("press notification/OK\nframes 2"));
         EXPECT_EQ(Snapshot(t), before);
     }
+}
+
+// Saving, opening and the autosave share one size limit, far above what the
+// game builds: a track of 50,000 dominoes (over 4 MiB) opens.
+TEST(TrackFlows, ATrackOfFiftyThousandDominoesOpens) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    const std::string track = GridLayoutOf(50'000);
+    ASSERT_GT(track.size(), std::size_t{4} << 20);
+    testing::WriteFile(t.File("Long.scene"), track);
+    EXPECT_TRUE(t.Run(R"(
+        press topBar/loadBtn
+        frames 1
+        press openDialog/item/Long
+        frames 1
+        expect notification == null
+        expect session.title == Long
+        expect board.dominoes == 50000
+    )"));
+}
+
+// A track text over the limit is not written; the player is told the limit and
+// what to do, and the title and the unsaved flag stay.
+TEST(TrackFlows, ATrackOverTheSizeLimitIsNotSaved) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    t.controller().session->SetTitle("Huge");
+    t.controller().session->SetUnsavedChanges(true);
+    t.controller().saveLoad->SaveTrack(std::string(kMaxLayoutTextBytes + 1, ' '));
+    EXPECT_TRUE(t.Run(R"(
+        frames 1
+        press saveDialog/saveBtn
+        frames 2
+        expect notification.title == "Cannot Save Track"
+        expect session.title == Huge
+        expect session.unsaved == true
+    )"));
+    const std::string message = t.Get<std::string>("notification.message");
+    for (const char* part :
+         {"\"Huge\" is too large to be saved", "256 MiB, and a track holds at most 256 MiB",
+          "about 2.5 million dominoes", "Remove some dominoes and save again."}) {
+        EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
+    }
+    EXPECT_FALSE(std::filesystem::exists(t.File("Huge.scene")));
+}
+
+// An autosave that cannot be written is shown to the player once, not at every
+// edit; the log keeps every failure.
+TEST(TrackFlows, AFailingAutosaveIsShownOnceNotAtEveryEdit) {
+    testing::TempFolder folder;
+    std::filesystem::create_directory(folder.File("temp"));
+    TestGame t(folder.path());
+    ASSERT_TRUE(t.PlaceBoard());
+    EXPECT_TRUE(t.Run(R"(
+        press addDominoBtn/open
+        toggle segments/STRAIGHT on
+        press tool/confirm
+        frames 2
+        expect notification.title == "Autosave Failed"
+    )"));
+    EXPECT_NE(t.Get<std::string>("notification.message").find("Save it under a name to keep it"),
+              std::string::npos);
+    EXPECT_TRUE(t.Run(R"(
+        press notification/OK
+        frames 1
+        press tool/confirm
+        frames 2
+        press tool/confirm
+        frames 2
+        expect notification == null
+        expect board.dominoes == 31
+    )"));
+    EXPECT_EQ(t.LogCount("Autosave failed"), 2);
+}
+
+// A text over the limit fails the autosave like a write that fails; a write
+// that succeeds ends the run of failures, so the next one is shown again.
+TEST(TrackFlows, AnAutosaveOverTheSizeLimitIsShownOncePerRunOfFailures) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    SaveLoad& storage = *t.controller().saveLoad;
+    const std::string huge(kMaxLayoutTextBytes + 1, ' ');
+    auto shown = [&t] {
+        const auto dump = t.Dump();
+        const bool up = !dump["notification"].is_null();
+        if (up) {
+            EXPECT_EQ(dump["notification"]["title"], "Autosave Failed");
+            const std::string message = dump["notification"]["message"];
+            EXPECT_NE(message.find("256 MiB"), std::string::npos) << message;
+            EXPECT_NE(message.find("Remove some dominoes"), std::string::npos) << message;
+            EXPECT_TRUE(t.Run("press notification/OK\nframes 1"));
+        }
+        return up;
+    };
+    EXPECT_FALSE(storage.SaveTemp(huge));
+    EXPECT_TRUE(shown());
+    EXPECT_FALSE(storage.SaveTemp(huge));
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(storage.SaveTemp(LayoutOf(2)));
+    EXPECT_FALSE(storage.SaveTemp(huge));
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(testing::ReadFile(t.File("temp")), LayoutOf(2));
+}
+
+using testing::RawRecord;
+using testing::RawTrack;
+constexpr const char* kIdentity = testing::kIdentityText;
+constexpr const char* kBom = "\xEF\xBB\xBF";
+
+// Far-away dominoes and a doubled byte-order mark are refused with the reason, and change
+// nothing; a single byte-order mark is the file's own and the track opens.
+TEST(TrackFlows, HostileTracksAreRefusedWithTheReason) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;  // empty: the track opens
+    } cases[] = {
+        {"32 dominoes at 1e20 m",
+         RawTrack(std::vector(32, RawRecord(R"({"x":1e20,"y":0,"z":1e20})", kIdentity))),
+         "within 5000 m of the board's origin"},
+        {"32 dominoes at 1.75e38 m",
+         RawTrack(
+             std::vector(32, RawRecord(R"({"x":1.75e38,"y":1.75e38,"z":1.75e38})", kIdentity))),
+         "within 5000 m of the board's origin"},
+        {"two byte-order marks", std::string(kBom) + kBom + LayoutOf(4), "found byte 0xEF"},
+        {"one byte-order mark", kBom + LayoutOf(4), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame t;
+        ASSERT_TRUE(t.PlaceBoard());
+        MakeEdit(t);
+        t.controller().session->SetUnsavedChanges(false);
+        const BoardSnapshot before = Snapshot(t);
+        testing::WriteFile(t.File("Far.scene"), c.text);
+        ASSERT_TRUE(t.Run("press topBar/loadBtn\nframes 1\npress openDialog/item/Far\nframes 2"));
+        if (std::string_view(c.reason).empty()) {
+            EXPECT_EQ(t.Get<int>("board.dominoes"), 4);
+            EXPECT_EQ(t.Get<std::string>("session.title"), "Far");
+            continue;
+        }
+        EXPECT_EQ(t.Get<std::string>("notification.title"), "Cannot Open Track");
+        EXPECT_THAT(t.Get<std::string>("notification.message"), ::testing::HasSubstr(c.reason));
+        EXPECT_TRUE(t.Run("press notification/OK\nframes 2"));
+        EXPECT_EQ(Snapshot(t), before);
+    }
+}
+
+// A last record turned by a rotation far from unit length once made every added domino NaN,
+// which the autosave wrote as 0: the run came back piled up at the origin. The rotation is
+// read at unit length, so the run goes on from the last domino.
+TEST(TrackFlows, ARunAddedAfterANonsenseRotationIsWhereItShouldBe) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    const std::string text = RawTrack(
+        {RawRecord(R"({"x":0,"y":0,"z":0})", kIdentity),
+         RawRecord(R"({"x":0,"y":0,"z":0.02})", R"({"x":3e38,"y":3e38,"z":3e38,"w":3e38})")});
+    ASSERT_TRUE(ReadLayoutText(text).ok()) << text;
+    testing::WriteFile(t.File("Twisted.scene"), text);
+    ASSERT_TRUE(t.Run(R"(
+        press topBar/loadBtn
+        frames 1
+        press openDialog/item/Twisted
+        frames 2
+        expect board.dominoes == 2
+        press addDominoBtn/open
+        toggle segments/STRAIGHT on
+        press tool/confirm
+        frames 30
+    )"));
+    auto saved = ReadLayoutText(testing::ReadFile(t.File("temp")));
+    ASSERT_TRUE(saved.ok()) << saved.error().message;
+    const std::vector<Domino>& records = saved.value().layout;
+    ASSERT_GT(records.size(), 3u);
+    EXPECT_EQ(t.Get<int>("board.dominoes"), static_cast<int>(records.size()));
+    // Each a step further from the last domino of the track, none back at the origin.
+    const float step = Length(records[2].p - records[1].p);
+    EXPECT_GT(step, 0.01f);
+    for (size_t i = 2; i < records.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        EXPECT_NEAR(Length(records[i].p - records[1].p), step * static_cast<float>(i - 1), 1e-4f);
+        EXPECT_NEAR(ty::Norm(records[i].r), 1.0f, 1e-5f);
+    }
+}
+
+// A board holding a number the text cannot (no reader lets one in; here it is put there
+// directly) is not saved with zeros in its place: the player is told, and no dialog opens.
+TEST(TrackFlows, ATrackThatCannotBeWrittenIsNotSaved) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    MakeEdit(t);
+    t.controller().placer->currentLayout.layout.back().p.x =
+        std::numeric_limits<float>::quiet_NaN();
+    ASSERT_TRUE(t.Run(R"(
+        press topBar/saveBtn
+        frames 1
+        expect notification.title == "Cannot Save Track"
+        expect panels.saveDialog == false
+    )"));
+    EXPECT_THAT(t.Get<std::string>("notification.message"),
+                ::testing::HasSubstr("record 1 key \"p\".\"x\" is NaN"));
+    EXPECT_TRUE(ty::ListFiles(t.folder(), ".scene").value().empty());
 }
 
 // A chosen name is checked again before the file is read (only code can
@@ -449,6 +670,43 @@ TEST(TrackStorage, AWriteKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
         ASSERT_TRUE(now == a || now == b)
             << "torn file in round " << round << ", size " << now.size();
     }
+}
+
+// The temporary files of writes killed mid-way are gone after the next start.
+TEST(TrackStorage, WritesKilledMidWayLeaveNothingAfterTheNextStart) {
+    TestGame t;
+    const std::string path = t.File("Big.scene");
+    const std::string a(2u << 20, 'a');
+    ASSERT_TRUE(ty::WriteFileAtomic(path, a).ok());
+    auto temporaryFiles = [&t] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(t.folder())) {
+            n += e.path().filename().string().find(".tmp-") != std::string::npos;
+        }
+        return n;
+    };
+    // Each writer is killed while a temporary file of its own is there to see;
+    // most kills leave it behind.
+    for (int round = 0; round < 20 && temporaryFiles() < 3; ++round) {
+        const int before = temporaryFiles();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                if (!ty::WriteFileAtomic(path, a).ok()) ::_exit(2);
+            }
+        }
+        while (temporaryFiles() == before) {
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed in round " << round;
+    }
+    ASSERT_GT(temporaryFiles(), 0);
+    t.Restart();
+    EXPECT_EQ(temporaryFiles(), 0);
+    EXPECT_EQ(testing::ReadFile(path), a);
 }
 
 }  // namespace

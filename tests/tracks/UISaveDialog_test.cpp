@@ -1,6 +1,8 @@
 #include "tracks/UISaveDialog.h"
 
 #include "tests/GameTestKit.h"
+#include "tracks/SaveLoad.h"
+#include "tracks/TrackNames.h"
 
 namespace Orvane::Toppleyard {
 namespace {
@@ -26,6 +28,22 @@ TEST(UISaveDialogName, RefusesExactlyTheCharactersThatCannotStandInAName) {
         EXPECT_EQ(UISaveDialog::MyValidate("abc", 3, c.c), c.kept ? c.c : U'\0')
             << static_cast<unsigned>(c.c);
     }
+}
+
+// Typing stops where the name would no longer fit in a file name, also in the
+// middle of a character of several bytes.
+TEST(UISaveDialog, TypingStopsAtTheLongestName) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    auto* dialog = OpenSaveDialog(t);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(t.Run("type saveDialog/saveInput " + std::string(300, 'n')));
+    EXPECT_EQ(dialog->GetInputText(), std::string(kMaxTrackNameBytes, 'n'));
+    dialog->SetInputText(std::string(kMaxTrackNameBytes - 1, 'n'));
+    EXPECT_TRUE(t.Run("type saveDialog/saveInput \xc3\xbcn"));  // "ün": two bytes, then one
+    EXPECT_EQ(dialog->GetInputText(), std::string(kMaxTrackNameBytes, 'n'));
+    EXPECT_TRUE(IsValidTrackName(std::string(kMaxTrackNameBytes, 'n')));
+    EXPECT_FALSE(IsValidTrackName(std::string(kMaxTrackNameBytes + 1, 'n')));
 }
 
 TEST(UISaveDialog, TypedForbiddenCharactersAreNeverInserted) {
@@ -60,6 +78,25 @@ TEST(UISaveDialog, SavingWritesTheTrackAndSetsTitleAndFlag) {
         expect tool.currentMode == NONE
     )"));
     EXPECT_EQ(testing::ReadFile(t.File("My track.scene")), t.Get<std::string>("board.layout"));
+}
+
+// The longest name a file system takes with ".scene" after it (249 bytes) is
+// saved like any other, in one letter and in two-byte letters.
+TEST(UISaveDialog, TheLongestNameIsSaved) {
+    std::string twoByte;
+    for (int i = 0; i < 124; ++i) twoByte += "\xc3\xbc";  // ü
+    for (const std::string& name : {std::string(249, 'n'), twoByte + "n"}) {
+        ASSERT_EQ(name.size(), 249u);
+        TestGame t;
+        ASSERT_TRUE(t.PlaceBoard());
+        ASSERT_NE(OpenSaveDialog(t), nullptr);
+        EXPECT_TRUE(t.Run("type saveDialog/saveInput " + name +
+                          "\npress saveDialog/saveBtn\nframes 2\nexpect notification == null"));
+        EXPECT_EQ(t.Get<std::string>("session.title"), name);
+        EXPECT_EQ(testing::ReadFile(t.File(name + ".scene")), t.Get<std::string>("board.layout"));
+        EXPECT_EQ(t.controller().saveLoad->GetSceneList(),
+                  (std::vector<std::string>{name + ".scene"}));
+    }
 }
 
 TEST(UISaveDialog, OverwriteAnsweredNoWritesNothingAndKeepsTitleAndFlag) {

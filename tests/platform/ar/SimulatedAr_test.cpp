@@ -120,6 +120,41 @@ TEST(SimulatedAr, TableTopLookedAtBecomesASecondPlaneHitBeforeTheFloor) {
     EXPECT_EQ(rig.session->Planes().size(), 2u);
 }
 
+TEST(SimulatedAr, TellsWhenTheFloorIsFoundGrowsAndTheTableTopIsFound) {
+    ArRig rig;
+    std::vector<PlanesChangedEventArgs> changes;
+    rig.session->planesChanged.Subscribe(
+        [&](const PlanesChangedEventArgs& a) { changes.push_back(a); });
+    rig.Look({0, 1.4f, -1.2f}, {0, 0, 0.4f});
+    rig.Run(1.0f);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.front().added, std::vector<int>{SimulatedArSession::kFloorPlaneId});
+    // Looking on at the same patch of floor changes nothing.
+    changes.clear();
+    rig.Run(1.0f);
+    EXPECT_TRUE(changes.empty());
+    // New floor grows the plane; the table top joins as a plane of its own.
+    const RoomSurface& top = rig.session->room.surfaces.at(0);
+    rig.Look({2.0f, 1.5f, -0.3f}, {top.center.x, top.center.y, top.center.z - 0.15f});
+    rig.Run(1.0f);
+    bool floorGrew = false, tableAdded = false;
+    for (const auto& c : changes) {
+        floorGrew |= c.updated == std::vector<int>{SimulatedArSession::kFloorPlaneId};
+        tableAdded |= c.added == std::vector<int>{SimulatedArSession::kFirstSurfaceId};
+        EXPECT_TRUE(c.removed.empty());
+    }
+    EXPECT_TRUE(floorGrew);
+    EXPECT_TRUE(tableAdded);
+    // A fresh session forgets both.
+    changes.clear();
+    rig.session->ResetTracking();
+    rig.Look({0, 2.5f, 0}, {0, 2.6f, 1});  // at the ceiling: nothing comes back
+    rig.Run(0.1f);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].removed, (std::vector<int>{SimulatedArSession::kFloorPlaneId,
+                                                    SimulatedArSession::kFirstSurfaceId}));
+}
+
 TEST(SimulatedAr, SofaHidesTheFloorBehindIt) {
     ArRig rig;
     rig.session->MarkSeen({0.4f, 0, 1.5f}, 1.5f);

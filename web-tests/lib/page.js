@@ -1,0 +1,147 @@
+// The game's page in a browser tab, looked at without touching it: every read goes
+// through DevTools' Runtime.evaluate with no user gesture, because puppeteer's own
+// evaluate counts as one and would start the page's sound by itself.
+'use strict';
+
+// A phone-sized touch screen. At one device pixel per CSS pixel the game draws a
+// 540 x 960 screen, a quarter of what a phone's 1080 x 1920 costs SwiftShader.
+const kPhone = {width: 412, height: 915, deviceScaleFactor: 1, isMobile: true, hasTouch: true};
+
+class GamePage {
+    // Opens a tab of `browser` shown as a phone of `viewport` would show it.
+    static async open(browser, viewport = kPhone) {
+        const tab = await browser.newPage();
+        await tab.setViewport(viewport);
+        const game = new GamePage(tab, await tab.createCDPSession());
+        tab.on('console', (message) => game.console.push(message.text()));
+        tab.on('pageerror', (error) => game.console.push(`page error: ${error.message}`));
+        return game;
+    }
+
+    constructor(tab, devtools) {
+        this.tab = tab;
+        this.devtools = devtools;
+        this.console = [];
+    }
+
+    // The value of a JavaScript expression in the page (promises awaited).
+    async peek(expression) {
+        const {result, exceptionDetails} = await this.devtools.send('Runtime.evaluate', {
+            expression,
+            returnByValue: true,
+            awaitPromise: true,
+            userGesture: false,
+        });
+        if (exceptionDetails) {
+            const what = exceptionDetails.exception ? exceptionDetails.exception.description : exceptionDetails.text;
+            throw new Error(`${expression}: ${what}`);
+        }
+        return result.value;
+    }
+
+    // Polls until the expression is truthy and returns its value; fails after `seconds`
+    // with the expression, its last value and the page's recent console lines.
+    async until(expression, seconds = 60) {
+        const deadline = Date.now() + seconds * 1000;
+        let last;
+        for (;;) {
+            try {
+                last = await this.peek(expression);
+                if (last) return last;
+            } catch (error) {
+                last = error.message;
+            }
+            if (Date.now() > deadline) {
+                throw new Error(`after ${seconds} s still not ${expression} (${JSON.stringify(last)}); ` +
+                                `console:\n${this.console.slice(-20).join('\n')}`);
+            }
+            await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+    }
+
+    // Loads the page and waits until the game has drawn `frames` frames.
+    async load(url, frames = 3) {
+        await this.tab.goto(url);
+        await this.until(`Module.toppleyard && Module.toppleyard.frames >= ${frames}`);
+    }
+
+    async reload(frames = 3) {
+        await this.tab.reload();
+        await this.until(`Module.toppleyard && Module.toppleyard.frames >= ${frames}`);
+    }
+
+    state() {
+        return this.peek('Module.toppleyard.state()');
+    }
+
+    // Runs scenario script text in the page; fails with the script's own message.
+    async run(script) {
+        const result = await this.peek(`Module.toppleyard.run(${JSON.stringify(script)})`);
+        if (!result.ok) throw new Error(`line ${result.line} of the script: ${result.message}`);
+        return result.output;
+    }
+
+    // Waits until every file written so far is in IndexedDB.
+    async stored() {
+        const error = await this.peek('Module.toppleyard.storage.whenStored()');
+        if (error) throw new Error(`the data folder was not stored: ${error}`);
+    }
+
+    // The data folder as the page has it in memory: {name: content}.
+    files() {
+        return this.peek(`(() => {
+            const files = {};
+            for (const name of Module.FS.readdir('/data')) {
+                if (name === '.' || name === '..') continue;
+                files[name] = Module.FS.readFile('/data/' + name, {encoding: 'utf8'});
+            }
+            return files;
+        })()`);
+    }
+
+    // What IndexedDB holds for the data folder: {path: content} of its files.
+    storedFiles() {
+        return this.peek(`new Promise((resolve, reject) => {
+            const request = indexedDB.open('/data');
+            request.onerror = () => reject(request.error);
+            request.onsuccess = () => {
+                const store = request.result.transaction('FILE_DATA').objectStore('FILE_DATA');
+                const files = {};
+                const cursor = store.openCursor();
+                cursor.onerror = () => reject(cursor.error);
+                cursor.onsuccess = () => {
+                    const at = cursor.result;
+                    if (!at) {
+                        request.result.close();
+                        return resolve(files);
+                    }
+                    if (at.value.contents) files[at.key] = new TextDecoder().decode(at.value.contents);
+                    at.continue();
+                };
+            };
+        })`);
+    }
+
+    // A finger's tap at the middle of a control, where the page shows it.
+    async tap(path) {
+        const box = await this.peek(`Module.toppleyard.control(${JSON.stringify(path)})`);
+        if (!box) throw new Error(`no control ${path}`);
+        if (!box.interactable) throw new Error(`${path} cannot be tapped now`);
+        await this.tab.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+        return box;
+    }
+
+    // A mouse click at the middle of a control.
+    async click(path) {
+        const box = await this.peek(`Module.toppleyard.control(${JSON.stringify(path)})`);
+        if (!box) throw new Error(`no control ${path}`);
+        await this.tab.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+        return box;
+    }
+
+    close() {
+        return this.tab.close();
+    }
+}
+
+module.exports = {GamePage, kPhone};

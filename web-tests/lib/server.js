@@ -1,0 +1,61 @@
+// A static file server for one folder, on the loopback address and a port of the
+// system's choosing; what the tests load the page from. GET and HEAD only, files inside
+// the folder only, plus the few other files a test names.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+
+const kTypes = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript; charset=utf-8',
+    '.wasm': 'application/wasm',
+    '.data': 'application/octet-stream',
+    '.json': 'application/json',
+};
+
+// Resolves to {url, close()}: url ends in '/'. `extra` maps paths of the site
+// ('/xr/room.json') to files elsewhere that are served there.
+function serve(folder, extra = {}) {
+    const root = path.resolve(folder);
+    const server = http.createServer((request, response) => {
+        const fail = (status) => {
+            response.writeHead(status, {'Content-Type': 'text/plain'});
+            response.end(String(status));
+        };
+        if (request.method !== 'GET' && request.method !== 'HEAD') return fail(405);
+        let name;
+        try {
+            name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+        } catch (error) {
+            return fail(400);
+        }
+        if (name.endsWith('/')) name += 'index.html';
+        const named = Object.hasOwn(extra, name);
+        const file = named ? extra[name] : path.join(root, name);
+        if (!named && file !== root && !file.startsWith(root + path.sep)) return fail(403);
+        fs.stat(file, (error, stat) => {
+            if (error || !stat.isFile()) return fail(404);
+            response.writeHead(200, {
+                'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+                'Content-Length': stat.size,
+                'Cache-Control': 'no-store',
+            });
+            if (request.method === 'HEAD') return response.end();
+            fs.createReadStream(file).pipe(response);
+        });
+    });
+    return new Promise((resolve, reject) => {
+        server.once('error', reject);
+        server.listen(0, '127.0.0.1', () => {
+            const {port} = server.address();
+            resolve({
+                url: `http://127.0.0.1:${port}/`,
+                close: () => new Promise((done) => server.close(done)),
+            });
+        });
+    });
+}
+
+module.exports = {serve};
