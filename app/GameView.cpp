@@ -1,5 +1,6 @@
 #include "app/GameView.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/OffscreenContext.h"
@@ -28,6 +29,19 @@ void GameView::Render(Game& game, const UiHighlight& highlight) {
     renderer_->Render(scene, *target_);
     ui_->Draw(game.world(), target_->ResolvedFramebuffer(), target_->Width(), target_->Height(),
               highlight);
+}
+
+void GameView::RenderRecording(Game& game, const ty::Object* overlay) {
+    RenderScene& scene = sceneView_.Build(game.world(), game.content());
+    scene.floorCursor.visible = false;
+    scene.placementMarker.visible = false;
+    renderer_->Render(scene, *target_);
+    if (!overlay) return;
+    const int height = target_->Height();
+    const int strip = static_cast<int>(static_cast<float>(height) * ty::ui::kReferenceWidth /
+                                       ty::ui::kReferenceHeight);
+    ui_->Draw(game.world(), target_->ResolvedFramebuffer(), std::min(target_->Width(), strip),
+              height, {}, overlay);
 }
 
 Image GameView::Capture(Game& game, const UiHighlight& highlight) {

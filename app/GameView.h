@@ -31,6 +31,12 @@ public:
     void Render(Game& game, const UiHighlight& highlight = {});
     // Render, then read the image back (top row first).
     Image Capture(Game& game, const UiHighlight& highlight = {});
+    // Draws what a recording of the game shows: the world without the building aids (the
+    // floor cursor, the aim of a finger that is not there, and the marker where the next
+    // run would attach), and of the interface only the elements on `overlay` and under it
+    // (null: none). On a target wider than the phone's screen the overlay keeps its shape:
+    // it is laid out on a strip of the screen's proportions at the left.
+    void RenderRecording(Game& game, const ty::Object* overlay);
 
     const RenderTarget& target() const { return *target_; }
     const RenderScene& lastScene() const { return sceneView_.scene(); }

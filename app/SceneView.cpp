@@ -88,7 +88,7 @@ void SceneView::AddRenderer(ty::MeshRenderer& r) {
     }
 }
 
-const RenderScene& SceneView::Build(ty::World& world, const SceneContent& content) {
+RenderScene& SceneView::Build(ty::World& world, const SceneContent& content) {
     scene_.dominoes.clear();
     scene_.previewDominoes.clear();
     scene_.arrows.clear();

@@ -19,8 +19,9 @@ namespace Orvane::Toppleyard::app {
 
 class SceneView {
 public:
-    // Fills the scene from the world and returns it; valid until the next call.
-    const RenderScene& Build(ty::World& world, const SceneContent& content);
+    // Fills the scene from the world and returns it, for the caller to adjust before it is
+    // drawn; valid until the next call.
+    RenderScene& Build(ty::World& world, const SceneContent& content);
     const RenderScene& scene() const { return scene_; }
 
 private:

@@ -53,6 +53,13 @@ float Luma(Rgba c) {
     return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
 }
 
+bool IsUnder(const ty::Object& o, const ty::Object& root) {
+    for (const ty::Object* at = &o; at; at = at->parent()) {
+        if (at == &root) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 struct UiDrawer::Impl {
@@ -682,8 +689,8 @@ struct UiDrawer::Impl {
         Background(e, lo, hi, alpha);
     }
 
-    void Draw(ty::World& world, unsigned framebuffer, int width, int height,
-              const UiHighlight& hl) {
+    void Draw(ty::World& world, unsigned framebuffer, int width, int height, const UiHighlight& hl,
+              const ty::Object* only) {
         ImGuiContext* previous = ImGui::GetCurrentContext();
         ImGui::SetCurrentContext(context);
         ImGuiIO& io = ImGui::GetIO();
@@ -703,6 +710,7 @@ struct UiDrawer::Impl {
         const ty::ui::Element* modal = ty::ui::TopModal(world);
         for (ty::ui::Element* e : elements) {
             if (!e->enabled()) continue;
+            if (only && !IsUnder(e->object(), *only)) continue;
             const float alpha = DrawnAlpha(*e);
             if (alpha <= 0.004f) continue;
             // Dim everything behind the dialog or question that takes the input.
@@ -741,8 +749,8 @@ UiDrawer::UiDrawer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 UiDrawer::~UiDrawer() = default;
 
 void UiDrawer::Draw(ty::World& world, unsigned framebuffer, int width, int height,
-                    const UiHighlight& highlight) {
-    impl_->Draw(world, framebuffer, width, height, highlight);
+                    const UiHighlight& highlight, const ty::Object* only) {
+    impl_->Draw(world, framebuffer, width, height, highlight, only);
 }
 
 bool UiDrawer::HasTrueTypeFont() const {

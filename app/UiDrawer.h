@@ -31,9 +31,10 @@ public:
     UiDrawer(const UiDrawer&) = delete;
     UiDrawer& operator=(const UiDrawer&) = delete;
 
-    // Draws the interface over what the framebuffer holds (width x height pixels).
+    // Draws the interface over what the framebuffer holds (width x height pixels); with
+    // `only`, just the elements on that object and under it.
     void Draw(ty::World& world, unsigned framebuffer, int width, int height,
-              const UiHighlight& highlight = {});
+              const UiHighlight& highlight = {}, const ty::Object* only = nullptr);
     // True when a TrueType font was found (otherwise ImGui's own font is scaled).
     bool HasTrueTypeFont() const;
 

@@ -90,7 +90,7 @@ std::unique_ptr<Game> RoomlessGame(const ty::TempFolder& folder) {
 // track file does; the start-up and its memory measured.
 struct FieldGame {
     explicit FieldGame(int32_t count) {
-        const std::string text = WriteLayoutText(SerpentineTrack(count));
+        const std::string text = WriteLayoutText(SerpentineTrack(count)).value();
         game = RoomlessGame(folder);
         const double heapBefore = LiveHeapBytes();
         const double t0 = CpuSeconds();

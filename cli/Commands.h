@@ -31,6 +31,14 @@ struct PlanOptions {
     std::string paper = "a4";
     std::string svgDir;  // empty: no SVG pages
 };
+// As typed: RunReplay checks them and says what is wrong.
+struct ReplayOptions {
+    std::string track;
+    std::string out;
+    std::string size = "1080x1920";
+    std::string fps = "60";
+    std::string slow = "1";
+};
 
 // Each returns the process exit status: 1 for a number out of range.
 int RunPlay(const std::string& dataFolder, const PlayOptions& options);
@@ -40,6 +48,8 @@ int RunDemo(const std::string& dataFolder, const DemoOptions& options);
 int RunScript(const std::string& dataFolder, const ScriptOptions& options);
 int RunSimulate(const SimulateOptions& options);
 int RunPlan(const PlanOptions& options);
+// Not in the web build, which has no video encoder.
+int RunReplay(const ReplayOptions& options);
 
 // "1080x1920" into width and height; false when malformed.
 bool ParseScreenSize(const std::string& text, int& width, int& height);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Commands.h"
+#include "cli/ProgressBar.h"
 #include "harness/TrackSimulation.h"
 #include "platform/AppEnv.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -83,23 +84,10 @@ int RunSimulate(const SimulateOptions& options) {
     ChainOptions co;
     co.stepsPerSecond = options.stepsPerSecond;
     co.room = options.room;
-    const bool bar = !options.json && ty::StandardOutputIsTerminal();
-    int shown = -1;
-    if (bar) {
-        co.progress = [&shown](int32_t toppled, int32_t total) {
-            if (toppled == shown) return;
-            shown = toppled;
-            const int width = 40;
-            const int filled =
-                total > 0 ? static_cast<int>(static_cast<long long>(width) * toppled / total) : 0;
-            std::string line(static_cast<std::size_t>(filled), '#');
-            line.append(static_cast<std::size_t>(width - filled), '.');
-            std::printf("\r[%s] %d / %d toppled", line.c_str(), toppled, total);
-            std::fflush(stdout);
-        };
-    }
+    ProgressBar bar(!options.json && ty::StandardOutputIsTerminal(), "toppled");
+    co.progress = [&bar](int32_t toppled, int32_t total) { bar.Show(toppled, total); };
     auto sim = Orvane::Toppleyard::SimulateTrackFile(options.track, co);
-    if (bar && shown >= 0) std::printf("\r\033[K");
+    bar.Clear();
     if (!sim.ok) {
         std::cerr << "toppleyard simulate: " << sim.error << "\n";
         return 1;

@@ -64,6 +64,18 @@ int Run(int argc, char** argv) {
     planCmd->add_option("--paper", plan.paper, "Paper size: a4 or letter")->capture_default_str();
     planCmd->add_option("--svg", plan.svgDir, "Also write each page as SVG into this folder");
 
+#if !defined(__EMSCRIPTEN__)
+    // The clip needs the video encoder, which only the desktop build has.
+    Orvane::Toppleyard::cli::ReplayOptions replay;
+    auto* replayCmd = app.add_subcommand("replay", "Render the fall of a track as an MP4 clip");
+    replayCmd->add_option("track", replay.track, "A track file (NAME.scene)")->required();
+    replayCmd->add_option("--out", replay.out, "The clip to write (H.264 in MP4)")->required();
+    replayCmd->add_option("--size", replay.size, "Clip size as WxH, even")->capture_default_str();
+    replayCmd->add_option("--fps", replay.fps, "Frames per second")->capture_default_str();
+    replayCmd->add_option("--slow", replay.slow, "Game speed in the clip: 0.5 is half speed")
+        ->capture_default_str();
+#endif
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -90,6 +102,9 @@ int Run(int argc, char** argv) {
     if (*scriptCmd) return Orvane::Toppleyard::cli::RunScript(folder, script);
     if (*simCmd) return Orvane::Toppleyard::cli::RunSimulate(sim);
     if (*planCmd) return Orvane::Toppleyard::cli::RunPlan(plan);
+#if !defined(__EMSCRIPTEN__)
+    if (*replayCmd) return Orvane::Toppleyard::cli::RunReplay(replay);
+#endif
     return 0;
 }
 

@@ -100,15 +100,18 @@ pid_t TempFileOwner(std::string_view name) {
 
 }  // namespace
 
-Result<void> WriteFileAtomic(const std::string& path, std::string_view data) {
+std::string TempFileBeside(const std::string& path) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     // A process id has at most ten digits, so the name has its fixed length.
     char name[64];
     std::snprintf(name, sizeof name, "%s%010ld-%08lx", kTempFilePrefix.data(),
                   static_cast<long>(::getpid()), static_cast<unsigned long>(rng() & 0xffffffffu));
+    return (path.find('/') == std::string::npos ? std::string() : DirOf(path) + "/") + name;
+}
+
+Result<void> WriteFileAtomic(const std::string& path, std::string_view data) {
     const std::string dir = DirOf(path);
-    const std::string tmp =
-        (path.find('/') == std::string::npos ? std::string() : dir + "/") + name;
+    const std::string tmp = TempFileBeside(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int err = errno;

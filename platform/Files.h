@@ -27,6 +27,11 @@ inline constexpr std::string_view kTempFilePrefix = ".tmp-";
 inline constexpr std::size_t kTempFileNameLength = kTempFilePrefix.size() + 10 + 1 + 8;
 
 Result<void> WriteFileAtomic(const std::string& path, std::string_view data);
+// A fresh temporary file name beside `path` (kTempFilePrefix, this process's id and eight
+// random hex digits, in path's folder), for a write that is renamed over `path` when it
+// is complete; WriteFileAtomic writes to one, and so may any other such writer, so that
+// SweepStaleTempFiles clears what a killed one left.
+std::string TempFileBeside(const std::string& path);
 // The whole file; a UTF-8 byte-order mark at the start is dropped. Only a
 // regular file is read: anything else (a FIFO, a device, a folder) is refused
 // without waiting for it, since it is opened non-blocking and checked before

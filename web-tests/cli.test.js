@@ -43,6 +43,7 @@ const kPhysicsPaths = new Map([
     ['frames', {relative: 0.02}],
     ['physicsSteps', {relative: 0.02}],
     ['stall.position', {absolute: 0.002}],
+    ['mostContactPairs', {relative: 0.05}],
 ]);
 // Wall-clock time: never the same twice.
 const kTimingPaths = new Set(['wallSeconds', 'realTimeFactor']);
@@ -161,4 +162,14 @@ describe('the node command line against the desktop build', () => {
         }
         report(t, notes);
     });
+
+    // What the web build does in its own way (tests/scenarios/web/; the desktop's
+    // counterparts are in tests/scenarios/desktop/).
+    const webOnly = path.join(kScenarios, 'web');
+    for (const script of fs.readdirSync(webOnly).filter((name) => name.endsWith('.txt')).sort()) {
+        test(`script web/${script}`, () => {
+            const wasm = run('wasm', ['script', path.join(webOnly, script)]);
+            assert.equal(wasm.status, 0, `the web build said:\n${wasm.stderr}`);
+        });
+    }
 });

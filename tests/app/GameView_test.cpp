@@ -170,4 +170,58 @@ TEST_F(GameViewShot, DrawsTheOpenListOnlyInsideItsArea) {
     EXPECT_LT(DifferingPixelsAround(few, many, screen, card, 30), 50);
 }
 
+// A recording shows the statistics card and nothing else of the interface: where the
+// undo button sits it shows the room, where the card sits the same card as the game.
+TEST_F(GameViewShot, RecordingDrawsOnlyTheOverlay) {
+    PlaceBoard();
+    game_->content().simulatedAr->lightEstimation = false;
+    game_->Frame(1.0f / 60);
+    const ty::ui::Element* stats = ty::ui::FindControl(game_->world(), "playback/stats");
+    const ty::ui::Element* undo = ty::ui::FindControl(game_->world(), "topBar/undoBtn");
+    ASSERT_NE(stats, nullptr);
+    ASSERT_NE(undo, nullptr);
+    const Image game = Capture();
+    view_->RenderRecording(*game_, &stats->object());
+    const Image recording = view_->target().ReadPixels();
+    view_->RenderRecording(*game_, nullptr);
+    const Image bare = view_->target().ReadPixels();
+
+    const ty::ui::Rect u = undo->ScreenRect(), s = stats->ScreenRect();
+    const float ux = u.x + u.w * 0.5f, uy = u.y + u.h * 0.2f;
+    const float sx = s.x + s.w * 0.5f, sy = s.y + s.h * 0.5f;
+    EXPECT_GT(Distance(Sample(game, ux, uy, 3), Sample(recording, ux, uy, 3)), 60.0f);
+    EXPECT_LT(Distance(Sample(recording, ux, uy, 3), Sample(bare, ux, uy, 3)), 3.0f);
+    EXPECT_LT(Distance(Sample(game, sx, sy, 3), Sample(recording, sx, sy, 3)), 3.0f);
+    EXPECT_GT(Distance(Sample(recording, sx, sy, 3), Sample(bare, sx, sy, 3)), 30.0f);
+}
+
+// On a clip wider than the phone's screen the card keeps its shape: it is drawn at the
+// phone's proportions at the left instead of stretched across the picture.
+TEST_F(GameViewShot, RecordingKeepsTheOverlaysShapeOnAWideClip) {
+    PlaceBoard();
+    game_->content().simulatedAr->lightEstimation = false;
+    game_->Frame(1.0f / 60);
+    std::string error;
+    auto wide = GameView::Create(640, 360, Orvane::Toppleyard::LivingRoom(),
+                                 Orvane::Toppleyard::kDominoBodySize, &error);
+    ASSERT_NE(wide, nullptr) << error;
+    const ty::ui::Element* stats = ty::ui::FindControl(game_->world(), "playback/stats");
+    ASSERT_NE(stats, nullptr);
+    wide->RenderRecording(*game_, &stats->object());
+    const Image recording = wide->target().ReadPixels();
+    wide->RenderRecording(*game_, nullptr);
+    const Image bare = wide->target().ReadPixels();
+
+    // The card's middle at the phone's scale (360 / 1920 of the reference), and a point
+    // on its row that a card stretched to the width (640 / 1080) would cover.
+    const ty::ui::Rect s = stats->ScreenRect();
+    const float scale = 360.0f / 1920.0f;
+    const float y = (s.y + s.h * 0.5f) * scale;
+    EXPECT_GT(Distance(Sample(recording, (s.x + s.w * 0.5f) * scale, y, 2),
+                       Sample(bare, (s.x + s.w * 0.5f) * scale, y, 2)),
+              30.0f);
+    const float beyond = (s.x + s.w * 0.8f) * 640.0f / 1080.0f;
+    EXPECT_LT(Distance(Sample(recording, beyond, y, 2), Sample(bare, beyond, y, 2)), 3.0f);
+}
+
 }  // namespace Orvane::Toppleyard::app::testing

@@ -46,7 +46,7 @@ TEST(CommandLine, VersionAndHelp) {
     EXPECT_NE(v.out.find("0.1.0"), std::string::npos) << v.out;
     ToolRun h = RunTool("--help");
     EXPECT_EQ(h.status, 0);
-    for (const char* sub : {"play", "demo", "simulate", "script", "plan", "--data-dir"}) {
+    for (const char* sub : {"play", "demo", "simulate", "script", "plan", "replay", "--data-dir"}) {
         EXPECT_NE(h.out.find(sub), std::string::npos) << sub;
     }
 }

@@ -53,4 +53,11 @@ INSTANTIATE_TEST_SUITE_P(Scenario, ScenarioScript,
                          ::testing::Values("every-tool.txt", "undo-save-open.txt", "knock-over.txt",
                                            "will-it-fall.txt"));
 
+// What the desktop build alone does (tests/scenarios/desktop/; the web build's
+// counterparts are in tests/scenarios/web/).
+TEST(Scenario, ExportPlanWritesThePlanOfAnUnsavedTrackAsTemp) {
+    const Outcome o = RunScenario("desktop/export-plan.txt");
+    EXPECT_EQ(o.status, 0) << o.output;
+}
+
 }  // namespace

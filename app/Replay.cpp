@@ -1,0 +1,135 @@
+#include "app/Replay.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <sstream>
+
+#include "app/GameView.h"
+#include "app/OffscreenContext.h"
+#include "app/ReplayCamera.h"
+#include "board/DominoPlacer.h"
+#include "harness/Game.h"
+#include "harness/Scenario.h"
+#include "harness/TrackSimulation.h"
+#include "platform/Files.h"
+#include "platform/ui/Ui.h"
+#include "platform/video/VideoEncoder.h"
+#include "stage/SceneController.h"
+#include "stage/UIController.h"
+
+namespace Orvane::Toppleyard::app {
+
+namespace {
+
+// The board counts topples when the dominoes' own watches look, once a real second: the
+// clip waits this long at most for its statistics to show the end.
+constexpr double kCountCatchUpSeconds = 1.5;
+
+}  // namespace
+
+ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::string& path,
+                                      const ReplayOptions& options) {
+    if (layout.layout.empty()) return ty::Failure{"the track holds no domino"};
+    const ty::TempFolder folder("toppleyard-replay");
+    if (folder.path().empty()) return ty::Failure{"no temporary data folder could be made"};
+
+    OffscreenContext context(OffscreenContext::Driver::Headless, options.width, options.height);
+    if (!context.ok()) return ty::Failure{"no OpenGL context: " + context.error()};
+
+    GameOptions go;
+    go.dataFolder = folder.path();
+    go.screenWidth = options.width;
+    go.screenHeight = options.height;
+    go.synthesizeSounds = false;
+    go.echoLog = false;
+    go.randomSeed = 1;
+    Game game(go);
+    std::string why;
+    auto view =
+        GameView::Create(options.width, options.height, game.content().room, kDominoBodySize, &why);
+    if (!view) return ty::Failure{"the renderer did not start: " + why};
+    auto video = ty::VideoEncoder::Open(path, {options.width, options.height, options.fps});
+    if (!video) return ty::Failure{video.error()};
+    ty::VideoEncoder& encoder = *video.value();
+
+    const float frameSeconds = 1.0f / static_cast<float>(options.fps);
+    game.Frame(frameSeconds);
+    PlaceTrackOnBoard(game, layout);
+    game.Frame(frameSeconds);
+    SceneController& hub = game.controller();
+    if (!hub.placer) return ty::Failure{"the scene has no board"};
+    DominoPlacer& board = *hub.placer;
+    ty::World& world = game.world();
+    // A whole frame of slowed or hastened game time is simulated, never cut short.
+    world.time().maxStepsPerFrame = std::max(
+        world.time().maxStepsPerFrame,
+        static_cast<int>(std::ceil(frameSeconds * options.slow / world.time().fixedDelta)) + 2);
+
+    // The interface a finished placement shows (PlaceTrackOnBoard skips the scan), then
+    // play mode through the play button, as a player enters it.
+    if (UIController* ui = hub.uiController) {
+        ui->ShowUI(true);
+        ui->ShowPlaybackUI(true);
+    }
+    std::ostringstream log;
+    ScenarioRunner runner(game, log, static_cast<float>(options.fps));
+    if (auto shown = runner.RunText("until panels.playbtn == true 5\n"); !shown)
+        return ty::Failure{"the play button did not show: " + shown.error().message};
+    WaveFront watch(board);
+    const ty::ui::Element* stats = ty::ui::FindControl(world, "playback/stats", true);
+    const ty::Object* overlay = stats ? &stats->object() : nullptr;
+    ReplayCamera camera({}, watch.dominoes().front().position, watch.dominoes().front().heading);
+
+    ReplayReport report;
+    report.dominoes = static_cast<int32_t>(watch.dominoes().size());
+    report.encoder = encoder.encoderName();
+    const auto wallStart = std::chrono::steady_clock::now();
+    const float fps = static_cast<float>(options.fps);
+    const std::int64_t leadFrames = std::lround(options.leadSeconds * fps);
+    double lastTopple = 0;    // game time of the last new topple
+    double chainOverAt = -1;  // clip time the chain ended
+    double endAt = -1;        // clip time the clip ends
+    int32_t counted = 0;
+    for (std::int64_t frame = 0;; ++frame) {
+        if (frame == leadFrames) {
+            if (auto pressed = runner.RunText("press playbtn/play\n"); !pressed)
+                return ty::Failure{"the play button refused: " + pressed.error().message};
+            hub.SetTimeScale(options.slow);
+            lastTopple = world.time().gameTime;
+        }
+        const double simulatedBefore = world.time().physicsTime;
+        if (frame > 0) game.Frame(frameSeconds);
+        const double clipTime = static_cast<double>(frame) * frameSeconds;
+        if (watch.Update(static_cast<float>(world.time().physicsTime - simulatedBefore)) !=
+            counted) {
+            counted = watch.toppled();
+            lastTopple = world.time().gameTime;
+        }
+        camera.Update(watch.dominoes(), frame > 0 ? frameSeconds : 0.0f);
+        game.SetCamera(camera.eye(), camera.target());
+        view->RenderRecording(game, overlay);
+        const Image image = view->target().ReadPixels();
+        if (auto added = encoder.AddFrame(image.rgba); !added) return ty::Failure{added.error()};
+        if (options.progress) options.progress(counted, report.dominoes);
+
+        if (frame < leadFrames) continue;
+        const bool chainOver = counted == report.dominoes ||
+                               world.time().gameTime - lastTopple >= options.stallSeconds;
+        if (chainOver && chainOverAt < 0) chainOverAt = clipTime;
+        if (chainOverAt >= 0 && endAt < 0 &&
+            (board.toppledCount >= counted || clipTime - chainOverAt >= kCountCatchUpSeconds)) {
+            endAt = clipTime + options.tailSeconds;
+        }
+        if (endAt >= 0 && clipTime >= endAt) break;
+    }
+    if (auto done = encoder.Finish(); !done) return ty::Failure{done.error()};
+    report.renderSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    report.frames = encoder.frames();
+    report.toppled = counted;
+    report.stalled = counted < report.dominoes;
+    return report;
+}
+
+}  // namespace Orvane::Toppleyard::app

@@ -1,0 +1,45 @@
+#pragma once
+// A replay clip of a track: the game knocks the first domino headless, and every frame
+// of the fall is drawn with the game's renderer, from a camera that follows the wave
+// front (ReplayCamera), with the statistics card over it, and encoded as H.264 in MP4.
+// The clip opens on the standing track for a moment, runs until every domino has
+// toppled or the chain has stalled, and holds the end until the statistics show it.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "model/DominoLayout.h"
+#include "platform/Result.h"
+
+namespace Orvane::Toppleyard::app {
+
+struct ReplayOptions {
+    int width = 1080;  // pixels of the clip; even
+    int height = 1920;
+    int fps = 60;               // frames per second of the clip
+    float slow = 1.0f;          // game seconds per clip second: 0.5 plays the fall at half speed
+    float leadSeconds = 0.5f;   // clip seconds of the standing track before the knock
+    float stallSeconds = 2.0f;  // game seconds without a new topple that end the chain
+    float tailSeconds = 1.0f;   // clip seconds held after the statistics show the end
+    // Called after each frame written, with the dominoes toppled so far and their number.
+    std::function<void(int32_t toppled, int32_t total)> progress;
+};
+
+struct ReplayReport {
+    std::int64_t frames = 0;  // frames in the clip
+    int32_t dominoes = 0;
+    int32_t toppled = 0;       // tilted past 45 degrees during the clip
+    bool stalled = false;      // the chain stopped before its last domino
+    double renderSeconds = 0;  // wall time of the frames: simulating, drawing and encoding
+    std::string encoder;       // the FFmpeg encoder used
+};
+
+// Writes the clip of `layout` falling to `path` (a local file). Opens its own hidden GL
+// context on SDL's offscreen driver unless SDL_VIDEODRIVER names another, and a game in
+// a temporary data folder of its own.
+[[nodiscard]] ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout,
+                                                    const std::string& path,
+                                                    const ReplayOptions& options);
+
+}  // namespace Orvane::Toppleyard::app
