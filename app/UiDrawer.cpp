@@ -641,6 +641,21 @@ struct UiDrawer::Impl {
         dl->AddRectFilled({x, y}, {x + w, y + thumb}, Col({1, 1, 1, 0.45f}, alpha), w * 0.5f);
     }
 
+    // A faint full circle, and over it the arc done so far, clockwise from
+    // the top.
+    void DrawProgressRing(const ty::ui::ProgressRing& r, ImVec2 lo, ImVec2 hi, float alpha) {
+        const ImVec2 c{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f};
+        const float thick = r.thickness * scale;
+        const float radius = std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f - thick * 0.5f;
+        dl->AddCircle(c, radius, Col({1, 1, 1, 0.18f}, alpha), 64, thick);
+        const float done = std::clamp(r.progress, 0.0f, 1.0f);
+        if (done <= 0) return;
+        constexpr float kTop = -1.5707963f, kTurn = 6.2831853f;
+        dl->PathArcTo(c, radius, kTop, kTop + kTurn * done,
+                      std::max(2, static_cast<int>(64 * done)));
+        dl->PathStroke(Col(r.color, alpha), 0, thick);
+    }
+
     void DrawElement(ty::ui::Element& e, float alpha) {
         const ty::ui::Rect r = e.ScreenRect();
         const ImVec2 lo = P(r.x, r.y), hi = P(r.x + r.w, r.y + r.h);
@@ -652,6 +667,8 @@ struct UiDrawer::Impl {
             return DrawNotification(*n, lo, hi, alpha);
         if (auto* a = dynamic_cast<ty::ui::ScrollArea*>(&e))
             return DrawScrollArea(*a, lo, hi, alpha);
+        if (auto* ring = dynamic_cast<ty::ui::ProgressRing*>(&e))
+            return DrawProgressRing(*ring, lo, hi, alpha);
         if (auto* l = dynamic_cast<ty::ui::Label*>(&e)) {
             Background(e, lo, hi, alpha);
             ImFont* font = l->fontSize >= 34 ? bold : regular;

@@ -13,6 +13,7 @@ int main() {
     options.dataFolder = app::kBrowserDataFolder;
     options.openAudioDevice = true;
     options.synthesizeSounds = true;
+    options.checkWork = ty::DefaultWorkMode();
     app::FitScreenToPage(options);
     std::string error;
     if (!app::StartInPage(options, &error)) {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/Files.h"
+#include "playback/FallCheck.h"
 #include "scene/Sounds.h"
 
 namespace Orvane::Toppleyard {
@@ -44,6 +45,7 @@ Game::Game(const GameOptions& options) : options_(options) {
                           : static_cast<std::uint64_t>(
                                 std::chrono::steady_clock::now().time_since_epoch().count()));
     BuildScene(world_, content_, options.arProvider);
+    if (auto* check = world_.FindObjectOfType<FallCheck>(true)) check->workMode = options.checkWork;
 }
 
 Game::~Game() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/BackgroundWork.h"
 #include "platform/Preferences.h"
 #include "platform/World.h"
 #include "platform/audio/AudioManager.h"
@@ -29,6 +30,10 @@ struct GameOptions {
     // the game registers its sounds in it, opens it when asked and leaves it open. Null:
     // the game makes its own and closes it when it goes.
     ty::AudioManager* audio = nullptr;
+    // Where the "will it fall?" check runs: in frame slices by default, so
+    // that headless runs are the same every time; a window may give it a
+    // thread.
+    ty::WorkMode checkWork = ty::WorkMode::FrameSlices;
 };
 
 class Game {

@@ -15,6 +15,7 @@
 #include "platform/Render.h"
 #include "platform/audio/AudioManager.h"
 #include "playback/DisplayStats.h"
+#include "playback/FallCheck.h"
 #include "playback/UIPlaybackControls.h"
 #include "prefs/Quality.h"
 #include "prefs/Settings.h"
@@ -161,6 +162,13 @@ Json StateDump(Game& game) {
         playback["isPlaying"] = controls ? controls->isPlaying : false;
         if (w.audio) playback["volume"] = w.audio->PlaylistMasterVolume();
         d["playback"] = playback;
+    }
+    if (auto* check = w.FindObjectOfType<FallCheck>(true)) {
+        const auto stall = check->stall();
+        d["check"] = {{"running", check->running()},
+                      {"fallen", check->fallen()},
+                      {"stall", stall ? Json(*stall) : Json(nullptr)},
+                      {"verdict", check->verdict ? Json(check->verdict->text) : Json(nullptr)}};
     }
     if (w.audio) {
         Json played = Json::array();

@@ -21,8 +21,6 @@ namespace Orvane::Toppleyard {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr float kToppleTiltDegrees = 45.0f;
-
 // Records, at every physics step, the first moment each domino's body tilts
 // past 45 degrees from its root's up axis. Only moving bodies are looked at.
 class TiltRecorder {
@@ -58,16 +56,13 @@ private:
         if (!physics_) return;
         ty::PhysicsWorld& pw = physics_->physics();
         mostContactPairs_ = std::max(mostContactPairs_, pw.ContactPairCount());
-        const float cosLimit = std::cos(kToppleTiltDegrees * ty::kDegToRad);
         for (ty::BodyHandle h : pw.AwakeBodies()) {
             auto* rb = reinterpret_cast<ty::RigidBody*>(pw.UserData(h));
             auto it = index_.find(rb);
             if (it == index_.end()) continue;
             const std::size_t i = it->second;
             if (!std::isnan(times_[i])) continue;
-            const Vec3 up = ty::Rotate(pw.GetPose(h).rotation, Vec3{0, 0, 1});
-            const Vec3 rootUp = ty::Rotate(roots_[i]->rotation(), Vec3::Up());
-            if (Dot(up, rootUp) < cosLimit) {
+            if (TiltedPastTopple(pw.GetPose(h).rotation, roots_[i]->rotation())) {
                 times_[i] = now - origin_;
                 lastTopple_ = now;
                 ++toppled_;
@@ -89,24 +84,6 @@ private:
 };
 
 }  // namespace
-
-double FitWaveSpeed(const std::vector<double>& times, const std::vector<double>& distances,
-                    std::size_t from) {
-    double n = 0, st = 0, ss = 0, stt = 0, sts = 0;
-    for (std::size_t i = from; i < std::min(times.size(), distances.size()); ++i) {
-        if (std::isnan(times[i])) break;
-        const double t = times[i], s = distances[i];
-        n += 1;
-        st += t;
-        ss += s;
-        stt += t * t;
-        sts += t * s;
-    }
-    if (n < 3) return kNaN;
-    const double den = n * stt - st * st;
-    if (den == 0) return kNaN;
-    return (n * sts - st * ss) / den;
-}
 
 DominoLayout StraightTrack(int32_t count, float spacing, float startZ) {
     DominoLayout layout;
@@ -269,28 +246,91 @@ ChainReport RunChain(Game& game, const ChainOptions& options) {
     return report;
 }
 
+namespace {
+
+// Steps the copy a frame of game time at a time, as a game's frame loop would,
+// and reports on it as RunChain reports on play.
+ChainReport RunCopy(ChainSetup setup, const ChainOptions& options) {
+    ChainLimits limits;
+    limits.stallSeconds = options.stallSeconds;
+    limits.maxSimulatedSeconds = options.maxSimulatedSeconds;
+    limits.waveFrom = options.waveFrom;
+    const double fixedStep = setup.fixedStep;
+    ChainSimulation sim(std::move(setup), limits);
+
+    ChainReport report;
+    report.dominoes = sim.dominoes();
+    using Clock = std::chrono::steady_clock;
+    const auto wallStart = Clock::now();
+    double frameEnd = 0;
+    bool more = true;
+    while (more) {
+        const auto t0 = Clock::now();
+        frameEnd += static_cast<double>(options.frameSeconds);
+        while (more && sim.simulatedSeconds() + fixedStep * 0.5 < frameEnd) more = sim.Step();
+        ++report.frames;
+        const double took = std::chrono::duration<double>(Clock::now() - t0).count();
+        report.longestFrameSeconds = std::max(report.longestFrameSeconds, took);
+        if (options.progress) options.progress(sim.toppled(), report.dominoes);
+    }
+    report.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
+
+    const ChainResult r = sim.Result();
+    report.toppled = r.toppled;
+    report.reported = r.boardCount;
+    report.percent = r.dominoes > 0
+                         ? 100.0f * static_cast<float>(r.toppled) / static_cast<float>(r.dominoes)
+                         : 0;
+    report.simulatedSeconds = r.simulatedSeconds;
+    report.realTimeFactor =
+        report.wallSeconds > 0 ? report.simulatedSeconds / report.wallSeconds : 0;
+    report.waveSpeed = r.waveSpeed;
+    report.stalled = r.stalled;
+    report.stallIndex = r.stallIndex;
+    report.stallPosition = r.stallPosition;
+    report.physicsSteps = r.physicsSteps;
+    report.mostContactPairs = r.mostContactPairs;
+    report.toppleTimes = r.toppleTimes;
+    return report;
+}
+
+}  // namespace
+
 TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& options) {
     TrackSimulation out;
     if (layout.layout.empty()) {
         out.error = "the track holds no domino";
         return out;
     }
+    // No data folder: nothing is read or written, so nothing is left behind
+    // whichever way the run ends.
+    GameOptions go;
+    go.synthesizeSounds = false;
+    go.echoLog = false;
+    go.randomSeed = 1;
+    ChainSetup setup;
+    int32_t overlapping = 0;
     {
-        // No data folder: nothing is read or written, so nothing is left behind
-        // whichever way the run ends.
-        GameOptions go;
-        go.synthesizeSounds = false;
-        go.echoLog = false;
-        go.randomSeed = 1;
         Game game(go);
         game.Frame(options.frameSeconds);
         if (!options.room) RemoveRoom(game);
         PlaceTrackOnBoard(game, layout);
         if (options.pairFriction > 0) ApplyPairFriction(game, options.pairFriction);
         game.Frame(options.frameSeconds);
-        out.report = RunChain(game, options);
-        out.ok = true;
+        game.world().time().fixedDelta =
+            1.0f / static_cast<float>(std::max(1, options.stepsPerSecond));
+        if (DominoPlacer* board = game.controller().placer) {
+            setup = CaptureChainSetup(*board);
+            overlapping = board->CountOverlappingDominoes();
+        }
     }
+    if (setup.dominoes.empty()) {
+        out.error = "the board could not be set up";
+        return out;
+    }
+    out.report = RunCopy(std::move(setup), options);
+    out.report.overlapping = overlapping;
+    out.ok = true;
     return out;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// Knocking a whole track in the real game, headless, and measuring the chain:
-// how many dominoes toppled, how fast the wave ran, where it stalled, and how
-// much faster than real time the game simulated it. Used by `toppleyard
-// simulate`, the benchmarks and the tests.
+// Knocking a whole track headless and measuring the chain: how many dominoes
+// toppled, how fast the wave ran, where it stalled, and how much faster than
+// real time it was simulated. A track file or layout is laid out on the board
+// of a headless game and its fall worked out on the board's own copy of the
+// physics (playback/ChainSimulation, which the game's "will it fall?" check
+// runs too); RunChain instead knocks the board of a running game and measures
+// play itself. Used by `toppleyard simulate`, the benchmarks and the tests.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +14,7 @@
 
 #include "harness/Game.h"
 #include "model/DominoLayout.h"
+#include "playback/ChainSimulation.h"
 
 namespace Orvane::Toppleyard {
 
@@ -19,7 +23,7 @@ struct ChainOptions {
     int stepsPerSecond = 240;           // physics steps per game second
     float stallSeconds = 3.0f;          // simulated seconds without a new topple that end the run
     float maxSimulatedSeconds = 0;      // 0: no limit beyond the stall
-    float settleSeconds = 1.5f;         // real seconds granted afterwards for the watches to report
+    float settleSeconds = 1.5f;         // RunChain: real seconds granted for the watches to report
     std::size_t waveFrom = 30;          // the wave speed is fitted from this domino on
     float pairFriction = 0;             // domino-domino friction for SimulateLayout; 0: as tuned
     // SimulateLayout: the game's room (its floor and furniture) around the track; otherwise
@@ -32,7 +36,7 @@ struct ChainOptions {
 struct ChainReport {
     int32_t dominoes = 0;
     int32_t toppled = 0;          // dominoes whose tilt passed 45 degrees
-    int32_t reported = 0;         // topples the board counted from the dominoes' watches
+    int32_t reported = 0;         // topples the board counts (its watches, or its rule at the end)
     float percent = 0;            // toppled / dominoes * 100
     double simulatedSeconds = 0;  // game time simulated from the knock on
     double wallSeconds = 0;       // wall-clock time of the run
@@ -75,9 +79,10 @@ struct TrackSimulation {
     ChainReport report;
 };
 
-// Reads a track file (at most kMaxLayoutTextBytes) and simulates it in a fresh
-// headless game without a data folder, in the room or without one
-// (ChainOptions::room).
+// Reads a track file (at most kMaxLayoutTextBytes), lays it out on the board
+// of a fresh headless game without a data folder, in the room or without one
+// (ChainOptions::room), and simulates its fall on the board's copy of the
+// physics, a frame of `frameSeconds` at a time.
 TrackSimulation SimulateTrackFile(const std::string& path, const ChainOptions& options);
 TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& options);
 
@@ -88,10 +93,5 @@ DominoLayout StraightTrack(int32_t count, float spacing = 0.019f, float startZ =
 // board: rows joined by half turns of 0.15 m radius (the smallest curve the tools lay), the
 // first domino at a corner.
 DominoLayout SerpentineTrack(int32_t count, float spacing = 0.019f);
-
-// Least-squares slope of path distance over time, from `from` on, stopping at
-// the first NaN time; NaN with fewer than 3 points.
-double FitWaveSpeed(const std::vector<double>& times, const std::vector<double>& distances,
-                    std::size_t from);
 
 }  // namespace Orvane::Toppleyard

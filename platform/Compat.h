@@ -2,7 +2,8 @@
 // The parts of C++20 that not every standard library the engine builds with has, in
 // one place: coroutine support, std::bit_cast and the floating-point to_chars and
 // from_chars. libstdc++ 12 (the desktop) has them all; libc++ 13 (the web build) has
-// only the Coroutines TS header and none of the others.
+// only the Coroutines TS header and none of the others. Also whether the platform
+// runs threads at all (the web build has none).
 
 #include <bit>
 #include <charconv>
@@ -31,6 +32,14 @@ using std::experimental::suspend_always;
 #endif
 
 namespace ty {
+
+// Whether a std::thread can be started: not in a WebAssembly build without
+// pthreads, where it compiles but fails when it starts.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool kHasThreads = false;
+#else
+inline constexpr bool kHasThreads = true;
+#endif
 
 // std::bit_cast.
 template <typename To, typename From>

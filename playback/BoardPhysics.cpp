@@ -20,8 +20,6 @@ constexpr float kMoveStartWait = 0.4f;
 constexpr float kBodyMoveSeconds = 0.2f;
 constexpr float kBodyRotateSeconds = 0.33f;
 constexpr float kAfterMoveWait = 1.0f;
-const Vec3 kBodyHomePosition{0, 0, 0};
-const Vec3 kBodyHomeEuler{-90, 0, 0};
 
 }  // namespace
 
@@ -141,8 +139,8 @@ ty::Sequence BoardPhysics::MoveDominoesIntoPlace(bool thenKnock, float duration)
         const auto index = static_cast<std::size_t>(i);
         if (index < objects.size() && objects[index]->childCount() > 0) {
             ty::Object* body = objects[index]->child(0);
-            world.tweens().MoveLocal(body, kBodyHomePosition, kBodyMoveSeconds, ease);
-            world.tweens().RotateLocal(body, kBodyHomeEuler, kBodyRotateSeconds, ease);
+            world.tweens().MoveLocal(body, kDominoBodyHomePosition, kBodyMoveSeconds, ease);
+            world.tweens().RotateLocal(body, kDominoBodyHomeEuler, kBodyRotateSeconds, ease);
         }
         if (++startedThisFrame >= perFrame) {
             co_await ty::NextFrame{};

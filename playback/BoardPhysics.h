@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "model/Types.h"
 #include "platform/Object.h"
 #include "platform/Sequence.h"
 
@@ -21,6 +22,11 @@ class RigidBody;
 namespace Orvane::Toppleyard {
 
 class DominoPlacer;
+
+// Where a standing domino's body sits under its root: at its origin, turned so
+// that its local +z is up and its local -y points along the track.
+inline constexpr Vec3 kDominoBodyHomePosition{0, 0, 0};
+inline constexpr Vec3 kDominoBodyHomeEuler{-90, 0, 0};
 
 // Two dominoes whose boxes reach into each other deeper than this stand
 // inside one another: far beyond float rounding and the dominoes' resting

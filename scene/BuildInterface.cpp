@@ -24,6 +24,8 @@ using ty::ui::Style;
 const Rgba kBarColor{0.08f, 0.09f, 0.12f, 0.78f};
 const Rgba kCardColor{0.10f, 0.11f, 0.15f, 0.88f};
 const Rgba kCaptionColor{0.75f, 0.8f, 0.85f, 1};
+const Rgba kRingColor{1.00f, 0.55f, 0.16f, 1};  // the accent of the main actions
+const Rgba kHintColor{0.78f, 0.16f, 0.14f, 0.92f};
 
 struct SegmentEntry {
     ToolMode mode;
@@ -115,16 +117,28 @@ ty::ui::Panel* BuildPlaybackPanel(ty::Object* ui, PlaybackControls& controls) {
     return panel;
 }
 
-// The play button, bottom right. It belongs to the main interface and comes and
-// goes with the top bar: there is nothing to play before the board is placed,
-// nor while it is being moved.
+// The play button, bottom right, and left of it "will it fall?" with the ring
+// that shows its progress. They belong to the main interface and come and go
+// with the top bar: there is nothing to play before the board is placed, nor
+// while it is being moved. The check's verdict goes with them, in a card
+// under the top bar, clear of the menus and tool buttons that open at the
+// bottom.
 ty::ui::Panel* BuildPlayButtonPanel(ty::Object* ui, ty::ui::Panel& topBar,
                                     PlaybackControls& controls) {
-    auto* panel = Panel(ui, "playbtn", {850, 1690, 200, 200});
-    controls.playBtnUI = Panel(&panel->object(), "playBtnUI", {0, 0, 200, 200});
-    controls.play = Button(&controls.playBtnUI->object(), "play", "Play", {10, 10, 180, 180},
-                           Style::Round, Icon::Play);
+    auto* panel = Panel(ui, "playbtn", {630, 1690, 420, 200});
+    controls.playBtnUI = Panel(&panel->object(), "playBtnUI", {0, 0, 420, 200});
+    ty::Object* pbu = &controls.playBtnUI->object();
+    controls.check = Button(pbu, "check", "Will it fall?", {25, 35, 130, 130}, Style::Round);
+    controls.checkRing = Ring(pbu, "checkRing", {5, 15, 170, 170}, kRingColor);
+    controls.play = Button(pbu, "play", "Play", {230, 10, 180, 180}, Style::Round, Icon::Play);
     controls.play->primary = true;
+    controls.checkVerdict = Label(pbu, "checkVerdict", "", {20 - 630, 310 - 1690, 1040, 96}, 40);
+    controls.checkVerdict->style = Style::Card;
+    controls.checkVerdict->background = kCardColor;
+    // Placed by the check at the screen's edge, towards the stall.
+    controls.checkHint = Label(ui, "checkHint", "", {0, 0, 420, 80}, 34);
+    controls.checkHint->style = Style::Pill;
+    controls.checkHint->background = kHintColor;
     panel->Hide(true);
     topBar.onShow.Subscribe([panel](bool instant) { panel->Show(instant); });
     topBar.onHide.Subscribe([panel](bool instant) { panel->Hide(instant); });

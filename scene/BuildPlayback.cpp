@@ -1,6 +1,9 @@
-// The playback controls and the statistics, on the controls the interface made.
+// The playback controls, the statistics and the "will it fall?" check, on the
+// controls the interface made.
 
+#include "platform/Render.h"
 #include "playback/DisplayStats.h"
+#include "playback/FallCheck.h"
 #include "playback/ToppleWatch.h"
 #include "playback/UIPlaybackControls.h"
 #include "scene/Scene.h"
@@ -28,6 +31,20 @@ void BuildPlayback(ty::World& world, SceneContent& content, const PlaybackContro
     stats->toppledPercentNormal = {1, 1, 1, 1};
     // A whole chain down: gold.
     stats->toppledPercent100 = {1.0f, 0.78f, 0.16f, 1};
+
+    auto* check = holder->AddComponent<FallCheck>();
+    check->button = controls.check;
+    check->ring = controls.checkRing;
+    check->verdict = controls.checkVerdict;
+    check->hint = controls.checkHint;
+    // The stall marker: a red arrow on the board (so that it moves with it),
+    // as long as the check expects.
+    check->stallMarker = world.CreateObject("StallMarker", content.board);
+    auto* mark = check->stallMarker->AddComponent<ty::MeshRenderer>();
+    mark->mesh = ty::MeshKind::Arrow;
+    mark->material.color = {0.95f, 0.18f, 0.14f, 1};
+    constexpr float kArrowUnit = 0.12f;  // the front end's arrow at size 1
+    mark->size = {1, 1, check->markerLength / kArrowUnit};
 }
 
 }  // namespace Orvane::Toppleyard

@@ -117,6 +117,10 @@ struct PlaybackControls {
     ty::ui::Button* reset = nullptr;
     ty::ui::Panel* playBtnUI = nullptr;
     ty::ui::Button* play = nullptr;
+    ty::ui::Button* check = nullptr;
+    ty::ui::ProgressRing* checkRing = nullptr;
+    ty::ui::Label* checkVerdict = nullptr;
+    ty::ui::Label* checkHint = nullptr;
 };
 struct ColorControls {
     ty::ui::Panel* panel = nullptr;
@@ -158,6 +162,8 @@ ty::ui::Label* Label(ty::Object* parent, const std::string& name, const std::str
 ty::ui::Slider* Slider(ty::Object* parent, const std::string& name, ty::ui::Rect rect, float min,
                        float max, float value);
 ty::ui::Image* Image(ty::Object* parent, const std::string& name, ty::ui::Rect rect, Rgba color);
+ty::ui::ProgressRing* Ring(ty::Object* parent, const std::string& name, ty::ui::Rect rect,
+                           Rgba color);
 ty::ui::InputField* Input(ty::Object* parent, const std::string& name, ty::ui::Rect rect,
                           const std::string& placeholder);
 }  // namespace ui_build

@@ -65,6 +65,13 @@ ty::ui::Image* Image(ty::Object* parent, const std::string& name, ty::ui::Rect r
     return i;
 }
 
+ty::ui::ProgressRing* Ring(ty::Object* parent, const std::string& name, ty::ui::Rect rect,
+                           Rgba color) {
+    auto* r = Make<ty::ui::ProgressRing>(parent, name, rect);
+    r->color = color;
+    return r;
+}
+
 ty::ui::InputField* Input(ty::Object* parent, const std::string& name, ty::ui::Rect rect,
                           const std::string& placeholder) {
     auto* f = Make<ty::ui::InputField>(parent, name, rect);

@@ -255,6 +255,14 @@ public:
     Icon icon = Icon::None;
 };
 
+// A ring that fills clockwise from the top as `progress` goes from 0 to 1.
+class ProgressRing : public Element {
+public:
+    float progress = 0;
+    Rgba color{1, 1, 1, 1};
+    float thickness = 12;  // pixels of the reference screen
+};
+
 class Label : public Element {
 public:
     std::string text;
