@@ -513,7 +513,11 @@ struct UiDrawer::Impl {
         const bool hasIcon = icon != ty::ui::Icon::None;
         if (round) {
             if (!hasIcon || !DrawIcon(icon, c, std::min(w, h) * 0.62f, inkCol)) {
-                Text(bold, h * 0.45f, label, lo, hi, ink, alpha, true, false);
+                // Within the square the circle holds, so a label of a few words
+                // wraps and shrinks inside the rim rather than over it.
+                const float inset = radius * (1.0f - 0.7071f) + 4 * scale;
+                Text(bold, h * 0.45f, label, {c.x - radius + inset, c.y - radius + inset},
+                     {c.x + radius - inset, c.y + radius - inset}, ink, alpha, true, false);
             }
             return;
         }
