@@ -55,6 +55,8 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
 
     const float frameSeconds = 1.0f / static_cast<float>(options.fps);
     game.Frame(frameSeconds);
+    // A track file may reach beyond the room's floor; the room's furniture stays, as drawn.
+    UnboundFloor(game);
     PlaceTrackOnBoard(game, layout);
     game.Frame(frameSeconds);
     SceneController& hub = game.controller();

@@ -132,9 +132,13 @@ void PlaceTrackOnBoard(Game& game, DominoLayout layout) {
 }
 
 void RemoveRoom(Game& game) {
-    ty::World& world = game.world();
-    if (ty::Object* furniture = world.FindObject("Furniture")) world.Destroy(furniture);
-    if (ty::Object* floor = world.FindObject(game.content().room.floorName)) {
+    if (ty::Object* furniture = game.world().FindObject("Furniture"))
+        game.world().Destroy(furniture);
+    UnboundFloor(game);
+}
+
+void UnboundFloor(Game& game) {
+    if (ty::Object* floor = game.world().FindObject(game.content().room.floorName)) {
         if (auto* rb = floor->GetComponent<ty::RigidBody>()) {
             rb->desc.halfSpace = true;
             // A body takes its shape when it is made.

@@ -58,9 +58,14 @@ struct ChainReport {
 // at once. The start-up sequence (scanning, the first scene move) is ended.
 void PlaceTrackOnBoard(Game& game, DominoLayout layout);
 
+// Makes the floor of a game that has run its first frame the half-space under its top
+// face, so that a track reaching any distance from the board's origin never runs off an
+// edge. The furniture stays.
+void UnboundFloor(Game& game);
+
 // Takes the room away from the physics of a game that has run its first frame: the
-// furniture's colliders go and the floor becomes the half-space under its top face, so a
-// track of any size runs unhindered and never off an edge.
+// furniture's colliders go and the floor is unbounded (UnboundFloor), so a track of any
+// size runs unhindered and never off an edge.
 void RemoveRoom(Game& game);
 
 // Gives every domino on the board and the floor new surfaces so that a

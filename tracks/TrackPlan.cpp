@@ -53,22 +53,29 @@ struct Side {
 constexpr Side kSides[] = {{"left", -1, 0}, {"right", 1, 0}, {"above", 0, -1}, {"below", 0, 1}};
 
 struct Axes {
-    Point forward{0, 1};  // the domino's +z seen from above, unit
-    Point right{1, 0};    // its +x
+    Point forward{0, 1};  // the domino's +z in plan space, unit
+    Point right{-1, 0};   // its +x
 };
+
+// A board direction or point (x, z) in plan space: the board seen from above
+// with +z down the page, so +x, to the right of a viewer facing +z, points to
+// the page's left. Keeping x would print the track's mirror image.
+Point PlanOf(double x, double z) {
+    return {-x, z};
+}
 
 Axes AxesOf(const Domino& d) {
     const Vec3 f = ty::Rotate(d.r, Vec3::Forward());
     const double len = std::hypot(f.x, f.z);
     Axes a;
-    if (len > 1e-6) a.forward = {f.x / len, f.z / len};
-    // Board +z turned to +x about up: (x, z) -> (z, -x).
-    a.right = {a.forward.y, -a.forward.x};
+    if (len > 1e-6) a.forward = PlanOf(f.x / len, f.z / len);
+    // Board +z turned to +x about up, as it shows in plan space.
+    a.right = {-a.forward.y, a.forward.x};
     return a;
 }
 
 Point CentreOf(const Domino& d) {
-    return {d.p.x * kMmPerMetre, d.p.z * kMmPerMetre};
+    return PlanOf(d.p.x * kMmPerMetre, d.p.z * kMmPerMetre);
 }
 
 Point Offset(Point p, Point dir, double by) {

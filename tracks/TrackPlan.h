@@ -8,8 +8,10 @@
 // its colour and numbered in track order.
 //
 // LayOutPlan and DrawPlan are pure: a track in, pages (ty::pdf::PageDocument)
-// out; WritePlan writes them through the engine's page writer. Board space is
-// seen from above: board +x is to the right on the page and board +z down it.
+// out; WritePlan writes them through the engine's page writer. The pages show
+// the board from above in plan space, millimetres: board +z runs down the page
+// and board +x, to the right of a viewer facing +z, to the left (x is negated,
+// so that the plan is not the track's mirror image).
 
 #include <array>
 #include <cstdint>
@@ -64,7 +66,7 @@ struct PlanOptions {
 // One printed page of the track: a rectangle of board space, in millimetres.
 struct PlanTile {
     int32_t column = 0, row = 0;    // in the grid of tiles, from the top-left
-    double left = 0, top = 0;       // board x and z of its top-left corner, mm
+    double left = 0, top = 0;       // plan space of its top-left corner
     std::string name;               // "A1": column letter, row number
     int32_t page = 0;               // its page number in the document (the cover is 1)
     std::vector<int32_t> dominoes;  // the dominoes whose footprint reaches into it
@@ -72,7 +74,7 @@ struct PlanTile {
 
 // Where everything goes, before it is drawn.
 struct PlanLayout {
-    using Footprint = std::array<ty::pdf::Point, 4>;  // board x, z in mm
+    using Footprint = std::array<ty::pdf::Point, 4>;  // in plan space
     std::vector<Footprint> footprints;                // per domino
     // Per domino: whether its number is printed. Every tenth number (and the
     // first) always is; the others when the number fits inside the footprint
@@ -81,10 +83,10 @@ struct PlanLayout {
     std::vector<bool> numberInside;                 // per domino: printed inside its footprint
     double numberSize = 0;                          // em size of the numbers inside footprints, mm
     std::vector<int32_t> colorCounts;               // per palette index
-    double minX = 0, minZ = 0, maxX = 0, maxZ = 0;  // the drawn extent, board mm
-    double tileWidth = 0, tileHeight = 0;           // board mm one page shows
+    double minX = 0, minZ = 0, maxX = 0, maxZ = 0;  // the drawn extent, plan space
+    double tileWidth = 0, tileHeight = 0;           // plan mm one page shows
     double stepX = 0, stepZ = 0;                    // from one tile to the next
-    double gridLeft = 0, gridTop = 0;               // board mm of the grid's corner
+    double gridLeft = 0, gridTop = 0;               // plan space of the grid's corner
     int32_t columns = 0, rows = 0;
     std::vector<PlanTile> tiles;  // tiles that show something, row by row
     // Wider or longer than kMaxPlanExtentMm: no grid and no tiles are laid out.

@@ -116,6 +116,17 @@ TEST(ReplayClip, DecodesToTheFallOfTheTrack) {
     EXPECT_GT(MeanDifference(first, previous), 5.0);
 }
 
+// A track file may reach kilometres from the board's origin: the clip's floor has no
+// edge there, so a run 600 m out falls to its last domino as it does in `simulate`.
+TEST(ReplayClip, FarFromTheOriginTheChainStillFalls) {
+    const TempFolder folder;
+    WriteFile(folder.File("track.scene"),
+              WriteLayoutText(StraightTrack(20, 0.019f, 600.0f)).value());
+    std::string log;
+    ASSERT_EQ(Replay(folder, "track.scene --out fall.mp4 --size 64x64 --fps 30", log), 0) << log;
+    EXPECT_NE(log.find("Toppled 20 of 20 dominoes"), std::string::npos) << log;
+}
+
 struct BadOptions {
     const char* options;
     const char* message;

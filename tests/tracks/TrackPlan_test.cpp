@@ -344,6 +344,53 @@ TEST(TrackPlan, DrawsFootprintsAtTrueScale) {
     }
 }
 
+// The page shows the board from above, not its mirror image: a run that turns to
+// the left of a player walking along it (board -x while heading +z, since +x is
+// to the right of a viewer facing +z) turns to the left on the page too, and a
+// right turn to the right. Laid out from a mirrored plan, every curve of the real
+// track would bend the other way.
+TEST(TrackPlan, TurnsKeepTheirSideOnThePage) {
+    struct Case {
+        const char* name;
+        float sideways;  // board x of the third domino
+        bool left;
+    };
+    for (const Case& c : {Case{"left", -0.03f, true}, Case{"right", 0.03f, false}}) {
+        SCOPED_TRACE(c.name);
+        PlanTrack track = Track({});
+        const Rgba shades[] = {{0.01f, 0, 0, 1}, {0.02f, 0, 0, 1}, {0.03f, 0, 0, 1}};
+        for (const Rgba& shade : shades) {
+            track.colors.push_back(static_cast<int32_t>(track.palette.size()));
+            track.palette.push_back({"shade", shade});
+        }
+        track.dominoes = Line(2, 0.05f, 0);
+        Domino turned;
+        turned.p = {c.sideways, 0, 0.1f};
+        track.dominoes.push_back(turned);
+        const PlanLayout layout = LayOutPlan(track, {});
+        ASSERT_EQ(layout.tiles.size(), 1u);
+        const auto doc = DrawPlan(track, layout, {});
+        Point centre[3];
+        int found = 0;
+        for (const auto& s : doc.pages[1].shapes()) {
+            const auto* p = std::get_if<PolygonShape>(&s);
+            if (!p) continue;
+            for (int i = 0; i < 3; ++i) {
+                if (p->fill != shades[i]) continue;
+                const Extent e = ExtentOf(p->points);
+                centre[i] = {(e.minX + e.maxX) / 2, (e.minY + e.maxY) / 2};
+                ++found;
+            }
+        }
+        ASSERT_EQ(found, 3);
+        const Point heading{centre[1].x - centre[0].x, centre[1].y - centre[0].y};
+        const Point turn{centre[2].x - centre[1].x, centre[2].y - centre[1].y};
+        // Page y runs down: a turn to the left of the heading has a negative cross product.
+        const double cross = heading.x * turn.y - heading.y * turn.x;
+        EXPECT_EQ(cross < 0, c.left) << "cross product " << cross;
+    }
+}
+
 // Every page carries the 10 cm bar: ten blocks of 10 mm side by side, and the
 // words that say what to check.
 TEST(TrackPlan, EveryPageHasTheTenCentimetreBar) {
