@@ -49,7 +49,8 @@ int RunPlan(const PlanOptions& options) {
     const PlanFiles& files = written.value();
     std::cout << "Wrote " << options.out << ": " << files.pages << " pages (" << PagesInWords(files)
               << " of a " << files.columns << " x " << files.rows << " grid) for "
-              << track.dominoes.size() << " dominoes\n";
+              << track.dominoes.size()
+              << (track.dominoes.size() == 1 ? " domino\n" : " dominoes\n");
     if (!files.svgPages.empty()) {
         std::cout << "and " << files.svgPages.size() << " SVG pages in " << options.svgDir << "\n";
     }
