@@ -10,7 +10,11 @@
 namespace ty {
 
 Object::Object(World& world, std::string name, ObjectHandle handle)
-    : world_(world), name_(std::move(name)), handle_(handle) {}
+    : world_(world), name_(&world.InternName(std::move(name))), handle_(handle) {}
+
+void Object::SetName(std::string name) {
+    name_ = &world_.InternName(std::move(name));
+}
 
 Object::~Object() = default;
 
@@ -99,7 +103,7 @@ Object* Object::FindDescendant(std::string_view name, bool includeInactive) cons
     for (Object* ch : children_) {
         if (ch->destroyed_) continue;
         if (!includeInactive && !ch->active_) continue;
-        if (ch->name_ == name) return ch;
+        if (*ch->name_ == name) return ch;
         if (Object* d = ch->FindDescendant(name, includeInactive)) return d;
     }
     return nullptr;

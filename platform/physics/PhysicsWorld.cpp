@@ -137,15 +137,16 @@ struct PhysicsWorld::Impl {
         float friction = 0, rollingFriction = 0, restitution = 0;
         float linearDamping = 0, angularDamping = 0;
         Vec3 halfExtents;
-        bool halfSpace = false;
         Vec3 shapeOffset;
         float mass = 0;
         Kind kind = Kind::Static;
         uint32_t layer = 0;
-        uint64_t userData = 0;
         uint32_t generation = 0;
+        int worldIndex = -1;  // index in inWorld while in the Bullet world
+        // The flags side by side, so that the record (one per body) has no holes.
+        bool halfSpace = false;
         bool alive = false;
-        int worldIndex = -1;             // index in inWorld while in the Bullet world
+        uint64_t userData = 0;
         std::vector<uint32_t> touching;  // slots of the bodies in contact with this one
     };
 
