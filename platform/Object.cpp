@@ -170,6 +170,9 @@ void Object::LookAt(Vec3 target, Vec3 worldUp) {
 void Object::AttachComponent(std::unique_ptr<Component> c, std::type_index type) {
     Component* raw = c.get();
     raw->object_ = this;
+    // An object holds a few components and a board holds many objects: the
+    // list grows one at a time rather than doubling, so none of it lies unused.
+    components_.reserve(components_.size() + 1);
     components_.push_back(std::move(c));
     world_.Register(raw, type);
 }
