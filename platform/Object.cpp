@@ -10,7 +10,11 @@
 namespace ty {
 
 Object::Object(World& world, std::string name, ObjectHandle handle)
-    : world_(world), name_(std::move(name)), handle_(handle) {}
+    : world_(world), name_(&world.InternName(std::move(name))), handle_(handle) {}
+
+void Object::SetName(std::string name) {
+    name_ = &world_.InternName(std::move(name));
+}
 
 Object::~Object() = default;
 
@@ -99,7 +103,7 @@ Object* Object::FindDescendant(std::string_view name, bool includeInactive) cons
     for (Object* ch : children_) {
         if (ch->destroyed_) continue;
         if (!includeInactive && !ch->active_) continue;
-        if (ch->name_ == name) return ch;
+        if (*ch->name_ == name) return ch;
         if (Object* d = ch->FindDescendant(name, includeInactive)) return d;
     }
     return nullptr;
@@ -166,6 +170,9 @@ void Object::LookAt(Vec3 target, Vec3 worldUp) {
 void Object::AttachComponent(std::unique_ptr<Component> c, std::type_index type) {
     Component* raw = c.get();
     raw->object_ = this;
+    // An object holds a few components and a board holds many objects: the
+    // list grows one at a time rather than doubling, so none of it lies unused.
+    components_.reserve(components_.size() + 1);
     components_.push_back(std::move(c));
     world_.Register(raw, type);
 }

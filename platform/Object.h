@@ -34,8 +34,8 @@ public:
     World& world() const { return world_; }
     ObjectHandle handle() const { return handle_; }
 
-    const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& name() const { return *name_; }
+    void SetName(std::string name);
 
     // The object's own flag, and whether it and every ancestor are active.
     bool activeSelf() const { return active_; }
@@ -130,7 +130,7 @@ private:
     void NoteMoved();
 
     World& world_;
-    std::string name_;
+    const std::string* name_;  // kept by the world, shared by every object of that name
     ObjectHandle handle_;
     bool active_ = true;
     bool destroyed_ = false;

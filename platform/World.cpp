@@ -36,6 +36,10 @@ World::~World() {
     slots_.clear();
 }
 
+const std::string& World::InternName(std::string name) {
+    return *names_.insert(std::move(name)).first;
+}
+
 Object* World::CreateObject(std::string name, Object* parent) {
     std::uint32_t index;
     if (!freeSlots_.empty()) {
@@ -203,7 +207,7 @@ Object* World::Resolve(ObjectHandle handle) const {
 Object* World::FindObject(std::string_view name) const {
     for (const auto& s : slots_) {
         const Object* o = s.object.get();
-        if (o && !o->destroyed_ && o->name_ == name && o->activeInHierarchy()) {
+        if (o && !o->destroyed_ && *o->name_ == name && o->activeInHierarchy()) {
             return s.object.get();
         }
     }

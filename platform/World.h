@@ -11,6 +11,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Component.h"
@@ -174,6 +175,9 @@ private:
         std::uint32_t generation = 1;
     };
 
+    // The one copy of an object name: a board of copies of a template holds
+    // its names once, not once per object. Grows with the distinct names only.
+    const std::string& InternName(std::string name);
     void Register(Component* c, std::type_index type);
     void NoteMoved(Object& o);
     // Lists a component for the update phase once it is live, started and
@@ -193,6 +197,7 @@ private:
     void RunDestroyPhase();
     void CollectDestroy(Object* o);
 
+    std::unordered_set<std::string> names_;  // before slots_: outlives the objects
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::size_t liveObjects_ = 0;

@@ -19,7 +19,6 @@ void DominoBehavior::Awake() {
 }
 
 void DominoBehavior::Start() {
-    shortDelay = ty::WaitRealSeconds{0.25};
     ResetDomino();
 }
 
@@ -58,7 +57,7 @@ void DominoBehavior::Toppled() {
 ty::Sequence DominoBehavior::WaitForRest() {
     resting = false;
     while (true) {
-        co_await shortDelay;
+        co_await kShortDelay;
         if (!r) continue;
         if (Length(r->velocity()) < kRestSpeed &&
             Length(r->angularVelocity()) < kRestAngularSpeed) {
@@ -70,16 +69,15 @@ ty::Sequence DominoBehavior::WaitForRest() {
 }
 
 float DominoBehavior::VolumeForDamage(float damage) const {
-    if (!(damage > damageToVolumeMin)) return -1;
-    const float span = damageToVolumeMax - damageToVolumeMin;
-    if (!(span > 0)) return 1;
-    return std::clamp((damage - damageToVolumeMin) / span, 0.0f, 1.0f);
+    if (!(damage > kDamageToVolumeMin)) return -1;
+    return std::clamp((damage - kDamageToVolumeMin) / (kDamageToVolumeMax - kDamageToVolumeMin),
+                      0.0f, 1.0f);
 }
 
 void DominoBehavior::ApplyDamage(float damage) {
     const float volume = VolumeForDamage(damage);
     if (volume < 0) return;
-    if (world().audio) world().audio->PlayGroup(domToDomSound, volume);
+    if (world().audio) world().audio->PlayGroup(kHitSound, volume);
 }
 
 void DominoBehavior::OnContactBegin(const ty::ContactInfo& contact) {

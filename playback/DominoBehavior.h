@@ -5,7 +5,7 @@
 // hit sound on every contact that begins.
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "platform/Component.h"
 #include "platform/Sequence.h"
@@ -27,14 +27,17 @@ public:
     // The toppled domino has come to rest and has been frozen.
     bool resting = false;
     ty::RigidBody* r = nullptr;
+    SceneController* controller = nullptr;
+
+    // The same for every domino, so kept once rather than on each of them.
     // Pace of the rest checks once toppled, in real seconds: it keeps its pace
     // in slow motion and while paused (the tilt checks are the ToppleWatch's).
-    // Made once, before the first frame.
-    ty::WaitRealSeconds shortDelay{0.25};
-    std::string domToDomSound = "DominoHit";
-    float damageToVolumeMax = 0.4f;  // impact speed (m/s) at and above which the volume is 1
-    float damageToVolumeMin = 0.2f;  // impact speed (m/s) at or below which nothing plays
-    SceneController* controller = nullptr;
+    static constexpr ty::WaitRealSeconds kShortDelay{0.25};
+    static constexpr std::string_view kHitSound = "DominoHit";
+    static constexpr float kDamageToVolumeMax =
+        0.4f;  // impact speed (m/s) at and above which the volume is 1
+    static constexpr float kDamageToVolumeMin =
+        0.2f;  // impact speed (m/s) at or below which nothing plays
 
     // Tilt thresholds of the local x Euler angle (degrees, 0..360); strictly
     // beyond either one counts as toppled.

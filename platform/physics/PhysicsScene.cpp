@@ -30,12 +30,12 @@ void PhysicsScene::OnDestroy() {
 // for ten bodies as for ten thousand (a board switching physics on touches all).
 void PhysicsScene::Add(RigidBody* body) {
     if (body->kinematicSlot_ != RigidBody::kNoSlot) return;
-    body->kinematicSlot_ = kinematic_.size();
+    body->kinematicSlot_ = static_cast<std::uint32_t>(kinematic_.size());
     kinematic_.push_back(body);
 }
 
 void PhysicsScene::Remove(RigidBody* body) {
-    const std::size_t slot = body->kinematicSlot_;
+    const std::uint32_t slot = body->kinematicSlot_;
     if (slot == RigidBody::kNoSlot || slot >= kinematic_.size() || kinematic_[slot] != body) return;
     RigidBody* last = kinematic_.back();
     kinematic_[slot] = last;

@@ -4,6 +4,7 @@
 // moves objects with their simulated bodies, and tells components of each
 // contact that begins. RigidBody puts one box body on an object.
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -79,8 +80,8 @@ public:
     // Shape, mass and surface; the pose and user data are filled in by the
     // component. `desc.kinematic` is the state the body starts in.
     BoxBodyDesc desc;
-    bool isStatic = false;  // never moves (the floor)
     std::string_view layerName = "Default";
+    bool isStatic = false;  // never moves (the floor)
 
     bool isKinematic() const;
     void SetKinematic(bool kinematic);
@@ -104,13 +105,15 @@ private:
     void SyncFromObject();
     void SyncToObject();
 
-    static constexpr std::size_t kNoSlot = ~std::size_t{0};
-    std::uint64_t syncPass_ = 0;  // the scene's sync pass that last looked at it
-    PhysicsScene* scene_ = nullptr;
-    std::size_t kinematicSlot_ = kNoSlot;  // index in the scene's kinematic list
-    BodyHandle handle_;
+    // One of these per domino: the small fields first, beside isStatic, so that
+    // the record has no holes.
+    static constexpr std::uint32_t kNoSlot = UINT32_MAX;
     bool kinematic_ = false;
     bool kinematicKnown_ = false;
+    std::uint32_t kinematicSlot_ = kNoSlot;  // index in the scene's kinematic list
+    std::uint64_t syncPass_ = 0;             // the scene's sync pass that last looked at it
+    PhysicsScene* scene_ = nullptr;
+    BodyHandle handle_;
     std::uint64_t syncedPoseVersion_ = 0;
 };
 

@@ -4,12 +4,39 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/physics/BodyParking.h"
 #include "platform/physics/HalfSpace.h"
 
 namespace ty {
+
+namespace {
+
+// Bullet's default aligned allocator pads every block by its alignment and a
+// pointer, which turns the idle tree's 56-byte nodes (two per parked body)
+// into 96-byte heap chunks. malloc aligns to 16 already: Bullet's blocks are
+// taken from it directly, and from aligned_alloc when they need more.
+void* BulletAlloc(std::size_t size, int alignment) {
+    const auto align = static_cast<std::size_t>(alignment);
+    if (align <= alignof(std::max_align_t)) return std::malloc(size);
+    return std::aligned_alloc(align, (size + align - 1) / align * align);
+}
+
+void BulletFree(void* block) {
+    std::free(block);
+}
+
+// Set while the program starts, before any Bullet object exists: a block must
+// be freed by the allocator that made it.
+[[maybe_unused]] const bool kBulletAllocatorSet = [] {
+    btAlignedAllocSetCustomAligned(BulletAlloc, BulletFree);
+    return true;
+}();
+
+}  // namespace
 
 // ---- PhysicsLayers ----
 
@@ -137,15 +164,16 @@ struct PhysicsWorld::Impl {
         float friction = 0, rollingFriction = 0, restitution = 0;
         float linearDamping = 0, angularDamping = 0;
         Vec3 halfExtents;
-        bool halfSpace = false;
         Vec3 shapeOffset;
         float mass = 0;
         Kind kind = Kind::Static;
         uint32_t layer = 0;
-        uint64_t userData = 0;
         uint32_t generation = 0;
+        int worldIndex = -1;  // index in inWorld while in the Bullet world
+        // The flags side by side, so that the record (one per body) has no holes.
+        bool halfSpace = false;
         bool alive = false;
-        int worldIndex = -1;             // index in inWorld while in the Bullet world
+        uint64_t userData = 0;
         std::vector<uint32_t> touching;  // slots of the bodies in contact with this one
     };
 

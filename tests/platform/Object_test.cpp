@@ -128,5 +128,24 @@ TEST(ObjectHierarchy, FindDescendantSearchesDepthFirstAndSkipsDestroyed) {
     EXPECT_EQ(root->FindDescendant("x", true), shallow);
 }
 
+// Objects of one name share it: renaming one, or destroying one, leaves the others' as it was.
+TEST(ObjectHierarchy, ObjectsOfOneNameKeepTheirNamesApart) {
+    World w;
+    Object* root = w.CreateObject("root");
+    Object* first = w.CreateObject("Body", root);
+    Object* second = w.CreateObject("Body", root);
+    first->SetName("Renamed");
+    EXPECT_EQ(first->name(), "Renamed");
+    EXPECT_EQ(second->name(), "Body");
+    EXPECT_EQ(root->FindDescendant("Body"), second);
+    EXPECT_EQ(root->FindDescendant("Renamed"), first);
+    w.Destroy(second);
+    w.Frame(1.0f / 60.0f);
+    Object* third = w.CreateObject("Body", root);
+    EXPECT_EQ(third->name(), "Body");
+    EXPECT_EQ(first->name(), "Renamed");
+    EXPECT_EQ(root->FindDescendant("Body"), third);
+}
+
 }  // namespace
 }  // namespace ty
