@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 
 #include "platform/physics/BodyParking.h"
 #include "platform/physics/HalfSpace.h"
@@ -786,32 +787,64 @@ std::vector<BodyHandle> PhysicsWorld::InterpenetratingBodies(float depth) const 
         btVector3 min, max;
     };
     std::vector<Entry> entries;
+    std::vector<float> sizes;
     for (uint32_t slot = 0; slot < impl_->bodies.size(); ++slot) {
         const Impl::Body& b = impl_->bodies[slot];
         if (!b.alive || b.kind == Kind::Static) continue;
         Entry e{slot, {}, {}};
         b.shape->getAabb(Impl::Transform(b), e.min, e.max);
         entries.push_back(e);
+        sizes.push_back(std::max(e.max.x() - e.min.x(), e.max.z() - e.min.z()));
     }
-    // Sweep along x: a body meets only those whose span on x starts within its own.
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& l, const Entry& r) { return l.min.x() < r.min.x(); });
+    if (entries.empty()) return {};
+    // A body meets only those filed in the same cells of a floor grid. The cells are
+    // twice the typical body's size, so a body covers one to four of them; the few that
+    // would cover many are met against every body instead. A field of a million
+    // dominoes costs a few tests per domino, wherever its rows run.
+    std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
+    const float cell = std::max(2.0f * sizes[sizes.size() / 2], 1e-3f);
+    constexpr int64_t kMostCells = 64;
+    auto index = [cell](float v) { return static_cast<int64_t>(std::floor(v / cell)); };
+    auto key = [](int64_t i, int64_t k) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(i)) << 32) | static_cast<uint32_t>(k);
+    };
+    std::unordered_map<uint64_t, std::vector<uint32_t>> grid;  // cell -> entries filed there
+    std::vector<uint32_t> large;                               // entries met against all
+    std::vector<uint32_t> lastMet(entries.size(), std::numeric_limits<uint32_t>::max());
     std::vector<bool> inside(impl_->bodies.size(), false);
-    for (size_t i = 0; i < entries.size(); ++i) {
+    auto meet = [&](uint32_t i, uint32_t j) {
+        if (lastMet[j] == i) return;  // met already through another cell
+        lastMet[j] = i;
         const Entry& e = entries[i];
+        const Entry& f = entries[j];
+        // Both found already: a pile costs one box test per body, not one per pair.
+        if (inside[e.slot] && inside[f.slot]) return;
+        if (f.min.x() > e.max.x() || f.max.x() < e.min.x() || f.min.y() > e.max.y() ||
+            f.max.y() < e.min.y() || f.min.z() > e.max.z() || f.max.z() < e.min.z())
+            return;
         const Impl::Body& a = impl_->bodies[e.slot];
-        for (size_t j = i + 1; j < entries.size() && entries[j].min.x() <= e.max.x(); ++j) {
-            const Entry& f = entries[j];
-            // Both found already: a pile costs one box test per body, not one per pair.
-            if (inside[e.slot] && inside[f.slot]) continue;
-            if (f.min.y() > e.max.y() || f.max.y() < e.min.y() || f.min.z() > e.max.z() ||
-                f.max.z() < e.min.z())
-                continue;
-            const Impl::Body& b = impl_->bodies[f.slot];
-            if (PenetrationDepth(Impl::Transform(a), a.halfExtents, Impl::Transform(b),
-                                 b.halfExtents) > depth) {
-                inside[e.slot] = true;
-                inside[f.slot] = true;
+        const Impl::Body& b = impl_->bodies[f.slot];
+        if (PenetrationDepth(Impl::Transform(a), a.halfExtents, Impl::Transform(b), b.halfExtents) >
+            depth) {
+            inside[e.slot] = true;
+            inside[f.slot] = true;
+        }
+    };
+    for (uint32_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const int64_t x0 = index(e.min.x()), x1 = index(e.max.x());
+        const int64_t z0 = index(e.min.z()), z1 = index(e.max.z());
+        for (uint32_t j : large) meet(i, j);
+        if ((x1 - x0 + 1) * (z1 - z0 + 1) > kMostCells) {
+            for (uint32_t j = 0; j < i; ++j) meet(i, j);
+            large.push_back(i);
+            continue;
+        }
+        for (int64_t x = x0; x <= x1; ++x) {
+            for (int64_t z = z0; z <= z1; ++z) {
+                std::vector<uint32_t>& filed = grid[key(x, z)];
+                for (uint32_t j : filed) meet(i, j);
+                filed.push_back(i);
             }
         }
     }
