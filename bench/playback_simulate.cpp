@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "board/DominoPlacer.h"
@@ -32,6 +34,24 @@ std::string WriteTrack(const ty::TempFolder& folder, int count) {
     return path;
 }
 
+// Runs `simulate` on the file once per iteration; the last run's report, or a
+// skipped benchmark when the file could not be simulated.
+std::optional<ChainReport> SimulateEachIteration(benchmark::State& state, const std::string& path,
+                                                 const ChainOptions& options,
+                                                 const std::function<void()>& beforeRun = {}) {
+    std::optional<ChainReport> report;
+    for ([[maybe_unused]] auto _ : state) {
+        if (beforeRun) beforeRun();
+        auto sim = SimulateTrackFile(path, options);
+        if (!sim.ok) {
+            state.SkipWithError(sim.error.c_str());
+            return std::nullopt;
+        }
+        report = sim.report;
+    }
+    return report;
+}
+
 // The simulate command's own path: read the file, build the game, knock, run.
 void BM_SimulateStraightTrack(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -41,15 +61,9 @@ void BM_SimulateStraightTrack(benchmark::State& state) {
         state.SkipWithError("the track could not be written");
         return;
     }
-    ChainReport report;
-    for ([[maybe_unused]] auto _ : state) {
-        auto sim = SimulateTrackFile(path, ChainOptions{});
-        if (!sim.ok) {
-            state.SkipWithError(sim.error.c_str());
-            break;
-        }
-        report = sim.report;
-    }
+    const auto run = SimulateEachIteration(state, path, ChainOptions{});
+    if (!run) return;
+    const ChainReport& report = *run;
     state.counters["dominoes"] = report.dominoes;
     state.counters["toppled"] = report.toppled;
     state.counters["sim_s"] = report.simulatedSeconds;
@@ -74,22 +88,17 @@ void BM_SimulateDominoesAtOneSpot(benchmark::State& state) {
         state.SkipWithError("the track could not be written");
         return;
     }
-    ChainReport report;
     std::size_t heapBefore = 0, heapPeak = 0;
     ChainOptions options;
     options.progress = [&heapPeak](int32_t, int32_t) {
         heapPeak = std::max(heapPeak, static_cast<std::size_t>(::mallinfo2().uordblks));
     };
-    for ([[maybe_unused]] auto _ : state) {
+    const auto run = SimulateEachIteration(state, path, options, [&] {
         heapBefore = ::mallinfo2().uordblks;
         heapPeak = heapBefore;
-        auto sim = SimulateTrackFile(path, options);
-        if (!sim.ok) {
-            state.SkipWithError(sim.error.c_str());
-            break;
-        }
-        report = sim.report;
-    }
+    });
+    if (!run) return;
+    const ChainReport& report = *run;
     state.counters["dominoes"] = report.dominoes;
     state.counters["overlapping"] = report.overlapping;
     state.counters["most_contact_pairs"] = report.mostContactPairs;
