@@ -11,23 +11,21 @@
 namespace Orvane::Toppleyard {
 
 bool BoardHistory::RestoreAutosave() {
-    ty::World& world = board_.world();
     SaveLoad* storage = board_.hub().saveLoad;
     if (!storage || !storage->TempExists()) return false;
+    // An autosave the board cannot use is kept aside, never written over.
     auto text = storage->LoadTemp();
     if (!text) {
-        world.log().Error("The autosave could not be read (" + text.error() +
-                          "); starting with a single domino");
+        storage->KeepAutosaveAside("cannot be read (" + text.error() + ")");
         return false;
     }
     auto read = ReadLayoutText(text.value());
     if (!read) {
-        world.log().Error("The autosave is damaged (" + read.error().message +
-                          "); starting with a single domino");
+        storage->KeepAutosaveAside("is damaged (" + read.error().message + ")");
         return false;
     }
     if (read.value().layout.empty()) {
-        world.log().Error("The autosave holds no domino; starting with a single domino");
+        storage->KeepAutosaveAside("holds no domino");
         return false;
     }
     board_.currentLayout = std::move(read).value();

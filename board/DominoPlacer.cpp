@@ -4,6 +4,7 @@
 
 #include "board/DominoPlacer.h"
 
+#include "board/DominoSession.h"
 #include "platform/Assert.h"
 #include "prefs/Quality.h"
 #include "stage/SceneController.h"
@@ -18,7 +19,15 @@ void DominoPlacer::Awake() {
 
 void DominoPlacer::Start() {
     // A restored layout is shown by the first scene move; nothing is spawned now.
-    if (!history_.RestoreAutosave()) spawner_.PlaceStartDomino();
+    if (!history_.RestoreAutosave()) {
+        spawner_.PlaceStartDomino();
+        // A title and the unsaved flag speak of the board the autosave held; a board
+        // started afresh is a new track.
+        if (DominoSession* session = controller->session) {
+            if (!session->GetTitle().empty()) session->SetTitle("");
+            if (session->GetUnsavedChanges()) session->SetUnsavedChanges(false);
+        }
+    }
     if (controller->quality) {
         controller->quality->onMaterialChanged.Subscribe(this, &DominoPlacer::UpdateMaterial);
     }

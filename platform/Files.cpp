@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <utility>
@@ -192,6 +193,34 @@ Result<std::string> ReadTextFile(const std::string& path, std::size_t maxBytes) 
         text.erase(0, 3);
     }
     return text;
+}
+
+Result<std::string> KeepAside(const std::string& path) {
+    const std::string dir = DirOf(path);
+    const auto slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char stamp[32] = "00000000-000000";
+    if (::localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = name + std::string(kKeptAsideMark) + stamp;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+        const std::string target = (slash == std::string::npos ? std::string() : dir + "/") + aside;
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) == 0) continue;
+        if (::rename(path.c_str(), target.c_str()) != 0) {
+            return Failure{"cannot move " + path + " aside: " + Reason(errno)};
+        }
+        int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
+        AnnounceWrite(target);
+        return aside;
+    }
+    return Failure{"cannot move " + path + " aside: every name for it is taken"};
 }
 
 bool FileExists(const std::string& path) {

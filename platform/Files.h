@@ -45,6 +45,14 @@ int SweepStaleTempFiles(const std::string& dir);
 // Names of the regular files directly in `dir` whose names end in `suffix`,
 // in the order the file system lists them.
 Result<std::vector<std::string>> ListFiles(const std::string& dir, std::string_view suffix);
+// Moves a file that cannot be used (a damaged autosave, unreadable preferences) out of
+// the way, into the same folder, under a name that says what it is:
+// NAME.damaged-YYYYMMDD-HHMMSS in local time, with -2, -3 ... added when that is taken.
+// Nothing of the file is changed or lost, and the name is neither a temporary's (the
+// sweep leaves it) nor a track's. Returns the new file name, without the folder.
+Result<std::string> KeepAside(const std::string& path);
+inline constexpr std::string_view kKeptAsideMark = ".damaged-";
+
 // Creates the folder and its parents when missing.
 Result<void> EnsureDirectory(const std::string& dir);
 // EnsureDirectory, and a failure too when the folder cannot be written or

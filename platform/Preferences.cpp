@@ -1,5 +1,7 @@
 #include "platform/Preferences.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
@@ -12,15 +14,17 @@ Preferences::Preferences(std::string path, Log* log) : path_(std::move(path)), l
 }
 
 void Preferences::Load() {
-    if (path_.empty() || !FileExists(path_)) return;
-    auto read = ReadTextFile(path_, 1u << 20);
+    if (path_.empty()) return;
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) != 0) return;  // nothing stored yet
+    auto read = ReadTextFile(path_, kMaxFileBytes);
     if (!read) {
-        if (log_) log_->Error("Preferences not read: " + read.error());
+        SetAside("it cannot be read: " + read.error());
         return;
     }
     auto doc = nlohmann::json::parse(read.value(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        if (log_) log_->Error("Preferences file is damaged and was ignored: " + path_);
+        SetAside("it is damaged");
         return;
     }
     for (auto& [key, v] : doc.items()) {
@@ -37,8 +41,27 @@ void Preferences::Load() {
     }
 }
 
+void Preferences::SetAside(std::string reason) {
+    keptAside_.emplace();
+    keptAside_->reason = std::move(reason);
+    auto moved = KeepAside(path_);
+    if (moved) {
+        keptAside_->keptAs = std::move(moved).value();
+        if (log_) log_->Error("Preferences not read (" + keptAside_->reason + "); kept as " +
+                              keptAside_->keptAs + ", the defaults apply");
+        return;
+    }
+    // Left where it is, and never written over in this run.
+    keptAside_->moveError = moved.error();
+    holdWrites_ = true;
+    if (log_) {
+        log_->Error("Preferences not read (" + keptAside_->reason + ") and not moved aside (" +
+                    moved.error() + "); they are kept in memory only");
+    }
+}
+
 void Preferences::Flush() {
-    if (path_.empty()) return;
+    if (path_.empty() || holdWrites_) return;
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, v] : values_) {
         if (auto* i = std::get_if<int>(&v)) {

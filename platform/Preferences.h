@@ -2,7 +2,9 @@
 // The preference store: integers and strings under string keys, kept in a
 // file of the data folder. Every change is written through at once, atomically.
 // A value in the file that is neither a string nor an integer an int holds
-// counts as absent.
+// counts as absent. A file that cannot be read or is not a JSON object is moved
+// aside (KeepAside) and the store starts empty: keptAside() says so, for the game
+// to tell the player.
 
 #include <map>
 #include <optional>
@@ -28,6 +30,16 @@ public:
     void SetString(std::string_view key, std::string value);
     void DeleteKey(std::string_view key);
 
+    // A preferences file found unusable when the store was made.
+    struct KeptAside {
+        std::string reason;     // why it could not be used, in words
+        std::string keptAs;     // its new name in the same folder; empty when it could not move
+        std::string moveError;  // why it could not move; then it is never written over
+    };
+    const std::optional<KeptAside>& keptAside() const { return keptAside_; }
+    // The largest preferences file read.
+    static constexpr std::size_t kMaxFileBytes = 1u << 20;
+
     const std::string& path() const { return path_; }
     // The outcome of the last write (a full disk, a read-only folder).
     const Result<void>& lastWrite() const { return lastWrite_; }
@@ -36,11 +48,14 @@ private:
     using Value = std::variant<int, std::string>;
     void Load();
     void Flush();
+    void SetAside(std::string reason);
 
     std::string path_;
     Log* log_;
     std::map<std::string, Value, std::less<>> values_;
     Result<void> lastWrite_;
+    std::optional<KeptAside> keptAside_;
+    bool holdWrites_ = false;
 };
 
 }  // namespace ty

@@ -5,6 +5,7 @@
 #include "board/DominoSession.h"
 #include "model/LayoutText.h"
 #include "platform/Assert.h"
+#include "platform/Preferences.h"
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
 #include "tracks/TrackNames.h"
@@ -34,8 +35,16 @@ ty::Result<std::string> SaveLoad::Load(const std::string& filename, bool addPath
     return ty::ReadTextFile(FullPath(filename, addPath), kMaxLayoutTextBytes);
 }
 
+void SaveLoad::Start() {
+    RunSequence(TellWhatWasKeptAside());
+}
+
 ty::Result<void> SaveLoad::SaveTemp(const std::string& data) {
     if (path.empty()) return {};
+    if (autosaveHeld_) {
+        world().log().Error("Autosave not written: the damaged autosave stays in its place");
+        return ty::Failure{"the damaged autosave stays in its place"};
+    }
     const bool tooLarge = data.size() > kMaxLayoutTextBytes;
     ty::Result<void> written;
     if (tooLarge) {
@@ -61,6 +70,48 @@ ty::Result<void> SaveLoad::SaveTemp(const std::string& data) {
 ty::Result<std::string> SaveLoad::LoadTemp() {
     if (path.empty()) return ty::Failure{"there is no data folder"};
     return Load(tempFile, true);
+}
+
+void SaveLoad::KeepAutosaveAside(const std::string& why) {
+    auto moved = ty::KeepAside(FullPath(tempFile, true));
+    if (moved) {
+        world().log().Error("The autosave " + why + "; kept as " + moved.value() +
+                            ", starting with a single domino");
+        autosaveKeptAside_ = "The board you left could not be restored: its autosave " + why +
+                             ". The file is kept as \"" + moved.value() + "\" in " + path +
+                             ". You start with a single domino.";
+        return;
+    }
+    autosaveHeld_ = true;
+    world().log().Error("The autosave " + why + " and stays in its place (" + moved.error() + ")");
+    autosaveKeptAside_ = "The board you left could not be restored: its autosave " + why +
+                         ", and it could not be moved aside (" + moved.error() +
+                         "). It stays as \"" + tempFile + "\" in " + path +
+                         " and is not written over while the game runs: save your board "
+                         "under a name to keep it.";
+}
+
+ty::Sequence SaveLoad::TellWhatWasKeptAside() {
+    // The board restores the autosave before its first frame: wait for every start.
+    co_await ty::NextFrame{};
+    std::string settings;
+    if (const ty::Preferences* prefs = world().preferences; prefs && prefs->keptAside()) {
+        const auto& kept = *prefs->keptAside();
+        settings = "Your settings could not be read: " + kept.reason + ". ";
+        settings += kept.keptAs.empty()
+                        ? "The file could not be moved aside (" + kept.moveError +
+                              ") and is not written over while the game runs; the settings "
+                              "are back to their defaults until then."
+                        : "The file is kept as \"" + kept.keptAs + "\" in " + path +
+                              ". The settings are back to their defaults.";
+    }
+    if (autosaveKeptAside_.empty() && settings.empty()) co_return;
+    const char* title = settings.empty()            ? "Autosave Damaged"
+                        : autosaveKeptAside_.empty() ? "Settings Damaged"
+                                                     : "Damaged Files Kept";
+    std::string message = autosaveKeptAside_;
+    if (!settings.empty()) message += (message.empty() ? "" : " ") + settings;
+    ShowTrackProblem(world(), title, message);
 }
 
 bool SaveLoad::TempExists() const {
@@ -233,7 +284,14 @@ void SaveLoad::OnOpenPathSelected(const std::string& filename) {
         problem("holds no domino.");
         return;
     }
-    if (controller->session) controller->session->SetTitle(title);
+    // The autosave is made to hold the opened track before the title names it, and
+    // no title is kept meanwhile: a restart at any moment finds a board and a title
+    // that belong together, never one track's layout under another's name.
+    DominoSession* session = controller->session;
+    if (session && !session->GetTitle().empty()) session->SetTitle("");
+    auto text = WriteLayoutText(layout.value());
+    const bool autosaved = text && SaveTemp(text.value()).ok();
+    if (session && autosaved) session->SetTitle(title);
     if (openTrackCallback) openTrackCallback(std::move(layout).value());
 }
 

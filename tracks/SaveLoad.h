@@ -35,6 +35,11 @@ public:
     // larger than kMaxLayoutTextBytes.
     ty::Result<std::string> LoadTemp();
     bool TempExists() const;
+    // Moves the autosave file aside because the board cannot use it (`why` completes
+    // "its autosave ...", in words); the board starts afresh. The player is told in the
+    // first frame where the file now is. One that cannot be moved stays, and no
+    // autosave is written over it while the game runs.
+    void KeepAutosaveAside(const std::string& why);
     // Names (with ".scene") of the tracks in the data folder that can be
     // opened, in the order the file system lists them: regular files named
     // by a valid track name (the save dialog's rule) and ".scene".
@@ -49,12 +54,16 @@ public:
     // write is reported to the user and changes nothing.
     void SaveTrack(const std::string& data);
     // Keeps `callback` and opens the open dialog; a chosen track is read and
-    // checked to be a layout before the title is set and `callback` gets the
-    // layout. A track that cannot be read or is not a layout is reported to the
-    // user, and neither the title nor the board changes.
+    // checked to be a layout, then written as the autosave, and only then does
+    // the title become its name; `callback` gets the layout. So a restart at any
+    // moment shows a board and a title that belong together (an autosave that
+    // cannot be written leaves the title empty). A track that cannot be read or
+    // is not a layout is reported to the user, and neither the title nor the
+    // board changes.
     void LoadTrack(OpenFileCallback callback);
 
     void Awake() override;
+    void Start() override;
 
 protected:
     ty::Result<void> Save(const std::string& filename, const std::string& data, bool addPath);
@@ -71,12 +80,17 @@ protected:
                                 void (SaveLoad::*onChosen)(const std::string& outcome));
     void WriteChosenTrack(const std::string& name);
     ty::Object* InterfaceRoot() const;
+    // Tells the player, once, of every file of the data folder that was found unusable at
+    // start and kept aside (the autosave, the preferences).
+    ty::Sequence TellWhatWasKeptAside();
 
     std::string dataToSave;
     OpenFileCallback openTrackCallback;
     SceneController* controller = nullptr;
     std::string lastListError_;
     bool autosaveFailing_ = false;  // the player has been told; quiet until a write succeeds
+    bool autosaveHeld_ = false;     // a damaged autosave that could not move aside stays
+    std::string autosaveKeptAside_;  // what the player is told of it at start
 };
 
 }  // namespace Orvane::Toppleyard

@@ -107,12 +107,18 @@ void TrackFlows::NewTrack() {
 
 void TrackFlows::NewTrackConfirm() {
     SceneController& hub = board_.hub();
+    // The title goes first and the autosave follows the fresh board, so a restart at any
+    // moment never shows the old track's name over another board.
+    if (hub.session) hub.session->SetTitle("");
     board_.ClearBoard();
-    if (hub.tool) hub.tool->UpdateMode();
-    if (hub.session) {
-        hub.session->SetUnsavedChanges(false);
-        hub.session->SetTitle("");
+    if (hub.saveLoad) {
+        // SaveTemp tells the player of a failed write.
+        if (auto text = WriteLayoutText(board_.currentLayout); text) {
+            static_cast<void>(hub.saveLoad->SaveTemp(text.value()));
+        }
     }
+    if (hub.tool) hub.tool->UpdateMode();
+    if (hub.session) hub.session->SetUnsavedChanges(false);
 }
 
 void TrackFlows::ExportPlan() {

@@ -170,7 +170,8 @@ TEST_F(EditHistory, UnsavedFlagIsTrueOnlyForOne) {
     }
 }
 
-// A damaged or empty autosave gives the start domino and a log line.
+// A damaged or empty autosave gives the start domino and a log line (what becomes of the
+// file is in tests/tracks/DamagedFiles_test.cpp).
 TEST(EditHistoryAutosave, UnreadableAutosaveFallsBackToTheStartDomino) {
     for (const std::string& content :
          {std::string("{\"layout\":[{\"cI\":"), std::string(), std::string("{\"layout\":[]}"),
@@ -179,6 +180,7 @@ TEST(EditHistoryAutosave, UnreadableAutosaveFallsBackToTheStartDomino) {
         testing::TempFolder folder;
         { std::ofstream(folder.File("temp")) << content; }
         testing::TestGame g(folder.path());
+        ASSERT_TRUE(g.Run("frames 2\npress notification/OK"));
         ASSERT_TRUE(g.PlaceBoard());
         DominoPlacer* board = g.controller().placer;
         EXPECT_EQ(board->GetDominoCount(), 1);

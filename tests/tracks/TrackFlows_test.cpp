@@ -212,7 +212,6 @@ TEST(TrackFlows, OpeningATrackReplacesTheBoardAndLeavesNothingToUndo) {
     t.controller().session->SetUnsavedChanges(false);
     const std::string text = LayoutOf(5);
     testing::WriteFile(t.File("Spiral.scene"), text);
-    const std::string autosave = testing::ReadFile(t.File("temp"));
     EXPECT_TRUE(t.Run(R"(
         press topBar/loadBtn
         frames 1
@@ -230,8 +229,96 @@ TEST(TrackFlows, OpeningATrackReplacesTheBoardAndLeavesNothingToUndo) {
     EXPECT_TRUE(t.Run("press topBar/undoBtn\nframes 2"));
     EXPECT_EQ(t.Get<std::string>("board.layout"), opened);
     EXPECT_EQ(t.Get<int>("board.objects"), 5);
-    // Opening does not write the autosave file.
-    EXPECT_EQ(testing::ReadFile(t.File("temp")), autosave);
+    // The autosave holds the opened track.
+    auto autosaved = ReadLayoutText(testing::ReadFile(t.File("temp")));
+    ASSERT_TRUE(autosaved);
+    EXPECT_EQ(autosaved.value().layout.size(), 5u);
+}
+
+// Quitting right after an open or a new track and starting again shows that board under
+// its own title, and saving it again writes that board: no other track's layout ever
+// stands under an opened track's name.
+TEST(TrackFlows, ARestartAfterOpenOrNewShowsThatBoardUnderItsTitle) {
+    struct Case {
+        const char* flow;
+        const char* script;
+        int dominoes;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"open", "press topBar/loadBtn\nframes 1\npress openDialog/item/curve\nframes 2", 99,
+         "curve"},
+        {"new", "press topBar/newBtn\nframes 2", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flow);
+        TestGame t;
+        const std::string curve = LayoutOf(99);
+        testing::WriteFile(t.File("curve.scene"), curve);
+        ASSERT_TRUE(t.PlaceBoard());
+        // 31 dominoes built and saved as a track of their own.
+        ASSERT_TRUE(t.Run(R"(
+            press addDominoBtn/open
+            toggle segments/STRAIGHT on
+            press tool/confirm
+            wait 1
+            press tool/confirm
+            wait 1
+            press tool/confirm
+            wait 2
+            press tool/done
+            press topBar/saveBtn
+            frames 1
+            type saveDialog/saveInput built
+            press saveDialog/saveBtn
+            frames 2
+            expect board.dominoes == 31
+            expect session.title == built
+        )"));
+        const std::string built = testing::ReadFile(t.File("built.scene"));
+        ASSERT_TRUE(t.Run(c.script));
+        ASSERT_EQ(t.Get<int>("board.dominoes"), c.dominoes);
+        t.Restart();
+        ASSERT_TRUE(t.PlaceBoard());
+        EXPECT_EQ(t.Get<int>("board.dominoes"), c.dominoes);
+        EXPECT_EQ(t.Get<std::string>("session.title"), c.title);
+        EXPECT_FALSE(t.Get<bool>("session.unsaved"));
+        // Saving again under the title the dialog offers keeps each track what it was.
+        if (std::string(c.title).empty()) continue;
+        EXPECT_TRUE(t.Run(R"(
+            press topBar/saveBtn
+            frames 1
+            press saveDialog/saveBtn
+            expect notification.title == "File Exists"
+            press notification/Yes
+            frames 2
+        )"));
+        auto saved = ReadLayoutText(testing::ReadFile(t.File("curve.scene")));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved.value().layout.size(), 99u);
+        EXPECT_EQ(testing::ReadFile(t.File("built.scene")), built);
+    }
+}
+
+// An open whose autosave cannot be written leaves the track untitled: after a restart the
+// old board comes back, and no title may name it after the track that was opened.
+TEST(TrackFlows, AnOpenWhoseAutosaveFailsLeavesTheTrackUntitled) {
+    TestGame t;
+    testing::WriteFile(t.File("curve.scene"), LayoutOf(9));
+    ASSERT_TRUE(t.PlaceBoard());
+    MakeEdit(t);
+    t.controller().session->SetUnsavedChanges(false);
+    std::filesystem::remove(t.File("temp"));
+    std::filesystem::create_directory(t.File("temp"));  // every autosave write now fails
+    EXPECT_TRUE(t.Run(R"(
+        press topBar/loadBtn
+        frames 1
+        press openDialog/item/curve
+        frames 2
+        expect board.dominoes == 9
+        expect notification.title == "Autosave Failed"
+        expect session.title == ""
+    )"));
 }
 
 // The board also takes an opened track as text: good text replaces the board
@@ -457,10 +544,10 @@ TEST(TrackFlows, ATrackOverTheSizeLimitIsNotSaved) {
 // An autosave that cannot be written is shown to the player once, not at every
 // edit; the log keeps every failure.
 TEST(TrackFlows, AFailingAutosaveIsShownOnceNotAtEveryEdit) {
-    testing::TempFolder folder;
-    std::filesystem::create_directory(folder.File("temp"));
-    TestGame t(folder.path());
+    TestGame t;
     ASSERT_TRUE(t.PlaceBoard());
+    // A folder where the autosave goes: every write of it fails.
+    std::filesystem::create_directory(t.File("temp"));
     EXPECT_TRUE(t.Run(R"(
         press addDominoBtn/open
         toggle segments/STRAIGHT on
