@@ -47,8 +47,9 @@ void Preferences::SetAside(std::string reason) {
     auto moved = KeepAside(path_);
     if (moved) {
         keptAside_->keptAs = std::move(moved).value();
-        if (log_) log_->Error("Preferences not read (" + keptAside_->reason + "); kept as " +
-                              keptAside_->keptAs + ", the defaults apply");
+        if (log_)
+            log_->Error("Preferences not read (" + keptAside_->reason + "); kept as " +
+                        keptAside_->keptAs + ", the defaults apply");
         return;
     }
     // Left where it is, and never written over in this run.

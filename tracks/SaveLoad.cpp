@@ -106,7 +106,7 @@ ty::Sequence SaveLoad::TellWhatWasKeptAside() {
                               ". The settings are back to their defaults.";
     }
     if (autosaveKeptAside_.empty() && settings.empty()) co_return;
-    const char* title = settings.empty()            ? "Autosave Damaged"
+    const char* title = settings.empty()             ? "Autosave Damaged"
                         : autosaveKeptAside_.empty() ? "Settings Damaged"
                                                      : "Damaged Files Kept";
     std::string message = autosaveKeptAside_;

@@ -88,8 +88,8 @@ protected:
     OpenFileCallback openTrackCallback;
     SceneController* controller = nullptr;
     std::string lastListError_;
-    bool autosaveFailing_ = false;  // the player has been told; quiet until a write succeeds
-    bool autosaveHeld_ = false;     // a damaged autosave that could not move aside stays
+    bool autosaveFailing_ = false;   // the player has been told; quiet until a write succeeds
+    bool autosaveHeld_ = false;      // a damaged autosave that could not move aside stays
     std::string autosaveKeptAside_;  // what the player is told of it at start
 };
 

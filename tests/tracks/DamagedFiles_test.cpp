@@ -72,8 +72,7 @@ std::vector<DamagedFile> DamagedFiles() {
         };
     };
     return {
-        {"autosave cut short", autosave(Track(12).substr(0, 150)), true, false,
-         "Autosave Damaged"},
+        {"autosave cut short", autosave(Track(12).substr(0, 150)), true, false, "Autosave Damaged"},
         {"empty autosave", autosave(""), true, false, "Autosave Damaged"},
         {"autosave without a domino", autosave(R"({"layout":[]})"), true, false,
          "Autosave Damaged"},
@@ -152,8 +151,7 @@ TEST(DamagedFiles, AreKeptAsideWholeAndThePlayerIsToldOnceWhere) {
             EXPECT_EQ(t.Get<int>("board.dominoes"), 7);
         }
         if (c.preferences) {
-            EXPECT_NE(message.find("\"" + keptPreferences[0] + "\""), std::string::npos)
-                << message;
+            EXPECT_NE(message.find("\"" + keptPreferences[0] + "\""), std::string::npos) << message;
             EXPECT_NE(message.find("defaults"), std::string::npos) << message;
             EXPECT_EQ(bytesOf(keptPreferences[0]), preferenceBytes);
             EXPECT_TRUE(t.Get<bool>("settings.music"));  // the default, not the damaged 0
