@@ -11,6 +11,7 @@ int main() {
     using namespace Orvane::Toppleyard;
     GameOptions options;
     options.dataFolder = app::kBrowserDataFolder;
+    options.dataFolderInWords = "this browser's storage for the game";
     options.openAudioDevice = true;
     options.synthesizeSounds = true;
     options.checkWork = ty::DefaultWorkMode();

@@ -11,6 +11,8 @@ namespace Orvane::Toppleyard {
 Game::Game(const GameOptions& options) : options_(options) {
     world_.log().SetEcho(options.echoLog);
     world_.dataFolder = options.dataFolder;
+    world_.dataFolderInWords =
+        options.dataFolderInWords.empty() ? options.dataFolder : options.dataFolderInWords;
     if (!options.dataFolder.empty()) {
         if (auto made = ty::EnsureDirectory(options.dataFolder); !made) {
             world_.log().Error(made.error());

@@ -19,6 +19,8 @@ struct GameOptions {
     // writes cut short are swept from it at start. Empty: no folder, nothing is
     // read or written.
     std::string dataFolder;
+    // How messages name the data folder to the player; empty: its path.
+    std::string dataFolderInWords;
     int screenWidth = 1080;
     int screenHeight = 1920;
     bool openAudioDevice = false;  // off: sounds are recorded and mixed only on request

@@ -159,6 +159,9 @@ public:
     AudioManager* audio = nullptr;
     // The application's data folder (autosave, tracks, preferences).
     std::string dataFolder;
+    // Where the data folder is, as a player is told it (the folder's path unless the
+    // front end says otherwise: in a browser it is the page's storage).
+    std::string dataFolderInWords;
 
     // Deterministic random numbers for the game (seedable for tests).
     std::uint32_t RandomU32();

@@ -78,15 +78,15 @@ void SaveLoad::KeepAutosaveAside(const std::string& why) {
         world().log().Error("The autosave " + why + "; kept as " + moved.value() +
                             ", starting with a single domino");
         autosaveKeptAside_ = "The board you left could not be restored: its autosave " + why +
-                             ". The file is kept as \"" + moved.value() + "\" in " + path +
-                             ". You start with a single domino.";
+                             ". The file is kept as \"" + moved.value() + "\" in " +
+                             world().dataFolderInWords + ". You start with a single domino.";
         return;
     }
     autosaveHeld_ = true;
     world().log().Error("The autosave " + why + " and stays in its place (" + moved.error() + ")");
     autosaveKeptAside_ = "The board you left could not be restored: its autosave " + why +
                          ", and it could not be moved aside (" + moved.error() +
-                         "). It stays as \"" + tempFile + "\" in " + path +
+                         "). It stays as \"" + tempFile + "\" in " + world().dataFolderInWords +
                          " and is not written over while the game runs: save your board "
                          "under a name to keep it.";
 }
@@ -102,7 +102,8 @@ ty::Sequence SaveLoad::TellWhatWasKeptAside() {
                         ? "The file could not be moved aside (" + kept.moveError +
                               ") and is not written over while the game runs; the settings "
                               "are back to their defaults until then."
-                        : "The file is kept as \"" + kept.keptAs + "\" in " + path +
+                        : "The file is kept as \"" + kept.keptAs + "\" in " +
+                              world().dataFolderInWords +
                               ". The settings are back to their defaults.";
     }
     if (autosaveKeptAside_.empty() && settings.empty()) co_return;
