@@ -1,0 +1,228 @@
+#include "platform/physics/Interpenetration.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <unordered_map>
+
+namespace ty {
+
+PlacedBox PlacedBoxOf(const BoxBodyDesc& desc) {
+    const Quat q = Normalize(desc.pose.rotation);
+    return {{desc.pose.position + Rotate(q, desc.shapeOffset), q}, desc.halfExtents};
+}
+
+namespace {
+
+struct Axes {
+    Vec3 axis[3];
+};
+
+Axes AxesOf(Quat q) {
+    return {{Rotate(q, {1, 0, 0}), Rotate(q, {0, 1, 0}), Rotate(q, {0, 0, 1})}};
+}
+
+float DepthAlongAxes(const Axes& a, Vec3 ha, const Axes& b, Vec3 hb, Vec3 d) {
+    const float extA[3] = {ha.x, ha.y, ha.z};
+    const float extB[3] = {hb.x, hb.y, hb.z};
+    float least = std::numeric_limits<float>::max();
+    auto test = [&](Vec3 axis) {
+        const float length = Length(axis);
+        if (length < 1e-6f) return;  // parallel edges: the face normals decide
+        axis = axis * (1.0f / length);
+        float reach = 0;
+        for (int i = 0; i < 3; ++i) {
+            reach += extA[i] * std::fabs(Dot(axis, a.axis[i]));
+            reach += extB[i] * std::fabs(Dot(axis, b.axis[i]));
+        }
+        least = std::min(least, reach - std::fabs(Dot(axis, d)));
+    };
+    for (const Vec3& axis : a.axis) test(axis);
+    for (const Vec3& axis : b.axis) test(axis);
+    for (const Vec3& ea : a.axis)
+        for (const Vec3& eb : b.axis) test(Cross(ea, eb));
+    return least;
+}
+
+bool Usable(const PlacedBox& box) {
+    const Vec3 h = box.halfExtents;
+    return PhysicsWorld::WithinBounds(box.centre.position) && PhysicsWorld::WithinBounds(h) &&
+           h.x > 0 && h.y > 0 && h.z > 0 && Norm(box.centre.rotation) > 1e-6f;
+}
+
+// A box as the sort holds it: its axes, and the half size of its bounding box.
+struct Entry {
+    Axes axes;
+    Vec3 centre;
+    Vec3 halfExtents;
+    Vec3 halfBounds;  // half size of the axis-aligned bounding box
+};
+
+bool BoundsMeet(const Entry& a, const Entry& b) {
+    const Vec3 d = a.centre - b.centre;
+    const Vec3 r = a.halfBounds + b.halfBounds;
+    return std::fabs(d.x) <= r.x && std::fabs(d.y) <= r.y && std::fabs(d.z) <= r.z;
+}
+
+float Depth(const Entry& a, const Entry& b) {
+    return DepthAlongAxes(a.axes, a.halfExtents, b.axes, b.halfExtents, b.centre - a.centre);
+}
+
+float Median(std::vector<float>& v) {
+    const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    return *mid;
+}
+
+}  // namespace
+
+float PenetrationDepth(const PlacedBox& a, const PlacedBox& b) {
+    const Quat qa = Normalize(a.centre.rotation);
+    const Quat qb = Normalize(b.centre.rotation);
+    return DepthAlongAxes(AxesOf(qa), a.halfExtents, AxesOf(qb), b.halfExtents,
+                          b.centre.position - a.centre.position);
+}
+
+InterpenetrationSort SortInterpenetratingBoxes(std::span<const PlacedBox> boxes, float depth) {
+    const std::size_t n = boxes.size();
+    InterpenetrationSort out;
+    out.inside.assign(n, 0);
+    out.leftOut.assign(n, 0);
+
+    constexpr uint32_t kUnusable = std::numeric_limits<uint32_t>::max();
+    std::vector<Entry> entries(n);
+    std::vector<uint32_t> usable;
+    usable.reserve(n);
+    std::vector<float> sizes[3];
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!Usable(boxes[i])) continue;
+        Entry& e = entries[i];
+        e.axes = AxesOf(Normalize(boxes[i].centre.rotation));
+        e.centre = boxes[i].centre.position;
+        e.halfExtents = boxes[i].halfExtents;
+        const Vec3 h = e.halfExtents;
+        auto half = [&](int k) {
+            auto c = [k](Vec3 v) { return k == 0 ? v.x : (k == 1 ? v.y : v.z); };
+            return std::fabs(c(e.axes.axis[0])) * h.x + std::fabs(c(e.axes.axis[1])) * h.y +
+                   std::fabs(c(e.axes.axis[2])) * h.z;
+        };
+        e.halfBounds = {half(0), half(1), half(2)};
+        sizes[0].push_back(e.halfBounds.x);
+        sizes[1].push_back(e.halfBounds.y);
+        sizes[2].push_back(e.halfBounds.z);
+        usable.push_back(static_cast<uint32_t>(i));
+    }
+    if (usable.empty()) return out;
+
+    // Cells twice the typical box's size along each axis: a typical box overlaps the boxes
+    // filed (by their centres) in the three cells around its own along each axis. A box
+    // larger than a cell is met against every kept box instead, and every box meets the
+    // large ones kept.
+    Vec3 cell;
+    for (int k = 0; k < 3; ++k) {
+        const float c = std::max(4.0f * Median(sizes[k]), 1e-3f);
+        (k == 0 ? cell.x : (k == 1 ? cell.y : cell.z)) = c;
+    }
+    auto index = [](float v, float size) { return static_cast<int64_t>(std::floor(v / size)); };
+    auto key = [](int64_t x, int64_t y, int64_t z) {
+        // Distinct cells that share a key only add candidates that the box tests reject.
+        return static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^
+               static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full ^
+               static_cast<uint64_t>(z) * 0x165667B19E3779F9ull;
+    };
+    auto large = [&](const Entry& e) {
+        return 2 * e.halfBounds.x > cell.x || 2 * e.halfBounds.y > cell.y ||
+               2 * e.halfBounds.z > cell.z;
+    };
+
+    // The kept boxes: a list per cell (its first box, then each box's next), the large ones,
+    // and all of them.
+    std::unordered_map<uint64_t, uint32_t> first;
+    std::vector<uint32_t> next(n, kUnusable);
+    std::vector<uint32_t> largeKept;
+    std::vector<uint32_t> kept;
+    first.reserve(usable.size());
+    kept.reserve(usable.size());
+
+    // Calls visit(j) for every kept box j that could meet box i, until visit returns false.
+    auto forEachNear = [&](uint32_t i, auto&& look) {
+        auto visit = [&](uint32_t j) {
+            ++out.pairsMet;
+            return look(j);
+        };
+        const Entry& e = entries[i];
+        if (large(e)) {
+            for (uint32_t j : kept)
+                if (!visit(j)) return;
+            return;
+        }
+        for (uint32_t j : largeKept)
+            if (!visit(j)) return;
+        const int64_t x0 = index(e.centre.x - cell.x, cell.x),
+                      x1 = index(e.centre.x + cell.x, cell.x);
+        const int64_t y0 = index(e.centre.y - cell.y, cell.y),
+                      y1 = index(e.centre.y + cell.y, cell.y);
+        const int64_t z0 = index(e.centre.z - cell.z, cell.z),
+                      z1 = index(e.centre.z + cell.z, cell.z);
+        for (int64_t x = x0; x <= x1; ++x) {
+            for (int64_t y = y0; y <= y1; ++y) {
+                for (int64_t z = z0; z <= z1; ++z) {
+                    auto found = first.find(key(x, y, z));
+                    if (found == first.end()) continue;
+                    for (uint32_t j = found->second; j != kUnusable; j = next[j])
+                        if (!visit(j)) return;
+                }
+            }
+        }
+    };
+    auto reachesInto = [&](uint32_t i, uint32_t j) {
+        return i != j && BoundsMeet(entries[i], entries[j]) &&
+               Depth(entries[i], entries[j]) > depth;
+    };
+
+    // First to last: a box that reaches into a kept one is left out, any other is kept.
+    for (uint32_t i : usable) {
+        bool into = false;
+        forEachNear(i, [&](uint32_t j) {
+            if (!reachesInto(i, j)) return true;
+            out.inside[j] = 1;
+            into = true;
+            return false;
+        });
+        if (into) {
+            out.leftOut[i] = 1;
+            out.inside[i] = 1;
+            continue;
+        }
+        kept.push_back(i);
+        const Entry& e = entries[i];
+        if (large(e)) {
+            largeKept.push_back(i);
+            continue;
+        }
+        auto [slot, added] = first.try_emplace(
+            key(index(e.centre.x, cell.x), index(e.centre.y, cell.y), index(e.centre.z, cell.z)),
+            i);
+        if (!added) {
+            next[i] = slot->second;
+            slot->second = i;
+        }
+    }
+    // A kept box may stand inside a box left out that is not the one it was met against,
+    // or inside one before it: each box left out meets the kept boxes near it not found yet.
+    for (uint32_t i : usable) {
+        if (!out.leftOut[i]) continue;
+        forEachNear(i, [&](uint32_t j) {
+            if (!out.inside[j] && reachesInto(i, j)) out.inside[j] = 1;
+            return true;
+        });
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        out.insideCount += out.inside[i];
+        out.leftOutCount += out.leftOut[i];
+    }
+    return out;
+}
+
+}  // namespace ty
