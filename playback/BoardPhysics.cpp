@@ -45,6 +45,7 @@ void BoardPhysics::HandleToppled() {
 
 void BoardPhysics::EnableDominoPhysics() {
     const DominoOverlaps overlaps = FindDominoOverlaps(StandingDominoes(board_));
+    overlapping_ = overlaps.overlapping;
     leftOut_ = overlaps.leftOutCount;
     const auto& objects = board_.dominoObjects;
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -86,7 +87,7 @@ int32_t BoardPhysics::CountOverlappingDominoes() const {
 }
 
 void BoardPhysics::ReportOverlappingDominoes() {
-    const int32_t count = CountOverlappingDominoes();
+    const int32_t count = overlapping_;
     if (count == reportedOverlaps_) return;
     reportedOverlaps_ = count;
     if (count == 0) return;

@@ -72,12 +72,13 @@ private:
     void DisableDominoPhysics();
     void ResetDominoBehaviors();
     ty::Sequence KnockSequence(ty::ObjectHandle target);
-    // Tells the player, once for each new count, that dominoes stand inside
-    // one another.
+    // Tells the player, once for each new count that the last switch to
+    // physics found, that dominoes stand inside one another.
     void ReportOverlappingDominoes();
 
     DominoPlacer& board_;
     int32_t reportedOverlaps_ = 0;
+    int32_t overlapping_ = 0;  // found by the last switch to physics
     int32_t leftOut_ = 0;
 };
 
