@@ -203,7 +203,6 @@ ChainReport RunChain(Game& game, const ChainOptions& options) {
         if (options.progress) options.progress(recorder.toppled(), report.dominoes);
     };
 
-    report.overlapping = board->CountOverlappingDominoes();
     board->Knock(nullptr);
     double lastProgressAt = start;
     int32_t lastCount = 0;
@@ -230,6 +229,7 @@ ChainReport RunChain(Game& game, const ChainOptions& options) {
     report.toppled = recorder.toppled();
     report.mostContactPairs = recorder.mostContactPairs();
     report.mostActiveBodies = recorder.mostActiveBodies();
+    report.overlapping = board->OverlappingAtKnock();
     report.leftOut = board->LeftOutDominoes();
     report.reported = board->toppledCount;
     report.percent = report.dominoes > 0 ? 100.0f * static_cast<float>(report.toppled) /

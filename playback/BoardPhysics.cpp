@@ -44,7 +44,7 @@ void BoardPhysics::HandleToppled() {
 }
 
 void BoardPhysics::EnableDominoPhysics() {
-    const DominoOverlaps overlaps = FindDominoOverlaps(StandingDominoes(board_));
+    const DominoOverlaps overlaps = FindDominoOverlaps(StandingDominoBoxes(board_));
     overlapping_ = overlaps.overlapping;
     leftOut_ = overlaps.leftOutCount;
     const auto& objects = board_.dominoObjects;
@@ -83,7 +83,7 @@ void BoardPhysics::Knock(ty::RigidBody* targetDomino) {
 }
 
 int32_t BoardPhysics::CountOverlappingDominoes() const {
-    return FindDominoOverlaps(StandingDominoes(board_)).overlapping;
+    return FindDominoOverlaps(StandingDominoBoxes(board_)).overlapping;
 }
 
 void BoardPhysics::ReportOverlappingDominoes() {

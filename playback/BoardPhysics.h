@@ -57,6 +57,8 @@ public:
     // they stand at home (their boxes reach into each other by more than
     // kOverlapDepthMetres; FindDominoOverlaps).
     int32_t CountOverlappingDominoes() const;
+    // The dominoes the last knock found standing inside another.
+    int32_t overlappingAtKnock() const { return overlapping_; }
     // The dominoes the last knock left out of the fall, standing inside one
     // before them; 0 once they are sent home.
     int32_t leftOutDominoes() const { return leftOut_; }

@@ -60,8 +60,13 @@ ChainSetup CaptureChainSetup(const DominoPlacer& board) {
     return setup;
 }
 
-std::vector<ChainDomino> StandingDominoes(const DominoPlacer& board) {
-    std::vector<ChainDomino> dominoes;
+namespace {
+
+// Calls visit(i, body, root) for every record of the board's track, in order, with the
+// description of its domino's body standing at home (kinematic, posed in the world, user
+// data the record's place + 1) and its root's pose.
+template <typename Visit>
+void ForEachStandingDomino(const DominoPlacer& board, Visit&& visit) {
     const ty::PhysicsScene* physics = ty::PhysicsScene::Of(board.world());
     // Every domino's body has the same description; the first one found
     // stands in for records whose object the spawn pass has not made yet.
@@ -69,38 +74,59 @@ std::vector<ChainDomino> StandingDominoes(const DominoPlacer& board) {
     for (const ty::Object* o : board.dominoObjects) {
         if ((any = o->GetComponentInChildren<ty::RigidBody>(true))) break;
     }
-    if (!any) return dominoes;
+    if (!any) return;
     const auto& records = board.currentLayout.layout;
     const ty::Object& holder = board.object();
-    dominoes.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
         const ty::Object* root = i < board.dominoObjects.size() ? board.dominoObjects[i] : nullptr;
         const ty::Pose rootPose{holder.TransformPoint(records[i].p),
                                 holder.rotation() * records[i].r};
         const ty::RigidBody* rb =
             root ? root->GetComponentInChildren<ty::RigidBody>(true) : nullptr;
-        ChainDomino d;
-        d.body = (rb ? rb : any)->desc;
-        d.body.layer = physics ? physics->layers.Find((rb ? rb : any)->layerName).value_or(0) : 0;
-        d.body.kinematic = true;
-        d.body.pose = StandingBodyPose(root, rootPose);
-        d.body.userData = i + 1;
-        d.root = rootPose;
-        dominoes.push_back(d);
+        ty::BoxBodyDesc body = (rb ? rb : any)->desc;
+        body.layer = physics ? physics->layers.Find((rb ? rb : any)->layerName).value_or(0) : 0;
+        body.kinematic = true;
+        body.pose = StandingBodyPose(root, rootPose);
+        body.userData = i + 1;
+        visit(i, body, rootPose);
     }
+}
+
+}  // namespace
+
+std::vector<ChainDomino> StandingDominoes(const DominoPlacer& board) {
+    std::vector<ChainDomino> dominoes;
+    dominoes.reserve(board.currentLayout.layout.size());
+    ForEachStandingDomino(board, [&](std::size_t, const ty::BoxBodyDesc& body, ty::Pose root) {
+        dominoes.push_back({body, root});
+    });
     return dominoes;
+}
+
+std::vector<ty::PlacedBox> StandingDominoBoxes(const DominoPlacer& board) {
+    std::vector<ty::PlacedBox> boxes;
+    boxes.reserve(board.currentLayout.layout.size());
+    ForEachStandingDomino(board, [&](std::size_t, const ty::BoxBodyDesc& body, ty::Pose) {
+        boxes.push_back(ty::PlacedBoxOf(body));
+    });
+    return boxes;
+}
+
+DominoOverlaps FindDominoOverlaps(std::span<const ty::PlacedBox> standingBodies) {
+    ty::InterpenetrationSort sort =
+        ty::SortInterpenetratingBoxes(standingBodies, kOverlapDepthMetres);
+    DominoOverlaps out;
+    out.overlapping = sort.insideCount;
+    out.leftOutCount = sort.leftOutCount;
+    out.leftOut = std::move(sort.leftOut);
+    return out;
 }
 
 DominoOverlaps FindDominoOverlaps(std::span<const ChainDomino> dominoes) {
     std::vector<ty::PlacedBox> boxes;
     boxes.reserve(dominoes.size());
     for (const ChainDomino& d : dominoes) boxes.push_back(ty::PlacedBoxOf(d.body));
-    ty::InterpenetrationSort sort = ty::SortInterpenetratingBoxes(boxes, kOverlapDepthMetres);
-    DominoOverlaps out;
-    out.overlapping = sort.insideCount;
-    out.leftOutCount = sort.leftOutCount;
-    out.leftOut = std::move(sort.leftOut);
-    return out;
+    return FindDominoOverlaps(boxes);
 }
 
 ChainSimulation::ChainSimulation(ChainSetup setup, const ChainLimits& limits)

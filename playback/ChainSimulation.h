@@ -19,6 +19,7 @@
 
 #include "platform/BackgroundWork.h"
 #include "platform/Math.h"
+#include "platform/physics/Interpenetration.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace Orvane::Toppleyard {
@@ -79,6 +80,8 @@ struct DominoOverlaps {
     int32_t leftOutCount = 0;           // of them, those left out
     std::vector<std::uint8_t> leftOut;  // per domino in track order
 };
+// Of the boxes of the dominoes' bodies standing at home, in track order.
+DominoOverlaps FindDominoOverlaps(std::span<const ty::PlacedBox> standingBodies);
 DominoOverlaps FindDominoOverlaps(std::span<const ChainDomino> dominoes);
 
 // Every record of the board's track as its domino stands at home, in track
@@ -86,6 +89,8 @@ DominoOverlaps FindDominoOverlaps(std::span<const ChainDomino> dominoes);
 // record's place + 1) and the root's pose. Empty when the board has made no
 // domino object yet.
 std::vector<ChainDomino> StandingDominoes(const DominoPlacer& board);
+// The same dominoes' bodies as boxes only.
+std::vector<ty::PlacedBox> StandingDominoBoxes(const DominoPlacer& board);
 
 // The board as play would knock it now: its dominoes standing at home, the
 // physics scene's settings and step, every static collider of the world and

@@ -51,22 +51,10 @@ bool Usable(const PlacedBox& box) {
            h.x > 0 && h.y > 0 && h.z > 0 && Norm(box.centre.rotation) > 1e-6f;
 }
 
-// A box as the sort holds it: its axes, and the half size of its bounding box.
-struct Entry {
-    Axes axes;
-    Vec3 centre;
-    Vec3 halfExtents;
-    Vec3 halfBounds;  // half size of the axis-aligned bounding box
-};
-
-bool BoundsMeet(const Entry& a, const Entry& b) {
-    const Vec3 d = a.centre - b.centre;
-    const Vec3 r = a.halfBounds + b.halfBounds;
+bool BoundsMeet(const PlacedBox& a, Vec3 halfA, const PlacedBox& b, Vec3 halfB) {
+    const Vec3 d = a.centre.position - b.centre.position;
+    const Vec3 r = halfA + halfB;
     return std::fabs(d.x) <= r.x && std::fabs(d.y) <= r.y && std::fabs(d.z) <= r.z;
-}
-
-float Depth(const Entry& a, const Entry& b) {
-    return DepthAlongAxes(a.axes, a.halfExtents, b.axes, b.halfExtents, b.centre - a.centre);
 }
 
 float Median(std::vector<float>& v) {
@@ -91,26 +79,24 @@ InterpenetrationSort SortInterpenetratingBoxes(std::span<const PlacedBox> boxes,
     out.leftOut.assign(n, 0);
 
     constexpr uint32_t kUnusable = std::numeric_limits<uint32_t>::max();
-    std::vector<Entry> entries(n);
+    // Per box, the half size of its axis-aligned bounding box.
+    std::vector<Vec3> halfBounds(n);
     std::vector<uint32_t> usable;
     usable.reserve(n);
     std::vector<float> sizes[3];
     for (std::size_t i = 0; i < n; ++i) {
         if (!Usable(boxes[i])) continue;
-        Entry& e = entries[i];
-        e.axes = AxesOf(Normalize(boxes[i].centre.rotation));
-        e.centre = boxes[i].centre.position;
-        e.halfExtents = boxes[i].halfExtents;
-        const Vec3 h = e.halfExtents;
+        const Axes axes = AxesOf(Normalize(boxes[i].centre.rotation));
+        const Vec3 h = boxes[i].halfExtents;
         auto half = [&](int k) {
             auto c = [k](Vec3 v) { return k == 0 ? v.x : (k == 1 ? v.y : v.z); };
-            return std::fabs(c(e.axes.axis[0])) * h.x + std::fabs(c(e.axes.axis[1])) * h.y +
-                   std::fabs(c(e.axes.axis[2])) * h.z;
+            return std::fabs(c(axes.axis[0])) * h.x + std::fabs(c(axes.axis[1])) * h.y +
+                   std::fabs(c(axes.axis[2])) * h.z;
         };
-        e.halfBounds = {half(0), half(1), half(2)};
-        sizes[0].push_back(e.halfBounds.x);
-        sizes[1].push_back(e.halfBounds.y);
-        sizes[2].push_back(e.halfBounds.z);
+        halfBounds[i] = {half(0), half(1), half(2)};
+        sizes[0].push_back(halfBounds[i].x);
+        sizes[1].push_back(halfBounds[i].y);
+        sizes[2].push_back(halfBounds[i].z);
         usable.push_back(static_cast<uint32_t>(i));
     }
     if (usable.empty()) return out;
@@ -131,9 +117,9 @@ InterpenetrationSort SortInterpenetratingBoxes(std::span<const PlacedBox> boxes,
                static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full ^
                static_cast<uint64_t>(z) * 0x165667B19E3779F9ull;
     };
-    auto large = [&](const Entry& e) {
-        return 2 * e.halfBounds.x > cell.x || 2 * e.halfBounds.y > cell.y ||
-               2 * e.halfBounds.z > cell.z;
+    auto large = [&](uint32_t i) {
+        const Vec3 b = halfBounds[i];
+        return 2 * b.x > cell.x || 2 * b.y > cell.y || 2 * b.z > cell.z;
     };
 
     // The kept boxes: a list per cell (its first box, then each box's next), the large ones,
@@ -151,20 +137,17 @@ InterpenetrationSort SortInterpenetratingBoxes(std::span<const PlacedBox> boxes,
             ++out.pairsMet;
             return look(j);
         };
-        const Entry& e = entries[i];
-        if (large(e)) {
+        if (large(i)) {
             for (uint32_t j : kept)
                 if (!visit(j)) return;
             return;
         }
         for (uint32_t j : largeKept)
             if (!visit(j)) return;
-        const int64_t x0 = index(e.centre.x - cell.x, cell.x),
-                      x1 = index(e.centre.x + cell.x, cell.x);
-        const int64_t y0 = index(e.centre.y - cell.y, cell.y),
-                      y1 = index(e.centre.y + cell.y, cell.y);
-        const int64_t z0 = index(e.centre.z - cell.z, cell.z),
-                      z1 = index(e.centre.z + cell.z, cell.z);
+        const Vec3 c = boxes[i].centre.position;
+        const int64_t x0 = index(c.x - cell.x, cell.x), x1 = index(c.x + cell.x, cell.x);
+        const int64_t y0 = index(c.y - cell.y, cell.y), y1 = index(c.y + cell.y, cell.y);
+        const int64_t z0 = index(c.z - cell.z, cell.z), z1 = index(c.z + cell.z, cell.z);
         for (int64_t x = x0; x <= x1; ++x) {
             for (int64_t y = y0; y <= y1; ++y) {
                 for (int64_t z = z0; z <= z1; ++z) {
@@ -177,8 +160,8 @@ InterpenetrationSort SortInterpenetratingBoxes(std::span<const PlacedBox> boxes,
         }
     };
     auto reachesInto = [&](uint32_t i, uint32_t j) {
-        return i != j && BoundsMeet(entries[i], entries[j]) &&
-               Depth(entries[i], entries[j]) > depth;
+        return i != j && BoundsMeet(boxes[i], halfBounds[i], boxes[j], halfBounds[j]) &&
+               PenetrationDepth(boxes[i], boxes[j]) > depth;
     };
 
     // First to last: a box that reaches into a kept one is left out, any other is kept.
@@ -196,14 +179,13 @@ InterpenetrationSort SortInterpenetratingBoxes(std::span<const PlacedBox> boxes,
             continue;
         }
         kept.push_back(i);
-        const Entry& e = entries[i];
-        if (large(e)) {
+        if (large(i)) {
             largeKept.push_back(i);
             continue;
         }
-        auto [slot, added] = first.try_emplace(
-            key(index(e.centre.x, cell.x), index(e.centre.y, cell.y), index(e.centre.z, cell.z)),
-            i);
+        const Vec3 c = boxes[i].centre.position;
+        auto [slot, added] =
+            first.try_emplace(key(index(c.x, cell.x), index(c.y, cell.y), index(c.z, cell.z)), i);
         if (!added) {
             next[i] = slot->second;
             slot->second = i;
