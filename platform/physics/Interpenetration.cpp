@@ -57,12 +57,6 @@ bool BoundsMeet(const PlacedBox& a, Vec3 halfA, const PlacedBox& b, Vec3 halfB) 
     return std::fabs(d.x) <= r.x && std::fabs(d.y) <= r.y && std::fabs(d.z) <= r.z;
 }
 
-float Median(std::vector<float>& v) {
-    const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
-    std::nth_element(v.begin(), mid, v.end());
-    return *mid;
-}
-
 }  // namespace
 
 float PenetrationDepth(const PlacedBox& a, const PlacedBox& b) {
@@ -78,12 +72,23 @@ InterpenetrationSort SortInterpenetratingBoxes(std::span<const PlacedBox> boxes,
     out.inside.assign(n, 0);
     out.leftOut.assign(n, 0);
 
-    constexpr uint32_t kUnusable = std::numeric_limits<uint32_t>::max();
-    // Per box, the half size of its axis-aligned bounding box.
-    std::vector<Vec3> halfBounds(n);
+    // Boxes are filed by size, each class in a grid of its own whose cells are twice its
+    // largest box along each axis, by the cell of their centres: within a class a box meets
+    // the boxes of two cells along each axis. The classes double in size from a tenth of a
+    // millimetre, so a pile of one kind of box (dominoes, standing or lying) files into one
+    // or two of them.
+    constexpr float kSmallestClass = 1e-4f;
+    constexpr uint32_t kEnd = std::numeric_limits<uint32_t>::max();
+    std::vector<Vec3> halfBounds(n);  // half the size of each box's axis-aligned bounds
+    std::vector<uint8_t> sizeClass(n, 0);
     std::vector<uint32_t> usable;
     usable.reserve(n);
-    std::vector<float> sizes[3];
+    struct SizeClass {
+        Vec3 largest;  // the largest half bounds of its boxes, along each axis
+        Vec3 cell;
+        std::vector<uint32_t> kept;
+    };
+    std::vector<SizeClass> classes;
     for (std::size_t i = 0; i < n; ++i) {
         if (!Usable(boxes[i])) continue;
         const Axes axes = AxesOf(Normalize(boxes[i].centre.rotation));
@@ -93,68 +98,70 @@ InterpenetrationSort SortInterpenetratingBoxes(std::span<const PlacedBox> boxes,
             return std::fabs(c(axes.axis[0])) * h.x + std::fabs(c(axes.axis[1])) * h.y +
                    std::fabs(c(axes.axis[2])) * h.z;
         };
-        halfBounds[i] = {half(0), half(1), half(2)};
-        sizes[0].push_back(halfBounds[i].x);
-        sizes[1].push_back(halfBounds[i].y);
-        sizes[2].push_back(halfBounds[i].z);
+        const Vec3 b{half(0), half(1), half(2)};
+        int exponent = 0;
+        std::frexp(std::max({b.x, b.y, b.z}) / kSmallestClass, &exponent);
+        const auto c = static_cast<std::size_t>(std::max(exponent, 0));
+        if (classes.size() <= c) classes.resize(c + 1);
+        Vec3& largest = classes[c].largest;
+        largest = {std::max(largest.x, b.x), std::max(largest.y, b.y), std::max(largest.z, b.z)};
+        halfBounds[i] = b;
+        sizeClass[i] = static_cast<uint8_t>(c);
         usable.push_back(static_cast<uint32_t>(i));
     }
-    if (usable.empty()) return out;
-
-    // Cells twice the typical box's size along each axis: a typical box overlaps the boxes
-    // filed (by their centres) in the three cells around its own along each axis. A box
-    // larger than a cell is met against every kept box instead, and every box meets the
-    // large ones kept.
-    Vec3 cell;
-    for (int k = 0; k < 3; ++k) {
-        const float c = std::max(4.0f * Median(sizes[k]), 1e-3f);
-        (k == 0 ? cell.x : (k == 1 ? cell.y : cell.z)) = c;
+    for (SizeClass& c : classes) {
+        c.cell = {std::max(4 * c.largest.x, kSmallestClass),
+                  std::max(4 * c.largest.y, kSmallestClass),
+                  std::max(4 * c.largest.z, kSmallestClass)};
     }
+
     auto index = [](float v, float size) { return static_cast<int64_t>(std::floor(v / size)); };
-    auto key = [](int64_t x, int64_t y, int64_t z) {
+    auto key = [](std::size_t c, int64_t x, int64_t y, int64_t z) {
         // Distinct cells that share a key only add candidates that the box tests reject.
         return static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^
                static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full ^
-               static_cast<uint64_t>(z) * 0x165667B19E3779F9ull;
-    };
-    auto large = [&](uint32_t i) {
-        const Vec3 b = halfBounds[i];
-        return 2 * b.x > cell.x || 2 * b.y > cell.y || 2 * b.z > cell.z;
+               static_cast<uint64_t>(z) * 0x165667B19E3779F9ull ^
+               static_cast<uint64_t>(c) * 0xD6E8FEB86659FD93ull;
     };
 
-    // The kept boxes: a list per cell (its first box, then each box's next), the large ones,
-    // and all of them.
+    // The kept boxes: a list per cell (its first box, then each box's next), and a list per
+    // size class.
     std::unordered_map<uint64_t, uint32_t> first;
-    std::vector<uint32_t> next(n, kUnusable);
-    std::vector<uint32_t> largeKept;
-    std::vector<uint32_t> kept;
-    first.reserve(usable.size());
-    kept.reserve(usable.size());
+    std::vector<uint32_t> next(n, kEnd);
 
-    // Calls visit(j) for every kept box j that could meet box i, until visit returns false.
+    // Calls visit(j) for every kept box j whose bounds could meet those of box i, until
+    // visit returns false.
     auto forEachNear = [&](uint32_t i, auto&& look) {
         auto visit = [&](uint32_t j) {
             ++out.pairsMet;
             return look(j);
         };
-        if (large(i)) {
-            for (uint32_t j : kept)
-                if (!visit(j)) return;
-            return;
-        }
-        for (uint32_t j : largeKept)
-            if (!visit(j)) return;
-        const Vec3 c = boxes[i].centre.position;
-        const int64_t x0 = index(c.x - cell.x, cell.x), x1 = index(c.x + cell.x, cell.x);
-        const int64_t y0 = index(c.y - cell.y, cell.y), y1 = index(c.y + cell.y, cell.y);
-        const int64_t z0 = index(c.z - cell.z, cell.z), z1 = index(c.z + cell.z, cell.z);
-        for (int64_t x = x0; x <= x1; ++x) {
-            for (int64_t y = y0; y <= y1; ++y) {
-                for (int64_t z = z0; z <= z1; ++z) {
-                    auto found = first.find(key(x, y, z));
-                    if (found == first.end()) continue;
-                    for (uint32_t j = found->second; j != kUnusable; j = next[j])
-                        if (!visit(j)) return;
+        const Vec3 centre = boxes[i].centre.position;
+        for (std::size_t c = 0; c < classes.size(); ++c) {
+            const SizeClass& sc = classes[c];
+            if (sc.kept.empty()) continue;
+            const Vec3 reach = halfBounds[i] + sc.largest;
+            const int64_t x0 = index(centre.x - reach.x, sc.cell.x);
+            const int64_t x1 = index(centre.x + reach.x, sc.cell.x);
+            const int64_t y0 = index(centre.y - reach.y, sc.cell.y);
+            const int64_t y1 = index(centre.y + reach.y, sc.cell.y);
+            const int64_t z0 = index(centre.z - reach.z, sc.cell.z);
+            const int64_t z1 = index(centre.z + reach.z, sc.cell.z);
+            // A box far larger than the class's cells meets its boxes one by one.
+            const double cells = double(x1 - x0 + 1) * double(y1 - y0 + 1) * double(z1 - z0 + 1);
+            if (cells > double(sc.kept.size())) {
+                for (uint32_t j : sc.kept)
+                    if (!visit(j)) return;
+                continue;
+            }
+            for (int64_t x = x0; x <= x1; ++x) {
+                for (int64_t y = y0; y <= y1; ++y) {
+                    for (int64_t z = z0; z <= z1; ++z) {
+                        auto found = first.find(key(c, x, y, z));
+                        if (found == first.end()) continue;
+                        for (uint32_t j = found->second; j != kEnd; j = next[j])
+                            if (!visit(j)) return;
+                    }
                 }
             }
         }
@@ -178,14 +185,12 @@ InterpenetrationSort SortInterpenetratingBoxes(std::span<const PlacedBox> boxes,
             out.inside[i] = 1;
             continue;
         }
-        kept.push_back(i);
-        if (large(i)) {
-            largeKept.push_back(i);
-            continue;
-        }
+        SizeClass& sc = classes[sizeClass[i]];
+        sc.kept.push_back(i);
         const Vec3 c = boxes[i].centre.position;
-        auto [slot, added] =
-            first.try_emplace(key(index(c.x, cell.x), index(c.y, cell.y), index(c.z, cell.z)), i);
+        auto [slot, added] = first.try_emplace(
+            key(sizeClass[i], index(c.x, sc.cell.x), index(c.y, sc.cell.y), index(c.z, sc.cell.z)),
+            i);
         if (!added) {
             next[i] = slot->second;
             slot->second = i;
