@@ -75,9 +75,10 @@ void BM_SimulateStraightTrack(benchmark::State& state) {
 }
 BENCHMARK(BM_SimulateStraightTrack)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
 
-// A hostile track: 2,000 dominoes standing at one spot (a 170 KB file), each inside every
-// other, through the simulate command's path. Time, the heap's peak above what it held
-// before, and the most contact pairs of a step.
+// A hostile track: dominoes standing at one spot (2,000 make a 170 KB file, 300,000 a 26 MB
+// one), each inside every other, through the simulate command's path. Time, the heap's peak
+// above what it held before (while the copy runs), the most contact pairs and moving bodies
+// of a step, and the dominoes left out of the fall.
 void BM_SimulateDominoesAtOneSpot(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const ty::TempFolder folder("toppleyard-bench");
@@ -101,13 +102,20 @@ void BM_SimulateDominoesAtOneSpot(benchmark::State& state) {
     const ChainReport& report = *run;
     state.counters["dominoes"] = report.dominoes;
     state.counters["overlapping"] = report.overlapping;
+    state.counters["left_out"] = report.leftOut;
     state.counters["most_contact_pairs"] = report.mostContactPairs;
+    state.counters["most_active_bodies"] = report.mostActiveBodies;
     state.counters["sim_s"] = report.simulatedSeconds;
     state.counters["wall_s"] = report.wallSeconds;
     state.counters["heap_peak_mb"] = static_cast<double>(heapPeak - heapBefore) / (1 << 20);
     state.counters["longest_frame_ms"] = 1000.0 * report.longestFrameSeconds;
 }
-BENCHMARK(BM_SimulateDominoesAtOneSpot)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_SimulateDominoesAtOneSpot)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Arg(300000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // A fallen track of 10,000 sent home by the stop path: frames until the time
 // scale is back and the longest of them.

@@ -98,6 +98,8 @@ public:
     // Knocks the given domino body, or the first domino when null.
     void Knock(ty::RigidBody* targetDomino) { physics_.Knock(targetDomino); }
     int32_t CountOverlappingDominoes() const { return physics_.CountOverlappingDominoes(); }
+    int32_t OverlappingAtKnock() const { return physics_.overlappingAtKnock(); }
+    int32_t LeftOutDominoes() const { return physics_.leftOutDominoes(); }
     void ResetDominoes(bool thenKnock, float duration) {
         physics_.ResetDominoes(thenKnock, duration);
     }

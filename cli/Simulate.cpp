@@ -41,6 +41,7 @@ nlohmann::ordered_json ReportJson(const std::string& track, const ChainReport& r
         j["stall"] = nullptr;
     }
     j["overlapping"] = r.overlapping;
+    j["leftOut"] = r.leftOut;
     j["mostContactPairs"] = r.mostContactPairs;
     j["frames"] = r.frames;
     j["physicsSteps"] = r.physicsSteps;
@@ -61,7 +62,10 @@ void PrintReport(const std::string& track, const ChainReport& r) {
         std::printf("Wave speed         not measurable (fewer than 33 dominoes fell in a row)\n");
     }
     if (r.overlapping > 0) {
-        std::printf("Overlapping        %d dominoes stand inside other dominoes\n", r.overlapping);
+        std::printf(
+            "Overlapping        %d dominoes stand inside other dominoes; %d of them, each "
+            "inside one before it, took no part in the fall\n",
+            r.overlapping, r.leftOut);
     }
     std::printf("Contact pairs      at most %d at once (a domino keeps up to %d)\n",
                 r.mostContactPairs, ty::kMaxContactPairsPerBody);

@@ -48,6 +48,7 @@ public:
     void SetOrigin(double t) { origin_ = t; }
     int32_t toppled() const { return toppled_; }
     int32_t mostContactPairs() const { return mostContactPairs_; }
+    int32_t mostActiveBodies() const { return mostActiveBodies_; }
     double lastTopple() const { return lastTopple_; }
     const std::vector<double>& times() const { return times_; }
 
@@ -56,6 +57,7 @@ private:
         if (!physics_) return;
         ty::PhysicsWorld& pw = physics_->physics();
         mostContactPairs_ = std::max(mostContactPairs_, pw.ContactPairCount());
+        mostActiveBodies_ = std::max(mostActiveBodies_, pw.ActiveBodyCount());
         for (ty::BodyHandle h : pw.AwakeBodies()) {
             auto* rb = reinterpret_cast<ty::RigidBody*>(pw.UserData(h));
             auto it = index_.find(rb);
@@ -81,6 +83,7 @@ private:
     double lastTopple_ = 0;
     int32_t toppled_ = 0;
     int32_t mostContactPairs_ = 0;
+    int32_t mostActiveBodies_ = 0;
 };
 
 }  // namespace
@@ -200,7 +203,6 @@ ChainReport RunChain(Game& game, const ChainOptions& options) {
         if (options.progress) options.progress(recorder.toppled(), report.dominoes);
     };
 
-    report.overlapping = board->CountOverlappingDominoes();
     board->Knock(nullptr);
     double lastProgressAt = start;
     int32_t lastCount = 0;
@@ -226,6 +228,9 @@ ChainReport RunChain(Game& game, const ChainOptions& options) {
     report.physicsSteps = world.time().physicsSteps - stepsStart;
     report.toppled = recorder.toppled();
     report.mostContactPairs = recorder.mostContactPairs();
+    report.mostActiveBodies = recorder.mostActiveBodies();
+    report.overlapping = board->OverlappingAtKnock();
+    report.leftOut = board->LeftOutDominoes();
     report.reported = board->toppledCount;
     report.percent = report.dominoes > 0 ? 100.0f * static_cast<float>(report.toppled) /
                                                static_cast<float>(report.dominoes)
@@ -294,6 +299,9 @@ ChainReport RunCopy(ChainSetup setup, const ChainOptions& options) {
     report.stallPosition = r.stallPosition;
     report.physicsSteps = r.physicsSteps;
     report.mostContactPairs = r.mostContactPairs;
+    report.mostActiveBodies = r.mostActiveBodies;
+    report.overlapping = r.overlapping;
+    report.leftOut = r.leftOut;
     report.toppleTimes = r.toppleTimes;
     return report;
 }
@@ -313,7 +321,6 @@ TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& o
     go.echoLog = false;
     go.randomSeed = 1;
     ChainSetup setup;
-    int32_t overlapping = 0;
     {
         Game game(go);
         game.Frame(options.frameSeconds);
@@ -323,17 +330,13 @@ TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& o
         game.Frame(options.frameSeconds);
         game.world().time().fixedDelta =
             1.0f / static_cast<float>(std::max(1, options.stepsPerSecond));
-        if (DominoPlacer* board = game.controller().placer) {
-            setup = CaptureChainSetup(*board);
-            overlapping = board->CountOverlappingDominoes();
-        }
+        if (DominoPlacer* board = game.controller().placer) setup = CaptureChainSetup(*board);
     }
     if (setup.dominoes.empty()) {
         out.error = "the board could not be set up";
         return out;
     }
     out.report = RunCopy(std::move(setup), options);
-    out.report.overlapping = overlapping;
     out.ok = true;
     return out;
 }

@@ -46,7 +46,9 @@ struct ChainReport {
     int32_t stallIndex = -1;      // the first domino (track order) that stayed standing
     Vec3 stallPosition;           // its world position
     int32_t overlapping = 0;      // dominoes standing inside another one when knocked
+    int32_t leftOut = 0;          // of them, those left out of the fall (FindDominoOverlaps)
     int32_t mostContactPairs = 0;  // the most pairs of moving bodies in one step
+    int32_t mostActiveBodies = 0;  // the most moving bodies simulated in one step
     std::uint64_t frames = 0;
     std::uint64_t physicsSteps = 0;
     double longestFrameSeconds = 0;

@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <string>
-#include <unordered_set>
 
 #include "board/DominoPlacer.h"
 #include "platform/Tween.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/physics/PhysicsScene.h"
+#include "playback/ChainSimulation.h"
 #include "playback/DominoBehavior.h"
 #include "stage/SceneController.h"
 #include "tracks/TrackNames.h"
@@ -44,17 +44,32 @@ void BoardPhysics::HandleToppled() {
 }
 
 void BoardPhysics::EnableDominoPhysics() {
-    for (ty::Object* o : board_.dominoObjects) {
-        auto* behaviour = o->GetComponentInChildren<DominoBehavior>();
+    const DominoOverlaps overlaps = FindDominoOverlaps(StandingDominoBoxes(board_));
+    overlapping_ = overlaps.overlapping;
+    leftOut_ = overlaps.leftOutCount;
+    const auto& objects = board_.dominoObjects;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        auto* body = objects[i]->GetComponentInChildren<ty::RigidBody>();
+        if (!body) continue;
+        // Left out of the fall: no body until the dominoes are sent home.
+        if (i < overlaps.leftOut.size() && overlaps.leftOut[i]) {
+            body->SetEnabled(false);
+            continue;
+        }
+        auto* behaviour = objects[i]->GetComponentInChildren<DominoBehavior>();
         if (behaviour && behaviour->toppled) continue;
-        if (auto* body = o->GetComponentInChildren<ty::RigidBody>()) body->SetKinematic(false);
+        body->SetKinematic(false);
     }
 }
 
 void BoardPhysics::DisableDominoPhysics() {
     for (ty::Object* o : board_.dominoObjects) {
-        if (auto* body = o->GetComponentInChildren<ty::RigidBody>()) body->SetKinematic(true);
+        if (auto* body = o->GetComponentInChildren<ty::RigidBody>()) {
+            body->SetKinematic(true);
+            body->SetEnabled(true);
+        }
     }
+    leftOut_ = 0;
 }
 
 void BoardPhysics::Knock(ty::RigidBody* targetDomino) {
@@ -68,30 +83,21 @@ void BoardPhysics::Knock(ty::RigidBody* targetDomino) {
 }
 
 int32_t BoardPhysics::CountOverlappingDominoes() const {
-    const ty::PhysicsScene* scene = ty::PhysicsScene::Of(board_.world());
-    if (!scene) return 0;
-    std::unordered_set<const ty::RigidBody*> dominoes;
-    for (ty::Object* o : board_.dominoObjects) {
-        if (auto* body = o->GetComponentInChildren<ty::RigidBody>()) dominoes.insert(body);
-    }
-    int32_t count = 0;
-    for (const ty::RigidBody* body : scene->InterpenetratingBodies(kOverlapDepthMetres))
-        count += dominoes.contains(body) ? 1 : 0;
-    return count;
+    return FindDominoOverlaps(StandingDominoBoxes(board_)).overlapping;
 }
 
 void BoardPhysics::ReportOverlappingDominoes() {
-    const int32_t count = CountOverlappingDominoes();
+    const int32_t count = overlapping_;
     if (count == reportedOverlaps_) return;
     reportedOverlaps_ = count;
     if (count == 0) return;
     const auto depthMm = static_cast<int>(std::lround(kOverlapDepthMetres * 1000));
-    ShowTrackProblem(board_.world(), "Overlapping Dominoes",
-                     std::to_string(count) +
-                         " dominoes stand inside other dominoes (by more than " +
-                         std::to_string(depthMm) +
-                         " mm). Where they overlap, the chain may jump or stop; move the track "
-                         "apart there.");
+    ShowTrackProblem(
+        board_.world(), "Overlapping Dominoes",
+        std::to_string(count) + " dominoes stand inside other dominoes (by more than " +
+            std::to_string(depthMm) + " mm). " + std::to_string(leftOut_) +
+            (leftOut_ == 1 ? " of them stands still and takes" : " of them stand still and take") +
+            " no part in the fall; move the track apart there.");
 }
 
 ty::Sequence BoardPhysics::KnockSequence(ty::ObjectHandle target) {

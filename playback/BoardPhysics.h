@@ -3,6 +3,10 @@
 // dominoes, knocking one with a small impulse, counting the topples they
 // report, and the move of every domino back to its standing place.
 //
+// Switching physics on leaves out the dominoes that stand inside one before
+// them (FindDominoOverlaps, as the check and simulate do): their bodies are
+// switched off until the move home switches them on again, kinematic.
+//
 // A plain part of the board (DominoPlacer), which owns it and forwards to it.
 // It works on the board's `dominoObjects`, `toppledCount`, `firstDomino` and
 // `knockImpulse` (a value the scene sets); its knocks and moves are sequences
@@ -49,9 +53,15 @@ public:
     // Switches physics on, then at the next physics step knocks the given
     // domino body, or the first domino when null.
     void Knock(ty::RigidBody* targetDomino);
-    // How many of the board's dominoes stand inside another domino (their
-    // boxes reach into each other by more than kOverlapDepthMetres).
+    // How many of the board's dominoes stand inside another domino where
+    // they stand at home (their boxes reach into each other by more than
+    // kOverlapDepthMetres; FindDominoOverlaps).
     int32_t CountOverlappingDominoes() const;
+    // The dominoes the last knock found standing inside another.
+    int32_t overlappingAtKnock() const { return overlapping_; }
+    // The dominoes the last knock left out of the fall, standing inside one
+    // before them; 0 once they are sent home.
+    int32_t leftOutDominoes() const { return leftOut_; }
     // Starts MoveDominoesIntoPlace on the board.
     void ResetDominoes(bool thenKnock, float duration);
     // Every domino back home over about `duration` seconds, last first, with
@@ -64,12 +74,14 @@ private:
     void DisableDominoPhysics();
     void ResetDominoBehaviors();
     ty::Sequence KnockSequence(ty::ObjectHandle target);
-    // Tells the player, once for each new count, that dominoes stand inside
-    // one another.
+    // Tells the player, once for each new count that the last switch to
+    // physics found, that dominoes stand inside one another.
     void ReportOverlappingDominoes();
 
     DominoPlacer& board_;
     int32_t reportedOverlaps_ = 0;
+    int32_t overlapping_ = 0;  // found by the last switch to physics
+    int32_t leftOut_ = 0;
 };
 
 }  // namespace Orvane::Toppleyard

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "board/DominoPlacer.h"
+#include "platform/physics/Interpenetration.h"
 #include "platform/physics/PhysicsScene.h"
 #include "playback/BoardPhysics.h"
 #include "playback/DominoBehavior.h"
@@ -55,32 +56,77 @@ ChainSetup CaptureChainSetup(const DominoPlacer& board) {
         setup.statics.push_back(d);
     }
 
+    setup.dominoes = StandingDominoes(board);
+    return setup;
+}
+
+namespace {
+
+// Calls visit(i, body, root) for every record of the board's track, in order, with the
+// description of its domino's body standing at home (kinematic, posed in the world, user
+// data the record's place + 1) and its root's pose.
+template <typename Visit>
+void ForEachStandingDomino(const DominoPlacer& board, Visit&& visit) {
+    const ty::PhysicsScene* physics = ty::PhysicsScene::Of(board.world());
     // Every domino's body has the same description; the first one found
     // stands in for records whose object the spawn pass has not made yet.
     const ty::RigidBody* any = nullptr;
     for (const ty::Object* o : board.dominoObjects) {
         if ((any = o->GetComponentInChildren<ty::RigidBody>(true))) break;
     }
-    if (!any) return setup;
+    if (!any) return;
     const auto& records = board.currentLayout.layout;
     const ty::Object& holder = board.object();
-    setup.dominoes.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
         const ty::Object* root = i < board.dominoObjects.size() ? board.dominoObjects[i] : nullptr;
         const ty::Pose rootPose{holder.TransformPoint(records[i].p),
                                 holder.rotation() * records[i].r};
         const ty::RigidBody* rb =
             root ? root->GetComponentInChildren<ty::RigidBody>(true) : nullptr;
-        ChainDomino d;
-        d.body = (rb ? rb : any)->desc;
-        d.body.layer = physics->layers.Find((rb ? rb : any)->layerName).value_or(0);
-        d.body.kinematic = true;
-        d.body.pose = StandingBodyPose(root, rootPose);
-        d.body.userData = i + 1;
-        d.root = rootPose;
-        setup.dominoes.push_back(d);
+        ty::BoxBodyDesc body = (rb ? rb : any)->desc;
+        body.layer = physics ? physics->layers.Find((rb ? rb : any)->layerName).value_or(0) : 0;
+        body.kinematic = true;
+        body.pose = StandingBodyPose(root, rootPose);
+        body.userData = i + 1;
+        visit(i, body, rootPose);
     }
-    return setup;
+}
+
+}  // namespace
+
+std::vector<ChainDomino> StandingDominoes(const DominoPlacer& board) {
+    std::vector<ChainDomino> dominoes;
+    dominoes.reserve(board.currentLayout.layout.size());
+    ForEachStandingDomino(board, [&](std::size_t, const ty::BoxBodyDesc& body, ty::Pose root) {
+        dominoes.push_back({body, root});
+    });
+    return dominoes;
+}
+
+std::vector<ty::PlacedBox> StandingDominoBoxes(const DominoPlacer& board) {
+    std::vector<ty::PlacedBox> boxes;
+    boxes.reserve(board.currentLayout.layout.size());
+    ForEachStandingDomino(board, [&](std::size_t, const ty::BoxBodyDesc& body, ty::Pose) {
+        boxes.push_back(ty::PlacedBoxOf(body));
+    });
+    return boxes;
+}
+
+DominoOverlaps FindDominoOverlaps(std::span<const ty::PlacedBox> standingBodies) {
+    ty::InterpenetrationSort sort =
+        ty::SortInterpenetratingBoxes(standingBodies, kOverlapDepthMetres);
+    DominoOverlaps out;
+    out.overlapping = sort.insideCount;
+    out.leftOutCount = sort.leftOutCount;
+    out.leftOut = std::move(sort.leftOut);
+    return out;
+}
+
+DominoOverlaps FindDominoOverlaps(std::span<const ChainDomino> dominoes) {
+    std::vector<ty::PlacedBox> boxes;
+    boxes.reserve(dominoes.size());
+    for (const ChainDomino& d : dominoes) boxes.push_back(ty::PlacedBoxOf(d.body));
+    return FindDominoOverlaps(boxes);
 }
 
 ChainSimulation::ChainSimulation(ChainSetup setup, const ChainLimits& limits)
@@ -97,15 +143,29 @@ ChainSimulation::~ChainSimulation() = default;
 bool ChainSimulation::Build() {
     if (bodies_.empty()) {
         for (const ty::BoxBodyDesc& s : setup_.statics) world_->CreateBox(s);
+        overlaps_ = FindDominoOverlaps(setup_.dominoes);
         bodies_.reserve(setup_.dominoes.size());
     }
     // As on the board: the bodies are made kinematic, then the knock
-    // switches them all to dynamic, asleep until something reaches them.
+    // switches them all to dynamic, asleep until something reaches them. A
+    // domino left out gets no body and costs no share of a step.
     const std::size_t n = setup_.dominoes.size();
     std::size_t budget = kBodiesPerBuildStep;
-    for (; budget > 0 && bodies_.size() < n; --budget)
-        bodies_.push_back(world_->CreateBox(setup_.dominoes[bodies_.size()].body));
-    for (; budget > 0 && switched_ < n; --budget) world_->SetKinematic(bodies_[switched_++], false);
+    while (budget > 0 && bodies_.size() < n) {
+        const std::size_t i = bodies_.size();
+        if (overlaps_.leftOut[i]) {
+            bodies_.emplace_back();
+            continue;
+        }
+        bodies_.push_back(world_->CreateBox(setup_.dominoes[i].body));
+        --budget;
+    }
+    while (budget > 0 && switched_ < bodies_.size()) {
+        const ty::BodyHandle h = bodies_[switched_++];
+        if (!h.valid()) continue;
+        world_->SetKinematic(h, false);
+        --budget;
+    }
     return switched_ == n;
 }
 
@@ -133,6 +193,7 @@ bool ChainSimulation::Step() {
     // Play knocks once the step that follows switching physics on has run.
     if (steps_ == 1) world_->ApplyImpulseLocal(bodies_.front(), setup_.knockImpulse);
     mostContactPairs_ = std::max(mostContactPairs_, world_->ContactPairCount());
+    mostActiveBodies_ = std::max(mostActiveBodies_, world_->ActiveBodyCount());
     const double now = simulatedSeconds();
     Sample(now);
     if (steps_ % static_cast<std::uint64_t>(freezeEvery_) == 0) FreezeResting();
@@ -184,6 +245,9 @@ ChainResult ChainSimulation::Result() const {
     r.lastToppleSeconds = lastTopple_;
     r.physicsSteps = steps_;
     r.mostContactPairs = mostContactPairs_;
+    r.mostActiveBodies = mostActiveBodies_;
+    r.overlapping = overlaps_.overlapping;
+    r.leftOut = overlaps_.leftOutCount;
     r.toppleTimes = times_;
     std::vector<double> distance(setup_.dominoes.size(), 0.0);
     for (std::size_t i = 1; i < setup_.dominoes.size(); ++i) {

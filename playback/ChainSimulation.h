@@ -7,15 +7,19 @@
 //
 // A domino has toppled when its body tilts past 45 degrees from its root's up
 // axis; a toppled domino that has come to rest is frozen, as play freezes it.
+// A domino that stands inside one before it takes no part (FindDominoOverlaps),
+// as in play.
 // The copy shares nothing with the game's world, so it may be stepped on
 // another thread while the game goes on.
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/BackgroundWork.h"
 #include "platform/Math.h"
+#include "platform/physics/Interpenetration.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace Orvane::Toppleyard {
@@ -52,12 +56,41 @@ struct ChainResult {
     double lastToppleSeconds = 0;  // when the last domino that toppled did, after the knock
     std::uint64_t physicsSteps = 0;
     int32_t mostContactPairs = 0;  // the most pairs of moving bodies in one step
+    int32_t mostActiveBodies = 0;  // the most moving bodies simulated in one step
+    int32_t overlapping = 0;       // dominoes standing inside another (FindDominoOverlaps)
+    int32_t leftOut = 0;           // of them, those left out of the fall
     double waveSpeed = 0;     // m/s along the track from domino `waveFrom` on; NaN if too short
     bool stalled = false;     // some domino never toppled
     int32_t stallIndex = -1;  // the first domino (track order) that stayed standing
     ty::Vec3 stallPosition;   // its root's world position when the copy was made
     std::vector<double> toppleTimes;  // per domino, seconds after the knock; NaN if standing
 };
+
+// The dominoes of a track that stand inside one another where they stand at
+// home, their bodies' boxes reaching into each other by more than
+// kOverlapDepthMetres. Such a pile would cost the physics more with every
+// domino in it (each pair a contact to solve; a thousand at one spot made half
+// a million), so, first to last along the track, a domino that stands inside
+// one before it that takes part is left out of the fall: it gets no body and
+// stands where it was placed, and the dominoes that take part stand clear of
+// one another. The first domino always takes part. Play, the check, simulate
+// and the replay leave out the same dominoes.
+struct DominoOverlaps {
+    int32_t overlapping = 0;            // dominoes inside another one
+    int32_t leftOutCount = 0;           // of them, those left out
+    std::vector<std::uint8_t> leftOut;  // per domino in track order
+};
+// Of the boxes of the dominoes' bodies standing at home, in track order.
+DominoOverlaps FindDominoOverlaps(std::span<const ty::PlacedBox> standingBodies);
+DominoOverlaps FindDominoOverlaps(std::span<const ChainDomino> dominoes);
+
+// Every record of the board's track as its domino stands at home, in track
+// order: the body's description (kinematic, posed in the world, user data the
+// record's place + 1) and the root's pose. Empty when the board has made no
+// domino object yet.
+std::vector<ChainDomino> StandingDominoes(const DominoPlacer& board);
+// The same dominoes' bodies as boxes only.
+std::vector<ty::PlacedBox> StandingDominoBoxes(const DominoPlacer& board);
 
 // The board as play would knock it now: its dominoes standing at home, the
 // physics scene's settings and step, every static collider of the world and
@@ -100,12 +133,14 @@ private:
     ChainSetup setup_;
     ChainLimits limits_;
     std::unique_ptr<ty::PhysicsWorld> world_;
-    std::vector<ty::BodyHandle> bodies_;
+    std::vector<ty::BodyHandle> bodies_;  // invalid for the dominoes left out
+    DominoOverlaps overlaps_;
     std::vector<double> times_;
     std::vector<std::uint8_t> frozen_;
     std::vector<std::size_t> unfrozen_;  // toppled dominoes not frozen yet
     std::uint64_t steps_ = 0;
     int32_t mostContactPairs_ = 0;
+    int32_t mostActiveBodies_ = 0;
     int freezeEvery_ = 1;  // steps between two looks for resting dominoes
     int32_t toppled_ = 0;
     double lastTopple_ = 0;

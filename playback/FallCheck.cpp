@@ -46,7 +46,7 @@ constexpr float kScreenW = 1080, kScreenH = 1920, kHintMargin = 40;
 }  // namespace
 
 std::string FallCheck::VerdictText(const ChainResult& r) {
-    char text[96];
+    char text[160];
     if (!r.stalled) {
         if (r.dominoes == 1) {
             std::snprintf(text, sizeof text, "The domino falls in %.1f s", r.lastToppleSeconds);
@@ -58,7 +58,14 @@ std::string FallCheck::VerdictText(const ChainResult& r) {
         std::snprintf(text, sizeof text, "The chain stops at domino %d of %d", r.stallIndex + 1,
                       r.dominoes);
     }
-    return text;
+    std::string words = text;
+    if (r.leftOut > 0) {
+        // They stand still: the chain stops at the first of them, or passes them by.
+        std::snprintf(text, sizeof text, "; %d stand inside dominoes before them and stay still",
+                      r.leftOut);
+        words += r.leftOut == 1 ? "; 1 stands inside a domino before it and stays still" : text;
+    }
+    return words;
 }
 
 std::optional<int32_t> FallCheck::stall() const {

@@ -45,7 +45,10 @@ void ResetDominoBody(ty::Object& root) {
     ty::Object* body = root.child(0);
     body->SetLocalPosition({0, 0, 0});
     body->SetLocalEulerAngles(kBodyRestEuler);
-    if (auto* rb = body->GetComponent<ty::RigidBody>()) rb->SetKinematic(true);
+    if (auto* rb = body->GetComponent<ty::RigidBody>()) {
+        rb->SetKinematic(true);
+        rb->SetEnabled(true);  // switched off while left out of a fall
+    }
 }
 
 ty::SplineUser* MakePreset(ty::Object* parent, const std::string& name,

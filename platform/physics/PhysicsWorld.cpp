@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdlib>
 #include <limits>
-#include <unordered_map>
 
 #include "platform/physics/BodyParking.h"
 #include "platform/physics/HalfSpace.h"
+#include "platform/physics/Interpenetration.h"
 
 namespace ty {
 
@@ -747,110 +747,20 @@ int PhysicsWorld::ContactPairCount() const {
     return impl_->pairCache.DynamicPairs();
 }
 
-namespace {
-
-// How deep two boxes (centre and axes in a transform, half extents) reach into each other:
-// the least overlap of their shadows on the 15 axes that could separate them (each box's
-// three face normals and the nine cross products of an edge of each); 0 or less when apart.
-float PenetrationDepth(const btTransform& a, Vec3 ha, const btTransform& b, Vec3 hb) {
-    const btMatrix3x3& ra = a.getBasis();
-    const btMatrix3x3& rb = b.getBasis();
-    const btVector3 d = b.getOrigin() - a.getOrigin();
-    const btVector3 axesA[3] = {ra.getColumn(0), ra.getColumn(1), ra.getColumn(2)};
-    const btVector3 axesB[3] = {rb.getColumn(0), rb.getColumn(1), rb.getColumn(2)};
-    const float extA[3] = {ha.x, ha.y, ha.z};
-    const float extB[3] = {hb.x, hb.y, hb.z};
-    float least = std::numeric_limits<float>::max();
-    auto test = [&](btVector3 axis) {
-        const float length = axis.length();
-        if (length < 1e-6f) return;  // parallel edges: the face normals decide
-        axis /= length;
-        float reach = 0;
-        for (int i = 0; i < 3; ++i) {
-            reach += extA[i] * std::fabs(axis.dot(axesA[i]));
-            reach += extB[i] * std::fabs(axis.dot(axesB[i]));
-        }
-        least = std::min(least, reach - std::fabs(axis.dot(d)));
-    };
-    for (const btVector3& axis : axesA) test(axis);
-    for (const btVector3& axis : axesB) test(axis);
-    for (const btVector3& ea : axesA)
-        for (const btVector3& eb : axesB) test(ea.cross(eb));
-    return least;
-}
-
-}  // namespace
-
 std::vector<BodyHandle> PhysicsWorld::InterpenetratingBodies(float depth) const {
-    struct Entry {
-        uint32_t slot;
-        btVector3 min, max;
-    };
-    std::vector<Entry> entries;
-    std::vector<float> sizes;
+    std::vector<uint32_t> slots;
+    std::vector<PlacedBox> boxes;
     for (uint32_t slot = 0; slot < impl_->bodies.size(); ++slot) {
         const Impl::Body& b = impl_->bodies[slot];
         if (!b.alive || b.kind == Kind::Static) continue;
-        Entry e{slot, {}, {}};
-        b.shape->getAabb(Impl::Transform(b), e.min, e.max);
-        entries.push_back(e);
-        sizes.push_back(std::max(e.max.x() - e.min.x(), e.max.z() - e.min.z()));
+        const btTransform& t = Impl::Transform(b);
+        slots.push_back(slot);
+        boxes.push_back({{FromBt(t.getOrigin()), FromBt(t.getRotation())}, b.halfExtents});
     }
-    if (entries.empty()) return {};
-    // A body meets only those filed in the same cells of a floor grid. The cells are
-    // twice the typical body's size, so a body covers one to four of them; the few that
-    // would cover many are met against every body instead. A field of a million
-    // dominoes costs a few tests per domino, wherever its rows run.
-    std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
-    const float cell = std::max(2.0f * sizes[sizes.size() / 2], 1e-3f);
-    constexpr int64_t kMostCells = 64;
-    auto index = [cell](float v) { return static_cast<int64_t>(std::floor(v / cell)); };
-    auto key = [](int64_t i, int64_t k) {
-        return (static_cast<uint64_t>(static_cast<uint32_t>(i)) << 32) | static_cast<uint32_t>(k);
-    };
-    std::unordered_map<uint64_t, std::vector<uint32_t>> grid;  // cell -> entries filed there
-    std::vector<uint32_t> large;                               // entries met against all
-    std::vector<uint32_t> lastMet(entries.size(), std::numeric_limits<uint32_t>::max());
-    std::vector<bool> inside(impl_->bodies.size(), false);
-    auto meet = [&](uint32_t i, uint32_t j) {
-        if (lastMet[j] == i) return;  // met already through another cell
-        lastMet[j] = i;
-        const Entry& e = entries[i];
-        const Entry& f = entries[j];
-        // Both found already: a pile costs one box test per body, not one per pair.
-        if (inside[e.slot] && inside[f.slot]) return;
-        if (f.min.x() > e.max.x() || f.max.x() < e.min.x() || f.min.y() > e.max.y() ||
-            f.max.y() < e.min.y() || f.min.z() > e.max.z() || f.max.z() < e.min.z())
-            return;
-        const Impl::Body& a = impl_->bodies[e.slot];
-        const Impl::Body& b = impl_->bodies[f.slot];
-        if (PenetrationDepth(Impl::Transform(a), a.halfExtents, Impl::Transform(b), b.halfExtents) >
-            depth) {
-            inside[e.slot] = true;
-            inside[f.slot] = true;
-        }
-    };
-    for (uint32_t i = 0; i < entries.size(); ++i) {
-        const Entry& e = entries[i];
-        const int64_t x0 = index(e.min.x()), x1 = index(e.max.x());
-        const int64_t z0 = index(e.min.z()), z1 = index(e.max.z());
-        for (uint32_t j : large) meet(i, j);
-        if ((x1 - x0 + 1) * (z1 - z0 + 1) > kMostCells) {
-            for (uint32_t j = 0; j < i; ++j) meet(i, j);
-            large.push_back(i);
-            continue;
-        }
-        for (int64_t x = x0; x <= x1; ++x) {
-            for (int64_t z = z0; z <= z1; ++z) {
-                std::vector<uint32_t>& filed = grid[key(x, z)];
-                for (uint32_t j : filed) meet(i, j);
-                filed.push_back(i);
-            }
-        }
-    }
+    const InterpenetrationSort sort = SortInterpenetratingBoxes(boxes, depth);
     std::vector<BodyHandle> out;
-    for (uint32_t slot = 0; slot < inside.size(); ++slot)
-        if (inside[slot]) out.push_back(impl_->HandleOf(slot));
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (sort.inside[i]) out.push_back(impl_->HandleOf(slots[i]));
     return out;
 }
 

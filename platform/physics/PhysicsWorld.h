@@ -189,8 +189,8 @@ public:
     int ContactPairCount() const;
     // The kinematic and dynamic bodies whose box reaches into the box of another such body
     // by more than `depth` metres along every axis that could separate them, in slot order.
-    // Parked bodies included. About O(n log n) for bodies spread out, and O(n) box tests
-    // for bodies piled up at one spot.
+    // Parked bodies included. A bounded number of box tests per body however the bodies lie
+    // (SortInterpenetratingBoxes, platform/physics/Interpenetration.h).
     std::vector<BodyHandle> InterpenetratingBodies(float depth) const;
 
     const PhysicsSettings& Settings() const { return settings_; }

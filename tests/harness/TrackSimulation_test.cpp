@@ -277,25 +277,75 @@ TEST(TrackSimulation, DominoesBeyondThePhysicsWorldGetNoBodies) {
     }
 }
 
-// Dominoes at one spot once paired each with every other, n * n / 2 contact manifolds (5 GB
-// and minutes for 2,000 of them). The run reports them and keeps within the pair limit.
-TEST(TrackSimulation, DominoesAtOneSpotAreReportedAndKeepABoundedNumberOfPairs) {
-    constexpr int32_t kCount = 240;
-    DominoLayout pile;
-    pile.layout.assign(kCount, StraightTrack(1).layout[0]);
+// `count` dominoes along +x through the board's origin, crossing a straight run there.
+DominoLayout CrossingRun(int32_t count) {
+    DominoLayout run = StraightTrack(count, 0.019f, -0.019f * static_cast<float>(count / 2));
+    for (Domino& d : run.layout) {
+        d.p = {d.p.z, 0, 0};
+        d.r = ty::AngleAxis(90, Vec3::Up());
+    }
+    return run;
+}
+
+DominoLayout Joined(DominoLayout a, const DominoLayout& b) {
+    a.layout.insert(a.layout.end(), b.layout.begin(), b.layout.end());
+    return a;
+}
+
+// Dominoes that start inside one another cost no more than as many standing clear: a
+// domino inside one before it takes no part, in play as in simulate's copy. (At one spot,
+// 120 dominoes once made 3,800 contact pairs among 120 moving bodies; 10,000 made
+// 320,000 pairs and took minutes.) The player is told how many overlap either way.
+TEST(TrackSimulation, OverlappingDominoesCostNoMoreThanAsManyStandingClear) {
+    constexpr int32_t kCount = 120;
+    const DominoLayout half = StraightTrack(kCount / 2, 0.019f, -0.019f * (kCount / 4));
+    const struct {
+        const char* name;
+        DominoLayout layout;
+        int32_t overlapping, leftOut, toppled;
+    } cases[] = {
+        {"all at one spot", DominoLayout{std::vector<Domino>(kCount, StraightTrack(1).layout[0])},
+         kCount, kCount - 1, 1},
+        {"a run laid twice over itself", Joined(half, half), kCount, kCount / 2, kCount / 2},
+        // The knocked run falls through the crossing; the other is never knocked.
+        {"two runs crossing", Joined(half, CrossingRun(kCount / 2)), 2, 1, kCount / 2},
+        {"a normal track", StraightTrack(kCount), 0, 0, kCount},
+    };
     ChainOptions options;
     options.stallSeconds = 1;
-    const TrackSimulation sim = SimulateLayout(pile, options);
-    ASSERT_TRUE(sim.ok) << sim.error;
-    EXPECT_EQ(sim.report.overlapping, kCount);
-    EXPECT_GT(sim.report.mostContactPairs, 0);
-    EXPECT_LE(sim.report.mostContactPairs, kCount * ty::kMaxContactPairsPerBody / 2);
-    EXPECT_LT(sim.report.mostContactPairs, kCount * (kCount - 1) / 4);  // far from every pair
-
-    const TrackSimulation straight = SimulateLayout(StraightTrack(40), ChainOptions{});
-    ASSERT_TRUE(straight.ok) << straight.error;
-    EXPECT_EQ(straight.report.overlapping, 0);
-    EXPECT_FALSE(straight.report.stalled);
+    // What as many dominoes standing clear cost, in the copy and in play: the most moving
+    // bodies and contact pairs of a step.
+    const TrackSimulation clearCopy = SimulateLayout(StraightTrack(kCount), options);
+    ASSERT_TRUE(clearCopy.ok) << clearCopy.error;
+    TestGame clearGame;
+    clearGame.Place(StraightTrack(kCount));
+    const ChainReport clearPlay = RunChain(clearGame.game(), options);
+    for (const ChainReport* clear : {&clearCopy.report, &clearPlay}) {
+        ASSERT_GT(clear->mostActiveBodies, 0);
+        ASSERT_GT(clear->mostContactPairs, 0);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TrackSimulation copy = SimulateLayout(c.layout, options);
+        ASSERT_TRUE(copy.ok) << copy.error;
+        TestGame g;
+        g.Place(c.layout);
+        const ChainReport played = RunChain(g.game(), options);
+        for (const auto& [r, clear] :
+             {std::pair{&copy.report, &clearCopy.report}, std::pair{&played, &clearPlay}}) {
+            SCOPED_TRACE(r == &played ? "play" : "copy");
+            EXPECT_EQ(r->dominoes, kCount);
+            EXPECT_EQ(r->overlapping, c.overlapping);
+            EXPECT_EQ(r->leftOut, c.leftOut);
+            EXPECT_EQ(r->toppled, c.toppled);
+            EXPECT_LE(r->mostActiveBodies, clear->mostActiveBodies * 3 / 2);
+            EXPECT_LE(r->mostContactPairs, clear->mostContactPairs * 3 / 2);
+        }
+        ASSERT_EQ(copy.report.toppleTimes.size(), played.toppleTimes.size());
+        for (std::size_t i = 0; i < played.toppleTimes.size(); ++i)
+            EXPECT_EQ(std::isnan(copy.report.toppleTimes[i]), std::isnan(played.toppleTimes[i]))
+                << i;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -194,8 +195,9 @@ TEST(BoardPhysics, OverlappingDominoesAreReportedWhenTheTrackIsPlayed) {
         frames 2
         expect notification.title == "Overlapping Dominoes"
     )"));
-    EXPECT_NE(g.Get<std::string>("notification.message").find("6 dominoes stand inside"),
-              std::string::npos);
+    const auto message = g.Get<std::string>("notification.message");
+    EXPECT_NE(message.find("6 dominoes stand inside"), std::string::npos) << message;
+    EXPECT_NE(message.find("3 of them stand still"), std::string::npos) << message;
     EXPECT_EQ(g.LogCount("Overlapping Dominoes"), 1);
     ASSERT_TRUE(g.Run("press notification/OK\nframes 2"));
     g.board().Knock(nullptr);
@@ -208,6 +210,39 @@ TEST(BoardPhysics, OverlappingDominoesAreReportedWhenTheTrackIsPlayed) {
     clean.board().Knock(nullptr);
     clean.Frames(2);
     EXPECT_EQ(clean.LogCount("Overlapping Dominoes"), 0);
+}
+
+// The copies, each inside a domino before it, take no part in the fall: no body while the
+// track is played, their bodies back, kinematic, once the dominoes are sent home, and a
+// copy the pool hands out again has its body as the template built it.
+TEST(BoardPhysics, DominoesInsideOnesBeforeThemHaveNoBodyUntilSentHome) {
+    TestGame g;
+    g.Place(RunWithDoubles());
+    const std::vector<std::size_t> copies{20, 21, 22};
+    g.board().Knock(nullptr);
+    g.Frames(2);
+    EXPECT_EQ(g.board().LeftOutDominoes(), 3);
+    for (std::size_t i = 0; i < g.board().dominoObjects.size(); ++i) {
+        const bool copy = std::find(copies.begin(), copies.end(), i) != copies.end();
+        EXPECT_EQ(g.rigidBody(i)->hasBody(), !copy) << i;
+    }
+    g.Frames(60);
+    for (std::size_t i : copies) EXPECT_FALSE(g.rigidBody(i)->hasBody()) << i;
+
+    g.board().ResetDominoes(false, 1.0f);
+    g.Frames(60 * 3);
+    EXPECT_EQ(g.board().LeftOutDominoes(), 0);
+    for (std::size_t i = 0; i < g.board().dominoObjects.size(); ++i) {
+        EXPECT_TRUE(g.rigidBody(i)->hasBody()) << i;
+        EXPECT_TRUE(g.rigidBody(i)->isKinematic()) << i;
+    }
+
+    g.board().Knock(nullptr);
+    g.Frames(2);
+    ASSERT_FALSE(g.rigidBody(20)->hasBody());
+    g.Place(StraightTrack(23));
+    for (std::size_t i = 0; i < g.board().dominoObjects.size(); ++i)
+        EXPECT_TRUE(g.rigidBody(i)->hasBody()) << i;
 }
 
 }  // namespace

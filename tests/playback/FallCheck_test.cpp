@@ -258,6 +258,17 @@ TEST(FallCheck, VerdictInWords) {
     stops.stalled = true;
     stops.stallIndex = 56;
     EXPECT_EQ(FallCheck::VerdictText(stops), "The chain stops at domino 57 of 219");
+    // Dominoes inside ones before them take no part and are named.
+    ChainResult inside = stops;
+    inside.overlapping = 6;
+    inside.leftOut = 3;
+    EXPECT_EQ(FallCheck::VerdictText(inside),
+              "The chain stops at domino 57 of 219; 3 stand inside dominoes before them and "
+              "stay still");
+    inside.leftOut = 1;
+    EXPECT_EQ(FallCheck::VerdictText(inside),
+              "The chain stops at domino 57 of 219; 1 stands inside a domino before it and "
+              "stays still");
 }
 
 // The copy falls as the game's own world does, domino by domino: every one
