@@ -371,7 +371,9 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
          [&](const std::string& p) {
              // Its size is refused before a byte is read, so a sparse tail will do.
              std::filesystem::resize_file(p, good.size() + kMaxLayoutTextBytes);
-         }},
+         },
+         // The wording of every reader of track files; the size reads as over the limit.
+         "is too large to be a track (256.1 MiB, and a track holds at most 256 MiB"},
         {"vanished", [](const std::string& p) { std::filesystem::remove(p); }},
         {"unreadable",
          [&](const std::string& p) {
@@ -447,7 +449,7 @@ TEST(TrackFlows, ATrackOverTheSizeLimitIsNotSaved) {
     )"));
     const std::string message = t.Get<std::string>("notification.message");
     for (const char* part :
-         {"\"Huge\" is too large to be saved", "256 MiB, and a track holds at most 256 MiB",
+         {"\"Huge\" is too large to be saved", "(256.1 MiB, and a track holds at most 256 MiB",
           "about 2.5 million dominoes", "Remove some dominoes and save again."}) {
         EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
     }
