@@ -108,26 +108,6 @@ pid_t TempFileOwner(std::string_view name, bool earlierNames) {
     return r.ec == std::errc() && r.ptr == pid.data() + pid.size() ? owner : 0;
 }
 
-// Removes the stale temporaries directly in `dir` whose names TempFileOwner knows.
-int SweepTempFiles(const std::string& dir, bool earlierNames) {
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return 0;
-    int removed = 0;
-    while (dirent* e = ::readdir(d)) {
-        const pid_t owner = TempFileOwner(e->d_name, earlierNames);
-        // Only a process known to be gone: one that runs, or one we may not
-        // ask about, may still be writing.
-        if (owner <= 0 || owner == ::getpid()) continue;
-        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
-        const std::string full = dir + "/" + e->d_name;
-        struct stat st {};
-        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (::unlink(full.c_str()) == 0) ++removed;
-    }
-    ::closedir(d);
-    return removed;
-}
-
 // What stands at an output path, in words: "a folder", "a device", ...
 std::string KindOfFile(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
@@ -168,8 +148,8 @@ Result<void> CheckOutputTarget(const std::string& path) {
 }
 
 Result<void> CheckOutputIsNotInput(const std::string& output, const std::string& input) {
-    struct stat out {
-    }, in{};
+    struct stat out {};
+    struct stat in {};
     if (::stat(output.c_str(), &out) != 0 || ::stat(input.c_str(), &in) != 0) return {};
     if (out.st_dev != in.st_dev || out.st_ino != in.st_ino) return {};
     return Failure{"cannot write " + output + ": it is the file being read (" + input +
@@ -272,6 +252,30 @@ bool FileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
+
+namespace {
+
+// Removes the stale temporaries directly in `dir` whose names TempFileOwner knows.
+int SweepTempFiles(const std::string& dir, bool earlierNames) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    int removed = 0;
+    while (dirent* e = ::readdir(d)) {
+        const pid_t owner = TempFileOwner(e->d_name, earlierNames);
+        // Only a process known to be gone: one that runs, or one we may not
+        // ask about, may still be writing.
+        if (owner <= 0 || owner == ::getpid()) continue;
+        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        const std::string full = dir + "/" + e->d_name;
+        struct stat st {};
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(full.c_str()) == 0) ++removed;
+    }
+    ::closedir(d);
+    return removed;
+}
+
+}  // namespace
 
 int SweepStaleTempFiles(const std::string& dir) {
     return SweepTempFiles(dir, true);

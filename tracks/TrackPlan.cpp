@@ -652,8 +652,9 @@ ty::Result<PlanFiles> WritePlan(const PlanTrack& track, const PlanOptions& optio
         }
     }
     for (const std::string& target : targets) {
-        if (auto usable = ty::CheckOutputTarget(target); !usable)
+        if (auto usable = ty::CheckOutputTarget(target); !usable) {
             return ty::Failure{usable.error()};
+        }
         if (input.empty()) continue;
         if (auto other = ty::CheckOutputIsNotInput(target, input); !other) {
             return ty::Failure{other.error()};

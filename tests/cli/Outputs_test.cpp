@@ -91,6 +91,11 @@ struct Command {
     const char* failedStep = nullptr;
 };
 
+// Names the command in a failing case's parameter.
+void PrintTo(const Command& command, std::ostream* out) {
+    *out << command.name;
+}
+
 void WriteTrack(const std::string& input, const std::string&) {
     WriteFile(input, WriteLayoutText(StraightTrack(5)).value());
 }
