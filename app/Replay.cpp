@@ -31,6 +31,9 @@ constexpr double kCountCatchUpSeconds = 1.5;
 ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::string& path,
                                       const ReplayOptions& options) {
     if (layout.layout.empty()) return ty::Failure{"the track holds no domino"};
+    if (!(options.slow >= kMinReplaySlow && options.slow <= kMaxReplaySlow)) {
+        return ty::Failure{"the clip's speed lies outside its range"};
+    }
     const ty::TempFolder folder("toppleyard-replay");
     if (folder.path().empty()) return ty::Failure{"no temporary data folder could be made"};
 
@@ -89,6 +92,7 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
     const auto wallStart = std::chrono::steady_clock::now();
     const float fps = static_cast<float>(options.fps);
     const std::int64_t leadFrames = std::lround(options.leadSeconds * fps);
+    const std::int64_t maxFrames = std::int64_t{kMaxReplayClipSeconds} * options.fps;
     double lastTopple = 0;    // game time of the last new topple
     double chainOverAt = -1;  // clip time the chain ended
     double endAt = -1;        // clip time the clip ends
@@ -115,22 +119,28 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
         if (auto added = encoder.AddFrame(image.rgba); !added) return ty::Failure{added.error()};
         if (options.progress) options.progress(counted, report.dominoes);
 
-        if (frame < leadFrames) continue;
-        const bool chainOver = counted == report.dominoes ||
-                               world.time().gameTime - lastTopple >= options.stallSeconds;
-        if (chainOver && chainOverAt < 0) chainOverAt = clipTime;
-        if (chainOverAt >= 0 && endAt < 0 &&
-            (board.toppledCount >= counted || clipTime - chainOverAt >= kCountCatchUpSeconds)) {
-            endAt = clipTime + options.tailSeconds;
+        if (frame >= leadFrames) {
+            const bool chainOver = counted == report.dominoes ||
+                                   world.time().gameTime - lastTopple >= options.stallSeconds;
+            if (chainOver && chainOverAt < 0) chainOverAt = clipTime;
+            if (chainOverAt >= 0 && endAt < 0 &&
+                (board.toppledCount >= counted || clipTime - chainOverAt >= kCountCatchUpSeconds)) {
+                endAt = clipTime + options.tailSeconds;
+            }
+            if (endAt >= 0 && clipTime >= endAt) break;
         }
-        if (endAt >= 0 && clipTime >= endAt) break;
+        // The longest clip ends here, whatever the chain does.
+        if (frame + 1 >= maxFrames) {
+            report.cut = chainOverAt < 0;
+            break;
+        }
     }
     if (auto done = encoder.Finish(); !done) return ty::Failure{done.error()};
     report.renderSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     report.frames = encoder.frames();
     report.toppled = counted;
-    report.stalled = counted < report.dominoes;
+    report.stalled = !report.cut && counted < report.dominoes;
     return report;
 }
 

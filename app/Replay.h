@@ -14,11 +14,20 @@
 
 namespace Orvane::Toppleyard::app {
 
+// The game speeds a clip may play at (ReplayOptions::slow). The clip's length grows as
+// 1 / slow, so the slowest is where a short track's clip still fits in the longest.
+inline constexpr float kMinReplaySlow = 0.05f;
+inline constexpr float kMaxReplaySlow = 4.0f;
+// The longest clip, in clip seconds: one that reaches it ends there, a valid clip of the
+// fall so far (ReplayReport::cut), so that no track and no speed make it run on for ever.
+inline constexpr int kMaxReplayClipSeconds = 300;
+
 struct ReplayOptions {
     int width = 1080;  // pixels of the clip; even
     int height = 1920;
-    int fps = 60;               // frames per second of the clip
-    float slow = 1.0f;          // game seconds per clip second: 0.5 plays the fall at half speed
+    int fps = 60;       // frames per second of the clip
+    float slow = 1.0f;  // game seconds per clip second, kMinReplaySlow to kMaxReplaySlow: 0.5
+                        // plays the fall at half speed
     float leadSeconds = 0.5f;   // clip seconds of the standing track before the knock
     float stallSeconds = 2.0f;  // game seconds without a new topple that end the chain
     float tailSeconds = 1.0f;   // clip seconds held after the statistics show the end
@@ -31,6 +40,7 @@ struct ReplayReport {
     int32_t dominoes = 0;
     int32_t toppled = 0;       // tilted past 45 degrees during the clip
     bool stalled = false;      // the chain stopped before its last domino
+    bool cut = false;          // the clip reached kMaxReplayClipSeconds while the chain fell
     double renderSeconds = 0;  // wall time of the frames: simulating, drawing and encoding
     std::string encoder;       // the FFmpeg encoder used
 };

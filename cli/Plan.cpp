@@ -25,13 +25,14 @@ int RunPlan(const PlanOptions& options) {
     const auto paper = ParsePaper(options.paper);
     if (!paper) return fail("--paper must be a4 or letter, not \"" + options.paper + "\"");
     if (options.out.empty()) return fail("--out needs a file name");
-    std::error_code same;
-    if (std::filesystem::equivalent(options.track, options.out, same)) {
-        return fail("--out names the track file itself; give the plan a name of its own");
+    // Checked before the track is read; WritePlan checks every page file again.
+    if (auto usable = ty::CheckOutputTarget(options.out); !usable) return fail(usable.error());
+    if (auto other = ty::CheckOutputIsNotInput(options.out, options.track); !other) {
+        return fail(other.error());
     }
 
-    auto file = ty::ReadTextFile(options.track, kMaxLayoutTextBytes);
-    if (!file) return fail(options.track + ": " + file.error());
+    auto file = ReadTrackFile(options.track);
+    if (!file) return fail(file.error());
     auto read = ReadLayoutText(file.value());
     if (!read) return fail(options.track + " is not a track file: " + read.error().message);
     if (read.value().layout.empty()) return fail(options.track + " holds no dominoes");
@@ -44,7 +45,7 @@ int RunPlan(const PlanOptions& options) {
 
     Orvane::Toppleyard::PlanOptions planOptions;
     planOptions.paper = *paper;
-    auto written = WritePlan(track, planOptions, options.out, options.svgDir);
+    auto written = WritePlan(track, planOptions, options.out, options.svgDir, options.track);
     if (!written) return fail(written.error());
     const PlanFiles& files = written.value();
     std::cout << "Wrote " << options.out << ": " << files.pages << " pages (" << PagesInWords(files)

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "app/Replay.h"
 #include "cli/Commands.h"
@@ -24,7 +24,13 @@ constexpr int kMinSide = 16;
 constexpr int kMaxShortSide = 2160;
 constexpr int kMaxLongSide = 3840;
 constexpr int kMaxFps = 120;
-constexpr float kMaxSlow = 4.0f;
+
+// The shortest text that reads back as `value`: "0.05", "4".
+std::string Number(float value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+}
 
 template <typename T>
 bool ParseWhole(const std::string& text, T& value) {
@@ -35,7 +41,7 @@ bool ParseWhole(const std::string& text, T& value) {
 
 // The options checked and turned into the recorder's; false with the message printed.
 bool ReadOptions(const ReplayOptions& in, Orvane::Toppleyard::app::ReplayOptions& out) {
-    auto refuse = [](const char* message) {
+    auto refuse = [](const std::string& message) {
         std::cerr << "toppleyard replay: " << message << "\n";
         return false;
     };
@@ -51,8 +57,15 @@ bool ReadOptions(const ReplayOptions& in, Orvane::Toppleyard::app::ReplayOptions
     if (!ParseWhole(in.fps, fps) || fps < 1 || fps > kMaxFps)
         return refuse("--fps must be a whole number from 1 to 120");
     float slow = 0;
-    if (!ParseWhole(in.slow, slow) || !(slow > 0 && slow <= kMaxSlow))
-        return refuse("--slow must be above 0 and at most 4 (0.5 plays the fall at half speed)");
+    using Orvane::Toppleyard::app::kMaxReplaySlow;
+    using Orvane::Toppleyard::app::kMinReplaySlow;
+    if (!ParseWhole(in.slow, slow) || !(slow >= kMinReplaySlow && slow <= kMaxReplaySlow)) {
+        const std::string message =
+            "--slow must be from " + Number(kMinReplaySlow) + " to " + Number(kMaxReplaySlow) +
+            " (0.5 plays the fall at half speed; a clip lasts at most " +
+            std::to_string(Orvane::Toppleyard::app::kMaxReplayClipSeconds) + " s)";
+        return refuse(message);
+    }
     out.width = w;
     out.height = h;
     out.fps = fps;
@@ -65,17 +78,17 @@ bool ReadOptions(const ReplayOptions& in, Orvane::Toppleyard::app::ReplayOptions
 int RunReplay(const ReplayOptions& options) {
     Orvane::Toppleyard::app::ReplayOptions recording;
     if (!ReadOptions(options, recording)) return 1;
-    std::error_code ec;
-    if (std::filesystem::is_directory(options.out, ec)) {
-        std::cerr << "toppleyard replay: --out names a folder; give the clip's file name, such as "
-                     "fall.mp4\n";
+    auto fail = [](const std::string& message) {
+        std::cerr << "toppleyard replay: " << message << "\n";
         return 1;
+    };
+    // Checked before the clip is made; the encoder checks the target again at the end.
+    if (auto usable = ty::CheckOutputTarget(options.out); !usable) return fail(usable.error());
+    if (auto other = ty::CheckOutputIsNotInput(options.out, options.track); !other) {
+        return fail(other.error());
     }
-    auto file = ty::ReadTextFile(options.track);
-    if (!file) {
-        std::cerr << "toppleyard replay: " << options.track << ": " << file.error() << "\n";
-        return 1;
-    }
+    auto file = Orvane::Toppleyard::ReadTrackFile(options.track);
+    if (!file) return fail(file.error());
     auto layout = Orvane::Toppleyard::ReadLayoutText(file.value());
     if (!layout) {
         std::cerr << "toppleyard replay: " << options.track
@@ -97,6 +110,10 @@ int RunReplay(const ReplayOptions& options) {
                 recording.height, r.encoder.c_str());
     std::printf("Toppled %d of %d dominoes%s\n", r.toppled, r.dominoes,
                 r.stalled ? " (the chain stopped)" : "");
+    if (r.cut) {
+        std::printf("The clip stops at its longest, %d s, while the chain still falls\n",
+                    Orvane::Toppleyard::app::kMaxReplayClipSeconds);
+    }
     std::printf("Rendered %.1f frames a second (%.2f s)\n",
                 r.renderSeconds > 0 ? static_cast<double>(r.frames) / r.renderSeconds : 0.0,
                 r.renderSeconds);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "harness/Game.h"
 #include "harness/StateDump.h"
@@ -218,7 +219,10 @@ void ScenarioRunner::RunFrames(int n) {
 ty::Result<void, ScenarioError> ScenarioRunner::RunFile(const std::string& path) {
     auto text = ty::ReadTextFile(path);
     if (!text) return ty::Failure{ScenarioError{0, text.error()}};
-    return RunText(text.value());
+    const std::string outer = std::exchange(scriptFile_, path);
+    auto ran = RunText(text.value());
+    scriptFile_ = outer;
+    return ran;
 }
 
 ty::Result<void, ScenarioError> ScenarioRunner::RunText(std::string_view text) {
@@ -400,6 +404,10 @@ struct ScenarioRunner::Commands {
 
     static Outcome Screenshot(ScenarioRunner& runner, const Line& line) {
         if (!runner.screenshot) return Fail("screenshots need the renderer");
+        if (!runner.scriptFile_.empty()) {
+            auto other = ty::CheckOutputIsNotInput(line.words[1], runner.scriptFile_);
+            if (!other) return Fail("screenshot failed: " + other.error());
+        }
         std::string error;
         if (!runner.screenshot(line.words[1], &error)) return Fail("screenshot failed: " + error);
         return {};

@@ -44,7 +44,8 @@ public:
     // `fps` lies from kMinScriptFps to kMaxScriptFps (checked; 60 when not).
     ScenarioRunner(Game& game, std::ostream& out, float fps = 60.0f);
 
-    // Writes a screenshot of what the player sees; set by the front end.
+    // Writes a screenshot of what the player sees; set by the front end. A `screenshot`
+    // naming the script being run is refused before it is called.
     std::function<bool(const std::string& file, std::string* error)> screenshot;
 
     ty::Result<void, ScenarioError> RunFile(const std::string& path);
@@ -62,6 +63,7 @@ private:
     Game& game_;
     std::ostream& out_;
     float fps_;
+    std::string scriptFile_;  // the file RunFile runs, while it runs
 };
 
 // A condition "KEY OP VALUE" evaluated against the game's state dump; false

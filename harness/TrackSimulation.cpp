@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <unordered_map>
 
 #include "board/DominoPlacer.h"
 #include "model/LayoutText.h"
 #include "model/Patterns.h"
-#include "platform/Files.h"
 #include "platform/ar/SimulatedAr.h"
 #include "platform/physics/PhysicsScene.h"
 #include "scene/DominoPhysics.h"
@@ -343,14 +341,9 @@ TrackSimulation SimulateLayout(const DominoLayout& layout, const ChainOptions& o
 
 TrackSimulation SimulateTrackFile(const std::string& path, const ChainOptions& options) {
     TrackSimulation out;
-    auto file = ty::ReadTextFile(path, kMaxLayoutTextBytes);
+    auto file = ReadTrackFile(path);
     if (!file) {
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(path, ec);
-        out.error = !ec && size > kMaxLayoutTextBytes
-                        ? path + " is too large to be a track (" + LayoutSizeAgainstLimit(size) +
-                              "); split it into smaller tracks"
-                        : path + ": " + file.error();
+        out.error = file.error();
         return out;
     }
     auto read = ReadLayoutText(file.value());

@@ -6,21 +6,50 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <span>
 #include <system_error>
 
 #include "platform/Compat.h"
+#include "platform/Files.h"
 
 namespace Orvane::Toppleyard {
 
+namespace {
+
+// A size in MiB as a player reads it: whole, or with one decimal rounded up.
+std::string Mebibytes(std::uintmax_t bytes) {
+    constexpr std::uintmax_t kMiB = std::uintmax_t{1} << 20;
+    const std::uintmax_t whole = bytes / kMiB, rest = bytes % kMiB;
+    if (rest == 0) return std::to_string(whole) + " MiB";
+    const std::uintmax_t tenths = whole * 10 + (rest * 10 + kMiB - 1) / kMiB;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MiB";
+}
+
+}  // namespace
+
 std::string LayoutSizeAgainstLimit(std::uintmax_t bytes) {
     const std::size_t tenthsOfAMillion = kMaxLayoutTextBytes / kTypicalRecordBytes / 100'000;
-    return std::to_string(bytes >> 20) + " MiB, and a track holds at most " +
-           std::to_string(kMaxLayoutTextBytes >> 20) + " MiB, about " +
-           std::to_string(tenthsOfAMillion / 10) + "." + std::to_string(tenthsOfAMillion % 10) +
-           " million dominoes";
+    return Mebibytes(bytes) + ", and a track holds at most " + Mebibytes(kMaxLayoutTextBytes) +
+           ", about " + std::to_string(tenthsOfAMillion / 10) + "." +
+           std::to_string(tenthsOfAMillion % 10) + " million dominoes";
+}
+
+std::string TrackTooLarge(std::uintmax_t bytes) {
+    return "is too large to be a track (" + LayoutSizeAgainstLimit(bytes) + ")";
+}
+
+ty::Result<std::string> ReadTrackFile(const std::string& path) {
+    auto file = ty::ReadTextFile(path, kMaxLayoutTextBytes);
+    if (file) return file;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxLayoutTextBytes) {
+        return ty::Failure{path + " " + TrackTooLarge(size) + "; split it into smaller tracks"};
+    }
+    return ty::Failure{path + ": " + file.error()};
 }
 
 // ---- Writing ----

@@ -24,8 +24,16 @@ namespace Orvane::Toppleyard {
 inline constexpr std::size_t kMaxLayoutTextBytes = std::size_t{256} << 20;
 inline constexpr std::size_t kTypicalRecordBytes = 106;
 // A text of `bytes` (a file size, 64 bits on every target) against the limit, as a player reads it:
-// "300 MiB, and a track holds at most 256 MiB, about 2.5 million dominoes".
+// "300 MiB, and a track holds at most 256 MiB, about 2.5 million dominoes". A size that is not
+// a whole number of MiB shows one decimal, rounded up, so that anything over the limit reads
+// as over it: 256 MiB and a byte is "256.1 MiB".
 std::string LayoutSizeAgainstLimit(std::uintmax_t bytes);
+// The refusal of a track of `bytes` over the limit, in the one wording the game gives wherever
+// a track file is read: "is too large to be a track (LayoutSizeAgainstLimit)", after its name.
+std::string TrackTooLarge(std::uintmax_t bytes);
+// The text of a track file, read for a command: a failure names the file, as "PATH
+// TrackTooLarge; split it into smaller tracks" or "PATH: why" (missing, not a regular file, ...).
+ty::Result<std::string> ReadTrackFile(const std::string& path);
 
 // Every coordinate of a position read from text lies within this many metres of the board's
 // origin. Five kilometres hold a straight run of a quarter of a million dominoes (a

@@ -74,29 +74,48 @@ bool AllDigits(std::string_view s, bool hex) {
     return true;
 }
 
-// The writer's process id from a temporary file's name: kTempFilePrefix-PID-HEX,
-// or NAME.tmp-PID-N of earlier versions; 0 for any other name.
-pid_t TempFileOwner(std::string_view name) {
-    std::string_view pid, tail;
-    if (name.size() == kTempFileNameLength && name.starts_with(kTempFilePrefix) &&
-        name[kTempFileNameLength - 9] == '-') {
-        pid = name.substr(kTempFilePrefix.size(), 10);
-        tail = name.substr(kTempFileNameLength - 8);
-        if (!AllDigits(tail, true)) return 0;
-    } else {
-        const auto at = name.rfind(".tmp-");
-        if (at == std::string_view::npos || at == 0) return 0;
-        const std::string_view rest = name.substr(at + 5);
-        const auto dash = rest.find('-');
-        if (dash == std::string_view::npos) return 0;
-        pid = rest.substr(0, dash);
-        tail = rest.substr(dash + 1);
-        if (!AllDigits(tail, false)) return 0;
-    }
+// The name earlier versions gave their temporaries, in the same fixed form as ours.
+constexpr std::string_view kEarlierTempFilePrefix = ".tmp-";
+
+// The writer's process id from a temporary name of the fixed form: `prefix`, ten digits,
+// '-' and eight hex digits; 0 for any other name.
+pid_t FixedFormTempFileOwner(std::string_view name, std::string_view prefix) {
+    const std::size_t length = prefix.size() + 10 + 1 + 8;
+    if (name.size() != length || !name.starts_with(prefix) || name[length - 9] != '-') return 0;
+    const std::string_view pid = name.substr(prefix.size(), 10);
+    if (!AllDigits(pid, false) || !AllDigits(name.substr(length - 8), true)) return 0;
     pid_t owner = 0;
-    if (!AllDigits(pid, false)) return 0;
     auto r = std::from_chars(pid.data(), pid.data() + pid.size(), owner);
     return r.ec == std::errc() && r.ptr == pid.data() + pid.size() ? owner : 0;
+}
+
+// The writer's process id from a temporary file's name: ours, and with `earlierNames` also
+// .tmp-PID-HEX and NAME.tmp-PID-N of earlier versions; 0 for any other name.
+pid_t TempFileOwner(std::string_view name, bool earlierNames) {
+    if (const pid_t ours = FixedFormTempFileOwner(name, kTempFilePrefix); ours > 0) return ours;
+    if (!earlierNames) return 0;
+    if (const pid_t earlier = FixedFormTempFileOwner(name, kEarlierTempFilePrefix); earlier > 0) {
+        return earlier;
+    }
+    const auto at = name.rfind(kEarlierTempFilePrefix);
+    if (at == std::string_view::npos || at == 0) return 0;
+    const std::string_view rest = name.substr(at + kEarlierTempFilePrefix.size());
+    const auto dash = rest.find('-');
+    if (dash == std::string_view::npos) return 0;
+    const std::string_view pid = rest.substr(0, dash);
+    if (!AllDigits(rest.substr(dash + 1), false) || !AllDigits(pid, false)) return 0;
+    pid_t owner = 0;
+    auto r = std::from_chars(pid.data(), pid.data() + pid.size(), owner);
+    return r.ec == std::errc() && r.ptr == pid.data() + pid.size() ? owner : 0;
+}
+
+// What stands at an output path, in words: "a folder", "a device", ...
+std::string KindOfFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a FIFO (a named pipe)";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "something other than a file";
 }
 
 }  // namespace
@@ -110,8 +129,38 @@ std::string TempFileBeside(const std::string& path) {
     return (path.find('/') == std::string::npos ? std::string() : DirOf(path) + "/") + name;
 }
 
+Result<void> CheckOutputTarget(const std::string& path) {
+    struct stat st {};
+    // Nothing there; or a path the write itself will explain (a missing folder, no rights).
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    if (S_ISREG(st.st_mode)) return {};
+    std::string what;
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target {};
+        // A link that leads nowhere is replaced like one to a file: the rename never
+        // writes what a link points to.
+        if (::stat(path.c_str(), &target) != 0 || S_ISREG(target.st_mode)) return {};
+        what = "a link to " + KindOfFile(target.st_mode);
+    } else {
+        what = KindOfFile(st.st_mode);
+    }
+    return Failure{"cannot write " + path + ": it is " + what +
+                   ", not a file; name a new file or a file to replace"};
+}
+
+Result<void> CheckOutputIsNotInput(const std::string& output, const std::string& input) {
+    struct stat out {};
+    struct stat in {};
+    if (::stat(output.c_str(), &out) != 0 || ::stat(input.c_str(), &in) != 0) return {};
+    if (out.st_dev != in.st_dev || out.st_ino != in.st_ino) return {};
+    return Failure{"cannot write " + output + ": it is the file being read (" + input +
+                   "); give the output a name of its own"};
+}
+
 Result<void> WriteFileAtomic(const std::string& path, std::string_view data) {
+    if (auto target = CheckOutputTarget(path); !target) return target;
     const std::string dir = DirOf(path);
+    SweepOurStaleTempFiles(dir);
     const std::string tmp = TempFileBeside(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -135,6 +184,11 @@ Result<void> WriteFileAtomic(const std::string& path, std::string_view data) {
         int err = errno;
         ::unlink(tmp.c_str());
         return Failure{"cannot close " + path + ": " + Reason(err)};
+    }
+    // The target may have changed while the data was written.
+    if (auto target = CheckOutputTarget(path); !target) {
+        ::unlink(tmp.c_str());
+        return target;
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         int err = errno;
@@ -228,12 +282,15 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-int SweepStaleTempFiles(const std::string& dir) {
+namespace {
+
+// Removes the stale temporaries directly in `dir` whose names TempFileOwner knows.
+int SweepTempFiles(const std::string& dir, bool earlierNames) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return 0;
     int removed = 0;
     while (dirent* e = ::readdir(d)) {
-        const pid_t owner = TempFileOwner(e->d_name);
+        const pid_t owner = TempFileOwner(e->d_name, earlierNames);
         // Only a process known to be gone: one that runs, or one we may not
         // ask about, may still be writing.
         if (owner <= 0 || owner == ::getpid()) continue;
@@ -245,6 +302,16 @@ int SweepStaleTempFiles(const std::string& dir) {
     }
     ::closedir(d);
     return removed;
+}
+
+}  // namespace
+
+int SweepStaleTempFiles(const std::string& dir) {
+    return SweepTempFiles(dir, true);
+}
+
+int SweepOurStaleTempFiles(const std::string& dir) {
+    return SweepTempFiles(dir, false);
 }
 
 Result<std::vector<std::string>> ListFiles(const std::string& dir, std::string_view suffix) {

@@ -8,8 +8,15 @@
 // The temporary file's name does not grow with the target's: it is
 // kTempFilePrefix, the writer's process id in ten digits, '-' and eight hex
 // digits (kTempFileNameLength characters in all), so every name the file
-// system takes as a target can be written. A writer killed mid-way leaves its
-// temporary file; SweepStaleTempFiles removes those of processes that are gone.
+// system takes as a target can be written. The prefix names the program, so
+// that a temporary of ours is told apart from anyone else's file in a folder
+// of the player's own. A writer killed mid-way leaves its temporary file; the
+// next write into the same folder removes it (SweepOurStaleTempFiles), and the
+// data folder is swept at start (SweepStaleTempFiles).
+//
+// An output replaces only what may be replaced (CheckOutputTarget): nothing yet,
+// a regular file, or a link that does not lead to a device, a FIFO, a socket or
+// a folder. Every writer checks before it starts and again just before the rename.
 
 #include <string>
 #include <string_view>
@@ -23,25 +30,43 @@ namespace ty {
 // million records.
 inline constexpr std::size_t kMaxReadBytes = 256u << 20;
 
-inline constexpr std::string_view kTempFilePrefix = ".tmp-";
+inline constexpr std::string_view kTempFilePrefix = ".toppleyard-tmp-";
 inline constexpr std::size_t kTempFileNameLength = kTempFilePrefix.size() + 10 + 1 + 8;
 
+// Checks the target and sweeps our stale temporaries from its folder, writes the data to a
+// temporary file beside it, flushes it, checks the target again and renames the file over it.
 Result<void> WriteFileAtomic(const std::string& path, std::string_view data);
 // A fresh temporary file name beside `path` (kTempFilePrefix, this process's id and eight
 // random hex digits, in path's folder), for a write that is renamed over `path` when it
 // is complete; WriteFileAtomic writes to one, and so may any other such writer, so that
-// SweepStaleTempFiles clears what a killed one left.
+// the sweeps clear what a killed one left.
 std::string TempFileBeside(const std::string& path);
+// What may stand at `path` for an output to be renamed over it: nothing (also a link that
+// leads nowhere), a regular file, or a link to a regular file (the rename replaces the link
+// itself; the file it points to is never written). Anything else is refused with a message
+// a player understands that says what stands there: a folder, a device, a FIFO, a socket,
+// or a link to one of them (a link to /dev/null means the device). Every writer of files
+// calls it before it starts and again just before its rename, since the target may change
+// while a long output is made.
+Result<void> CheckOutputTarget(const std::string& path);
+// Refuses `output` when it is the file `input` itself, told by identity (the same device
+// and inode, so a hard or symbolic link to it too), for a command that reads one file and
+// writes another. Succeeds when either does not exist.
+Result<void> CheckOutputIsNotInput(const std::string& output, const std::string& input);
 // The whole file; a UTF-8 byte-order mark at the start is dropped. Only a
 // regular file is read: anything else (a FIFO, a device, a folder) is refused
 // without waiting for it, since it is opened non-blocking and checked before
 // the first read.
 Result<std::string> ReadTextFile(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
 bool FileExists(const std::string& path);
-// Removes, directly in `dir`, the temporary files of atomic writes whose
-// process no longer runs (also those named NAME.tmp-PID-N, as earlier versions
-// named them); returns how many went. Files of running processes stay.
+// Removes, directly in `dir`, the temporary files of atomic writes whose process no longer
+// runs: ours, and those of earlier versions (.tmp-PID-HEX, and NAME.tmp-PID-N), which
+// only the data folder may hold; returns how many went. Files of running processes stay,
+// and only regular files go.
 int SweepStaleTempFiles(const std::string& dir);
+// As SweepStaleTempFiles, for any folder an output is written into: only names of
+// kTempFilePrefix, so that nothing of anyone else's is ever removed.
+int SweepOurStaleTempFiles(const std::string& dir);
 // Names of the regular files directly in `dir` whose names end in `suffix`,
 // in the order the file system lists them.
 Result<std::vector<std::string>> ListFiles(const std::string& dir, std::string_view suffix);

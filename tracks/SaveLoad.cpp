@@ -268,7 +268,7 @@ void SaveLoad::OnOpenPathSelected(const std::string& filename) {
     if (!read) {
         const auto size = std::filesystem::file_size(full, ec);
         if (!ec && size > kMaxLayoutTextBytes) {
-            problem("is too large to be a track (" + LayoutSizeAgainstLimit(size) + ").");
+            problem(TrackTooLarge(size) + ".");
         } else {
             problem("could not be read (" + read.error() + ").");
         }

@@ -628,7 +628,8 @@ std::string PagesInWords(const PlanFiles& files) {
 }
 
 ty::Result<PlanFiles> WritePlan(const PlanTrack& track, const PlanOptions& options,
-                                const std::string& pdfPath, const std::string& svgDir) {
+                                const std::string& pdfPath, const std::string& svgDir,
+                                const std::string& input) {
     const PlanLayout layout = LayOutPlan(track, options);
     if (layout.tooLarge) {
         return ty::Failure{
@@ -641,7 +642,24 @@ ty::Result<PlanFiles> WritePlan(const PlanTrack& track, const PlanOptions& optio
     files.pages = static_cast<int32_t>(doc.pages.size());
     files.columns = layout.columns;
     files.rows = layout.rows;
-    // A folder that cannot be made fails before anything is written.
+    // Every file of the plan is checked, and a folder that cannot be made fails, before
+    // anything is written.
+    const std::string stem = std::filesystem::path(pdfPath).stem().string();
+    std::vector<std::string> targets = {pdfPath};
+    if (!svgDir.empty()) {
+        for (std::string& page : ty::pdf::SvgPagePaths(doc.pages.size(), svgDir, stem)) {
+            targets.push_back(std::move(page));
+        }
+    }
+    for (const std::string& target : targets) {
+        if (auto usable = ty::CheckOutputTarget(target); !usable) {
+            return ty::Failure{usable.error()};
+        }
+        if (input.empty()) continue;
+        if (auto other = ty::CheckOutputIsNotInput(target, input); !other) {
+            return ty::Failure{other.error()};
+        }
+    }
     if (!svgDir.empty()) {
         auto made = ty::EnsureDirectory(svgDir);
         if (!made) return ty::Failure{made.error()};
@@ -649,7 +667,6 @@ ty::Result<PlanFiles> WritePlan(const PlanTrack& track, const PlanOptions& optio
     auto pdf = ty::pdf::WritePdf(doc, pdfPath);
     if (!pdf) return ty::Failure{pdf.error()};
     if (!svgDir.empty()) {
-        const std::string stem = std::filesystem::path(pdfPath).stem().string();
         auto svg = ty::pdf::WriteSvgPages(doc, svgDir, stem);
         if (!svg) return ty::Failure{svg.error()};
         files.svgPages = std::move(svg).value();

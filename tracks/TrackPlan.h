@@ -115,9 +115,12 @@ std::string PagesInWords(const PlanFiles& files);
 
 // Lays the plan out, draws it and writes it to `pdfPath`, and one SVG file per
 // page into `svgDir` unless it is empty (named after the PDF's file name). A
-// track too large for a plan is refused with a message, and nothing is written.
+// track too large for a plan is refused with a message, and so is a file of the
+// plan that may not be replaced (ty::CheckOutputTarget) or that is `input` (the
+// track file the plan was read from, when there is one): then nothing is written.
 ty::Result<PlanFiles> WritePlan(const PlanTrack& track, const PlanOptions& options,
-                                const std::string& pdfPath, const std::string& svgDir = {});
+                                const std::string& pdfPath, const std::string& svgDir = {},
+                                const std::string& input = {});
 
 // The area of a page the track is drawn in, in page millimetres (the rest holds
 // the header and the scale bar).

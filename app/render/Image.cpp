@@ -8,6 +8,10 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include <utility>
+
+#include "platform/Files.h"
+
 namespace Orvane::Toppleyard::app {
 
 Image::Pixel Image::At(int x, int y) const {
@@ -19,17 +23,25 @@ Image::Pixel Image::At(int x, int y) const {
 }
 
 bool SavePng(const Image& image, const std::string& path, std::string* error) {
+    auto fail = [error](std::string message) {
+        if (error != nullptr) *error = std::move(message);
+        return false;
+    };
     if (image.Empty() || image.rgba.size() != static_cast<std::size_t>(image.width) *
                                                   static_cast<std::size_t>(image.height) * 4) {
-        if (error != nullptr) *error = "image is empty";
-        return false;
+        return fail("image is empty");
     }
-    int ok = stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(),
-                            image.width * 4);
-    if (ok == 0) {
-        if (error != nullptr) *error = "cannot write " + path;
-        return false;
-    }
+    // Encoded in memory first, then written as every other file is: atomically, to a
+    // target that may be replaced, with every failure reported.
+    std::string png;
+    const int encoded = stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                       static_cast<std::size_t>(size));
+        },
+        &png, image.width, image.height, 4, image.rgba.data(), image.width * 4);
+    if (encoded == 0 || png.empty()) return fail("cannot encode " + path + " as PNG");
+    if (auto written = ty::WriteFileAtomic(path, png); !written) return fail(written.error());
     return true;
 }
 

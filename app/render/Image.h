@@ -20,7 +20,9 @@ struct Image {
     Pixel At(int x, int y) const;
 };
 
-// Writes the image as a PNG file; false (with a message) when it cannot.
+// Writes the image as a PNG file, atomically as every file of the game is written
+// (ty::WriteFileAtomic: a link is replaced, never written through, and only a regular file
+// or nothing may stand at `path`); false, with a message a player understands, when it cannot.
 [[nodiscard]] bool SavePng(const Image& image, const std::string& path,
                            std::string* error = nullptr);
 

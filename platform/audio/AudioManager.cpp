@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/Files.h"
 #include "platform/audio/ProceduralSounds.h"
 
 namespace ty {
@@ -215,7 +216,10 @@ Result<void> AudioManager::WriteWav(const std::string& path, float seconds) {
     const int64_t frames = static_cast<int64_t>(std::lround(seconds * kAudioSampleRate));
     const uint32_t dataBytes = static_cast<uint32_t>(frames * 2 * sizeof(int16_t));
 
-    const std::string tmp = path + ".tmp";
+    // Written as every other file: to a temporary beside it, put in place when whole, only
+    // over what may be replaced.
+    if (auto target = CheckOutputTarget(path); !target) return target;
+    const std::string tmp = TempFileBeside(path);
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return Failure{"audio: cannot write " + tmp};
@@ -260,6 +264,10 @@ Result<void> AudioManager::WriteWav(const std::string& path, float seconds) {
             std::remove(tmp.c_str());
             return Failure{"audio: writing " + tmp + " failed"};
         }
+    }
+    if (auto target = CheckOutputTarget(path); !target) {
+        std::remove(tmp.c_str());
+        return target;
     }
     std::error_code ec;
     std::filesystem::rename(tmp, path, ec);

@@ -1,6 +1,23 @@
 #include "platform/pdf/PageDocument.h"
 
+#include "platform/pdf/PageWriter.h"
+
 namespace ty::pdf {
+
+std::vector<std::string> SvgPagePaths(std::size_t pages, const std::string& dir,
+                                      std::string_view stem) {
+    std::size_t digits = 2;
+    for (std::size_t n = pages; n >= 100; n /= 10) ++digits;
+    std::vector<std::string> paths;
+    paths.reserve(pages);
+    for (std::size_t page = 1; page <= pages; ++page) {
+        const std::string number = std::to_string(page);
+        paths.push_back(dir + "/" + std::string(stem) + "-" +
+                        std::string(digits > number.size() ? digits - number.size() : 0, '0') +
+                        number + ".svg");
+    }
+    return paths;
+}
 
 void Page::Line(Point from, Point to, double width, Rgba color, bool dashed) {
     shapes_.emplace_back(LineShape{from, to, width, color, dashed});

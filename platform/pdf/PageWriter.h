@@ -1,9 +1,10 @@
 #pragma once
 // Writes a PageDocument out: the whole document as one PDF, or each page as an
 // SVG file, at true scale (a millimetre of page units is a millimetre on paper).
-// Files are written atomically (platform/Files.h). Builds without a graphics
-// library to write with (the web build) have the same calls, which fail with a
-// message; CanWritePages() tells beforehand.
+// Files are written atomically (platform/Files.h), each target checked first
+// (CheckOutputTarget): nothing is written when one of them may not be replaced. Builds without a
+// graphics library to write with (the web build) have the same calls, which fail with a message;
+// CanWritePages() tells beforehand.
 
 #include <string>
 #include <string_view>
@@ -21,9 +22,13 @@ bool CanWritePages();
 Result<std::string> RenderPdf(const PageDocument& document);
 Result<void> WritePdf(const PageDocument& document, const std::string& path);
 
-// Writes page i (from 1) as `dir`/`stem`-NN.svg (NN two digits or more, as many
-// as the page count needs), creating `dir` when missing; returns the paths in
-// page order.
+// The files WriteSvgPages writes for `pages` pages, in page order: page i (from 1) as
+// `dir`/`stem`-NN.svg, NN two digits or more, as many as the page count needs.
+std::vector<std::string> SvgPagePaths(std::size_t pages, const std::string& dir,
+                                      std::string_view stem);
+
+// Writes each page as its file of SvgPagePaths, creating `dir` when missing; returns the
+// paths in page order.
 Result<std::vector<std::string>> WriteSvgPages(const PageDocument& document, const std::string& dir,
                                                std::string_view stem);
 

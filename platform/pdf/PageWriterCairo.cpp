@@ -4,7 +4,6 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <fmt/format.h>
 
 #include <memory>
 #include <numbers>
@@ -159,12 +158,6 @@ Result<std::string> Render(Format format, const PageDocument& document, std::siz
     return bytes;
 }
 
-std::string PageFileName(std::string_view stem, std::size_t number, std::size_t count) {
-    int digits = 2;
-    for (std::size_t n = count; n >= 100; n /= 10) ++digits;
-    return fmt::format("{}-{:0{}}.svg", stem, number, digits);
-}
-
 }  // namespace
 
 bool CanWritePages() {
@@ -176,6 +169,8 @@ Result<std::string> RenderPdf(const PageDocument& document) {
 }
 
 Result<void> WritePdf(const PageDocument& document, const std::string& path) {
+    // Refused before the pages are drawn, which takes a while for a large plan.
+    if (auto target = CheckOutputTarget(path); !target) return target;
     auto bytes = RenderPdf(document);
     if (!bytes) return Failure{bytes.error()};
     return WriteFileAtomic(path, bytes.value());
@@ -183,16 +178,17 @@ Result<void> WritePdf(const PageDocument& document, const std::string& path) {
 
 Result<std::vector<std::string>> WriteSvgPages(const PageDocument& document, const std::string& dir,
                                                std::string_view stem) {
+    std::vector<std::string> paths = SvgPagePaths(document.pages.size(), dir, stem);
+    for (const std::string& path : paths) {
+        if (auto target = CheckOutputTarget(path); !target) return Failure{target.error()};
+    }
     auto made = EnsureDirectory(dir);
     if (!made) return Failure{made.error()};
-    std::vector<std::string> paths;
     for (std::size_t i = 0; i < document.pages.size(); ++i) {
         auto bytes = Render(Format::Svg, document, i, 1);
         if (!bytes) return Failure{bytes.error()};
-        std::string path = dir + "/" + PageFileName(stem, i + 1, document.pages.size());
-        auto written = WriteFileAtomic(path, bytes.value());
+        auto written = WriteFileAtomic(paths[i], bytes.value());
         if (!written) return Failure{written.error()};
-        paths.push_back(std::move(path));
     }
     return paths;
 }

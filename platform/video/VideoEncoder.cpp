@@ -7,9 +7,12 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/Files.h"
@@ -175,6 +178,9 @@ Result<std::unique_ptr<VideoEncoder>> VideoEncoder::Open(const std::string& path
     if (settings.fps < 1 || settings.fps > 240)
         return Failure{"a video needs 1 to 240 frames per second"};
     if (path.empty()) return Failure{"a video needs a file name"};
+    if (auto target = CheckOutputTarget(path); !target) return Failure{target.error()};
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    SweepOurStaleTempFiles(folder.empty() ? "." : folder.string());
     auto impl = std::make_unique<Impl>();
     impl->settings = settings;
     impl->target = path;
@@ -211,9 +217,18 @@ Result<void> VideoEncoder::Finish() {
         return Failure{"cannot finish " + m.target + ": " + AvError(err)};
     if (int err = avio_closep(&m.format->pb); err < 0)
         return Failure{"cannot write " + m.target + ": " + AvError(err)};
-    std::error_code ec;
-    std::filesystem::rename(m.temporary, m.target, ec);
-    if (ec) return Failure{"cannot replace " + m.target + ": " + ec.message()};
+    // On the disk before it replaces anything.
+    if (int fd = ::open(m.temporary.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        const bool flushed = ::fsync(fd) == 0;
+        const int err = errno;
+        ::close(fd);
+        if (!flushed) return Failure{"cannot flush " + m.target + ": " + std::strerror(err)};
+    }
+    // The target may have changed during a long recording.
+    if (auto target = CheckOutputTarget(m.target); !target) return target;
+    if (::rename(m.temporary.c_str(), m.target.c_str()) != 0) {
+        return Failure{"cannot replace " + m.target + ": " + std::strerror(errno)};
+    }
     m.finished = true;
     return {};
 }

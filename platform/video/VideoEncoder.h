@@ -5,9 +5,11 @@
 // libx264 when FFmpeg has it, otherwise FFmpeg's default H.264 encoder.
 //
 // The file appears only when Finish() succeeds: frames go to a temporary file beside
-// the target (TempFileBeside, which SweepStaleTempFiles clears after a crash), renamed
-// over it at the end. An encoder destroyed before Finish()
-// removes its temporary file and leaves the target as it was.
+// the target (TempFileBeside; the next write into that folder clears one a crash left),
+// renamed over it at the end. The target is checked as every output is
+// (CheckOutputTarget), when the encoder opens and again just before the rename. An
+// encoder destroyed before Finish(), or whose Finish() fails, removes its temporary file
+// and leaves the target as it was.
 //
 //   auto video = ty::VideoEncoder::Open("fall.mp4", {1080, 1920, 60});
 //   if (!video) return video.error();
@@ -34,7 +36,8 @@ struct VideoSettings {
 class VideoEncoder {
 public:
     // Opens `path` (a local file name, never a URL) for writing; fails on settings out
-    // of range, a missing H.264 encoder or a folder that cannot be written.
+    // of range, a missing H.264 encoder, a target that may not be replaced or a folder
+    // that cannot be written.
     [[nodiscard]] static Result<std::unique_ptr<VideoEncoder>> Open(const std::string& path,
                                                                     const VideoSettings& settings);
     ~VideoEncoder();

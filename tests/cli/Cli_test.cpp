@@ -289,6 +289,35 @@ TEST(CommandLine, SimulateRefusesATrackBeyondTheBoard) {
     }
 }
 
+// A track file one byte over the limit is refused by every command that reads one, in the
+// same words, with a size that reads as over the limit.
+TEST(CommandLine, ATrackOverTheSizeLimitIsRefusedInOneWordingThatReadsAsOver) {
+    Orvane::Toppleyard::testing::TempFolder data;
+    const std::string track = data.File("huge.scene");
+    Orvane::Toppleyard::testing::WriteFile(track, "{\"layout\":[]}");
+    // Refused by its size before a byte is read, so a sparse file will do.
+    std::filesystem::resize_file(track, Orvane::Toppleyard::kMaxLayoutTextBytes + 1);
+    const std::string refusal =
+        track +
+        " is too large to be a track (256.1 MiB, and a track holds at most 256 MiB, about 2.5 "
+        "million dominoes); split it into smaller tracks";
+    const struct {
+        const char* command;
+        std::string args;
+    } cases[] = {
+        {"simulate", "simulate " + track},
+        {"plan", "plan " + track + " --out " + data.File("plan.pdf")},
+        {"replay", "replay " + track + " --out " + data.File("clip.mp4")},
+    };
+    for (const auto& c : cases) {
+        ToolRun r = RunTool(c.args, true);
+        EXPECT_EQ(r.status, 1) << c.args << " -> " << r.out;
+        EXPECT_NE(r.out.find(refusal), std::string::npos) << c.command << " -> " << r.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(data.File("plan.pdf")));
+    EXPECT_FALSE(std::filesystem::exists(data.File("clip.mp4")));
+}
+
 // 100 dominoes in a row: a cover and 9 A4 pages, or 10 letter pages; with
 // --svg also one SVG file a page.
 TEST(CommandLine, PlanWritesTheTracksPagesAsPdfAndSvg) {
@@ -338,7 +367,7 @@ TEST(CommandLine, PlanRefusesWhatItCannotPrintWithAMessageAndOne) {
         {data.File("Empty.scene") + out, "holds no dominoes"},
         {track + " --out " + data.File("file/plan.pdf"), "plan.pdf"},
         {track + out + " --svg " + data.File("file/svg"), "svg"},
-        {track + " --out " + track, "the track file itself"},
+        {track + " --out " + track, "it is the file being read"},
     };
     for (const auto& c : cases) {
         ToolRun r = RunTool("plan " + c.args);

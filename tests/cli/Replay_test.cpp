@@ -25,8 +25,9 @@ using Orvane::Toppleyard::testing::WriteFile;
 
 // No display, no sound card; and in the sanitizer build no leak report for the
 // child: the GL driver (Mesa) keeps allocations it never frees.
+// timeout(1) ends a clip that would never end with status 124.
 constexpr const char* kHeadless =
-    "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
+    "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout 600 ";
 
 // Runs `toppleyard replay ARGS` in `folder`; the exit status, and what it printed in `log`.
 int Replay(const TempFolder& folder, const std::string& args, std::string& log) {
@@ -127,6 +128,27 @@ TEST(ReplayClip, FarFromTheOriginTheChainStillFalls) {
     EXPECT_NE(log.find("Toppled 20 of 20 dominoes"), std::string::npos) << log;
 }
 
+// A clip ends at its longest (300 s) whatever the track: 1000 dominoes fall for about 19
+// game seconds, and at the slowest speed the clip would last over 400 s. It stops there, says so,
+// and is a whole clip that decodes to as many frames.
+TEST(ReplayClip, AClipStopsAtItsLongestAndStaysValid) {
+    const TempFolder folder;
+    WriteTrack(folder, 1000);
+    std::string log;
+    ASSERT_EQ(Replay(folder, "track.scene --out long.mp4 --size 16x16 --fps 1 --slow 0.05", log), 0)
+        << log;
+    EXPECT_NE(log.find("Wrote long.mp4: 300 frames, 300.00 s at 1 fps"), std::string::npos) << log;
+    EXPECT_NE(log.find("The clip stops at its longest, 300 s, while the chain still falls"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("the chain stopped"), std::string::npos) << log;
+    const auto info = DecodeClip(folder.File("long.mp4"));
+    ASSERT_TRUE(info.ok) << info.error;
+    EXPECT_EQ(info.frames, 300);
+    const auto boxes = Mp4TopBoxes(folder.File("long.mp4"));
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "moov"), boxes.end());
+}
+
 struct BadOptions {
     const char* options;
     const char* message;
@@ -142,11 +164,15 @@ TEST(ReplayClip, RefusesOptionsOutOfRange) {
         {"--fps 0", "--fps must be a whole number from 1 to 120"},
         {"--fps 29.97", "--fps must be a whole number from 1 to 120"},
         {"--fps 121", "--fps must be a whole number from 1 to 120"},
-        {"--slow 0", "--slow must be above 0 and at most 4"},
-        {"--slow -1", "--slow must be above 0 and at most 4"},
-        {"--slow 4.5", "--slow must be above 0 and at most 4"},
-        {"--slow nan", "--slow must be above 0 and at most 4"},
-        {"--slow half", "--slow must be above 0 and at most 4"},
+        {"--slow 0", "--slow must be from 0.05 to 4"},
+        {"--slow -1", "--slow must be from 0.05 to 4"},
+        {"--slow 4.5", "--slow must be from 0.05 to 4"},
+        {"--slow nan", "--slow must be from 0.05 to 4"},
+        {"--slow half", "--slow must be from 0.05 to 4"},
+        // A clip's length grows as 1 / slow: these would run for hours, or for ever.
+        {"--slow 0.049", "--slow must be from 0.05 to 4"},
+        {"--slow 1e-6", "a clip lasts at most 300 s"},
+        {"--slow 1e-45", "--slow must be from 0.05 to 4"},
     };
     const TempFolder folder;
     WriteTrack(folder, 20);
@@ -166,7 +192,7 @@ TEST(ReplayClip, RefusesWhatItCannotReadOrWrite) {
         {"missing.scene --out fall.mp4", "missing.scene: "},
         {"broken.scene --out fall.mp4", "broken.scene is not a track file"},
         {"empty.scene --out fall.mp4", "the track holds no domino"},
-        {"track.scene --out clips", "--out names a folder"},
+        {"track.scene --out clips", "cannot write clips: it is a folder, not a file"},
     };
     const TempFolder folder;
     WriteTrack(folder, 20);

@@ -225,6 +225,33 @@ TEST(DominoLayoutText, TheSizeLimitHoldsAMillionOfTheLongestRecords) {
               "300 MiB, and a track holds at most 256 MiB, about 2.5 million dominoes");
 }
 
+// A size over the limit never reads as the limit or under it: a whole number of MiB as it
+// is, anything else with one decimal rounded up.
+TEST(DominoLayoutText, ASizeOverTheLimitReadsAsOverIt) {
+    constexpr std::uintmax_t kMiB = std::uintmax_t{1} << 20;
+    const struct {
+        std::uintmax_t bytes;
+        const char* reads;
+    } cases[] = {
+        {kMaxLayoutTextBytes + 1, "256.1 MiB"},
+        {kMaxLayoutTextBytes + kMiB / 10, "256.1 MiB"},
+        {kMaxLayoutTextBytes + kMiB / 10 + 1, "256.2 MiB"},
+        {kMaxLayoutTextBytes + kMiB - 1, "257.0 MiB"},
+        {kMaxLayoutTextBytes + kMiB, "257 MiB"},
+        {std::uintmax_t{1} << 40, "1048576 MiB"},
+        {std::numeric_limits<std::uintmax_t>::max(), "17592186044416.0 MiB"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LayoutSizeAgainstLimit(c.bytes),
+                  std::string(c.reads) +
+                      ", and a track holds at most 256 MiB, about 2.5 million dominoes")
+            << c.bytes;
+    }
+    EXPECT_EQ(TrackTooLarge(kMaxLayoutTextBytes + 1),
+              "is too large to be a track (256.1 MiB, and a track holds at most 256 MiB, about "
+              "2.5 million dominoes)");
+}
+
 TEST(DominoLayoutText, ALayoutTheReaderWouldRefuseIsNotWrittenAndTheErrorSaysWhy) {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     constexpr float kInf = std::numeric_limits<float>::infinity();

@@ -458,7 +458,9 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
          [&](const std::string& p) {
              // Its size is refused before a byte is read, so a sparse tail will do.
              std::filesystem::resize_file(p, good.size() + kMaxLayoutTextBytes);
-         }},
+         },
+         // The wording of every reader of track files; the size reads as over the limit.
+         "is too large to be a track (256.1 MiB, and a track holds at most 256 MiB"},
         {"vanished", [](const std::string& p) { std::filesystem::remove(p); }},
         {"unreadable",
          [&](const std::string& p) {
@@ -534,7 +536,7 @@ TEST(TrackFlows, ATrackOverTheSizeLimitIsNotSaved) {
     )"));
     const std::string message = t.Get<std::string>("notification.message");
     for (const char* part :
-         {"\"Huge\" is too large to be saved", "256 MiB, and a track holds at most 256 MiB",
+         {"\"Huge\" is too large to be saved", "(256.1 MiB, and a track holds at most 256 MiB",
           "about 2.5 million dominoes", "Remove some dominoes and save again."}) {
         EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
     }
@@ -759,23 +761,27 @@ TEST(TrackStorage, AWriteKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     }
 }
 
-// The temporary files of writes killed mid-way are gone after the next start.
+// The temporary files of writes killed mid-way are gone after the next start. A write
+// into the folder removes them too, so one killed writer's file is there to see at a time.
 TEST(TrackStorage, WritesKilledMidWayLeaveNothingAfterTheNextStart) {
     TestGame t;
     const std::string path = t.File("Big.scene");
     const std::string a(2u << 20, 'a');
     ASSERT_TRUE(ty::WriteFileAtomic(path, a).ok());
-    auto temporaryFiles = [&t] {
-        int n = 0;
+    // Whether a temporary file of process `writer` is in the folder (any writer's: 0).
+    auto temporaryOf = [&t](pid_t writer) {
+        const std::string digits = std::to_string(writer);
+        const std::string owner = std::string(10 - digits.size(), '0') + digits + "-";
         for (const auto& e : std::filesystem::directory_iterator(t.folder())) {
-            n += e.path().filename().string().find(".tmp-") != std::string::npos;
+            const std::string name = e.path().filename().string();
+            if (!name.starts_with(ty::kTempFilePrefix)) continue;
+            if (writer == 0 || name.find(owner) == ty::kTempFilePrefix.size()) return true;
         }
-        return n;
+        return false;
     };
-    // Each writer is killed while a temporary file of its own is there to see;
-    // most kills leave it behind.
-    for (int round = 0; round < 20 && temporaryFiles() < 3; ++round) {
-        const int before = temporaryFiles();
+    // Each writer is killed while a temporary file of its own is there to see; most kills
+    // leave it behind.
+    for (int round = 0; round < 20 && !temporaryOf(0); ++round) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -783,16 +789,16 @@ TEST(TrackStorage, WritesKilledMidWayLeaveNothingAfterTheNextStart) {
                 if (!ty::WriteFileAtomic(path, a).ok()) ::_exit(2);
             }
         }
-        while (temporaryFiles() == before) {
+        while (!temporaryOf(child)) {
         }
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed in round " << round;
     }
-    ASSERT_GT(temporaryFiles(), 0);
+    ASSERT_TRUE(temporaryOf(0));
     t.Restart();
-    EXPECT_EQ(temporaryFiles(), 0);
+    EXPECT_FALSE(temporaryOf(0));
     EXPECT_EQ(testing::ReadFile(path), a);
 }
 

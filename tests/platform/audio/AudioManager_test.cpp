@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -270,10 +272,18 @@ TEST(AudioManagerWav, WritesAHeaderAndTheRequestedLength) {
     in.read(head.data(), 12);
     EXPECT_EQ(head.substr(0, 4), "RIFF");
     EXPECT_EQ(head.substr(8, 4), "WAVE");
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir), {}),
+              std::vector<std::filesystem::path>{path});
 
     EXPECT_FALSE(audio.WriteWav((dir / "missing" / "x.wav").string(), 0.1f));
     EXPECT_FALSE(audio.WriteWav(path, std::nanf("")));
+    // Only a file is replaced: a FIFO at the name is refused and stays.
+    const std::string fifo = folder.File("pipe.wav");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto refused = audio.WriteWav(fifo, 0.1f);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("it is a FIFO"), std::string::npos) << refused.error();
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 }  // namespace

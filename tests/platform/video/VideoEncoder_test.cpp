@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/Files.h"
@@ -126,6 +129,45 @@ TEST(VideoEncoder, LeavesTheTargetAloneUntilFinished) {
     auto text = ReadTextFile(path);
     ASSERT_TRUE(text.ok());
     EXPECT_EQ(text.value(), "the old clip");
+}
+
+// What stands at the clip's name is checked again before the rename: a recording takes
+// minutes, and a FIFO, a folder or a link to a device put there meanwhile is refused and
+// stays as it is, with no part of the clip left beside it.
+TEST(VideoEncoder, ATargetThatChangesWhileRecordingIsCheckedAgainAtTheEnd) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        const char* refusal;
+    } cases[] = {
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "it is a FIFO"},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+         "it is a folder"},
+        {"a link to a device",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/null", p); },
+         "it is a link to a device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempFolder folder("ty-video");
+        const std::string path = folder.File("clip.mp4");
+        {
+            auto video = VideoEncoder::Open(path, {32, 32, 30});
+            ASSERT_TRUE(video.ok()) << video.error();
+            ASSERT_TRUE(video.value()->AddFrame(Solid(32, 32, 0, 0, 0)).ok());
+            c.make(path);
+            const std::filesystem::file_status made = std::filesystem::symlink_status(path);
+            auto done = video.value()->Finish();
+            ASSERT_FALSE(done.ok());
+            EXPECT_NE(done.error().find("cannot write " + path + ": " + c.refusal),
+                      std::string::npos)
+                << done.error();
+            EXPECT_EQ(std::filesystem::symlink_status(path).type(), made.type());
+        }
+        EXPECT_EQ(FilesIn(folder.path()), std::vector<std::string>{"clip.mp4"});
+    }
+    EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
 }
 
 // The temporary file's name does not grow with the clip's, so the longest name the file
