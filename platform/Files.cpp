@@ -13,7 +13,9 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <set>
 #include <utility>
 
 #if defined(__EMSCRIPTEN__)
@@ -157,10 +159,24 @@ Result<void> CheckOutputIsNotInput(const std::string& output, const std::string&
                    "); give the output a name of its own"};
 }
 
+namespace {
+// Sweeps `dir` the first time this process writes into it: what a killed writer left
+// there goes, and the later writes of a game into its folder cost no listing.
+void SweepOnce(const std::string& dir) {
+    static std::mutex lock;
+    static std::set<std::string> swept;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!swept.insert(dir).second) return;
+    }
+    SweepOurStaleTempFiles(dir);
+}
+}  // namespace
+
 Result<void> WriteFileAtomic(const std::string& path, std::string_view data) {
     if (auto target = CheckOutputTarget(path); !target) return target;
     const std::string dir = DirOf(path);
-    SweepOurStaleTempFiles(dir);
+    SweepOnce(dir);
     const std::string tmp = TempFileBeside(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {

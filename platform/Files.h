@@ -11,8 +11,8 @@
 // system takes as a target can be written. The prefix names the program, so
 // that a temporary of ours is told apart from anyone else's file in a folder
 // of the player's own. A writer killed mid-way leaves its temporary file; the
-// next write into the same folder removes it (SweepOurStaleTempFiles), and the
-// data folder is swept at start (SweepStaleTempFiles).
+// next process to write into the same folder removes it (SweepOurStaleTempFiles, at
+// its first write there), and the data folder is swept at start (SweepStaleTempFiles).
 //
 // An output replaces only what may be replaced (CheckOutputTarget): nothing yet,
 // a regular file, or a link that does not lead to a device, a FIFO, a socket or
@@ -33,7 +33,8 @@ inline constexpr std::size_t kMaxReadBytes = 256u << 20;
 inline constexpr std::string_view kTempFilePrefix = ".toppleyard-tmp-";
 inline constexpr std::size_t kTempFileNameLength = kTempFilePrefix.size() + 10 + 1 + 8;
 
-// Checks the target and sweeps our stale temporaries from its folder, writes the data to a
+// Checks the target and, the first time this process writes into its folder, sweeps our
+// stale temporaries from the folder; writes the data to a
 // temporary file beside it, flushes it, checks the target again and renames the file over it.
 Result<void> WriteFileAtomic(const std::string& path, std::string_view data);
 // A fresh temporary file name beside `path` (kTempFilePrefix, this process's id and eight
