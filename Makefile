@@ -8,7 +8,8 @@ FUZZ_SECONDS ?= 25
 # The preference target writes its input to a file every run: in memory when there is room.
 FUZZ_TMP ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
 
-.PHONY: deps demo test test-web play bench fuzz web build-debug build-release build-asan clean
+.PHONY: deps demo test test-tsan test-web play bench fuzz web build-debug build-release build-asan \
+  build-tsan clean
 
 deps:
 	@bash scripts/install-deps
@@ -27,12 +28,20 @@ build-release: deps
 build-asan: deps
 	$(call build_preset,asan)
 
+build-tsan: deps
+	$(call build_preset,tsan)
+
 demo: build-release
 	./build/release/toppleyard demo --out $(OUT)
 
 test: build-debug build-asan
 	ctest --preset debug -j $(JOBS) --no-tests=error
 	ctest --preset asan -j $(JOBS) --no-tests=error
+
+# The tests of code that runs on a thread (test suites named *Threads) under ThreadSanitizer,
+# in build/tsan: a program of their own, over the layers they use (CMakeLists.txt, "Tests").
+test-tsan: build-tsan
+	ctest --preset tsan -j $(JOBS) --no-tests=error
 
 play: build-release
 	./build/release/toppleyard play
