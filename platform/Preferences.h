@@ -1,8 +1,9 @@
 #pragma once
 // The preference store: integers and strings under string keys, kept in a
 // file of the data folder. Every change is written through at once, atomically.
-// A value in the file that is neither a string nor an integer an int holds
-// counts as absent.
+// A string reads back as it was set, whatever its bytes (one that is not UTF-8
+// is kept as the list of its bytes). A value in the file that is neither a
+// string, such a list nor an integer an int holds counts as absent.
 
 #include <map>
 #include <optional>
