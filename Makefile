@@ -5,7 +5,7 @@ OUT ?= demo-out
 LADDER ?= short
 
 FUZZ_SECONDS ?= 25
-# The preference target writes its input to a file every run: in memory when there is room.
+# The preference targets write to a file every run: in memory when there is room.
 FUZZ_TMP ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
 
 .PHONY: deps demo test test-tsan test-web play bench fuzz web build-debug build-release build-asan \
@@ -50,16 +50,18 @@ bench: build-release
 	./build/release/toppleyard_bench --ladder=$(LADDER)
 
 # The fuzz targets of fuzz/ (clang-14's libFuzzer, ASan and UBSan) in build/fuzz, each run
-# for FUZZ_SECONDS on its corpus in build/fuzz/corpus, which starts from fuzz/seeds. A
-# finding stops the run and is kept as build/fuzz/crash-*.
+# for FUZZ_SECONDS on its corpus in build/fuzz/corpus/TARGET, which starts from
+# fuzz/seeds/TARGET. A finding stops the run and is kept as build/fuzz/crash-*.
+FUZZ_TARGETS := layout_text layout_text_own_floats float_text scenario_script preferences \
+  preferences_round_trip
 fuzz: deps
 	cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 	cmake --build build/fuzz -j $(JOBS)
-	mkdir -p build/fuzz/corpus/layout build/fuzz/corpus/preferences
-	TMPDIR=$(FUZZ_TMP) ./build/fuzz/fuzz_layout_text -max_total_time=$(FUZZ_SECONDS) \
-	  -artifact_prefix=build/fuzz/ build/fuzz/corpus/layout fuzz/seeds/layout
-	TMPDIR=$(FUZZ_TMP) ./build/fuzz/fuzz_preferences -max_total_time=$(FUZZ_SECONDS) \
-	  -artifact_prefix=build/fuzz/ build/fuzz/corpus/preferences fuzz/seeds/preferences
+	set -e; for target in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$target; \
+	  TMPDIR=$(FUZZ_TMP) ./build/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) \
+	    -artifact_prefix=build/fuzz/ build/fuzz/corpus/$$target fuzz/seeds/$$target; \
+	done
 
 # The browser version in build/web (serve that folder), and the command line for node.
 web:
