@@ -5,10 +5,11 @@ OUT ?= demo-out
 LADDER ?= short
 
 FUZZ_SECONDS ?= 25
-# The preference target writes its input to a file every run: in memory when there is room.
+# The preference targets write to a file every run: in memory when there is room.
 FUZZ_TMP ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
 
-.PHONY: deps demo test test-web play bench fuzz web build-debug build-release build-asan clean
+.PHONY: deps demo test test-tsan test-web play bench fuzz web build-debug build-release build-asan \
+  build-tsan clean
 
 deps:
 	@bash scripts/install-deps
@@ -27,12 +28,20 @@ build-release: deps
 build-asan: deps
 	$(call build_preset,asan)
 
+build-tsan: deps
+	$(call build_preset,tsan)
+
 demo: build-release
 	./build/release/toppleyard demo --out $(OUT)
 
 test: build-debug build-asan
 	ctest --preset debug -j $(JOBS) --no-tests=error
 	ctest --preset asan -j $(JOBS) --no-tests=error
+
+# The tests of code that runs on a thread (test suites named *Threads) under ThreadSanitizer,
+# in build/tsan: a program of their own, over the layers they use (CMakeLists.txt, "Tests").
+test-tsan: build-tsan
+	ctest --preset tsan -j $(JOBS) --no-tests=error
 
 play: build-release
 	./build/release/toppleyard play
@@ -41,16 +50,18 @@ bench: build-release
 	./build/release/toppleyard_bench --ladder=$(LADDER)
 
 # The fuzz targets of fuzz/ (clang-14's libFuzzer, ASan and UBSan) in build/fuzz, each run
-# for FUZZ_SECONDS on its corpus in build/fuzz/corpus, which starts from fuzz/seeds. A
-# finding stops the run and is kept as build/fuzz/crash-*.
+# for FUZZ_SECONDS on its corpus in build/fuzz/corpus/TARGET, which starts from
+# fuzz/seeds/TARGET. A finding stops the run and is kept as build/fuzz/crash-*.
+FUZZ_TARGETS := layout_text layout_text_own_floats float_text scenario_script preferences \
+  preferences_round_trip
 fuzz: deps
 	cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 	cmake --build build/fuzz -j $(JOBS)
-	mkdir -p build/fuzz/corpus/layout build/fuzz/corpus/preferences
-	TMPDIR=$(FUZZ_TMP) ./build/fuzz/fuzz_layout_text -max_total_time=$(FUZZ_SECONDS) \
-	  -artifact_prefix=build/fuzz/ build/fuzz/corpus/layout fuzz/seeds/layout
-	TMPDIR=$(FUZZ_TMP) ./build/fuzz/fuzz_preferences -max_total_time=$(FUZZ_SECONDS) \
-	  -artifact_prefix=build/fuzz/ build/fuzz/corpus/preferences fuzz/seeds/preferences
+	set -e; for target in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$target; \
+	  TMPDIR=$(FUZZ_TMP) ./build/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) \
+	    -artifact_prefix=build/fuzz/ build/fuzz/corpus/$$target fuzz/seeds/$$target; \
+	done
 
 # The browser version in build/web (serve that folder), and the command line for node.
 web:

@@ -7,8 +7,9 @@
 //   until KEY OP VALUE [TIMEOUT] | expect KEY OP VALUE | state | screenshot FILE
 //
 // '#' starts a comment. A failed expect, an unknown path, a hidden or
-// not-interactable control, a number out of range (below) or a malformed line
-// stops the script with a message naming the line.
+// not-interactable control, a number out of range (harness/ScenarioScript.h, which
+// reads the lines into commands) or a malformed line stops the script with a message
+// naming the line.
 
 #include <functional>
 #include <iosfwd>
@@ -16,22 +17,12 @@
 #include <string_view>
 #include <vector>
 
+#include "harness/ScenarioScript.h"
 #include "platform/Result.h"
 
 namespace Orvane::Toppleyard {
 
 class Game;
-
-// The ranges of a script's numbers. One command runs at most kMaxScriptFrames
-// frames (`frames N`) or kMaxScriptSeconds of real time (`wait`, `until`'s
-// TIMEOUT), so every script ends; a script runs at kMinScriptFps to
-// kMaxScriptFps frames a second; `camera` coordinates lie within
-// kMaxCameraCoordinate metres of the world's origin; `tap` lands on the screen.
-inline constexpr int kMaxScriptFrames = 1'000'000;
-inline constexpr double kMaxScriptSeconds = 3600;
-inline constexpr float kMinScriptFps = 1;
-inline constexpr float kMaxScriptFps = 1000;
-inline constexpr double kMaxCameraCoordinate = 1000;
 
 // Why a script stopped.
 struct ScenarioError {
@@ -58,7 +49,7 @@ public:
     float frameSeconds() const { return 1.0f / fps_; }
 
 private:
-    struct Commands;  // the command table and its handlers
+    ty::Result<void> Run(const ScriptCommand& command);
 
     Game& game_;
     std::ostream& out_;

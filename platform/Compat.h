@@ -55,9 +55,20 @@ constexpr To BitCast(const From& from) noexcept {
 
 // std::to_chars(first, last, float) and std::from_chars(first, last, float/double):
 // the standard library's where it has them, else platform/FloatText.h's, which give
-// the same text and values.
+// the same text and values. TOPPLEYARD_OWN_FLOAT_TEXT takes FloatText's everywhere, as the
+// web build does (the fuzz target that holds code built both ways side by side); the two
+// are then declared in a namespace of their own, so that one program may link both.
+#if defined(__cpp_lib_to_chars) && !defined(TOPPLEYARD_OWN_FLOAT_TEXT)
+#define TOPPLEYARD_STD_FLOAT_TEXT 1
+#else
+#define TOPPLEYARD_STD_FLOAT_TEXT 0
+#endif
+#if defined(TOPPLEYARD_OWN_FLOAT_TEXT)
+inline namespace own_float_text {
+#endif
+
 inline std::to_chars_result ToChars(char* first, char* last, float value) noexcept {
-#if defined(__cpp_lib_to_chars)
+#if TOPPLEYARD_STD_FLOAT_TEXT
     return std::to_chars(first, last, value);
 #else
     return FloatToChars(first, last, value);
@@ -68,11 +79,15 @@ template <typename T>
 requires std::is_same_v<T, float> || std::is_same_v<T, double> std::from_chars_result FromChars(
     const char* first, const char* last, T& value)
 noexcept {
-#if defined(__cpp_lib_to_chars)
+#if TOPPLEYARD_STD_FLOAT_TEXT
     return std::from_chars(first, last, value);
 #else
     return FloatFromChars(first, last, value);
 #endif
 }
+
+#if defined(TOPPLEYARD_OWN_FLOAT_TEXT)
+}  // namespace own_float_text
+#endif
 
 }  // namespace ty

@@ -4,10 +4,28 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
 
 #include "platform/Log.h"
+#include "platform/Utf8.h"
 
 namespace ty {
+
+namespace {
+
+// A string that is not UTF-8 is written as the list of its bytes (JSON text holds only
+// UTF-8); read back, such a list is the string again.
+std::optional<std::string> BytesOf(const nlohmann::json& list) {
+    std::string bytes;
+    for (const auto& b : list) {
+        if (!b.is_number_unsigned() || b.get<std::uint64_t>() > 255) return std::nullopt;
+        bytes += static_cast<char>(b.get<std::uint8_t>());
+    }
+    return bytes;
+}
+
+}  // namespace
 
 Preferences::Preferences(std::string path, Log* log) : path_(std::move(path)), log_(log) {
     Load();
@@ -37,6 +55,8 @@ void Preferences::Load() {
             if (n >= INT32_MIN && n <= INT32_MAX) values_[key] = static_cast<int>(n);
         } else if (v.is_string()) {
             values_[key] = v.get<std::string>();
+        } else if (v.is_array()) {
+            if (auto bytes = BytesOf(v)) values_[key] = std::move(*bytes);
         }
     }
 }
@@ -67,8 +87,10 @@ void Preferences::Flush() {
     for (const auto& [key, v] : values_) {
         if (auto* i = std::get_if<int>(&v)) {
             doc[key] = *i;
+        } else if (const auto& s = std::get<std::string>(v); utf8::IsValid(s)) {
+            doc[key] = s;
         } else {
-            doc[key] = std::get<std::string>(v);
+            doc[key] = std::vector<std::uint8_t>(s.begin(), s.end());
         }
     }
     lastWrite_ =

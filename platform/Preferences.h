@@ -1,10 +1,11 @@
 #pragma once
 // The preference store: integers and strings under string keys, kept in a
 // file of the data folder. Every change is written through at once, atomically.
-// A value in the file that is neither a string nor an integer an int holds
-// counts as absent. A file that cannot be read or is not a JSON object is moved
-// aside (KeepAside) and the store starts empty: keptAside() says so, for the game
-// to tell the player.
+// A string reads back as it was set, whatever its bytes (one that is not UTF-8
+// is kept as the list of its bytes). A value in the file that is neither a
+// string, such a list nor an integer an int holds counts as absent. A file that
+// cannot be read or is not a JSON object is moved aside (KeepAside) and the store
+// starts empty: keptAside() says so, for the game to tell the player.
 
 #include <map>
 #include <optional>

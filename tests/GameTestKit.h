@@ -42,7 +42,9 @@ namespace Orvane::Toppleyard::testing {
 // everything in it when the object goes (also after a test took away rights).
 using ty::TempFolder;
 
-// Options for a fast, quiet, reproducible test game on `folder`.
+// Options for a fast, quiet, reproducible test game on `folder`. The "will it fall?" check
+// runs in frame slices; a test of it on its thread, as the window runs it, sets `checkWork`
+// to ty::WorkMode::Thread and names its suite *Threads, which the tsan build runs.
 inline GameOptions TestOptions(const std::string& folder = {}) {
     GameOptions o;
     o.dataFolder = folder;

@@ -49,19 +49,50 @@ TEST(WorkRunner, FrameSlicesRunTheGivenStepsPerPump) {
 }
 
 // Both modes finish the same work with the same outcome; the thread's is
-// seen only through Pump, however long it takes.
-TEST(WorkRunner, BothModesFinishTheWorkAndHandItOver) {
+// seen only through Pump, however long it takes. The progress read while the
+// work runs only ever grows, and ends at the work's last.
+TEST(WorkRunnerThreads, BothModesFinishTheWorkAndHandItOver) {
     for (WorkMode mode : {WorkMode::Thread, WorkMode::FrameSlices}) {
+        SCOPED_TRACE(static_cast<int>(mode));
         auto runner = MakeWorkRunner(mode, 7);
         runner->Start(std::make_unique<Counter>(1000));
-        while (runner->running()) runner->Pump();
-        EXPECT_EQ(StepsOf(runner->TakeFinished()), 1000) << static_cast<int>(mode);
+        float seen = 0;
+        while (runner->running()) {
+            runner->Pump();
+            EXPECT_GE(runner->progress(), seen);
+            seen = runner->progress();
+        }
+        EXPECT_FLOAT_EQ(runner->progress(), 1.0f);
+        EXPECT_EQ(StepsOf(runner->TakeFinished()), 1000);
+    }
+}
+
+// Work that has finished, or is about to, when it is cancelled is dropped all
+// the same and never handed over; a runner that goes while its work runs
+// stops it first.
+TEST(WorkRunnerThreads, CancelAtTheFinishAndTheRunnerGoingDropTheWork) {
+    for (WorkMode mode : {WorkMode::Thread, WorkMode::FrameSlices}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        std::atomic<int> live{0};
+        auto runner = MakeWorkRunner(mode, 3);
+        for (int i = 0; i < 50; ++i) {
+            runner->Start(std::make_unique<Counter>(1 + i % 3, &live));
+            if (i % 2 == 0) runner->Pump();
+            runner->Cancel();
+            EXPECT_FALSE(runner->running());
+            EXPECT_EQ(runner->TakeFinished(), nullptr);
+            EXPECT_EQ(live.load(), 0);
+        }
+        runner->Start(std::make_unique<Counter>(0, &live));
+        runner->Pump();
+        runner.reset();
+        EXPECT_EQ(live.load(), 0);
     }
 }
 
 // Cancelling ends work that would never end by itself, drops it, and a new
 // start replaces the old work.
-TEST(WorkRunner, CancelAndRestartDropTheWorkInBothModes) {
+TEST(WorkRunnerThreads, CancelAndRestartDropTheWorkInBothModes) {
     for (WorkMode mode : {WorkMode::Thread, WorkMode::FrameSlices}) {
         std::atomic<int> live{0};
         auto runner = MakeWorkRunner(mode, 3);

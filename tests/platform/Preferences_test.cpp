@@ -41,6 +41,42 @@ TEST_F(PreferencesTest, ValuesSurviveANewInstance) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// A string of any bytes reads back as it was set, from a store opened afresh: one that is
+// not UTF-8 (cut off, a stray byte, a surrogate, an overlong form, NULs among them) is not
+// made into replacement characters on the way.
+TEST_F(PreferencesTest, StringsOfAnyBytesReadBackTheSame) {
+    using namespace std::string_literals;
+    const std::string values[] = {
+        "Trac\x02\x80\0\0\0\x03\0"s,  // found by fuzz/preferences_round_trip
+        "\xff",
+        "Track \xc3",
+        "\xed\xa0\x80",
+        "\xc0\xaf",
+        "\xf4\x90\x80\x80",
+        "\0"s,
+        "",
+        "Öda \"quoted\" \\ 🎲",
+    };
+    for (const std::string& value : values) {
+        Preferences(path, &log).SetString("TrackTitle", value);
+        Preferences again(path, &log);
+        EXPECT_TRUE(again.HasKey("TrackTitle"));
+        EXPECT_EQ(again.GetString("TrackTitle", "fallback"), value);
+    }
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// A list that is not of byte values is no string, and counts as absent.
+TEST_F(PreferencesTest, AListOfOtherThanBytesCountsAsAbsent) {
+    for (const char* list : {"[256]", "[-1]", "[1.5]", "[\"a\"]", "[[1]]", "[1, true]"}) {
+        std::ofstream(path, std::ios::trunc) << "{\"TrackTitle\": " << list << "}";
+        Preferences p(path, &log);
+        EXPECT_FALSE(p.HasKey("TrackTitle")) << list;
+    }
+    std::ofstream(path, std::ios::trunc) << "{\"TrackTitle\": [84, 255]}";
+    EXPECT_EQ(Preferences(path, &log).GetString("TrackTitle"), "T\xff");
+}
+
 TEST_F(PreferencesTest, DamagedFileIsIgnoredWithALoggedError) {
     for (const char* content : {"{\"volume\": 3", "[1, 2]", "\xff\xfe garbage", ""}) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << content;

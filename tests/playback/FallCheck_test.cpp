@@ -227,7 +227,7 @@ TEST(FallCheck, EditsCancelTheCheckAndTakeTheVerdictDown) {
 
 // On a thread of its own or in frame slices, the check comes to the same
 // verdict, topple for topple; only when it is done depends on the machine.
-TEST(FallCheck, ThreadAndFrameSlicesGiveTheSameVerdict) {
+TEST(FallCheckThreads, ThreadAndFrameSlicesGiveTheSameVerdict) {
     std::vector<double> times[2];
     const ty::WorkMode modes[] = {ty::WorkMode::Thread, ty::WorkMode::FrameSlices};
     for (int m = 0; m < 2; ++m) {
@@ -245,6 +245,65 @@ TEST(FallCheck, ThreadAndFrameSlicesGiveTheSameVerdict) {
     }
     ASSERT_EQ(times[0].size(), times[1].size());
     for (std::size_t i = 0; i < times[0].size(); ++i) EXPECT_EQ(times[0][i], times[1][i]) << i;
+}
+
+// A game whose check runs on a thread of its own, as the window's does.
+GameOptions ThreadedCheck() {
+    GameOptions o = testing::TestOptions();
+    o.checkWork = ty::WorkMode::Thread;
+    return o;
+}
+
+// With the stall time out of reach, a track that stalls keeps its check running until it
+// is cancelled, however fast the machine: the check is sure to be running when the test
+// acts.
+void NeverEndingChecks(FallCheck& check) {
+    check.limits.stallSeconds = 1e9f;
+}
+
+// On its thread, the check is cancelled by pressing it again and by an edit while it runs
+// (its thread has ended once each is done); a check started after them comes to its
+// verdict while play steps the game's own physics beside it.
+TEST(FallCheckThreads, RestartsAndEditsCancelItAndPlayRunsBesideIt) {
+    TestGame g(ThreadedCheck());
+    ASSERT_TRUE(g.PlaceBoard());
+    Open(g, BuildTrack(g.controller(), "gap"));
+    auto* check = g.world().FindObjectOfType<FallCheck>();
+    ASSERT_NE(check, nullptr);
+    ASSERT_EQ(check->workMode, ty::WorkMode::Thread);
+    const ChainLimits limits = check->limits;
+    NeverEndingChecks(*check);
+
+    ASSERT_TRUE(g.Run("press playbtn/check\nframes 3\nexpect check.running == true"));
+    ASSERT_TRUE(g.Run("press playbtn/check\nframes 3\nexpect check.running == true"));
+    EXPECT_EQ(g.Get<std::string>("check.verdict"), "Will it fall? Checking...");
+    ASSERT_TRUE(
+        g.Run("press addDominoBtn/open\ntoggle segments/STRAIGHT on\nframes 2\n"
+              "press tool/confirm\nframes 2\npress tool/done\nframes 2"));
+    EXPECT_FALSE(check->running());
+    EXPECT_EQ(g.Get<std::string>("check.verdict"), "");
+    const int32_t total = g.board().GetDominoCount();
+
+    check->limits = limits;
+    ASSERT_TRUE(g.Run("press playbtn/check\nframes 1\npress playbtn/play"));
+    while (check->running()) g.Frames(1);
+    ASSERT_TRUE(check->result().has_value());
+    EXPECT_EQ(check->stall(), 12);
+    EXPECT_EQ(g.Get<std::string>("check.verdict"),
+              "The chain stops at domino 13 of " + std::to_string(total));
+}
+
+// The game going while a check runs stops its thread; none is left running behind it.
+TEST(FallCheckThreads, QuittingStopsARunningCheck) {
+    TestGame g(ThreadedCheck());
+    ASSERT_TRUE(g.PlaceBoard());
+    Open(g, BuildTrack(g.controller(), "gap"));
+    auto* check = g.world().FindObjectOfType<FallCheck>();
+    ASSERT_NE(check, nullptr);
+    NeverEndingChecks(*check);
+    ASSERT_TRUE(g.Run("press playbtn/check\nframes 3\nexpect check.running == true"));
+    g.Restart();
+    EXPECT_TRUE(g.Run("frames 2\nexpect check.running == false"));
 }
 
 TEST(FallCheck, VerdictInWords) {

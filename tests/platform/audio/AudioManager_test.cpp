@@ -229,7 +229,7 @@ private:
     bool had_ = false;
 };
 
-TEST(AudioManagerDevice, DummyDriverOpensAndKeepsRecording) {
+TEST(AudioManagerDeviceThreads, DummyDriverOpensAndKeepsRecording) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     AudioManager audio;
     RegisterSounds(audio);
