@@ -15,10 +15,6 @@
 #include <random>
 #include <utility>
 
-#if defined(__EMSCRIPTEN__)
-#include <emscripten/emscripten.h>
-#endif
-
 namespace ty {
 
 namespace {
@@ -47,21 +43,6 @@ bool WriteAll(int fd, std::string_view data) {
         left -= static_cast<std::size_t>(n);
     }
     return true;
-}
-
-// Tells the host that `path` holds its new content in whole. In a browser the file
-// system lives in memory, and the page copies what changed to lasting storage from
-// here (Module.onFileWritten); elsewhere the disk already has it.
-void AnnounceWrite(const std::string& path) {
-#if defined(__EMSCRIPTEN__)
-    EM_ASM(
-        {
-            if (Module['onFileWritten']) Module['onFileWritten'](UTF8ToString($0));
-        },
-        path.c_str());
-#else
-    (void)path;
-#endif
 }
 
 bool AllDigits(std::string_view s, bool hex) {
@@ -98,6 +79,18 @@ pid_t TempFileOwner(std::string_view name) {
     return r.ec == std::errc() && r.ptr == pid.data() + pid.size() ? owner : 0;
 }
 
+// Whether the writer of a temporary file in `dir`, the process `owner`, can no longer
+// be writing it (0: not a temporary file's name).
+bool WriterIsGone(pid_t owner, const std::string& dir) {
+    if (owner <= 0) return false;
+    // A sole writer between two of its own calls has no write under way.
+    if (TheHostStorage().SoleWriter(dir)) return true;
+    // Only a process known to be gone: one that runs, or one we may not ask about, may
+    // still be writing.
+    if (owner == ::getpid()) return false;
+    return ::kill(owner, 0) != 0 && errno == ESRCH;
+}
+
 }  // namespace
 
 std::string TempFileBeside(const std::string& path) {
@@ -110,6 +103,12 @@ std::string TempFileBeside(const std::string& path) {
 }
 
 Result<void> WriteFileAtomic(const std::string& path, std::string_view data) {
+    auto written = WriteFileAtomicTicketed(path, data);
+    if (!written) return Failure{written.error()};
+    return {};
+}
+
+Result<WriteTicket> WriteFileAtomicTicketed(const std::string& path, std::string_view data) {
     const std::string dir = DirOf(path);
     const std::string tmp = TempFileBeside(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -146,8 +145,7 @@ Result<void> WriteFileAtomic(const std::string& path, std::string_view data) {
         ::fsync(dfd);
         ::close(dfd);
     }
-    AnnounceWrite(path);
-    return {};
+    return TheHostStorage().Written(path);
 }
 
 Result<std::string> ReadTextFile(const std::string& path, std::size_t maxBytes) {
@@ -204,11 +202,7 @@ int SweepStaleTempFiles(const std::string& dir) {
     if (!d) return 0;
     int removed = 0;
     while (dirent* e = ::readdir(d)) {
-        const pid_t owner = TempFileOwner(e->d_name);
-        // Only a process known to be gone: one that runs, or one we may not
-        // ask about, may still be writing.
-        if (owner <= 0 || owner == ::getpid()) continue;
-        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        if (!WriterIsGone(TempFileOwner(e->d_name), dir)) continue;
         const std::string full = dir + "/" + e->d_name;
         struct stat st {};
         if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;

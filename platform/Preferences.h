@@ -31,6 +31,9 @@ public:
     const std::string& path() const { return path_; }
     // The outcome of the last write (a full disk, a read-only folder).
     const Result<void>& lastWrite() const { return lastWrite_; }
+    // The host's ticket for the last write that completed, to ask whether it has reached
+    // lasting storage (HostStorage::Status); the zero ticket before the first.
+    WriteTicket lastWriteTicket() const { return lastTicket_; }
 
 private:
     using Value = std::variant<int, std::string>;
@@ -41,6 +44,7 @@ private:
     Log* log_;
     std::map<std::string, Value, std::less<>> values_;
     Result<void> lastWrite_;
+    WriteTicket lastTicket_;
 };
 
 }  // namespace ty
