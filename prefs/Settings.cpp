@@ -28,10 +28,7 @@ void Settings::Update() {
         world().log().Error("Preferences not kept: " + stored.reason);
     } else {
         storeFailing_ = true;
-        ShowTrackProblem(world(), "Settings Not Kept",
-                         "Your settings and the track's title could not be kept for the next "
-                         "start (" +
-                             stored.reason + ").");
+        ShowStoreFailed(world(), stored.reason);
     }
 }
 

@@ -62,7 +62,12 @@ void SaveLoad::Update() {
             autosaveFailing_ = false;
             break;
         case ty::StoreState::Failed:
-            AutosaveFailed(stored.reason, false);
+            if (autosaveFailing_) {
+                world().log().Error("Autosave failed: " + stored.reason);
+            } else {
+                autosaveFailing_ = true;
+                ShowStoreFailed(world(), stored.reason);
+            }
             break;
         case ty::StoreState::Unavailable:
             // The player was told at start that nothing is kept.
