@@ -3,6 +3,8 @@
 // Module.onFileWritten(path) answers a write's serial, storage.ticketState(serial) where
 // it stands. Under node (the command line, on the host's own file system) there is no
 // such script: every write is kept at once, as on the desktop.
+//
+// The JavaScript in EM_ASM compares with == and !=: clang-format would split === in two.
 
 #include <emscripten/emscripten.h>
 
@@ -51,7 +53,7 @@ public:
         return EM_ASM_INT(
                    {
                        var storage = Module['toppleyard'] && Module['toppleyard'].storage;
-                       return storage && storage.folder == = UTF8ToString($0) ? 1 : 0;
+                       return storage && storage.folder == UTF8ToString($0) ? 1 : 0;
                    },
                    dir.c_str()) != 0;
     }

@@ -60,7 +60,7 @@ void Restart(Page& page, ArProvider provider) {
 std::string StorageLoadProblem() {
     const int size = EM_ASM_INT({
         var storage = Module['toppleyard'] && Module['toppleyard'].storage;
-        return storage && storage.loadError != = null ? lengthBytesUTF8(storage.loadError) : 0;
+        return storage && storage.loadError != null ? lengthBytesUTF8(storage.loadError) : 0;
     });
     if (size <= 0) return {};
     std::string text(static_cast<std::size_t>(size) + 1, '\0');
