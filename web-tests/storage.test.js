@@ -279,56 +279,48 @@ describe("the page's storage in headless Chromium", () => {
         assert.ok(game.console.some((line) => line.startsWith('storage: cannot load the data folder')));
     });
 
-    // A write while a store runs waits for it; a page going away does not wait.
-    test('what is written while a store runs is stored when the page is hidden or closed', async (t) => {
+    // A write while a store runs waits for it to end; a page going away cannot wait, so a
+    // second store begins beside the first at once. (Closing the tab for real keeps the
+    // page's script running until its stores end, in this browser: the events are raised
+    // here by hand.)
+    test('what is written while a store runs is stored at once when the page is hidden or left', async (t) => {
         const profile = makeProfile();
         const browser = await launch(profile);
         t.after(async () => {
             await browser.close();
             removeProfile(profile);
         });
-        let game = await GamePage.open(browser);
+        const game = await GamePage.open(browser);
         await game.load(site.url);
         await game.run(kPlace);
         await game.stored();
         const music = 'press topBar/settingsBtn\npress settingsMenu/music\npress topBar/settingsBtn\n';
-        // An edit, the store it starts, and a write while that store runs.
-        const writeDuringStore = async (then) => game.peek(`(async () => {
-            const storage = Module.toppleyard.storage;
-            Module.toppleyard.run(${JSON.stringify(editScript(await game.state()))});
-            await Promise.resolve();
-            await Promise.resolve();
-            const running = storage.running;
-            Module.toppleyard.run(${JSON.stringify(music)});
-            ${then}
-            return {running, after: storage.running};
-        })()`);
-
-        await t.test('hidden', async () => {
-            const seen = await writeDuringStore(`
-                Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+        const events = {
+            hidden: `Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
                 document.dispatchEvent(new Event('visibilitychange'));
-                delete document.visibilityState;`);
-            assert.deepEqual(seen, {running: 1, after: 2}, 'a second store beside the first');
-            await game.stored();
-            assert.equal((await game.storedFiles())['/data/preferences.json'],
-                         (await game.files())['preferences.json']);
-        });
-
-        await t.test('closed', async () => {
-            const seen = await writeDuringStore('');
-            assert.equal(seen.running, 1);
-            const left = await game.files();
-            await game.tab.close();
-            game = await GamePage.open(browser);
-            await game.tab.goto(site.url + 'blank.html');
-            let stored = {};
-            for (let i = 0; i < 40 && stored['/data/preferences.json'] !== left['preferences.json']; ++i) {
-                stored = await game.storedFiles();
-                await sleep(50);
-            }
-            assert.equal(stored['/data/preferences.json'], left['preferences.json']);
-            assert.equal(stored['/data/temp'], left.temp);
-        });
+                delete document.visibilityState;`,
+            pagehide: `window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: false}));`,
+        };
+        for (const [name, raise] of Object.entries(events)) {
+            await t.test(name, async () => {
+                // An edit, the store it starts, and a write while that store runs.
+                const seen = await game.peek(`(async () => {
+                    const storage = Module.toppleyard.storage;
+                    Module.toppleyard.run(${JSON.stringify(editScript(await game.state()))});
+                    await Promise.resolve();
+                    await Promise.resolve();
+                    const running = storage.running;
+                    Module.toppleyard.run(${JSON.stringify(music)});
+                    ${raise}
+                    return {running, after: storage.running};
+                })()`);
+                assert.deepEqual(seen, {running: 1, after: 2}, 'a second store beside the first');
+                await game.stored();
+                const files = await game.files();
+                const stored = await game.storedFiles();
+                assert.equal(stored['/data/preferences.json'], files['preferences.json']);
+                assert.equal(stored['/data/temp'], files.temp);
+            });
+        }
     });
 });
