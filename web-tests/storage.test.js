@@ -277,6 +277,7 @@ describe("the page's storage in headless Chromium", () => {
         assert.equal(refused.session.unsaved, true);
         assert.equal(refused.board.dominoes > 1, true, 'the game runs');
         assert.ok(game.console.some((line) => line.startsWith('storage: cannot load the data folder')));
+        assert.match(await game.peek('Module.toppleyard.storage.whenStored()'), /another tab/);
     });
 
     // A write while a store runs waits for it to end; a page going away cannot wait, so a

@@ -16,7 +16,8 @@
 //   storage              the data folder on IndexedDB: loaded before main() runs,
 //                        stored again after every completed file write; whenStored()
 //                        is a promise that settles once no store is under way, with
-//                        the last one's failure (null when it succeeded)
+//                        the last one's failure or why nothing is stored (null when
+//                        the last store succeeded)
 //   state()              the game's state dump (harness/StateDump.h) as an object
 //   press(path)          presses a control as a finger would (`press PATH` of a
 //                        scenario script); throws an Error saying why when refused
@@ -201,11 +202,11 @@ toppleyard.canvas.addEventListener('contextmenu', function (event) {
             return this.loadError !== null ? this.loadError : this.lastError || '';
         },
 
-        // Settles once no store is under way or due, with the last store's failure
-        // (null when it succeeded).
+        // Settles once no store is under way or due, with the last store's failure (null
+        // when it succeeded), or why nothing is stored.
         whenStored: function () {
             var self = this;
-            if (!self.running && !self.again && !self.scheduled) return Promise.resolve(self.lastError);
+            if (!self.running && !self.again && !self.scheduled) return Promise.resolve(self.failureReason() || null);
             return new Promise(function (resolve) {
                 self.waiters.push(resolve);
             });
@@ -357,7 +358,7 @@ toppleyard.canvas.addEventListener('contextmenu', function (event) {
             var waiters = self.waiters;
             self.waiters = [];
             waiters.forEach(function (resolve) {
-                resolve(self.lastError);
+                resolve(self.failureReason() || null);
             });
         },
 
