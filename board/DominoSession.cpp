@@ -6,6 +6,7 @@
 namespace Orvane::Toppleyard {
 
 void DominoSession::SetUnsavedChanges(bool isChanged) {
+    if (isChanged) ++edits_;
     if (auto* p = world().preferences) p->SetInt(kUnsavedChangesKey, isChanged ? 1 : 0);
 }
 
@@ -15,6 +16,7 @@ bool DominoSession::GetUnsavedChanges() const {
 }
 
 void DominoSession::SetTitle(const std::string& title) {
+    ++titleChanges_;
     if (auto* p = world().preferences) p->SetString(kTrackTitleKey, title);
 }
 

@@ -18,10 +18,6 @@
 #include <set>
 #include <utility>
 
-#if defined(__EMSCRIPTEN__)
-#include <emscripten/emscripten.h>
-#endif
-
 namespace ty {
 
 namespace {
@@ -50,21 +46,6 @@ bool WriteAll(int fd, std::string_view data) {
         left -= static_cast<std::size_t>(n);
     }
     return true;
-}
-
-// Tells the host that `path` holds its new content in whole. In a browser the file
-// system lives in memory, and the page copies what changed to lasting storage from
-// here (Module.onFileWritten); elsewhere the disk already has it.
-void AnnounceWrite(const std::string& path) {
-#if defined(__EMSCRIPTEN__)
-    EM_ASM(
-        {
-            if (Module['onFileWritten']) Module['onFileWritten'](UTF8ToString($0));
-        },
-        path.c_str());
-#else
-    (void)path;
-#endif
 }
 
 bool AllDigits(std::string_view s, bool hex) {
@@ -118,6 +99,18 @@ std::string KindOfFile(mode_t mode) {
     if (S_ISFIFO(mode)) return "a FIFO (a named pipe)";
     if (S_ISSOCK(mode)) return "a socket";
     return "something other than a file";
+}
+
+// Whether the writer of a temporary file in `dir`, the process `owner`, can no longer
+// be writing it (0: not a temporary file's name).
+bool WriterIsGone(pid_t owner, const std::string& dir) {
+    if (owner <= 0) return false;
+    // A sole writer between two of its own calls has no write under way.
+    if (TheHostStorage().SoleWriter(dir)) return true;
+    // Only a process known to be gone: one that runs, or one we may not ask about, may
+    // still be writing.
+    if (owner == ::getpid()) return false;
+    return ::kill(owner, 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace
@@ -174,7 +167,13 @@ void SweepOnce(const std::string& dir) {
 }  // namespace
 
 Result<void> WriteFileAtomic(const std::string& path, std::string_view data) {
-    if (auto target = CheckOutputTarget(path); !target) return target;
+    auto written = WriteFileAtomicTicketed(path, data);
+    if (!written) return Failure{written.error()};
+    return {};
+}
+
+Result<WriteTicket> WriteFileAtomicTicketed(const std::string& path, std::string_view data) {
+    if (auto target = CheckOutputTarget(path); !target) return Failure{target.error()};
     const std::string dir = DirOf(path);
     SweepOnce(dir);
     const std::string tmp = TempFileBeside(path);
@@ -204,7 +203,7 @@ Result<void> WriteFileAtomic(const std::string& path, std::string_view data) {
     // The target may have changed while the data was written.
     if (auto target = CheckOutputTarget(path); !target) {
         ::unlink(tmp.c_str());
-        return target;
+        return Failure{target.error()};
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         int err = errno;
@@ -217,8 +216,7 @@ Result<void> WriteFileAtomic(const std::string& path, std::string_view data) {
         ::fsync(dfd);
         ::close(dfd);
     }
-    AnnounceWrite(path);
-    return {};
+    return TheHostStorage().Written(path);
 }
 
 Result<std::string> ReadTextFile(const std::string& path, std::size_t maxBytes) {
@@ -287,7 +285,9 @@ Result<std::string> KeepAside(const std::string& path) {
             ::fsync(dfd);
             ::close(dfd);
         }
-        AnnounceWrite(target);
+        // The host keeps the folder as it now stands (in a browser: the file under its new
+        // name, and none under the old); the ticket is no one's to wait for.
+        static_cast<void>(TheHostStorage().Written(target));
         return aside;
     }
     return Failure{"cannot move " + path + " aside: every name for it is taken"};
@@ -306,11 +306,7 @@ int SweepTempFiles(const std::string& dir, bool earlierNames) {
     if (!d) return 0;
     int removed = 0;
     while (dirent* e = ::readdir(d)) {
-        const pid_t owner = TempFileOwner(e->d_name, earlierNames);
-        // Only a process known to be gone: one that runs, or one we may not
-        // ask about, may still be writing.
-        if (owner <= 0 || owner == ::getpid()) continue;
-        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        if (!WriterIsGone(TempFileOwner(e->d_name, earlierNames), dir)) continue;
         const std::string full = dir + "/" + e->d_name;
         struct stat st {};
         if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;

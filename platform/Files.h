@@ -2,8 +2,9 @@
 // Whole-file reads and writes. Every write is atomic: the data goes to a
 // temporary file in the same folder, is flushed to the disk and then renamed
 // over the target, so a crash at any moment leaves the old or the new
-// content, never a torn file. In the web build a completed write is announced to the
-// page (Module.onFileWritten(path)), which keeps the file system in browser storage.
+// content, never a torn file. A completed write is announced to the host's lasting
+// storage (platform/HostStorage.h): at once on the desktop's disk; in the web build the
+// page copies the data folder to IndexedDB after it.
 //
 // The temporary file's name does not grow with the target's: it is
 // kTempFilePrefix, the writer's process id in ten digits, '-' and eight hex
@@ -22,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/HostStorage.h"
 #include "platform/Result.h"
 
 namespace ty {
@@ -37,6 +39,9 @@ inline constexpr std::size_t kTempFileNameLength = kTempFilePrefix.size() + 10 +
 // stale temporaries from the folder; writes the data to a
 // temporary file beside it, flushes it, checks the target again and renames the file over it.
 Result<void> WriteFileAtomic(const std::string& path, std::string_view data);
+// WriteFileAtomic, and the host's ticket for the completed write, to ask whether it has
+// reached lasting storage (HostStorage::Status).
+Result<WriteTicket> WriteFileAtomicTicketed(const std::string& path, std::string_view data);
 // A fresh temporary file name beside `path` (kTempFilePrefix, this process's id and eight
 // random hex digits, in path's folder), for a write that is renamed over `path` when it
 // is complete; WriteFileAtomic writes to one, and so may any other such writer, so that
@@ -63,7 +68,9 @@ bool FileExists(const std::string& path);
 // Removes, directly in `dir`, the temporary files of atomic writes whose process no longer
 // runs: ours, and those of earlier versions (.tmp-PID-HEX, and NAME.tmp-PID-N), which
 // only the data folder may hold; returns how many went. Files of running processes stay,
-// and only regular files go.
+// and only regular files go. Where the host is the folder's sole writer
+// (HostStorage::SoleWriter: the browser, whose process id never changes) every temporary
+// file there goes.
 int SweepStaleTempFiles(const std::string& dir);
 // As SweepStaleTempFiles, for any folder an output is written into: only names of
 // kTempFilePrefix, so that nothing of anyone else's is ever removed.

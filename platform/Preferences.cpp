@@ -93,8 +93,14 @@ void Preferences::Flush() {
             doc[key] = std::vector<std::uint8_t>(s.begin(), s.end());
         }
     }
-    lastWrite_ =
-        WriteFileAtomic(path_, doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+    auto written = WriteFileAtomicTicketed(
+        path_, doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (written) {
+        lastWrite_ = {};
+        lastTicket_ = written.value();
+    } else {
+        lastWrite_ = Failure{written.error()};
+    }
     if (!lastWrite_ && log_) log_->Error("Preferences not saved: " + lastWrite_.error());
 }
 

@@ -44,6 +44,9 @@ public:
     const std::string& path() const { return path_; }
     // The outcome of the last write (a full disk, a read-only folder).
     const Result<void>& lastWrite() const { return lastWrite_; }
+    // The host's ticket for the last write that completed, to ask whether it has reached
+    // lasting storage (HostStorage::Status); the zero ticket before the first.
+    WriteTicket lastWriteTicket() const { return lastTicket_; }
 
 private:
     using Value = std::variant<int, std::string>;
@@ -57,6 +60,7 @@ private:
     Result<void> lastWrite_;
     std::optional<KeptAside> keptAside_;
     bool holdWrites_ = false;
+    WriteTicket lastTicket_;
 };
 
 }  // namespace ty

@@ -2,6 +2,7 @@
 
 #include "platform/Preferences.h"
 #include "platform/World.h"
+#include "tracks/TrackNames.h"
 
 namespace Orvane::Toppleyard {
 
@@ -10,6 +11,25 @@ void Settings::Awake() {
     if (!p) return;
     if (p->HasKey(musicEnabledKey)) musicEnabled = GetBool(musicEnabledKey);
     if (p->HasKey(soundEnabledKey)) soundEnabled = GetBool(soundEnabledKey);
+}
+
+void Settings::Update() {
+    auto* p = world().preferences;
+    if (!p) return;
+    const ty::WriteTicket last = p->lastWriteTicket();
+    if (last == watchedWrite_) return;
+    const ty::StoreStatus stored = ty::TheHostStorage().Status(last);
+    if (stored.state == ty::StoreState::Pending) return;
+    watchedWrite_ = last;
+    if (stored.state == ty::StoreState::Stored) {
+        storeFailing_ = false;
+    } else if (stored.state == ty::StoreState::Unavailable || storeFailing_) {
+        // Unavailable: the player was told at start that nothing is kept.
+        world().log().Error("Preferences not kept: " + stored.reason);
+    } else {
+        storeFailing_ = true;
+        ShowStoreFailed(world(), stored.reason);
+    }
 }
 
 bool Settings::GetBool(const std::string& key) const {

@@ -5,6 +5,7 @@
 #include "board/DominoSession.h"
 #include "model/LayoutText.h"
 #include "platform/Assert.h"
+#include "platform/HostStorage.h"
 #include "platform/Preferences.h"
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
@@ -24,9 +25,9 @@ std::string SaveLoad::FullPath(const std::string& filename, bool addPath) const 
     return addPath ? path + "/" + filename : filename;
 }
 
-ty::Result<void> SaveLoad::Save(const std::string& filename, const std::string& data,
-                                bool addPath) {
-    auto r = ty::WriteFileAtomic(FullPath(filename, addPath), data);
+ty::Result<ty::WriteTicket> SaveLoad::Save(const std::string& filename, const std::string& data,
+                                           bool addPath) {
+    auto r = ty::WriteFileAtomicTicketed(FullPath(filename, addPath), data);
     if (!r) world().log().Error(r.error());
     return r;
 }
@@ -49,22 +50,52 @@ ty::Result<void> SaveLoad::SaveTemp(const std::string& data) {
     ty::Result<void> written;
     if (tooLarge) {
         written = ty::Failure{"it is too large: " + LayoutSizeAgainstLimit(data.size())};
+    } else if (auto ticket = ty::WriteFileAtomicTicketed(FullPath(tempFile, true), data)) {
+        // A later write's copy holds this one too: only the last is watched.
+        autosaveStoring_ = ticket.value();
+        Update();
     } else {
-        written = ty::WriteFileAtomic(FullPath(tempFile, true), data);
+        written = ty::Failure{ticket.error()};
     }
-    if (written) {
-        autosaveFailing_ = false;
-    } else if (autosaveFailing_) {
-        world().log().Error("Autosave failed: " + written.error());
-    } else {
-        autosaveFailing_ = true;
-        ShowTrackProblem(world(), "Autosave Failed",
-                         "Your track could not be kept for the next start (" + written.error() +
-                             "). " +
-                             (tooLarge ? "Remove some dominoes so that it can be kept."
-                                       : "Save it under a name to keep it."));
-    }
+    if (!written) AutosaveFailed(written.error(), tooLarge);
     return written;
+}
+
+void SaveLoad::Update() {
+    if (!autosaveStoring_) return;
+    const ty::StoreStatus stored = ty::TheHostStorage().Status(*autosaveStoring_);
+    switch (stored.state) {
+        case ty::StoreState::Pending:
+            return;
+        case ty::StoreState::Stored:
+            autosaveFailing_ = false;
+            break;
+        case ty::StoreState::Failed:
+            if (autosaveFailing_) {
+                world().log().Error("Autosave failed: " + stored.reason);
+            } else {
+                autosaveFailing_ = true;
+                ShowStoreFailed(world(), stored.reason);
+            }
+            break;
+        case ty::StoreState::Unavailable:
+            // The player was told at start that nothing is kept.
+            world().log().Error("Autosave failed: " + stored.reason);
+            break;
+    }
+    autosaveStoring_.reset();
+}
+
+void SaveLoad::AutosaveFailed(const std::string& why, bool tooLarge) {
+    if (autosaveFailing_) {
+        world().log().Error("Autosave failed: " + why);
+        return;
+    }
+    autosaveFailing_ = true;
+    ShowTrackProblem(world(), "Autosave Failed",
+                     "Your track could not be kept for the next start (" + why + "). " +
+                         (tooLarge ? "Remove some dominoes so that it can be kept."
+                                   : "Save it under a name to keep it."));
 }
 
 ty::Result<std::string> SaveLoad::LoadTemp() {
@@ -222,10 +253,32 @@ void SaveLoad::WriteChosenTrack(const std::string& name) {
                              "). Your board is unchanged.");
         return;
     }
-    if (controller->session) {
-        controller->session->SetTitle(name);
-        controller->session->SetUnsavedChanges(false);
+    // This write's copy holds the one still waiting, which need not report.
+    StopSequence(saveReport_);
+    saveReport_ = RunSequence(ReportSaveWhenStored(name, written.value()));
+}
+
+ty::Sequence SaveLoad::ReportSaveWhenStored(std::string name, ty::WriteTicket ticket) {
+    DominoSession* session = controller->session;
+    const std::uint64_t titles = session ? session->titleChanges() : 0;
+    const std::uint64_t edits = session ? session->edits() : 0;
+    ty::StoreStatus stored = ty::TheHostStorage().Status(ticket);
+    while (stored.state == ty::StoreState::Pending) {
+        co_await ty::NextFrame{};
+        stored = ty::TheHostStorage().Status(ticket);
     }
+    saveReport_ = 0;
+    if (stored.state != ty::StoreState::Stored) {
+        ShowTrackProblem(world(), "Cannot Save Track",
+                         "The track \"" + name + "\" could not be saved (" + stored.reason +
+                             "). Your board is unchanged.");
+        co_return;
+    }
+    // Another track came meanwhile: its title and flag are its own.
+    if (!session || session->titleChanges() != titles) co_return;
+    session->SetTitle(name);
+    // Edits made meanwhile are not in the file.
+    if (session->edits() == edits) session->SetUnsavedChanges(false);
 }
 
 // ---- opening ----

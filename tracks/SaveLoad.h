@@ -5,6 +5,7 @@
 // the list is empty and a track cannot be saved.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     // Writes the autosave file (atomically). A failure (a layout text over
     // kMaxLayoutTextBytes included) is logged, and the first of a run of
     // failures is shown to the player; a write that succeeds ends the run.
+    // Where the host copies writes to lasting storage after them (the browser),
+    // a copy that fails counts as a failure when it is known, a frame or more
+    // later, and one that succeeds ends the run.
     ty::Result<void> SaveTemp(const std::string& data);
     // The autosave file's text; an error result when it cannot be read or is
     // larger than kMaxLayoutTextBytes.
@@ -48,10 +52,15 @@ public:
     const std::string& lastListError() const { return lastListError_; }
 
     // Keeps `data` and opens a save dialog; on Save the track is written
-    // (atomically) under the name typed, which becomes the title, and the
+    // (atomically) under the name typed and, once the host holds the write in
+    // lasting storage (at once on the desktop; in the browser a frame or more
+    // later, the game running meanwhile), the name becomes the title and the
     // unsaved flag is cleared. Cancel writes and changes nothing. A name that
-    // is not a file name, a layout text over kMaxLayoutTextBytes or a failed
-    // write is reported to the user and changes nothing.
+    // is not a file name, a layout text over kMaxLayoutTextBytes, a failed
+    // write or a failed copy to lasting storage is reported to the user and
+    // changes nothing. Another track opened or started while the copy is under
+    // way keeps its title; edits made meanwhile keep the unsaved flag. A second
+    // save takes over from one still waiting: once it is stored, so is the first.
     void SaveTrack(const std::string& data);
     // Keeps `callback` and opens the open dialog; a chosen track is read and
     // checked to be a layout, then written as the autosave, and only then does
@@ -64,9 +73,12 @@ public:
 
     void Awake() override;
     void Start() override;
+    // Watches the autosave's copy to lasting storage.
+    void Update() override;
 
 protected:
-    ty::Result<void> Save(const std::string& filename, const std::string& data, bool addPath);
+    ty::Result<ty::WriteTicket> Save(const std::string& filename, const std::string& data,
+                                     bool addPath);
     ty::Result<std::string> Load(const std::string& filename, bool addPath);
     std::string FullPath(const std::string& filename, bool addPath) const;
     void OnOpenPathSelected(const std::string& filename);
@@ -79,6 +91,11 @@ protected:
                                 std::function<void(Dialog&)> prepare,
                                 void (SaveLoad::*onChosen)(const std::string& outcome));
     void WriteChosenTrack(const std::string& name);
+    // Waits, a frame at a time, until the host has the write of `ticket` in lasting
+    // storage, then reports the track `name` saved, or tells the player why it is not.
+    ty::Sequence ReportSaveWhenStored(std::string name, ty::WriteTicket ticket);
+    // Shows the first failure of a run of autosave failures; logs the others.
+    void AutosaveFailed(const std::string& why, bool tooLarge);
     ty::Object* InterfaceRoot() const;
     // Tells the player, once, of every file of the data folder that was found unusable at
     // start and kept aside (the autosave, the preferences).
@@ -91,6 +108,8 @@ protected:
     bool autosaveFailing_ = false;   // the player has been told; quiet until a write succeeds
     bool autosaveHeld_ = false;      // a damaged autosave that could not move aside stays
     std::string autosaveKeptAside_;  // what the player is told of it at start
+    std::optional<ty::WriteTicket> autosaveStoring_;  // the last autosave, until it is stored
+    ty::SequenceId saveReport_ = 0;                   // a save waiting for its storage
 };
 
 }  // namespace Orvane::Toppleyard

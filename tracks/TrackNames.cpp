@@ -43,4 +43,10 @@ void ShowTrackNotice(ty::World& world, const std::string& title, const std::stri
     ShowOneButton(world, title, message);
 }
 
+void ShowStoreFailed(ty::World& world, const std::string& reason) {
+    ShowTrackProblem(
+        world, "Autosave Failed",
+        "Your track and settings could not be kept for the next start (" + reason + ").");
+}
+
 }  // namespace Orvane::Toppleyard

@@ -34,5 +34,9 @@ inline constexpr const char* kOneButtonTemplate = "UINotification_1Button";
 void ShowTrackProblem(ty::World& world, const std::string& title, const std::string& message);
 // The same message box for news that is no problem; logged as information.
 void ShowTrackNotice(ty::World& world, const std::string& title, const std::string& message);
+// The message of a copy to the host's lasting storage that failed (`reason`, in words),
+// of the autosave or of the preferences: one copy holds both, so both show this one box,
+// which is not stacked while it is up.
+void ShowStoreFailed(ty::World& world, const std::string& reason);
 
 }  // namespace Orvane::Toppleyard

@@ -149,25 +149,26 @@ describe('the page in headless Chromium', () => {
             assert.deepEqual(stored, expected);
         });
 
-        // What a page finds at start, and the saved track opened from the list.
+        // What a page finds at start (the folder as the last page left it), and the saved
+        // track opened from the list, which changes the title and the unsaved flag.
+        let left = files;
         const check = async (when) => {
             const state = await game.state();
             assert.equal(state.settings.music, false, `${when}: the music switch`);
             assert.equal(state.board.dominoes, built.board.dominoes, `${when}: the autosaved track`);
             assert.equal(state.board.layout, files.temp, `${when}: the autosaved layout`);
-            assert.deepEqual(await game.files(), files, `${when}: the data folder`);
+            assert.deepEqual(await game.files(), left, `${when}: the data folder`);
             await game.run(kLook + `until panels.placeScene == true 10
                 press placeScene/placeSceneBtn
                 wait 1
                 press topBar/loadBtn
                 frames 2
-                expect notification.title == Unsaved Changes
-                press notification/No
-                frames 2
+                ${state.session.unsaved ? 'expect notification.title == Unsaved Changes\npress notification/No\nframes 2' : ''}
                 press openDialog/item/kept
                 frames 2
                 expect session.title == kept
                 expect board.dominoes == 11`);
+            left = await game.files();
         };
 
         await t.test('after a reload', async () => {

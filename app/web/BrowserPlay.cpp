@@ -15,6 +15,7 @@
 #include "platform/ar/WebXr.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/ui/Ui.h"
+#include "tracks/TrackNames.h"
 
 namespace Orvane::Toppleyard::app {
 
@@ -54,6 +55,21 @@ void Restart(Page& page, ArProvider provider) {
     page.session->Attach(*page.game);
 }
 
+// Why the page could not load the data folder from the browser's storage (the page's
+// script, app/web/toppleyard.js); empty when it could.
+std::string StorageLoadProblem() {
+    const int size = EM_ASM_INT({
+        var storage = Module['toppleyard'] && Module['toppleyard'].storage;
+        return storage && storage.loadError != null ? lengthBytesUTF8(storage.loadError) : 0;
+    });
+    if (size <= 0) return {};
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    EM_ASM({ stringToUTF8(Module['toppleyard'].storage.loadError, $0, $1); }, text.data(),
+           static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(size));
+    return text;
+}
+
 ty::ar::XrPose Pose(float px, float py, float pz, float qx, float qy, float qz, float qw) {
     return {{px, py, pz}, {qx, qy, qz, qw}};
 }
@@ -90,6 +106,14 @@ bool StartInPage(const GameOptions& options, std::string* error) {
     page.session = PlaySession::Create(*game, window, error);
     if (!page.session) return false;
     page.game = std::move(game);
+    // Told once, in the page's first game: the games after it (in and out of AR) start
+    // on the same folder.
+    if (const std::string problem = StorageLoadProblem(); !problem.empty()) {
+        ShowTrackProblem(page.game->world(), "Storage Unavailable",
+                         "Your tracks and settings could not be loaded from this browser's "
+                         "storage (" +
+                             problem + "). You can play, but what you make will not be kept.");
+    }
     return true;
 }
 

@@ -64,4 +64,19 @@ function launch(profile) {
     });
 }
 
-module.exports = {findChromium, launch, makeProfile, removeProfile};
+// Ends the browser as a crash or a power cut would: SIGKILL to its whole process group
+// (puppeteer starts it as the group's leader), at once, with no chance to finish anything.
+// Resolves once the browser's own process has gone.
+async function kill(browser) {
+    const child = browser.process();
+    if (!child || child.exitCode !== null || child.signalCode !== null) return;
+    const gone = new Promise((resolve) => child.once('exit', resolve));
+    try {
+        process.kill(-child.pid, 'SIGKILL');
+    } catch (error) {
+        child.kill('SIGKILL');
+    }
+    await gone;
+}
+
+module.exports = {findChromium, kill, launch, makeProfile, removeProfile};

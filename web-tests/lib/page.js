@@ -7,6 +7,16 @@
 // 540 x 960 screen, a quarter of what a phone's 1080 x 1920 costs SwiftShader.
 const kPhone = {width: 412, height: 915, deviceScaleFactor: 1, isMobile: true, hasTouch: true};
 
+// A function, as text for the page, that reads the data folder in memory: {name: content}.
+const kReadFolder = `() => {
+    const files = {};
+    for (const name of Module.FS.readdir('/data')) {
+        if (name === '.' || name === '..') continue;
+        files[name] = Module.FS.readFile('/data/' + name, {encoding: 'utf8'});
+    }
+    return files;
+}`;
+
 class GamePage {
     // Opens a tab of `browser` shown as a phone of `viewport` would show it.
     static async open(browser, viewport = kPhone) {
@@ -89,37 +99,49 @@ class GamePage {
 
     // The data folder as the page has it in memory: {name: content}.
     files() {
-        return this.peek(`(() => {
-            const files = {};
-            for (const name of Module.FS.readdir('/data')) {
-                if (name === '.' || name === '..') continue;
-                files[name] = Module.FS.readFile('/data/' + name, {encoding: 'utf8'});
-            }
-            return files;
-        })()`);
+        return this.peek(`(${kReadFolder})()`);
     }
 
-    // What IndexedDB holds for the data folder: {path: content} of its files.
+    // Runs scenario script text and, in the same turn of the page's script (before a store
+    // of what it wrote can begin), reads the data folder and the state dump:
+    // {files, state}. Fails with the script's own message.
+    async runThenLook(script) {
+        const seen = await this.peek(`(() => {
+            const result = Module.toppleyard.run(${JSON.stringify(script)});
+            return {result, files: (${kReadFolder})(), state: Module.toppleyard.state()};
+        })()`);
+        if (!seen.result.ok) throw new Error(`line ${seen.result.line} of the script: ${seen.result.message}`);
+        return {files: seen.files, state: seen.state};
+    }
+
+    // What IndexedDB holds for the data folder: {path: content} of its files ({} when
+    // there is no database yet; none is made).
     storedFiles() {
         return this.peek(`new Promise((resolve, reject) => {
             const request = indexedDB.open('/data');
             request.onerror = () => reject(request.error);
+            request.onupgradeneeded = () => request.transaction.abort();
             request.onsuccess = () => {
-                const store = request.result.transaction('FILE_DATA').objectStore('FILE_DATA');
+                const db = request.result;
+                if (!db.objectStoreNames.contains('FILE_DATA')) {
+                    db.close();
+                    return resolve({});
+                }
+                const store = db.transaction('FILE_DATA').objectStore('FILE_DATA');
                 const files = {};
                 const cursor = store.openCursor();
                 cursor.onerror = () => reject(cursor.error);
                 cursor.onsuccess = () => {
                     const at = cursor.result;
                     if (!at) {
-                        request.result.close();
+                        db.close();
                         return resolve(files);
                     }
                     if (at.value.contents) files[at.key] = new TextDecoder().decode(at.value.contents);
                     at.continue();
                 };
             };
-        })`);
+        }).catch((error) => error && error.name === 'AbortError' ? {} : Promise.reject(error))`);
     }
 
     // A finger's tap at the middle of a control, where the page shows it.
