@@ -250,6 +250,57 @@ describe("the page's storage in headless Chromium", () => {
                   game.console.join('\n'));
     });
 
+    test('a damaged autosave and preferences in IndexedDB are kept aside whole, and the player is told once', async (t) => {
+        const profile = makeProfile();
+        const {browser, tab} = await look(profile);
+        t.after(async () => {
+            await browser.close();
+            removeProfile(profile);
+        });
+        const damagedTrack = '{"layout":[{"cI":0,"cM":2,"p":{"x":0,';
+        const damagedSettings = '{"musicEnabled": 0,';
+        await tab.peek(`new Promise((resolve, reject) => {
+            const request = indexedDB.open('/data', 21);
+            request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA')
+                .createIndex('timestamp', 'timestamp', {unique: false});
+            request.onerror = () => reject(request.error);
+            request.onsuccess = () => {
+                const db = request.result;
+                const transaction = db.transaction('FILE_DATA', 'readwrite');
+                const files = transaction.objectStore('FILE_DATA');
+                const put = (name, text) => files.put({timestamp: new Date(), mode: 0o100644,
+                    contents: new TextEncoder().encode(text)}, '/data/' + name);
+                put('temp', ${JSON.stringify(damagedTrack)});
+                put('preferences.json', ${JSON.stringify(damagedSettings)});
+                transaction.oncomplete = () => { db.close(); resolve(); };
+                transaction.onabort = () => reject(transaction.error);
+            };
+        })`);
+        const game = await GamePage.open(browser);
+        await game.load(site.url);
+        await game.until('Module.toppleyard.state().notification !== null', 10);
+        const told = (await game.state()).notification;
+        assert.equal(told.title, 'Damaged Files Kept');
+        assert.match(told.message, /in this browser's storage for the game/);
+        await game.stored();
+        const stored = await game.storedFiles();
+        const kept = (name) => Object.keys(stored).filter((p) => p.startsWith('/data/' + name + '.damaged-'));
+        assert.equal(kept('temp').length, 1, Object.keys(stored).join(', '));
+        assert.equal(kept('preferences.json').length, 1, Object.keys(stored).join(', '));
+        const text = (p) => stored[p];
+        assert.equal(text(kept('temp')[0]), damagedTrack);
+        assert.equal(text(kept('preferences.json')[0]), damagedSettings);
+        assert.ok(!('/data/temp' in stored) || text('/data/temp') !== damagedTrack);
+        assert.ok(told.message.includes(kept('temp')[0].slice('/data/'.length)), told.message);
+        // Told once: a reload says nothing more, and what was kept stays.
+        await game.run('press notification/OK\nframes 2');
+        await game.load(site.url);
+        await game.run('frames 3');
+        assert.equal((await game.state()).notification, null);
+        const again = await game.storedFiles();
+        assert.ok(kept('temp').every((p) => p in again) && kept('preferences.json').every((p) => p in again));
+    });
+
     test('a database another tab holds: the player is told at start, and the game runs', async (t) => {
         const profile = makeProfile();
         const {browser, tab} = await look(profile);
