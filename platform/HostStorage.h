@@ -2,7 +2,7 @@
 // Where a completed file write goes to last. On the desktop the disk holds a write once
 // WriteFileAtomic returns: it is flushed before the rename and the folder after it. In
 // the browser the data folder lives in memory, and the page copies it to IndexedDB a
-// moment later (app/web/toppleyard.js), a copy that can still fail: a full quota, a
+// moment later (app/web/page/storage.js), a copy that can still fail: a full quota, a
 // database another tab holds, a window that gives the page no storage.
 //
 // A write gets a ticket from the host when it completes (WriteFileAtomicTicketed), and

@@ -1,5 +1,5 @@
 // The web build's host. In the page the data folder lives in memory and the page's
-// script stores it in IndexedDB (Module.toppleyard.storage, app/web/toppleyard.js):
+// script stores it in IndexedDB (Module.toppleyard.storage, app/web/page/storage.js):
 // Module.onFileWritten(path) answers a write's serial, storage.ticketState(serial) where
 // it stands. Under node (the command line, on the host's own file system) there is no
 // such script: every write is kept at once, as on the desktop.

@@ -149,14 +149,17 @@ describe('the page in headless Chromium', () => {
             assert.deepEqual(stored, expected);
         });
 
-        // What a page finds at start (the folder as the last page left it), and the saved
-        // track opened from the list, which changes the title and the unsaved flag.
+        // What a page finds at start (the folder as the last page left it: the board the
+        // autosave holds, under its title), and the saved track opened from the list, which
+        // becomes the autosave, the title and the unsaved flag.
         let left = files;
+        let shown = {dominoes: built.board.dominoes, layout: files.temp, title: 'kept'};
         const check = async (when) => {
             const state = await game.state();
             assert.equal(state.settings.music, false, `${when}: the music switch`);
-            assert.equal(state.board.dominoes, built.board.dominoes, `${when}: the autosaved track`);
-            assert.equal(state.board.layout, files.temp, `${when}: the autosaved layout`);
+            assert.equal(state.board.dominoes, shown.dominoes, `${when}: the autosaved track`);
+            assert.equal(state.board.layout, shown.layout, `${when}: the autosaved layout`);
+            assert.equal(state.session.title, shown.title, `${when}: the title of the board shown`);
             assert.deepEqual(await game.files(), left, `${when}: the data folder`);
             await game.run(kLook + `until panels.placeScene == true 10
                 press placeScene/placeSceneBtn
@@ -168,7 +171,9 @@ describe('the page in headless Chromium', () => {
                 frames 2
                 expect session.title == kept
                 expect board.dominoes == 11`);
+            await game.stored();
             left = await game.files();
+            shown = {dominoes: 11, layout: left.temp, title: 'kept'};
         };
 
         await t.test('after a reload', async () => {

@@ -56,7 +56,7 @@ void Restart(Page& page, ArProvider provider) {
 }
 
 // Why the page could not load the data folder from the browser's storage (the page's
-// script, app/web/toppleyard.js); empty when it could.
+// script, app/web/page/); empty when it could.
 std::string StorageLoadProblem() {
     const int size = EM_ASM_INT({
         var storage = Module['toppleyard'] && Module['toppleyard'].storage;

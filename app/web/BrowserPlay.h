@@ -1,6 +1,6 @@
 #pragma once
 // The game in a browser page (the web build only). The page's script
-// (app/web/toppleyard.js) holds the frame loop: it calls toppleyard_frame once per
+// (app/web/page/) holds the frame loop: it calls toppleyard_frame once per
 // animation frame of whatever paces the page (the window's requestAnimationFrame;
 // an XR session's own while in AR), so the game never blocks the browser.
 //

@@ -1,0 +1,47 @@
+// The page's script, part: Hooks for scripts and tests: the state dump and the controls.
+// (The parts in app/web/page/ are joined, in the order CMakeLists.txt lists them,
+// into the one script the page loads; core.js comes first.)
+(function () {
+    var answer = function (name, argument) {
+        var types = argument === undefined ? [] : ['string'];
+        var args = argument === undefined ? [] : [argument];
+        return JSON.parse(ccall(name, 'string', types, args));
+    };
+
+    toppleyard.state = function () {
+        return answer('toppleyard_state');
+    };
+
+    toppleyard.run = function (script) {
+        var result = answer('toppleyard_run', String(script));
+        if (!result) throw new Error('the game has not started');
+        return result;
+    };
+
+    toppleyard.press = function (path) {
+        // A path is the rest of the line; a line break would start another command.
+        if (/[\r\n]/.test(path)) throw new Error('a control path is one line: ' + JSON.stringify(path));
+        var result = toppleyard.run('press ' + path);
+        if (!result.ok) throw new Error(result.message);
+    };
+
+    // The interface is laid out on a 1080 x 1920 screen that the game letterboxes into
+    // the canvas, or in AR into the XR view, which the overlay covers.
+    toppleyard.control = function (path) {
+        var found = answer('toppleyard_control', String(path));
+        if (!found) return null;
+        var xr = toppleyard.xr;
+        var box = (xr.session && !xr.overlay.hidden ? xr.overlay : toppleyard.canvas).getBoundingClientRect();
+        var scale = Math.min(box.width / 1080, box.height / 1920);
+        var left = box.left + (box.width - 1080 * scale) / 2;
+        var top = box.top + (box.height - 1920 * scale) / 2;
+        return {
+            x: left + found.x * scale,
+            y: top + found.y * scale,
+            width: found.w * scale,
+            height: found.h * scale,
+            visible: found.visible,
+            interactable: found.interactable,
+        };
+    };
+})();
