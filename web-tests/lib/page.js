@@ -7,6 +7,35 @@
 // 540 x 960 screen, a quarter of what a phone's 1080 x 1920 costs SwiftShader.
 const kPhone = {width: 412, height: 915, deviceScaleFactor: 1, isMobile: true, hasTouch: true};
 
+// A phone as a player holds it: 412 x 915 CSS pixels at 2.6 device pixels each, upright
+// or turned, and touch alone (GamePage.openPhone blocks every mouse event).
+const kRealPhone = {width: 412, height: 915, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true};
+const kRealPhoneLandscape = {width: 915, height: 412, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true,
+                             isLandscape: true};
+
+// Runs in the page before its own scripts: mouse events never reach it, as on a phone,
+// where a flow that needs a mouse does not work. (What a tap makes of them afterwards,
+// the compatibility clicks, are mouse events too and go the same way.) Counts what was
+// held back in window.mouseEventsBlocked.
+const kBlockMouse = `(() => {
+    window.mouseEventsBlocked = 0;
+    for (const type of ['mousedown', 'mouseup', 'mousemove', 'click', 'dblclick', 'contextmenu', 'wheel']) {
+        window.addEventListener(type, (event) => {
+            window.mouseEventsBlocked++;
+            event.stopImmediatePropagation();
+            event.preventDefault();
+        }, {capture: true});
+    }
+    for (const type of ['pointerdown', 'pointerup', 'pointermove']) {
+        window.addEventListener(type, (event) => {
+            if (event.pointerType !== 'mouse') return;
+            window.mouseEventsBlocked++;
+            event.stopImmediatePropagation();
+            event.preventDefault();
+        }, {capture: true});
+    }
+})()`;
+
 // A function, as text for the page, that reads the data folder in memory: {name: content}.
 const kReadFolder = `() => {
     const files = {};
@@ -25,6 +54,15 @@ class GamePage {
         const game = new GamePage(tab, await tab.createCDPSession());
         tab.on('console', (message) => game.console.push(message.text()));
         tab.on('pageerror', (error) => game.console.push(`page error: ${error.message}`));
+        return game;
+    }
+
+    // A tab of `browser` as a phone shows the page (kRealPhone, or kRealPhoneLandscape
+    // turned), that takes touches alone: mouse events are held back before the page sees
+    // them.
+    static async openPhone(browser, viewport = kRealPhone) {
+        const game = await GamePage.open(browser, viewport);
+        await game.tab.evaluateOnNewDocument(kBlockMouse);
         return game;
     }
 
@@ -166,4 +204,4 @@ class GamePage {
     }
 }
 
-module.exports = {GamePage, kPhone};
+module.exports = {GamePage, kPhone, kRealPhone, kRealPhoneLandscape};
