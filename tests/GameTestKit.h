@@ -29,12 +29,14 @@
 #include "harness/Scenario.h"
 #include "harness/StateDump.h"
 #include "harness/TrackSimulation.h"
+#include "model/LayoutText.h"
 #include "platform/Files.h"
 #include "platform/ar/SimulatedAr.h"
 #include "platform/physics/PhysicsScene.h"
 #include "platform/ui/Ui.h"
 #include "playback/DominoBehavior.h"
 #include "stage/SceneController.h"
+#include "tools/ToolManager.h"
 
 namespace Orvane::Toppleyard::testing {
 
@@ -75,6 +77,17 @@ press placeScene/placeSceneBtn
 wait 1
 expect panels.topBar == true
 )";
+
+// The text of a straight track of `count` dominoes, one spacing apart along +z.
+inline std::string StraightTrackText(int count) {
+    DominoLayout layout;
+    for (int i = 0; i < count; ++i) {
+        Domino d;
+        d.p = {0, 0, 0.024f * static_cast<float>(i)};
+        layout.layout.push_back(d);
+    }
+    return WriteLayoutText(layout).value();
+}
 
 // Track text written out by hand, for tracks the game's own writer refuses to write: each
 // record is a position and a rotation object, as JSON text.
@@ -141,6 +154,16 @@ public:
     // CursorInfo.floorCursorPosition where it wants.
     void TakeOverFloorCursor() {
         if (auto* c = game_->world().FindObjectOfType<Cursor>()) c->SetEnabled(false);
+    }
+
+    // One more domino after the last, as a tool adds it (the autosave is written and the
+    // unsaved flag set), the tool closed again and the domino dropped in.
+    void AddOneDomino() {
+        Domino d;
+        d.p = {0, 0, 0.024f};
+        board().ConfirmProcedural({d});
+        controller().tool->SetMode(ToolMode::NONE);
+        Frames(10);
     }
 
     // `n` frames of `dt` real seconds each.

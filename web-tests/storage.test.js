@@ -59,6 +59,28 @@ function seeded(seed) {
     };
 }
 
+// Puts files into the page's database as the game keeps it (IDBFS's form), before the
+// page loads: {name: text} under /data. `tab` is a page of the site's origin.
+function seedDatabase(tab, files) {
+    return tab.peek(`new Promise((resolve, reject) => {
+        const request = indexedDB.open('/data', 21);
+        request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA')
+            .createIndex('timestamp', 'timestamp', {unique: false});
+        request.onerror = () => reject(request.error);
+        request.onsuccess = () => {
+            const db = request.result;
+            const transaction = db.transaction('FILE_DATA', 'readwrite');
+            const store = transaction.objectStore('FILE_DATA');
+            for (const [name, text] of Object.entries(${JSON.stringify(files)})) {
+                store.put({timestamp: new Date(), mode: 0o100644,
+                           contents: new TextEncoder().encode(text)}, '/data/' + name);
+            }
+            transaction.oncomplete = () => { db.close(); resolve(); };
+            transaction.onabort = () => reject(transaction.error);
+        };
+    })`);
+}
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 describe("the page's storage in headless Chromium", () => {
@@ -221,25 +243,12 @@ describe("the page's storage in headless Chromium", () => {
         });
         // The database as the game keeps it, with what a write that never finished left.
         const kept = '{"layout":[{"cI":0,"cM":2,"p":{"x":0,"y":0,"z":0},"r":{"x":0,"y":0,"z":0,"w":1},"isPlaced":false}]}';
-        await tab.peek(`new Promise((resolve, reject) => {
-            const request = indexedDB.open('/data', 21);
-            request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA')
-                .createIndex('timestamp', 'timestamp', {unique: false});
-            request.onerror = () => reject(request.error);
-            request.onsuccess = () => {
-                const db = request.result;
-                const transaction = db.transaction('FILE_DATA', 'readwrite');
-                const files = transaction.objectStore('FILE_DATA');
-                const put = (name, text) => files.put({timestamp: new Date(), mode: 0o100644,
-                    contents: new TextEncoder().encode(text)}, '/data/' + name);
-                put('.toppleyard-tmp-0000000042-89abcdef', 'half a track');
-                put('.tmp-0000000042-0123abcd', 'half a track of an earlier version');
-                put('temp.tmp-42-7', 'half an autosave');
-                put('kept.scene', ${JSON.stringify(kept)});
-                transaction.oncomplete = () => { db.close(); resolve(); };
-                transaction.onabort = () => reject(transaction.error);
-            };
-        })`);
+        await seedDatabase(tab, {
+            '.toppleyard-tmp-0000000042-89abcdef': 'half a track',
+            '.tmp-0000000042-0123abcd': 'half a track of an earlier version',
+            'temp.tmp-42-7': 'half an autosave',
+            'kept.scene': kept,
+        });
         const game = await GamePage.open(browser);
         await game.load(site.url);
         await game.until('Module.toppleyard.storage.persisted !== null', 10);
@@ -259,23 +268,7 @@ describe("the page's storage in headless Chromium", () => {
         });
         const damagedTrack = '{"layout":[{"cI":0,"cM":2,"p":{"x":0,';
         const damagedSettings = '{"musicEnabled": 0,';
-        await tab.peek(`new Promise((resolve, reject) => {
-            const request = indexedDB.open('/data', 21);
-            request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA')
-                .createIndex('timestamp', 'timestamp', {unique: false});
-            request.onerror = () => reject(request.error);
-            request.onsuccess = () => {
-                const db = request.result;
-                const transaction = db.transaction('FILE_DATA', 'readwrite');
-                const files = transaction.objectStore('FILE_DATA');
-                const put = (name, text) => files.put({timestamp: new Date(), mode: 0o100644,
-                    contents: new TextEncoder().encode(text)}, '/data/' + name);
-                put('temp', ${JSON.stringify(damagedTrack)});
-                put('preferences.json', ${JSON.stringify(damagedSettings)});
-                transaction.oncomplete = () => { db.close(); resolve(); };
-                transaction.onabort = () => reject(transaction.error);
-            };
-        })`);
+        await seedDatabase(tab, {temp: damagedTrack, 'preferences.json': damagedSettings});
         const game = await GamePage.open(browser);
         await game.load(site.url);
         await game.until('Module.toppleyard.state().notification !== null', 10);

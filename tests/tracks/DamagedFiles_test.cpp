@@ -21,16 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TestGame;
 
-std::string Track(int count) {
-    DominoLayout layout;
-    for (int i = 0; i < count; ++i) {
-        Domino d;
-        d.p = {0, 0, 0.024f * static_cast<float>(i)};
-        layout.layout.push_back(d);
-    }
-    return WriteLayoutText(layout).value();
-}
-
 // A file of `bytes` bytes that reads as zeros, without taking the room.
 void MakeSparse(const std::string& path, off_t bytes) {
     testing::WriteFile(path, "");
@@ -67,12 +57,13 @@ std::vector<DamagedFile> DamagedFiles() {
     };
     auto preferences = [](std::string text) {
         return [text](const std::string& folder) {
-            testing::WriteFile(folder + "/temp", Track(7));
+            testing::WriteFile(folder + "/temp", testing::StraightTrackText(7));
             testing::WriteFile(folder + "/preferences.json", text);
         };
     };
     return {
-        {"autosave cut short", autosave(Track(12).substr(0, 150)), true, false, "Autosave Damaged"},
+        {"autosave cut short", autosave(testing::StraightTrackText(12).substr(0, 150)), true, false,
+         "Autosave Damaged"},
         {"empty autosave", autosave(""), true, false, "Autosave Damaged"},
         {"autosave without a domino", autosave(R"({"layout":[]})"), true, false,
          "Autosave Damaged"},
@@ -97,7 +88,7 @@ std::vector<DamagedFile> DamagedFiles() {
          "Settings Damaged"},
         {"preferences over their size limit",
          [](const std::string& folder) {
-             testing::WriteFile(folder + "/temp", Track(7));
+             testing::WriteFile(folder + "/temp", testing::StraightTrackText(7));
              MakeSparse(folder + "/preferences.json",
                         static_cast<off_t>(ty::Preferences::kMaxFileBytes) + 1);
          },

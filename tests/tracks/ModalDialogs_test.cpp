@@ -38,15 +38,6 @@ std::size_t Notifications(TestGame& t) {
     return t.world().FindObjectsOfType<ty::ui::Notification>().size();
 }
 
-// A board with one edit on top of the start domino, not saved.
-void MakeEdit(TestGame& t) {
-    Domino d;
-    d.p = {0, 0, 0.024f};
-    t.board().ConfirmProcedural({d});
-    t.controller().tool->SetMode(ToolMode::NONE);
-    t.Frames(10);
-}
-
 // Every control of the main interface, none of which may react behind a dialog.
 const char* const kBehind[] = {
     "press topBar/undoBtn",       "press topBar/newBtn",         "press topBar/loadBtn",
@@ -95,7 +86,7 @@ TEST(ModalDialogs, NothingBehindADialogOrAQuestionTakesInput) {
         SCOPED_TRACE(c.what);
         TestGame t;
         ASSERT_TRUE(t.PlaceBoard());
-        MakeEdit(t);
+        t.AddOneDomino();
         c.open(t);
         const Seen before = Look(t);
         const std::size_t questions = Notifications(t);
@@ -130,7 +121,7 @@ TEST(ModalDialogs, NothingBehindADialogOrAQuestionTakesInput) {
 TEST(ModalDialogs, TheSameQuestionIsNeverStacked) {
     TestGame t;
     ASSERT_TRUE(t.PlaceBoard());
-    MakeEdit(t);
+    t.AddOneDomino();
     t.board().NewTrack();
     t.board().NewTrack();
     t.Frames(1);

@@ -21,16 +21,6 @@ using testing::TestGame;
 
 constexpr const char* kFull = "the browser's storage for this page is full";
 
-// One more domino on the board, as a tool adds it: the autosave and the unsaved flag are
-// written.
-void MakeEdit(TestGame& t) {
-    Domino d;
-    d.p = {0, 0, 0.024f};
-    t.controller().placer->ConfirmProcedural({d});
-    t.controller().tool->SetMode(ToolMode::NONE);
-    t.Frames(10);
-}
-
 std::string SaveAs(const std::string& name) {
     return "press topBar/saveBtn\nframes 1\ntype saveDialog/saveInput " + name +
            "\npress saveDialog/saveBtn\nframes 3\n";
@@ -39,7 +29,7 @@ std::string SaveAs(const std::string& name) {
 // A board with an edit, everything written so far stored: title "", unsaved.
 void StartEdited(FakeHostStorage& host, TestGame& t) {
     ASSERT_TRUE(t.PlaceBoard());
-    MakeEdit(t);
+    t.AddOneDomino();
     host.StoreAll();
     t.Frames(2);
     ASSERT_EQ(t.Get<std::string>("session.title"), "");
@@ -103,7 +93,7 @@ TEST(SaveLoad, ASaveStoredLateLeavesWhatCameMeanwhile) {
         bool unsaved;
     } cases[] = {
         {"nothing", [](TestGame&) {}, "kept", false},
-        {"an edit", [](TestGame& t) { MakeEdit(t); }, "kept", true},
+        {"an edit", [](TestGame& t) { t.AddOneDomino(); }, "kept", true},
         {"a new track",
          [](TestGame& t) {
              EXPECT_TRUE(

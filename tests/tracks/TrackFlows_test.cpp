@@ -23,16 +23,6 @@ namespace {
 
 using testing::TestGame;
 
-std::string LayoutOf(int count) {
-    DominoLayout layout;
-    for (int i = 0; i < count; ++i) {
-        Domino d;
-        d.p = {0, 0, 0.024f * static_cast<float>(i)};
-        layout.layout.push_back(d);
-    }
-    return WriteLayoutText(layout).value();
-}
-
 // `count` dominoes in rows of 200 on the board.
 std::string GridLayoutOf(int count) {
     DominoLayout layout;
@@ -60,15 +50,6 @@ BoardSnapshot Snapshot(TestGame& t) {
             d["board"]["redo"],   d["session"]["title"], d["session"]["unsaved"]};
 }
 
-// A board with history: one edit on top of the start domino.
-void MakeEdit(TestGame& t) {
-    Domino d;
-    d.p = {0, 0, 0.024f};
-    t.controller().placer->ConfirmProcedural({d});
-    t.controller().tool->SetMode(ToolMode::NONE);
-    t.Frames(10);
-}
-
 UIOpenDialog* OpenDialog(TestGame& t) {
     ty::Object* o = t.world().FindObject("openDialog");
     return o ? o->GetComponent<UIOpenDialog>() : nullptr;
@@ -78,7 +59,7 @@ TEST(UIOpenDialog, ListsTheTracksInFileSystemOrderOneItemEvery100Units) {
     TestGame t;
     ASSERT_TRUE(t.PlaceBoard());
     for (const char* name : {"Spiral", "Alpha", "Zig zag"}) {
-        testing::WriteFile(t.File(std::string(name) + ".scene"), LayoutOf(2));
+        testing::WriteFile(t.File(std::string(name) + ".scene"), testing::StraightTrackText(2));
     }
     testing::WriteFile(t.File("notes.txt"), "x");
     const auto listed = t.controller().saveLoad->GetSceneList();
@@ -120,12 +101,12 @@ ty::ui::Element* HitAtCentre(TestGame& t, const ty::ui::Element& e) {
 TEST(UIOpenDialog, ALongListStaysInsideItsAreaAndCancelStaysReachable) {
     TestGame t;
     ASSERT_TRUE(t.PlaceBoard());
-    MakeEdit(t);
+    t.AddOneDomino();
     t.controller().session->SetTitle("Before");
     t.controller().session->SetUnsavedChanges(false);
     for (int i = 1; i <= 20; ++i) {
         testing::WriteFile(t.File("Track " + std::to_string(100 + i).substr(1) + ".scene"),
-                           LayoutOf(3));
+                           testing::StraightTrackText(3));
     }
     const BoardSnapshot before = Snapshot(t);
     ASSERT_TRUE(t.Run("press topBar/loadBtn\nframes 20"));
@@ -173,11 +154,12 @@ TEST(UIOpenDialog, ListsExactlyTheTracksThatCanBeOpenedAndEachOneOpens) {
     ASSERT_TRUE(t.PlaceBoard());
     const std::vector<std::string> good = {"Plain", "K\u00fcche", "Track 01", " spaced ", "x"};
     for (std::size_t i = 0; i < good.size(); ++i) {
-        testing::WriteFile(t.File(good[i] + ".scene"), LayoutOf(static_cast<int>(i) + 2));
+        testing::WriteFile(t.File(good[i] + ".scene"),
+                           testing::StraightTrackText(static_cast<int>(i) + 2));
     }
     for (const char* bad : {"my.track.scene", ".scene", "a:b.scene", "back\\slash.scene",
                             "\xff\xfe.scene", "notes.txt", "Plain.scene.bak"}) {
-        testing::WriteFile(t.File(bad), LayoutOf(3));
+        testing::WriteFile(t.File(bad), testing::StraightTrackText(3));
     }
     std::filesystem::create_directory(t.File("Folder.scene"));
 
@@ -208,9 +190,9 @@ TEST(UIOpenDialog, ListsExactlyTheTracksThatCanBeOpenedAndEachOneOpens) {
 TEST(TrackFlows, OpeningATrackReplacesTheBoardAndLeavesNothingToUndo) {
     TestGame t;
     ASSERT_TRUE(t.PlaceBoard());
-    MakeEdit(t);
+    t.AddOneDomino();
     t.controller().session->SetUnsavedChanges(false);
-    const std::string text = LayoutOf(5);
+    const std::string text = testing::StraightTrackText(5);
     testing::WriteFile(t.File("Spiral.scene"), text);
     EXPECT_TRUE(t.Run(R"(
         press topBar/loadBtn
@@ -253,7 +235,7 @@ TEST(TrackFlows, ARestartAfterOpenOrNewShowsThatBoardUnderItsTitle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flow);
         TestGame t;
-        const std::string curve = LayoutOf(99);
+        const std::string curve = testing::StraightTrackText(99);
         testing::WriteFile(t.File("curve.scene"), curve);
         ASSERT_TRUE(t.PlaceBoard());
         // 31 dominoes built and saved as a track of their own.
@@ -304,9 +286,9 @@ TEST(TrackFlows, ARestartAfterOpenOrNewShowsThatBoardUnderItsTitle) {
 // old board comes back, and no title may name it after the track that was opened.
 TEST(TrackFlows, AnOpenWhoseAutosaveFailsLeavesTheTrackUntitled) {
     TestGame t;
-    testing::WriteFile(t.File("curve.scene"), LayoutOf(9));
+    testing::WriteFile(t.File("curve.scene"), testing::StraightTrackText(9));
     ASSERT_TRUE(t.PlaceBoard());
-    MakeEdit(t);
+    t.AddOneDomino();
     t.controller().session->SetUnsavedChanges(false);
     std::filesystem::remove(t.File("temp"));
     std::filesystem::create_directory(t.File("temp"));  // every autosave write now fails
@@ -326,17 +308,17 @@ TEST(TrackFlows, AnOpenWhoseAutosaveFailsLeavesTheTrackUntitled) {
 TEST(TrackFlows, TheBoardTakesAnOpenedTrackAsTextAndRefusesBadText) {
     TestGame t;
     ASSERT_TRUE(t.PlaceBoard());
-    MakeEdit(t);
+    t.AddOneDomino();
     DominoPlacer& board = *t.controller().placer;
     const std::string before = t.Get<std::string>("board.layout");
-    for (const std::string& bad :
-         {std::string(), std::string("{\"layout\":[]}"), LayoutOf(3).substr(0, 20)}) {
+    for (const std::string& bad : {std::string(), std::string("{\"layout\":[]}"),
+                                   testing::StraightTrackText(3).substr(0, 20)}) {
         board.LoadTrackCallback(bad);
         t.Frames(1);
         EXPECT_EQ(t.Get<std::string>("board.layout"), before) << bad;
         EXPECT_GT(t.Get<int>("board.undo"), 0) << bad;
     }
-    board.LoadTrackCallback(LayoutOf(3));
+    board.LoadTrackCallback(testing::StraightTrackText(3));
     t.Frames(1);
     EXPECT_EQ(t.Get<int>("board.dominoes"), 3);
     EXPECT_EQ(t.Get<int>("board.objects"), 3);
@@ -352,8 +334,8 @@ TEST(TrackFlows, ATrackNamedWithSpacesIsPickedByItsPath) {
         SCOPED_TRACE(press);
         TestGame t;
         ASSERT_TRUE(t.PlaceBoard());
-        testing::WriteFile(t.File("Track 01.scene"), LayoutOf(3));
-        testing::WriteFile(t.File("Track.scene"), LayoutOf(2));
+        testing::WriteFile(t.File("Track 01.scene"), testing::StraightTrackText(3));
+        testing::WriteFile(t.File("Track.scene"), testing::StraightTrackText(2));
         EXPECT_TRUE(t.Run("press topBar/loadBtn\nframes 1\n" + std::string(press) +
                           "\nframes 1\nexpect session.title == \"Track 01\""));
         EXPECT_EQ(t.Get<int>("board.dominoes"), 3);
@@ -363,7 +345,7 @@ TEST(TrackFlows, ATrackNamedWithSpacesIsPickedByItsPath) {
 TEST(TrackFlows, OpenWithUnsavedChangesAnsweredYesOnlySaves) {
     TestGame t;
     ASSERT_TRUE(t.PlaceBoard());
-    testing::WriteFile(t.File("Other.scene"), LayoutOf(3));
+    testing::WriteFile(t.File("Other.scene"), testing::StraightTrackText(3));
     t.controller().session->SetUnsavedChanges(true);
     EXPECT_TRUE(t.Run(R"(
         press topBar/loadBtn
@@ -402,7 +384,7 @@ TEST(TrackFlows, OpenWithUnsavedChangesAnsweredNoOpensWithoutSaving) {
 TEST(TrackFlows, NewWithoutUnsavedChangesClearsAtOnceAndKeepsTheToolRunning) {
     TestGame t;
     ASSERT_TRUE(t.PlaceBoard());
-    MakeEdit(t);
+    t.AddOneDomino();
     t.controller().session->SetUnsavedChanges(false);
     t.controller().session->SetTitle("Old");
     t.controller().tool->SetMode(ToolMode::DIAMOND);
@@ -426,7 +408,7 @@ TEST(TrackFlows, NewWithoutUnsavedChangesClearsAtOnceAndKeepsTheToolRunning) {
 TEST(TrackFlows, NewWithUnsavedChangesAsksFirst) {
     TestGame t;
     ASSERT_TRUE(t.PlaceBoard());
-    MakeEdit(t);
+    t.AddOneDomino();
     ASSERT_TRUE(t.Get<bool>("session.unsaved"));
     EXPECT_TRUE(t.Run(R"(
         press topBar/newBtn
@@ -441,7 +423,7 @@ TEST(TrackFlows, NewWithUnsavedChangesAsksFirst) {
 // Each bad file: the user is told, the dialog goes and the board, both
 // stacks, the title and the unsaved flag stay exactly as they were.
 TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
-    const std::string good = LayoutOf(4);
+    const std::string good = testing::StraightTrackText(4);
     const bool root = ::geteuid() == 0;
     struct Case {
         const char* what;
@@ -477,7 +459,7 @@ TEST(TrackFlows, ABadTrackFileIsReportedAndChangesNothing) {
         SCOPED_TRACE(c.what);
         TestGame t;
         ASSERT_TRUE(t.PlaceBoard());
-        MakeEdit(t);
+        t.AddOneDomino();
         t.controller().session->SetTitle("Before");
         t.controller().session->SetUnsavedChanges(false);
         testing::WriteFile(t.File("Bad.scene"), good);
@@ -595,10 +577,10 @@ TEST(TrackFlows, AnAutosaveOverTheSizeLimitIsShownOncePerRunOfFailures) {
     EXPECT_TRUE(shown());
     EXPECT_FALSE(storage.SaveTemp(huge));
     EXPECT_FALSE(shown());
-    EXPECT_TRUE(storage.SaveTemp(LayoutOf(2)));
+    EXPECT_TRUE(storage.SaveTemp(testing::StraightTrackText(2)));
     EXPECT_FALSE(storage.SaveTemp(huge));
     EXPECT_TRUE(shown());
-    EXPECT_EQ(testing::ReadFile(t.File("temp")), LayoutOf(2));
+    EXPECT_EQ(testing::ReadFile(t.File("temp")), testing::StraightTrackText(2));
 }
 
 using testing::RawRecord;
@@ -621,14 +603,15 @@ TEST(TrackFlows, HostileTracksAreRefusedWithTheReason) {
          RawTrack(
              std::vector(32, RawRecord(R"({"x":1.75e38,"y":1.75e38,"z":1.75e38})", kIdentity))),
          "within 5000 m of the board's origin"},
-        {"two byte-order marks", std::string(kBom) + kBom + LayoutOf(4), "found byte 0xEF"},
-        {"one byte-order mark", kBom + LayoutOf(4), ""},
+        {"two byte-order marks", std::string(kBom) + kBom + testing::StraightTrackText(4),
+         "found byte 0xEF"},
+        {"one byte-order mark", kBom + testing::StraightTrackText(4), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestGame t;
         ASSERT_TRUE(t.PlaceBoard());
-        MakeEdit(t);
+        t.AddOneDomino();
         t.controller().session->SetUnsavedChanges(false);
         const BoardSnapshot before = Snapshot(t);
         testing::WriteFile(t.File("Far.scene"), c.text);
@@ -687,7 +670,7 @@ TEST(TrackFlows, ARunAddedAfterANonsenseRotationIsWhereItShouldBe) {
 TEST(TrackFlows, ATrackThatCannotBeWrittenIsNotSaved) {
     TestGame t;
     ASSERT_TRUE(t.PlaceBoard());
-    MakeEdit(t);
+    t.AddOneDomino();
     t.controller().placer->currentLayout.layout.back().p.x =
         std::numeric_limits<float>::quiet_NaN();
     ASSERT_TRUE(t.Run(R"(
@@ -706,7 +689,7 @@ TEST(TrackFlows, ATrackThatCannotBeWrittenIsNotSaved) {
 TEST(TrackFlows, AChosenNameThatIsNotATrackNameIsRefused) {
     TestGame t;
     ASSERT_TRUE(t.PlaceBoard());
-    testing::WriteFile(t.File("my.track.scene"), LayoutOf(3));
+    testing::WriteFile(t.File("my.track.scene"), testing::StraightTrackText(3));
     const BoardSnapshot before = Snapshot(t);
     ASSERT_TRUE(t.Run("press topBar/loadBtn\nframes 1"));
     ASSERT_NE(OpenDialog(t), nullptr);
