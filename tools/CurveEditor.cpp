@@ -56,7 +56,7 @@ void CurveEditor::NextPhase() {
 }
 
 void CurveEditor::HandleConfirmButton() {
-    const double now = world().time().gameTime;
+    const double now = world().time().realTime;
     if (tapAccepted && now - lastClickTime < kTapGuardSeconds) return;
     tapAccepted = true;
     lastClickTime = now;

@@ -38,11 +38,11 @@ public:
 
     static constexpr const char* kSetEndpointText = "Tap to Set Endpoint";
     static constexpr const char* kCompleteCurveText = "Tap to Complete Curve";
-    // Taps closer together than this (game seconds) count as one.
+    // Taps closer together than this (real seconds, whatever the time scale) count as one.
     static constexpr double kTapGuardSeconds = 0.4;
 
     // A tap on the confirm control: advances the phase unless it comes within
-    // kTapGuardSeconds of game time after the last accepted tap of this editor.
+    // kTapGuardSeconds of real time after the last accepted tap of this editor.
     void HandleConfirmButton();
     // Advances the phase without the guard.
     void NextPhase();
@@ -68,7 +68,7 @@ private:
     ty::TubeGenerator* tube = nullptr;
     ToolPreview preview;  // no fade-in
     int phase = 0;
-    // Game time of the last accepted tap. Kept in double: game time grows
+    // Real time of the last accepted tap. Kept in double: real time grows
     // without bound and a float would lose the guard's resolution.
     double lastClickTime = 0;
     // The guard only follows an accepted tap, so the first tap on a new editor

@@ -66,7 +66,9 @@ TEST_F(CurveEditorTest, SmoothLineLaysItsCurveOnOneTap) {
     EXPECT_EQ(control, (Vec3{0, 0, 0.1f}));
 }
 
-TEST_F(CurveEditorTest, TapGuardCountsGameTime) {
+// Taps are a player's: the guard counts real time, so in slow motion (or paused) a
+// second tap half a second later counts as it does at full speed.
+TEST_F(CurveEditorTest, TapGuardCountsRealTime) {
     struct Case {
         float timeScale;
         float secondsBetweenTaps;  // real
@@ -75,8 +77,10 @@ TEST_F(CurveEditorTest, TapGuardCountsGameTime) {
     const Case cases[] = {
         {1.0f, 0.2f, 1 + 1},  // a double tap advances once
         {1.0f, 0.5f, 1 + 2},  // two taps: the custom curve is laid, a new editor is at 1
-        {0.5f, 0.5f, 1 + 1},  // 0.25 s of game time
-        {0.0f, 2.0f, 1 + 1},  // no game time passes: one tap only
+        {0.5f, 0.5f, 1 + 2},  // 0.25 s of game time, 0.5 s of the player's
+        {0.1f, 0.5f, 1 + 2},  // slow motion: 0.05 s of game time
+        {0.1f, 0.2f, 1 + 1},  // still a double tap
+        {0.0f, 2.0f, 1 + 2},  // no game time passes; two taps all the same
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timeScale);
