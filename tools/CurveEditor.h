@@ -38,11 +38,16 @@ public:
 
     static constexpr const char* kSetEndpointText = "Tap to Set Endpoint";
     static constexpr const char* kCompleteCurveText = "Tap to Complete Curve";
+    // The smooth line runs forward only: an end point that is not at least one domino's
+    // spacing ahead of the last domino (behind it, beside it, on it) gives no line, and
+    // the label says so instead.
+    static constexpr const char* kAimAheadText = "Aim ahead of the last domino";
     // Taps closer together than this (real seconds, whatever the time scale) count as one.
     static constexpr double kTapGuardSeconds = 0.4;
 
     // A tap on the confirm control: advances the phase unless it comes within
-    // kTapGuardSeconds of real time after the last accepted tap of this editor.
+    // kTapGuardSeconds of real time after the last accepted tap of this editor, or the
+    // smooth line cannot reach its end point (nothing is added then).
     void HandleConfirmButton();
     // Advances the phase without the guard.
     void NextPhase();
@@ -50,6 +55,9 @@ public:
     void HandleDone();
 
     int currentPhase() const { return phase; }
+    // Whether the smooth line reaches its end point running forward (always true for the
+    // custom curve, whose control point may turn it round).
+    bool LineCanReach() const;
     std::size_t previewCount() const { return preview.count(); }
     const std::vector<ty::Object*>& previewCopies() const { return preview.copies(); }
     ty::Object* endPointArrow() const { return preview.arrow(); }
