@@ -46,9 +46,11 @@ TEST(DisplayStats, EmptyBoardShowsZeroPercent) {
 TEST(DisplayStats, ThePercentageIsTheWholeShareRoundedDown) {
     struct Case {
         int32_t toppled, count, percent;
-    } cases[] = {{53, 100, 53},  {57, 100, 57},         {1, 3, 33},
-                 {2, 3, 66},     {999, 1000, 99},       {999'999, 1'000'000, 99},
-                 {29, 29, 100},  {2'000'000, 2'000'000, 100}, {0, 7, 0}};
+    } cases[] = {{53, 100, 53},   {57, 100, 57},
+                 {1, 3, 33},      {2, 3, 66},
+                 {999, 1000, 99}, {999'999, 1'000'000, 99},
+                 {29, 29, 100},   {2'000'000, 2'000'000, 100},
+                 {0, 7, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(DisplayStats::ToppledPercent(c.toppled, c.count), c.percent)
             << c.toppled << " of " << c.count;
