@@ -97,6 +97,10 @@ public:
     int32_t GetToppledCount() const { return toppledCount; }
     // Knocks the given domino body, or the first domino when null.
     void Knock(ty::RigidBody* targetDomino) { physics_.Knock(targetDomino); }
+    // The fall play runs (BoardPhysics::fall), or null.
+    const ChainPhysics* Fall() const { return physics_.fall(); }
+    // A domino leaving the board ends a fall it takes part in.
+    void DominoLeaving(const DominoBehavior& domino) { physics_.DominoLeaving(domino); }
     int32_t CountOverlappingDominoes() const { return physics_.CountOverlappingDominoes(); }
     int32_t OverlappingAtKnock() const { return physics_.overlappingAtKnock(); }
     int32_t LeftOutDominoes() const { return physics_.leftOutDominoes(); }
@@ -118,6 +122,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // Shows the fall: the dominoes that moved in this frame's physics steps.
+    void Update() override { physics_.ShowFall(); }
     void OnDestroy() override;
 
 private:
