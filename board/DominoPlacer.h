@@ -8,7 +8,7 @@
 //   board/BoardSpawner      mapping, spawning, clearing, material and colour
 //   board/BoardHistory      recording edits, undo and redo, the autosave
 //   board/ToolDispatcher    opening and confirming building tools
-//   playback/BoardPhysics   physics on and off, knocking, counting, the move home
+//   playback/BoardPhysics   the fall (play's physics), knocking, counting, the move home
 //   tracks/TrackFlows       save, open, new and the printed plan
 // The parts work on the fields below, which other components read.
 
