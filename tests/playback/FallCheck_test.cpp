@@ -62,9 +62,9 @@ DominoLayout OnBoardAt(const ty::Object& board, const std::vector<Domino>& world
     return layout;
 }
 
-// The tight turn: 18 dominoes, a half turn of 15 mm radius along the path (five
-// dominoes turning 36 degrees each) between two straight runs.
-std::vector<Domino> TightHalfTurn() {
+// After the first domino, a tight turn: a half turn of `radius` along the path (five
+// dominoes turning 36 degrees each) between two straight runs, 18 dominoes in all.
+std::vector<Domino> TightHalfTurn(float radius) {
     std::vector<Domino> run;
     Vec3 p{0, 0, 0};
     float heading = 0;
@@ -77,7 +77,7 @@ std::vector<Domino> TightHalfTurn() {
         d.r = ty::AngleAxis(heading, Vec3::Up());
         run.push_back(d);
     };
-    const float chord = 2 * 0.015f * std::sin(18 * ty::kDegToRad);
+    const float chord = 2 * radius * std::sin(18 * ty::kDegToRad);
     for (int i = 0; i < 6; ++i) add(0, 0.019f);
     for (int i = 0; i < 5; ++i) add(36, chord);
     for (int i = 0; i < 6; ++i) add(0, 0.019f);
@@ -108,9 +108,9 @@ DominoLayout BuildTrack(TestGame& g, const std::string& name) {
         layout.Add(Arc(3, 60));
         return layout;
     }
-    if (name == "tightHalfTurn") {
+    if (name == "halfTurnOf15mm" || name == "halfTurnOf18mm") {
         DominoLayout layout = StraightTrack(1);
-        layout.Add(TightHalfTurn());
+        layout.Add(TightHalfTurn(name == "halfTurnOf15mm" ? 0.015f : 0.018f));
         return layout;
     }
     DominoLayout layout = StraightTrack(20);
@@ -291,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TrackCase{"curveLeftSm", false}, TrackCase{"curveRight", false},
                       TrackCase{"curveLeft", false}, TrackCase{"diamond", false},
                       TrackCase{"gap", true}, TrackCase{"tooTightCurve", true},
-                      TrackCase{"tightHalfTurn", true}, TrackCase{"threeDominoHalfTurn", false},
+                      TrackCase{"halfTurnOf15mm", true}, TrackCase{"halfTurnOf18mm", true},
+                      TrackCase{"threeDominoHalfTurn", false},
                       TrackCase{"intoACoffeeTableLeg", true},
                       TrackCase{"underTheCoffeeTable", false}),
     TrackName);
