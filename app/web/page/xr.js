@@ -135,7 +135,8 @@ toppleyard.xr = {
             self.detectsPlanes ? 1 : 0);
         if (self.detectsPlanes && frame.detectedPlanes) self.readPlanes(frame);
         if (self.hitSource) {
-            frame.getHitTestResults(self.hitSource).slice(0, 4).forEach(function (hit) {
+            // Every result: the nearest is often a chair or a table in front of the floor.
+            frame.getHitTestResults(self.hitSource).forEach(function (hit) {
                 var p = hit.getPose(self.space);
                 if (!p) return;
                 var o = p.transform.orientation, at = p.transform.position;
@@ -223,11 +224,28 @@ toppleyard.xr = {
 };
 
 (function (xr) {
-    xr.button.addEventListener('click', function () {
+    // A button's action on its click, or on a phone on the touch that ends on it: the
+    // click a browser makes of a touch comes later (or not at all), so the touch's end
+    // acts and holds it back, and a tap acts once. The end of a touch is a user
+    // gesture, as starting a session asks.
+    var onTap = function (button, action) {
+        button.addEventListener('click', action);
+        button.addEventListener('touchend', function (event) {
+            if (event.cancelable) event.preventDefault();
+            var touch = event.changedTouches[0];
+            var r = button.getBoundingClientRect();
+            if (!touch || touch.clientX < r.left || touch.clientX > r.right || touch.clientY < r.top ||
+                touch.clientY > r.bottom || button.disabled)
+                return;
+            action();
+        });
+    };
+    onTap(xr.button, function () {
         xr.start();
     });
-    xr.exitButton.addEventListener('click', function () {
-        if (xr.session) xr.session.end();
+    onTap(xr.exitButton, function () {
+        // A second tap while the session ends finds it ended already.
+        if (xr.session) xr.session.end().catch(function () {});
     });
     xr.overlay.addEventListener('pointerdown', function (event) {
         xr.finger(0, event);
