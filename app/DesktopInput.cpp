@@ -88,7 +88,8 @@ void DesktopInput::HandleEvent(const SDL_Event& event, double time) {
         case SDL_DROPFILE:
             // A track file dropped on the window opens as one picked from a file.
             if (event.drop.file) {
-                if (DominoPlacer* board = game_.controller().placer) board->OpenDroppedFile(event.drop.file);
+                if (DominoPlacer* board = game_.controller().placer)
+                    board->OpenDroppedFile(event.drop.file);
                 SDL_free(event.drop.file);
             }
             break;

@@ -122,7 +122,8 @@ public:
     }
     void OpenDroppedFile(const std::string& path) { flows_.OpenDroppedFile(path); }
     void OpenTrackLink(const std::string& fragment) { flows_.OpenTrackLink(fragment); }
-    void TellShared(const std::string& what, const std::string& outcome, const std::string& detail) {
+    void TellShared(const std::string& what, const std::string& outcome,
+                    const std::string& detail) {
         flows_.TellShared(what, outcome, detail);
     }
 

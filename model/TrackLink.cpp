@@ -20,7 +20,8 @@ void ForEachPair(std::string_view fragment, Visit visit) {
         const std::size_t amp = fragment.find('&');
         const std::string_view pair = fragment.substr(0, amp);
         const std::size_t eq = pair.find('=');
-        visit(pair.substr(0, eq), eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1));
+        visit(pair.substr(0, eq),
+              eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1));
         if (amp == std::string_view::npos) break;
         fragment.remove_prefix(amp + 1);
     }
@@ -28,14 +29,16 @@ void ForEachPair(std::string_view fragment, Visit visit) {
 }  // namespace
 
 std::string TrackLinkFragment(std::string_view layoutText, std::string_view name) {
-    std::string fragment = std::string(kTrackKey) + "=" + ty::Base64UrlEncode(ty::DeflateRaw(layoutText));
+    std::string fragment =
+        std::string(kTrackKey) + "=" + ty::Base64UrlEncode(ty::DeflateRaw(layoutText));
     if (!name.empty()) fragment += "&" + std::string(kNameKey) + "=" + ty::PercentEncode(name);
     return fragment;
 }
 
 bool IsTrackLinkFragment(std::string_view fragment) {
     bool found = false;
-    ForEachPair(fragment, [&](std::string_view key, std::string_view) { found |= key == kTrackKey; });
+    ForEachPair(fragment,
+                [&](std::string_view key, std::string_view) { found |= key == kTrackKey; });
     return found;
 }
 

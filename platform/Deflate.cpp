@@ -20,17 +20,16 @@ constexpr int kEndOfBlock = 256;
 constexpr int kLiteralLengthCodes = 286;
 constexpr int kDistanceCodes = 30;
 
-constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,   10,  11, 13,
-                                                       15, 17, 19, 23, 27, 31, 35,  43,  51, 59,
+constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                       15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
                                                        67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1,
-                                                       1, 1, 2, 2, 2, 2, 3, 3, 3, 3,
-                                                       4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr std::array<std::uint16_t, 30> kDistanceBase = {
     1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
     193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,
-                                                         4, 4, 5, 5, 6, 6, 7,  7,  8,  8,
+constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
+                                                         4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
                                                          9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // The order the code-length code's lengths are written in.
 constexpr std::array<std::uint8_t, 19> kCodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
@@ -361,8 +360,8 @@ void WriteStored(BitWriter& out, std::string_view data, bool last) {
 }
 
 void WriteBlock(BitWriter& out, std::string_view data, const Block& block, bool last) {
-    std::vector<std::uint32_t> literalFreqs(kLiteralLengthCodes, 0), distanceFreqs(kDistanceCodes,
-                                                                                   0);
+    std::vector<std::uint32_t> literalFreqs(kLiteralLengthCodes, 0),
+        distanceFreqs(kDistanceCodes, 0);
     literalFreqs[kEndOfBlock] = 1;
     for (const Symbol& s : block.symbols) {
         if (s.distance == 0) {
@@ -446,11 +445,10 @@ public:
 
 private:
     std::size_t Hash(std::size_t pos) const {
-        const std::uint32_t v = static_cast<std::uint32_t>(static_cast<unsigned char>(data_[pos])) |
-                                static_cast<std::uint32_t>(static_cast<unsigned char>(data_[pos + 1]))
-                                    << 8 |
-                                static_cast<std::uint32_t>(static_cast<unsigned char>(data_[pos + 2]))
-                                    << 16;
+        const std::uint32_t v =
+            static_cast<std::uint32_t>(static_cast<unsigned char>(data_[pos])) |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(data_[pos + 1])) << 8 |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(data_[pos + 2])) << 16;
         return (v * 2654435761u) >> (32 - kHashBits);
     }
 

@@ -15,16 +15,19 @@ namespace {
 class PageShare final : public HostShare {
 public:
     bool CanShare() const override {
-        return EM_ASM_INT({ return Module['toppleyard'] && Module['toppleyard'].share ? 1 : 0; }) != 0;
+        return EM_ASM_INT({ return Module['toppleyard'] && Module['toppleyard'].share ? 1 : 0; }) !=
+               0;
     }
 
     void ShareFile(const SharedFile& file) override {
         EM_ASM(
             {
                 var share = Module['toppleyard'] && Module['toppleyard'].share;
-                if (share) share.file(UTF8ToString($0), UTF8ToString($1), HEAPU8.slice($2, $2 + $3));
+                if (share)
+                    share.file(UTF8ToString($0), UTF8ToString($1), HEAPU8.slice($2, $2 + $3));
             },
-            file.name.c_str(), file.type.c_str(), file.bytes.data(), static_cast<int>(file.bytes.size()));
+            file.name.c_str(), file.type.c_str(), file.bytes.data(),
+            static_cast<int>(file.bytes.size()));
     }
 
     void ShareLink(const std::string& url, const std::string& title) override {

@@ -406,10 +406,11 @@ void SaveLoad::ImportTrackFile(const std::string& fileName, std::string bytes,
         if (controller->session) controller->session->SetUnsavedChanges(true);
         ShowTrackProblem(
             world(), "Track Not Saved",
-            path.empty() ? "The track \"" + title + "\" is open, but there is no data folder to keep it in."
-                         : "The track of \"" + fileName +
-                               "\" is open, but not kept: a track name cannot contain a full stop, a "
-                               "slash, a backslash or a colon. Save it under another name to keep it.");
+            path.empty()
+                ? "The track \"" + title + "\" is open, but there is no data folder to keep it in."
+                : "The track of \"" + fileName +
+                      "\" is open, but not kept: a track name cannot contain a full stop, a "
+                      "slash, a backslash or a colon. Save it under another name to keep it.");
         return;
     }
     const std::string target = FullPath(title + std::string(kTrackExtension), true);
@@ -421,15 +422,15 @@ void SaveLoad::ImportTrackFile(const std::string& fileName, std::string bytes,
     if (!root) return;
     auto shared = std::make_shared<std::pair<std::string, DominoLayout>>(std::move(bytes),
                                                                          std::move(layout).value());
-    root->ShowNotification(
-        "UINotification_FileExists", "File Exists", "Overwrite existing file?",
-        {{"No", "No", {}},
-         {"Yes", "Yes",
-          [this, title, shared, callback]() {
-              WriteImportedTrack(title, shared->first, std::move(shared->second), callback);
-          },
-          /*primary=*/true}},
-        -1);
+    root->ShowNotification("UINotification_FileExists", "File Exists", "Overwrite existing file?",
+                           {{"No", "No", {}},
+                            {"Yes", "Yes",
+                             [this, title, shared, callback]() {
+                                 WriteImportedTrack(title, shared->first, std::move(shared->second),
+                                                    callback);
+                             },
+                             /*primary=*/true}},
+                           -1);
 }
 
 void SaveLoad::WriteImportedTrack(const std::string& name, const std::string& text,

@@ -163,8 +163,8 @@ void TrackFlows::ExportPlan() {
             ShowTrackProblem(world, kPlanTitle, "The plan could not be written: " + bytes.error());
             return;
         }
-        host.ShareFile({(named ? title : std::string(kUntitledShareName)) + ".pdf",
-                        kPlanFileType, std::move(bytes).value()});
+        host.ShareFile({(named ? title : std::string(kUntitledShareName)) + ".pdf", kPlanFileType,
+                        std::move(bytes).value()});
         return;
     }
     if (!ty::pdf::CanWritePages()) {
@@ -211,8 +211,9 @@ void TrackFlows::ShareTrack() {
     }
     auto text = WriteLayoutText(board_.currentLayout);
     if (!text) {
-        ShowTrackProblem(world, kShareTitle,
-                         "The track cannot be written (" + text.error() + "), so nothing was shared.");
+        ShowTrackProblem(
+            world, kShareTitle,
+            "The track cannot be written (" + text.error() + "), so nothing was shared.");
         return;
     }
     const std::string name = ShareName();
@@ -303,8 +304,9 @@ void TrackFlows::OpenPickedFile(const std::string& fileName, std::string bytes,
     SceneController& hub = board_.hub();
     if (!hub.saveLoad) return;
     if (hub.tool) hub.tool->SetMode(ToolMode::NONE);
-    hub.saveLoad->ImportTrackFile(fileName, std::move(bytes), fileSize,
-                                  [this](DominoLayout layout) { LoadTrackCallback(std::move(layout)); });
+    hub.saveLoad->ImportTrackFile(
+        fileName, std::move(bytes), fileSize,
+        [this](DominoLayout layout) { LoadTrackCallback(std::move(layout)); });
 }
 
 void TrackFlows::OpenDroppedFile(const std::string& path) {

@@ -2,7 +2,8 @@
 // (PdfWriter.h), characters Helvetica lacks drawn by the browser's own text rendering into a
 // canvas, as the interface's are. SVG pages are the desktop's.
 //
-// The JavaScript in EM_JS compares with == and !=: clang-format would split === in two.
+// The JavaScript in EM_JS compares with == and != (clang-format would split === in two) and
+// quotes with " (the preprocessor reads it first).
 
 #include <emscripten/emscripten.h>
 
@@ -19,11 +20,12 @@ namespace {
 // height, origin x, baseline (pixels from the top) and advance. 0 without a canvas (node) or
 // for a character that draws nothing.
 EM_JS(unsigned char*, ty_pdf_glyph, (int codepoint, int bold, int em, int* info), {
-    if (typeof document == 'undefined' && typeof OffscreenCanvas == 'undefined') return 0;
-    var canvas = typeof OffscreenCanvas != 'undefined' ? new OffscreenCanvas(1, 1) : document.createElement('canvas');
-    var context = canvas.getContext('2d');
+    if (typeof document == "undefined" && typeof OffscreenCanvas == "undefined") return 0;
+    var canvas = typeof OffscreenCanvas != "undefined" ? new OffscreenCanvas(1, 1)
+                                                       : document.createElement("canvas");
+    var context = canvas.getContext("2d");
     if (!context) return 0;
-    var font = (bold ? 'bold ' : '') + em + 'px sans-serif';
+    var font = (bold ? "bold " : "") + em + "px sans-serif";
     var text = String.fromCodePoint(codepoint);
     context.font = font;
     var m = context.measureText(text);
@@ -35,7 +37,7 @@ EM_JS(unsigned char*, ty_pdf_glyph, (int codepoint, int bold, int em, int* info)
     canvas.width = width;
     canvas.height = height;
     context.font = font;
-    context.fillStyle = '#fff';
+    context.fillStyle = "#fff";
     context.fillText(text, left, ascent);
     var pixels = context.getImageData(0, 0, width, height).data;
     var out = _malloc(width * height);
@@ -58,7 +60,8 @@ std::optional<ty::pdf::GlyphImage> BrowserGlyph(char32_t c, bool bold, int emPix
     g.originX = info[2];
     g.baseline = info[3];
     g.advance = info[4];
-    g.coverage.assign(coverage, coverage + static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
+    g.coverage.assign(coverage, coverage + static_cast<std::size_t>(g.width) *
+                                               static_cast<std::size_t>(g.height));
     std::free(coverage);
     return g;
 }

@@ -21,41 +21,42 @@ namespace {
 // the WinAnsi codes 32-255 (0: no character there). From the metrics of URW's Nimbus Sans,
 // drawn to Helvetica's widths.
 constexpr std::array<std::uint16_t, 224> kHelveticaWidths = {
-    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,
-    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,
-    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,
-    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,
-    333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,
-    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584, 0,
-    556, 0, 222, 556, 333, 1000, 556, 556, 333, 1000, 667, 333, 1000, 0, 611, 0,
-    0, 222, 222, 333, 333, 350, 556, 1000, 333, 1000, 500, 333, 944, 0, 500, 667,
-    278, 333, 556, 556, 556, 556, 260, 556, 333, 737, 370, 556, 584, 333, 737, 333,
-    400, 584, 333, 333, 333, 556, 537, 278, 333, 333, 365, 556, 834, 834, 834, 611,
-    667, 667, 667, 667, 667, 667, 1000, 722, 667, 667, 667, 667, 278, 278, 278, 278,
-    722, 722, 778, 778, 778, 778, 778, 584, 778, 722, 722, 722, 722, 667, 667, 611,
-    556, 556, 556, 556, 556, 556, 889, 500, 556, 556, 556, 556, 278, 278, 278, 278,
-    556, 556, 556, 556, 556, 556, 556, 584, 611, 556, 556, 556, 556, 500, 556, 500,
+    278,  278, 355, 556, 556,  889, 667, 191, 333, 333, 389, 584,  278, 333,  278,  278,  556, 556,
+    556,  556, 556, 556, 556,  556, 556, 556, 278, 278, 584, 584,  584, 556,  1015, 667,  667, 722,
+    722,  667, 611, 778, 722,  278, 500, 667, 556, 833, 722, 778,  667, 778,  722,  667,  611, 722,
+    667,  944, 667, 667, 611,  278, 278, 278, 469, 556, 333, 556,  556, 500,  556,  556,  278, 556,
+    556,  222, 222, 500, 222,  833, 556, 556, 556, 556, 333, 500,  278, 556,  500,  722,  500, 500,
+    500,  334, 260, 334, 584,  0,   556, 0,   222, 556, 333, 1000, 556, 556,  333,  1000, 667, 333,
+    1000, 0,   611, 0,   0,    222, 222, 333, 333, 350, 556, 1000, 333, 1000, 500,  333,  944, 0,
+    500,  667, 278, 333, 556,  556, 556, 556, 260, 556, 333, 737,  370, 556,  584,  333,  737, 333,
+    400,  584, 333, 333, 333,  556, 537, 278, 333, 333, 365, 556,  834, 834,  834,  611,  667, 667,
+    667,  667, 667, 667, 1000, 722, 667, 667, 667, 667, 278, 278,  278, 278,  722,  722,  778, 778,
+    778,  778, 778, 584, 778,  722, 722, 722, 722, 667, 667, 611,  556, 556,  556,  556,  556, 556,
+    889,  500, 556, 556, 556,  556, 278, 278, 278, 278, 556, 556,  556, 556,  556,  556,  556, 584,
+    611,  556, 556, 556, 556,  500, 556, 500,
 };
 constexpr std::array<std::uint16_t, 224> kHelveticaBoldWidths = {
-    278, 333, 474, 556, 556, 889, 722, 238, 333, 333, 389, 584, 278, 333, 278, 278,
-    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 333, 333, 584, 584, 584, 611,
-    975, 722, 722, 722, 722, 667, 611, 778, 722, 278, 556, 722, 611, 833, 722, 778,
-    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 333, 278, 333, 584, 556,
-    333, 556, 611, 556, 611, 556, 333, 611, 611, 278, 278, 556, 278, 889, 611, 611,
-    611, 611, 389, 556, 333, 611, 556, 778, 556, 556, 500, 389, 280, 389, 584, 0,
-    556, 0, 278, 556, 500, 1000, 556, 556, 333, 1000, 667, 333, 1000, 0, 611, 0,
-    0, 278, 278, 500, 500, 350, 556, 1000, 333, 1000, 556, 333, 944, 0, 500, 667,
-    278, 333, 556, 556, 556, 556, 280, 556, 333, 737, 370, 556, 584, 333, 737, 333,
-    400, 584, 333, 333, 333, 611, 556, 278, 333, 333, 365, 556, 834, 834, 834, 611,
-    722, 722, 722, 722, 722, 722, 1000, 722, 667, 667, 667, 667, 278, 278, 278, 278,
-    722, 722, 778, 778, 778, 778, 778, 584, 778, 722, 722, 722, 722, 667, 667, 611,
-    556, 556, 556, 556, 556, 556, 889, 556, 556, 556, 556, 556, 278, 278, 278, 278,
-    611, 611, 611, 611, 611, 611, 611, 584, 611, 611, 611, 611, 611, 556, 611, 556,
+    278,  333, 474, 556, 556,  889, 722, 238, 333, 333, 389, 584,  278, 333,  278, 278,  556, 556,
+    556,  556, 556, 556, 556,  556, 556, 556, 333, 333, 584, 584,  584, 611,  975, 722,  722, 722,
+    722,  667, 611, 778, 722,  278, 556, 722, 611, 833, 722, 778,  667, 778,  722, 667,  611, 722,
+    667,  944, 667, 667, 611,  333, 278, 333, 584, 556, 333, 556,  611, 556,  611, 556,  333, 611,
+    611,  278, 278, 556, 278,  889, 611, 611, 611, 611, 389, 556,  333, 611,  556, 778,  556, 556,
+    500,  389, 280, 389, 584,  0,   556, 0,   278, 556, 500, 1000, 556, 556,  333, 1000, 667, 333,
+    1000, 0,   611, 0,   0,    278, 278, 500, 500, 350, 556, 1000, 333, 1000, 556, 333,  944, 0,
+    500,  667, 278, 333, 556,  556, 556, 556, 280, 556, 333, 737,  370, 556,  584, 333,  737, 333,
+    400,  584, 333, 333, 333,  611, 556, 278, 333, 333, 365, 556,  834, 834,  834, 611,  722, 722,
+    722,  722, 722, 722, 1000, 722, 667, 667, 667, 667, 278, 278,  278, 278,  722, 722,  778, 778,
+    778,  778, 778, 584, 778,  722, 722, 722, 722, 667, 667, 611,  556, 556,  556, 556,  556, 556,
+    889,  556, 556, 556, 556,  556, 278, 278, 278, 278, 611, 611,  611, 611,  611, 611,  611, 584,
+    611,  611, 611, 611, 611,  556, 611, 556,
 };
 // The characters of WinAnsi's codes 128-159, which are not Latin-1's.
-constexpr std::array<std::pair<char32_t, unsigned char>, 27> kWinAnsiHigh = {{
-    {0x20AC, 128}, {0x201A, 130}, {0x0192, 131}, {0x201E, 132}, {0x2026, 133}, {0x2020, 134}, {0x2021, 135}, {0x02C6, 136}, {0x2030, 137}, {0x0160, 138}, {0x2039, 139}, {0x0152, 140}, {0x017D, 142}, {0x2018, 145}, {0x2019, 146}, {0x201C, 147}, {0x201D, 148}, {0x2022, 149}, {0x2013, 150}, {0x2014, 151}, {0x02DC, 152}, {0x2122, 153}, {0x0161, 154}, {0x203A, 155}, {0x0153, 156}, {0x017E, 158}, {0x0178, 159}
-}};
+constexpr std::array<std::pair<char32_t, unsigned char>, 27> kWinAnsiHigh = {
+    {{0x20AC, 128}, {0x201A, 130}, {0x0192, 131}, {0x201E, 132}, {0x2026, 133}, {0x2020, 134},
+     {0x2021, 135}, {0x02C6, 136}, {0x2030, 137}, {0x0160, 138}, {0x2039, 139}, {0x0152, 140},
+     {0x017D, 142}, {0x2018, 145}, {0x2019, 146}, {0x201C, 147}, {0x201D, 148}, {0x2022, 149},
+     {0x2013, 150}, {0x2014, 151}, {0x02DC, 152}, {0x2122, 153}, {0x0161, 154}, {0x203A, 155},
+     {0x0153, 156}, {0x017E, 158}, {0x0178, 159}}};
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 // Helvetica's cap height, in ems: text set `middle` is centred on it.
@@ -176,7 +177,8 @@ public:
     void Draw(const LineShape& line) {
         Fill(line.color, true);
         out_ += Num(line.width) + " w\n";
-        out_ += line.dashed ? "[" + Num(kDashMm[0]) + " " + Num(kDashMm[1]) + "] 0 d\n" : "[] 0 d\n";
+        out_ +=
+            line.dashed ? "[" + Num(kDashMm[0]) + " " + Num(kDashMm[1]) + "] 0 d\n" : "[] 0 d\n";
         out_ += Num(line.from.x) + " " + Num(line.from.y) + " m " + Num(line.to.x) + " " +
                 Num(line.to.y) + " l S\n";
     }
@@ -185,7 +187,8 @@ public:
         if (polygon.points.size() < 3) return;
         Fill(polygon.fill, false);
         for (std::size_t i = 0; i < polygon.points.size(); ++i) {
-            out_ += Num(polygon.points[i].x) + " " + Num(polygon.points[i].y) + (i ? " l\n" : " m\n");
+            out_ +=
+                Num(polygon.points[i].x) + " " + Num(polygon.points[i].y) + (i ? " l\n" : " m\n");
         }
         if (polygon.outlineWidth <= 0) {
             out_ += "h f\n";
@@ -205,7 +208,9 @@ public:
         const double cs = std::cos(radians), sn = std::sin(radians);
         const std::string matrix = Num(cs) + " " + Num(sn) + " " + Num(sn) + " " + Num(-cs) + " " +
                                    Num(text.at.x) + " " + Num(text.at.y);
-        double x = text.align == Align::Centre ? -width / 2 : text.align == Align::Right ? -width : 0;
+        double x = text.align == Align::Centre  ? -width / 2
+                   : text.align == Align::Right ? -width
+                                                : 0;
         const double y = text.middle ? -kCapHeightEms * text.size / 2 : 0;
         Fill(text.color, false);
         // Runs of characters the font has are text; the others, pictures.
@@ -222,8 +227,9 @@ public:
                 runWidth += CodeWidthEms(code, text.bold) * text.size;
             }
             if (!run.empty()) {
-                out_ += "BT\n" + std::string(text.bold ? "/F2 " : "/F1 ") + Num(text.size) + " Tf\n" +
-                        matrix + " Tm\n" + Num(x) + " " + Num(y) + " Td\n(" + run + ") Tj\nET\n";
+                out_ += "BT\n" + std::string(text.bold ? "/F2 " : "/F1 ") + Num(text.size) +
+                        " Tf\n" + matrix + " Tm\n" + Num(x) + " " + Num(y) + " Td\n(" + run +
+                        ") Tj\nET\n";
                 x += runWidth;
             }
             for (; i < chars.size() && !WinAnsi(chars[i]); ++i) {
@@ -233,8 +239,9 @@ public:
                 const double s = text.size / resources_.emPixels();
                 const double left = x - g->originX * s;
                 const double bottom = y + (g->baseline - g->height) * s;
-                out_ += "q\n" + matrix + " cm\n" + Num(g->width * s) + " 0 0 " + Num(g->height * s) +
-                        " " + Num(left) + " " + Num(bottom) + " cm\n/" + name + " Do\nQ\n";
+                out_ += "q\n" + matrix + " cm\n" + Num(g->width * s) + " 0 0 " +
+                        Num(g->height * s) + " " + Num(left) + " " + Num(bottom) + " cm\n/" + name +
+                        " Do\nQ\n";
                 x += g->advance * s;
             }
         }
@@ -302,7 +309,8 @@ public:
     void Stream(int number, const std::string& dictionary, const std::string& data) {
         const std::string packed = ZlibCompress(data);
         Object(number, "<< " + dictionary + " /Filter /FlateDecode /Length " +
-                           std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream");
+                           std::to_string(packed.size()) + " >>\nstream\n" + packed +
+                           "\nendstream");
     }
     std::string Finish(int root, int info) {
         const std::size_t xref = bytes_.size();
@@ -328,8 +336,10 @@ std::string Stencil(const GlyphImage& g) {
             const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) +
                                   static_cast<std::size_t>(x);
             if (g.coverage[i] < 128) continue;
-            const std::size_t at = static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x / 8);
-            bits[at] = static_cast<char>(static_cast<unsigned char>(bits[at]) & ~(0x80u >> (x % 8)));
+            const std::size_t at =
+                static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x / 8);
+            bits[at] =
+                static_cast<char>(static_cast<unsigned char>(bits[at]) & ~(0x80u >> (x % 8)));
         }
     }
     return bits;
@@ -377,17 +387,21 @@ Result<std::string> WritePdfBytes(const PageDocument& document, const PdfWriterO
     const int regular = file.Reserve();
     const int bold = file.Reserve();
     const int shared = file.Reserve();
-    file.Object(regular, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-    file.Object(bold,
-                "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>");
+    file.Object(
+        regular,
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    file.Object(
+        bold,
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>");
     std::string xobjects;
     for (const auto& [key, entry] : resources.glyphs()) {
         if (!entry.image) continue;
         const GlyphImage& g = *entry.image;
         const int number = file.Reserve();
         file.Stream(number,
-                    "/Type /XObject /Subtype /Image /Width " + std::to_string(g.width) + " /Height " +
-                        std::to_string(g.height) + " /ImageMask true /BitsPerComponent 1",
+                    "/Type /XObject /Subtype /Image /Width " + std::to_string(g.width) +
+                        " /Height " + std::to_string(g.height) +
+                        " /ImageMask true /BitsPerComponent 1",
                     Stencil(g));
         xobjects += "/" + entry.name + " " + std::to_string(number) + " 0 R ";
     }
@@ -409,8 +423,8 @@ Result<std::string> WritePdfBytes(const PageDocument& document, const PdfWriterO
         kids += std::to_string(page) + " 0 R ";
     }
     file.Object(pages, "<< /Type /Pages /Kids [" + kids + "] /Count " +
-                           std::to_string(document.pages.size()) + " /MediaBox [0 0 " + Num(widthPt) +
-                           " " + Num(heightPt) + "] >>");
+                           std::to_string(document.pages.size()) + " /MediaBox [0 0 " +
+                           Num(widthPt) + " " + Num(heightPt) + "] >>");
     file.Object(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
     file.Object(info, "<< /Title " + HexTextString(document.title) + " /Producer (Toppleyard) >>");
     return file.Finish(catalog, info);

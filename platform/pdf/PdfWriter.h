@@ -39,7 +39,8 @@ struct PdfWriterOptions {
 };
 
 // The document as a PDF file: one page per page, each `paper` in size.
-Result<std::string> WritePdfBytes(const PageDocument& document, const PdfWriterOptions& options = {});
+Result<std::string> WritePdfBytes(const PageDocument& document,
+                                  const PdfWriterOptions& options = {});
 
 // The width of `text` in ems of the standard font (a character it cannot show counts as its
 // picture's advance, or as '?').

@@ -54,7 +54,8 @@ TEST(TrackLink, RefusesLinksWithoutAReadableTrack) {
     const std::string text = WriteLayoutText(StraightTrack(3)).value();
     const std::string packed = ty::Base64UrlEncode(ty::DeflateRaw(text));
     const std::string notLayout = ty::Base64UrlEncode(ty::DeflateRaw("{\"layout\":7}"));
-    const std::string bomb = ty::Base64UrlEncode(ty::DeflateRaw(std::string(kMaxLayoutTextBytes / 64, ' ')));
+    const std::string bomb =
+        ty::Base64UrlEncode(ty::DeflateRaw(std::string(kMaxLayoutTextBytes / 64, ' ')));
     struct Case {
         const char* what;
         std::string fragment;

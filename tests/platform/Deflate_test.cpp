@@ -104,8 +104,8 @@ TEST(Deflate, ReadsWhatZlibWritesAtEveryLevel) {
     for (const Input& input : Inputs()) {
         for (int level : {0, 1, 6, 9}) {
             for (int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED, Z_HUFFMAN_ONLY, Z_RLE}) {
-                const auto back = InflateRaw(ZlibDeflateRaw(input.bytes, level, strategy),
-                                             input.bytes.size());
+                const auto back =
+                    InflateRaw(ZlibDeflateRaw(input.bytes, level, strategy), input.bytes.size());
                 ASSERT_TRUE(back.ok()) << input.what << " at level " << level << ", strategy "
                                        << strategy << ": " << back.error();
                 EXPECT_EQ(back.value(), input.bytes) << input.what << " at level " << level;

@@ -24,7 +24,7 @@ TEST(UrlText, Base64UrlRoundTripsEveryLengthAndByte) {
 TEST(UrlText, Base64UrlMatchesTheStandardsVectors) {
     // RFC 4648, section 10, in the URL alphabet and without padding.
     const std::pair<const char*, const char*> vectors[] = {
-        {"", ""},         {"f", "Zg"},          {"fo", "Zm8"},          {"foo", "Zm9v"},
+        {"", ""},           {"f", "Zg"},          {"fo", "Zm8"},          {"foo", "Zm9v"},
         {"foob", "Zm9vYg"}, {"fooba", "Zm9vYmE"}, {"foobar", "Zm9vYmFy"}, {"\xfb\xff", "-_8"},
     };
     for (const auto& [bytes, text] : vectors) {

@@ -29,8 +29,8 @@ void PlaceTrack(TestGame& t, int count, const std::string& title) {
     }
     testing::WriteFile(t.File(title + ".scene"), WriteLayoutText(StraightTrack(count)).value());
     ASSERT_TRUE(t.PlaceBoard());
-    ASSERT_TRUE(t.Run("press topBar/loadBtn\nframes 1\npress \"openDialog/item/" + title +
-                      "\"\nframes 2"));
+    ASSERT_TRUE(
+        t.Run("press topBar/loadBtn\nframes 1\npress \"openDialog/item/" + title + "\"\nframes 2"));
     ASSERT_EQ(t.Get<std::string>("session.title"), title);
 }
 
@@ -95,8 +95,9 @@ TEST(ShareTrack, AnUntitledTrackGoesAsTheGamesTrackWithoutAName) {
     FakeHostShare host;
     TestGame t;
     PlaceTrack(t, 3, "");
-    ASSERT_TRUE(t.Run(std::string(kOpenMenu) + "press settingsMenu/shareTrack\npress notification/File\n"
-                                               "press settingsMenu/shareTrack\npress notification/Link"));
+    ASSERT_TRUE(t.Run(std::string(kOpenMenu) +
+                      "press settingsMenu/shareTrack\npress notification/File\n"
+                      "press settingsMenu/shareTrack\npress notification/Link"));
     ASSERT_EQ(host.files.size(), 1u);
     EXPECT_EQ(host.files[0].name, "Toppleyard track.scene");
     ASSERT_EQ(host.links.size(), 1u);
@@ -108,9 +109,10 @@ TEST(ShareTrack, ATrackTooLargeForALinkSaysSoAndOffersTheFile) {
     TestGame t;
     PlaceTrack(t, 1500, "Long");
     ASSERT_GT(TrackLinkFragment(BoardText(t), "Long").size(), kMaxTrackLinkBytes);
-    ASSERT_TRUE(t.Run(std::string(kOpenMenu) + "press settingsMenu/shareTrack\n"
-                                               "expect notification.title == \"Too Large for a Link\"\n"
-                                               "expect notification.message contains \"at most 8.0 KB\""));
+    ASSERT_TRUE(t.Run(std::string(kOpenMenu) +
+                      "press settingsMenu/shareTrack\n"
+                      "expect notification.title == \"Too Large for a Link\"\n"
+                      "expect notification.message contains \"at most 8.0 KB\""));
     EXPECT_EQ(Buttons(t), (std::vector<std::string>{"Cancel", "File"}));
     ASSERT_TRUE(t.Run("press notification/File"));
     ASSERT_EQ(host.files.size(), 1u);
@@ -124,9 +126,10 @@ TEST(ShareTrack, OnTheDesktopSaysWhereTheFileIs) {
     host.canShare = false;
     TestGame t;
     PlaceTrack(t, 3, "Garden");
-    ASSERT_TRUE(t.Run(std::string(kOpenMenu) + "press settingsMenu/shareTrack\n"
-                                               "expect notification.message contains Garden.scene\n"
-                                               "expect notification.message contains \"dropped on this window\""));
+    ASSERT_TRUE(t.Run(std::string(kOpenMenu) +
+                      "press settingsMenu/shareTrack\n"
+                      "expect notification.message contains Garden.scene\n"
+                      "expect notification.message contains \"dropped on this window\""));
     EXPECT_TRUE(host.files.empty());
     EXPECT_TRUE(host.links.empty());
 }
@@ -160,9 +163,10 @@ TEST(OpenFromFile, OpensThePickerAfterTheQuestionAboutUnsavedChanges) {
     ASSERT_TRUE(t.PlaceBoard());
     ASSERT_TRUE(t.Run(std::string(kOpenMenu) + "press settingsMenu/openFromFile"));
     EXPECT_EQ(host.picks, 1) << "nothing to save: the picker opens at once";
-    ASSERT_TRUE(t.Run("press addDominoBtn/open\ntoggle segments/STRAIGHT on\npress tool/confirm\n"
-                      "frames 30\npress tool/done\npress settingsMenu/openFromFile\n"
-                      "expect notification.title == \"Unsaved Changes\""));
+    ASSERT_TRUE(
+        t.Run("press addDominoBtn/open\ntoggle segments/STRAIGHT on\npress tool/confirm\n"
+              "frames 30\npress tool/done\npress settingsMenu/openFromFile\n"
+              "expect notification.title == \"Unsaved Changes\""));
     EXPECT_EQ(host.picks, 1);
     ASSERT_TRUE(t.Run("press notification/No"));
     EXPECT_EQ(host.picks, 2);
@@ -181,7 +185,8 @@ TEST(OpenFromFile, APickedTrackIsKeptUnderItsNameAndOpened) {
         EXPECT_FALSE(t.Get<bool>("session.unsaved"));
         EXPECT_EQ(testing::ReadFile(t.File(name + ".scene")), text) << file;
         EXPECT_EQ(BoardText(t), Placed(text));
-        EXPECT_EQ(Placed(testing::ReadFile(t.File("temp"))), Placed(text)) << "the autosave holds it";
+        EXPECT_EQ(Placed(testing::ReadFile(t.File("temp"))), Placed(text))
+            << "the autosave holds it";
     }
 }
 
@@ -224,9 +229,10 @@ TEST(OpenFromFile, AnExistingNameIsAskedAboutFirst) {
     const std::string kept = testing::ReadFile(t.File("Garden.scene"));
     const std::string other = WriteLayoutText(StraightTrack(9)).value();
     t.board().OpenPickedFile("Garden.scene", other, other.size());
-    ASSERT_TRUE(t.Run("expect notification.title == \"File Exists\"\n"
-                      "expect notification.message == \"Overwrite existing file?\"\n"
-                      "press notification/No\nframes 10"));
+    ASSERT_TRUE(
+        t.Run("expect notification.title == \"File Exists\"\n"
+              "expect notification.message == \"Overwrite existing file?\"\n"
+              "press notification/No\nframes 10"));
     EXPECT_EQ(testing::ReadFile(t.File("Garden.scene")), kept);
     EXPECT_EQ(t.Get<int>("board.dominoes"), 4);
 
@@ -271,25 +277,29 @@ TEST(OpenTrackLink, ADamagedLinkIsRefusedAndChangesNothing) {
 TEST(OpenTrackLink, AsksToSaveUnsavedChangesFirst) {
     TestGame t;
     ASSERT_TRUE(t.PlaceBoard());
-    ASSERT_TRUE(t.Run("press addDominoBtn/open\ntoggle segments/STRAIGHT on\npress tool/confirm\n"
-                      "frames 30\npress tool/done\nexpect session.unsaved == true"));
+    ASSERT_TRUE(
+        t.Run("press addDominoBtn/open\ntoggle segments/STRAIGHT on\npress tool/confirm\n"
+              "frames 30\npress tool/done\nexpect session.unsaved == true"));
     const std::string mine = BoardText(t);
     const std::string linked = WriteLayoutText(StraightTrack(6)).value();
     const std::string fragment = "#" + TrackLinkFragment(linked, "Hall");
 
     t.board().OpenTrackLink(fragment);
-    ASSERT_TRUE(t.Run("expect notification.title == \"Unsaved Changes\"\npress notification/Yes\n"
-                      "frames 2\nexpect panels.saveDialog == true\npress saveDialog/cancelBtn\nframes 2\n"
-                      "expect notification.title == \"Unsaved Changes\""));
+    ASSERT_TRUE(
+        t.Run("expect notification.title == \"Unsaved Changes\"\npress notification/Yes\n"
+              "frames 2\nexpect panels.saveDialog == true\npress saveDialog/cancelBtn\nframes 2\n"
+              "expect notification.title == \"Unsaved Changes\""));
     EXPECT_EQ(BoardText(t), mine) << "a cancelled save opens nothing";
-    ASSERT_TRUE(t.Run("press notification/Yes\nframes 2\ntype saveDialog/saveInput Mine\n"
-                      "press saveDialog/saveBtn\nframes 20"));
+    ASSERT_TRUE(
+        t.Run("press notification/Yes\nframes 2\ntype saveDialog/saveInput Mine\n"
+              "press saveDialog/saveBtn\nframes 20"));
     EXPECT_EQ(testing::ReadFile(t.File("Mine.scene")), mine);
     EXPECT_EQ(BoardText(t), Placed(linked));
     EXPECT_EQ(t.Get<std::string>("session.title"), "Hall");
 
     t.board().OpenTrackLink(fragment);
-    ASSERT_TRUE(t.Run("expect notification.title == \"Unsaved Changes\"\npress notification/No\nframes 20"));
+    ASSERT_TRUE(t.Run(
+        "expect notification.title == \"Unsaved Changes\"\npress notification/No\nframes 20"));
     EXPECT_EQ(BoardText(t), Placed(linked));
 }
 

@@ -46,8 +46,14 @@ PageDocument Sample(PaperSize paper) {
         page.Clip({0, 0}, 100, 100);
         page.Rectangle({30, 30}, 20, 10, {0, 1, 0, 1});
         page.EndClip();
-        page.Text({{105, 150}, "Page " + std::to_string(i + 1) + " (café)", 6, {0, 0, 0, 1},
-                   Align::Centre, true, i == 2, 0});
+        page.Text({{105, 150},
+                   "Page " + std::to_string(i + 1) + " (café)",
+                   6,
+                   {0, 0, 0, 1},
+                   Align::Centre,
+                   true,
+                   i == 2,
+                   0});
         page.Text({{20, 250}, "Turned \\ (90°)", 4, {0, 0, 0, 1}, Align::Left, false, false, 90});
     }
     return doc;
@@ -55,8 +61,8 @@ PageDocument Sample(PaperSize paper) {
 
 TEST(PdfWriter, PopplerReadsItsPagesPaperTitleAndText) {
     TempFolder folder("ty-pdf");
-    for (const auto& [paper, size] : {std::pair{kA4, "595.276 x 841.89 pts"},
-                                      std::pair{kLetter, "612 x 792 pts"}}) {
+    for (const auto& [paper, size] :
+         {std::pair{kA4, "595.276 x 841.89 pts"}, std::pair{kLetter, "612 x 792 pts"}}) {
         auto bytes = WritePdfBytes(Sample(paper));
         ASSERT_TRUE(bytes.ok()) << bytes.error();
         const std::string path = Written(folder, bytes.value(), "sample.pdf");
@@ -118,7 +124,8 @@ TEST(PdfWriter, DrawsCharactersTheFontLacksAsPictures) {
     ASSERT_TRUE(bytes.ok());
     EXPECT_EQ(asked, 3) << "each character asked for once";
     std::size_t masks = 0;
-    for (std::size_t at = 0; (at = bytes.value().find("/ImageMask true", at)) != std::string::npos; ++at) {
+    for (std::size_t at = 0; (at = bytes.value().find("/ImageMask true", at)) != std::string::npos;
+         ++at) {
         ++masks;
     }
     EXPECT_EQ(masks, 2u);
