@@ -97,8 +97,9 @@ describe('sharing a track and opening one on a phone', () => {
         return game;
     }
 
-    // The settings menu, opened with a finger and let settle.
+    // The settings menu, opened with a finger (unless it is open) and let settle.
     async function openMenu(game) {
+        if (await game.peek('Module.toppleyard.state().panels.settingsMenu')) return;
         await game.tap('topBar/settingsBtn');
         await game.until('Module.toppleyard.state().panels.settingsMenu');
         const frames = await game.peek('Module.toppleyard.frames');
@@ -176,7 +177,7 @@ describe('sharing a track and opening one on a phone', () => {
 
     test('a track too large for a link says so and offers the file', async (t) => {
         const browser = await freshBrowser(t);
-        const game = await phoneWithTrack(browser, 'Long', scatteredTrack(400));
+        const game = await phoneWithTrack(browser, 'Long', scatteredTrack(1500));
         await openMenu(game);
         await game.tap('settingsMenu/shareTrack');
         const told = await notification(game, 'Too Large for a Link');
