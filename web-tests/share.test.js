@@ -4,8 +4,10 @@
 // from file through the browser's file chooser, and the build plan written in the browser.
 //
 // navigator.share is stubbed where a test needs a share sheet (headless Chromium on Linux has
-// none): the stub records what it was handed and whether the page still had the tap's user
-// activation, without which a real share sheet refuses to open.
+// none): the stub records what it was handed, whether the page had the tap's user activation
+// (without which a real share sheet refuses to open) and the event it was called in. Chrome
+// keeps an activation for a few seconds; Safari wants the share inside the tap's own event,
+// which is where the game's button press runs (the touchend).
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -34,8 +36,9 @@ const kShareSheet = `(() => {
     Navigator.prototype.canShare = function (data) { return true; };
     Navigator.prototype.share = async function (data) {
         const activation = navigator.userActivation.isActive;
+        const during = window.event ? window.event.type : null;
         const file = data.files && data.files[0];
-        window.shared.push({url: data.url, title: data.title, activation,
+        window.shared.push({url: data.url, title: data.title, activation, during,
                             file: file && {name: file.name, type: file.type, base64: await read(file)}});
     };
 })()`;
@@ -120,7 +123,8 @@ describe('sharing a track and opening one on a phone', () => {
         assert.deepEqual(asked.buttons, ['Cancel', 'File', 'Link']);
         await game.tap('notification/File');
         const [shared] = await game.until('window.shared.length && window.shared');
-        assert.equal(shared.activation, true, 'the share ran outside the tap: a real share sheet would refuse it');
+        assert.equal(shared.activation, true, 'the share ran without the tap: a real share sheet would refuse it');
+        assert.equal(shared.during, 'touchend', "the share ran outside the tap's own event");
         assert.equal(shared.file.name, 'Demo.scene');
         assert.equal(shared.file.type, 'application/json');
         const text = Buffer.from(shared.file.base64, 'base64').toString('utf8');
@@ -158,6 +162,7 @@ describe('sharing a track and opening one on a phone', () => {
             await game.tap('notification/Link');
             const [shared] = await game.until('window.shared.length && window.shared');
             assert.equal(shared.activation, true);
+            assert.equal(shared.during, 'touchend');
             assert.equal(shared.title, 'Demo');
             link = shared.url;
         }
@@ -236,6 +241,7 @@ describe('sharing a track and opening one on a phone', () => {
         await game.tap('settingsMenu/exportPlan');
         const [shared] = await game.until('window.shared.length && window.shared');
         assert.equal(shared.activation, true);
+        assert.equal(shared.during, 'touchend');
         assert.equal(shared.file.name, 'Demo.pdf');
         assert.equal(shared.file.type, 'application/pdf');
         const pdf = path.join(scratch, 'Demo.pdf');
