@@ -53,7 +53,7 @@ bench: build-release
 # for FUZZ_SECONDS on its corpus in build/fuzz/corpus/TARGET, which starts from
 # fuzz/seeds/TARGET. A finding stops the run and is kept as build/fuzz/crash-*.
 FUZZ_TARGETS := layout_text layout_text_own_floats float_text scenario_script preferences \
-  preferences_round_trip
+  preferences_round_trip inflate track_link
 fuzz: deps
 	cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 	cmake --build build/fuzz -j $(JOBS)

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "board/DominoPlacer.h"
 #include "harness/Game.h"
 #include "platform/World.h"
+#include "stage/SceneController.h"
 
 namespace Orvane::Toppleyard::app {
 
@@ -82,6 +84,14 @@ void DesktopInput::HandleEvent(const SDL_Event& event, double time) {
             break;
         case SDL_TEXTINPUT:
             pointer_.TypeText(event.text.text);
+            break;
+        case SDL_DROPFILE:
+            // A track file dropped on the window opens as one picked from a file.
+            if (event.drop.file) {
+                if (DominoPlacer* board = game_.controller().placer)
+                    board->OpenDroppedFile(event.drop.file);
+                SDL_free(event.drop.file);
+            }
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

@@ -230,7 +230,7 @@ void BuildAdjustScreen(ty::Object& root) {
 // The settings menu, empty: its controls come with the preferences. It opens
 // below the statistics and speed cards, so they do not show through it.
 ty::ui::Panel* BuildSettingsMenuPanel(ty::Object* ui) {
-    auto* panel = Panel(ui, "settingsMenu", {140, 320, 800, 900}, Style::Card, kCardColor);
+    auto* panel = Panel(ui, "settingsMenu", {140, 320, 800, 1020}, Style::Card, kCardColor);
     panel->Hide(true);
     return panel;
 }

@@ -1,6 +1,7 @@
 // The preferences: the audio switches applied to the audio manager, the
-// settings menu's controls, the domino materials and the shadows, and the
-// button that exports the build plan.
+// settings menu's controls, the domino materials and the shadows, the
+// button that exports the build plan, and the buttons that share a track and
+// open one from a file.
 
 #include "board/DominoPlacer.h"
 #include "effects/AppVersionText.h"
@@ -102,6 +103,19 @@ void BuildExportPlanRow(ty::Object* menuObject, SceneController* hub) {
     });
 }
 
+// The track leaving the game (a file or a link) and one coming in from a file, side by
+// side under the plan.
+void BuildShareRow(ty::Object* menuObject, SceneController* hub) {
+    auto* share = Button(menuObject, "shareTrack", "Share track", {60, 820, 330, 100});
+    share->onClick.Subscribe([hub]() {
+        if (hub && hub->placer) hub->placer->ShareTrack();
+    });
+    auto* open = Button(menuObject, "openFromFile", "Open from file", {410, 820, 330, 100});
+    open->onClick.Subscribe([hub]() {
+        if (hub && hub->placer) hub->placer->OpenFromFile();
+    });
+}
+
 // The settings menu's controls, top to bottom.
 void BuildSettingsMenu(ty::World& world, ty::Object* menuObject, Quality* quality,
                        SceneController* hub) {
@@ -110,7 +124,8 @@ void BuildSettingsMenu(ty::World& world, ty::Object* menuObject, Quality* qualit
     BuildMaterialRow(menuObject, quality);
     BuildShadowsRow(world, menuObject, quality);
     BuildExportPlanRow(menuObject, hub);
-    auto* version = Label(menuObject, "version", "", {0, 830, 800, 50}, 28, kCaptionColor);
+    BuildShareRow(menuObject, hub);
+    auto* version = Label(menuObject, "version", "", {0, 950, 800, 50}, 28, kCaptionColor);
     version->object().AddComponent<Orvane::AppVersionText>()->version = version;
 }
 

@@ -10,11 +10,14 @@
 #include <utility>
 
 #include "app/PlaySession.h"
+#include "board/DominoPlacer.h"
 #include "harness/Scenario.h"
 #include "harness/StateDump.h"
+#include "model/LayoutText.h"
 #include "platform/ar/WebXr.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/ui/Ui.h"
+#include "stage/SceneController.h"
 #include "tracks/TrackNames.h"
 
 namespace Orvane::Toppleyard::app {
@@ -135,6 +138,43 @@ extern "C" EMSCRIPTEN_KEEPALIVE int toppleyard_frame(double milliseconds) {
     if (!session) return 0;
     session->RunOneFrame(milliseconds / 1000.0);
     return 1;
+}
+
+namespace {
+// The page's board, or null before the game has started.
+Orvane::Toppleyard::DominoPlacer* PageBoard() {
+    auto& game = ThePage().game;
+    return game ? game->controller().placer : nullptr;
+}
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_input(double milliseconds) {
+    auto& session = ThePage().session;
+    if (session && session->attached()) session->PumpEvents(milliseconds / 1000.0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_open_file(const char* name, const char* bytes,
+                                                          int length, double size) {
+    auto* board = PageBoard();
+    if (!board || !name) return;
+    std::string read;
+    if (bytes && length > 0) read.assign(bytes, static_cast<std::size_t>(length));
+    board->OpenPickedFile(name, std::move(read), size > 0 ? static_cast<std::uintmax_t>(size) : 0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double toppleyard_track_limit() {
+    return static_cast<double>(Orvane::Toppleyard::kMaxLayoutTextBytes);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_open_link(const char* fragment) {
+    if (auto* board = PageBoard(); board && fragment) board->OpenTrackLink(fragment);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_shared(const char* what, const char* outcome,
+                                                       const char* detail) {
+    if (auto* board = PageBoard(); board && what && outcome) {
+        board->TellShared(what, outcome, detail ? detail : "");
+    }
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int toppleyard_xr_begin() {

@@ -51,6 +51,24 @@ const char* toppleyard_run(const char* script);
 // control.
 const char* toppleyard_control(const char* path);
 
+// Hands the window's pending events (a finger lifted, a key) to the game at once, at the
+// page's clock (milliseconds as performance.now gives them), instead of at the next frame.
+// The page calls it at the end of a tap's event, so that a press of the game's button runs
+// in the tap's event turn: a share sheet or a file picker opens only there.
+void toppleyard_input(double milliseconds);
+// A track file picked in the page's file picker: its name, `length` bytes of it at `bytes`
+// (none when the file was too large to read) and its size (TrackFlows::OpenPickedFile).
+void toppleyard_open_file(const char* name, const char* bytes, int length, double size);
+// The largest track file the game reads, in bytes: the page reads no larger one.
+double toppleyard_track_limit();
+// A link's fragment (the page's address from '#'): the track it holds opens
+// (TrackFlows::OpenTrackLink).
+void toppleyard_open_link(const char* fragment);
+// What came of a file, a plan or a link handed to the page's share: `what` "file", "plan"
+// or "link", `outcome` "shared", "downloaded", "copied", "cancelled" or "failed", `detail`
+// the file's name or why it failed (TrackFlows::TellShared).
+void toppleyard_shared(const char* what, const char* outcome, const char* detail);
+
 // The page's XR session has started: the game starts again on it. 1 when it did.
 int toppleyard_xr_begin();
 // The XR session has ended: the game starts again on the simulated room, shown in

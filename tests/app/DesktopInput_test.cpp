@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "AppTestContext.h"
+#include "board/DominoPlacer.h"
 #include "board/DominoSession.h"
 #include "model/LayoutText.h"
 #include "platform/ui/Ui.h"
@@ -389,6 +390,44 @@ TEST_F(DesktopClick, TheOpenListScrollsByDragAndWheelAndCancelStaysReachable) {
     // Away from the list the wheel still raises and lowers the phone.
     input_->HandleEvent(Wheel(540, 900, 2), 3.0);
     EXPECT_GT(camera->position().y, held.y);
+}
+
+// A track file dropped on the window opens as one picked from a file: checked by the
+// track reader, kept in the data folder under its name, and shown under that title.
+TEST_F(DesktopClick, AFileDroppedOnTheWindowOpensAsATrack) {
+    ty::TempFolder elsewhere{"ty-drop"};
+    const std::string dropped = elsewhere.path() + "/Garden.scene";
+    DominoLayout track;
+    for (int i = 0; i < 5; ++i) {
+        Domino d;
+        d.p = {0, 0, 0.02f * static_cast<float>(i)};
+        track.layout.push_back(d);
+    }
+    const std::string text = WriteLayoutText(track).value();
+    std::ofstream(dropped, std::ios::binary) << text;
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    drop.drop.file = SDL_strdup(dropped.c_str());  // the handler frees it, as SDL's own
+    input_->HandleEvent(drop, 1.0);
+    for (int i = 0; i < 5; ++i) game_->Frame(1.0f / 60);
+    EXPECT_EQ(game_->controller().session->GetTitle(), "Garden");
+    EXPECT_EQ(game_->controller().placer->currentLayout.layout.size(), 5u);
+    std::ifstream kept(folder_.path() + "/Garden.scene", std::ios::binary);
+    std::stringstream keptText;
+    keptText << kept.rdbuf();
+    EXPECT_EQ(keptText.str(), text);
+
+    // A damaged file is refused with the reader's message and changes nothing.
+    std::ofstream(elsewhere.path() + "/Broken.scene", std::ios::binary) << "{\"layout\":[";
+    drop.drop.file = SDL_strdup((elsewhere.path() + "/Broken.scene").c_str());
+    input_->HandleEvent(drop, 2.0);
+    game_->Frame(1.0f / 60);
+    auto* shown = game_->world().FindObjectOfType<ty::ui::UiRoot>()->current();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->title, "Cannot Open Track");
+    EXPECT_NE(shown->message.find("\"Broken\" is damaged"), std::string::npos) << shown->message;
+    EXPECT_EQ(game_->controller().placer->currentLayout.layout.size(), 5u);
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/Broken.scene"));
 }
 
 }  // namespace Orvane::Toppleyard::app::testing

@@ -15,12 +15,14 @@ const kRealPhoneLandscape = {width: 915, height: 412, deviceScaleFactor: 2.6, is
 
 // Runs in the page before its own scripts: mouse events never reach it, as on a phone,
 // where a flow that needs a mouse does not work. (What a tap makes of them afterwards,
-// the compatibility clicks, are mouse events too and go the same way.) Counts what was
-// held back in window.mouseEventsBlocked.
+// the compatibility clicks, are mouse events too and go the same way.) Events the page's own
+// script makes (an anchor's click() that starts a download) come from no mouse and pass.
+// Counts what was held back in window.mouseEventsBlocked.
 const kBlockMouse = `(() => {
     window.mouseEventsBlocked = 0;
     for (const type of ['mousedown', 'mouseup', 'mousemove', 'click', 'dblclick', 'contextmenu', 'wheel']) {
         window.addEventListener(type, (event) => {
+            if (!event.isTrusted) return;
             window.mouseEventsBlocked++;
             event.stopImmediatePropagation();
             event.preventDefault();
