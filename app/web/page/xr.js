@@ -25,6 +25,7 @@ toppleyard.xr = {
     scratch: 0,  // a float array on the heap for polygons and light coefficients
     scratchFloats: 0,
     fingerDown: false,
+    ending: false,  // Exit AR was pressed; the session is ending
 
     // Shows the button; called once the browser has said it offers 'immersive-ar'.
     offer: function () {
@@ -43,7 +44,8 @@ toppleyard.xr = {
 
     start: function () {
         var self = this;
-        if (self.session) return;
+        // A tap may come as its pointerup and then its click: one start.
+        if (self.session || self.button.disabled) return;
         self.button.disabled = true;
         // The overlay must be showing for the browser to take it.
         self.overlay.hidden = false;
@@ -215,6 +217,7 @@ toppleyard.xr = {
         this.session = this.space = this.layer = this.hitSource = this.lightProbe = null;
         this.planeIds = new Map();
         this.fingerDown = false;
+        this.ending = false;
         toppleyard.beforeFrame = null;
         this.overlay.hidden = true;
         this.button.hidden = !toppleyard.arSupported;
@@ -223,11 +226,23 @@ toppleyard.xr = {
 };
 
 (function (xr) {
-    xr.button.addEventListener('click', function () {
+    // A finger's tap works the buttons at its pointerup (a user's gesture to the
+    // browser), without waiting for the click a phone may make of it; the click is
+    // the mouse's and the keyboard's.
+    var onTap = function (button, act) {
+        button.addEventListener('click', act);
+        button.addEventListener('pointerup', function (event) {
+            if (event.pointerType !== 'mouse') act();
+        });
+    };
+    onTap(xr.button, function () {
         xr.start();
     });
-    xr.exitButton.addEventListener('click', function () {
-        if (xr.session) xr.session.end();
+    onTap(xr.exitButton, function () {
+        if (xr.session && !xr.ending) {
+            xr.ending = true;
+            xr.session.end().catch(function () {});
+        }
     });
     xr.overlay.addEventListener('pointerdown', function (event) {
         xr.finger(0, event);
