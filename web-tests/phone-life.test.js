@@ -242,8 +242,8 @@ describe('the page as a phone', () => {
                 assert.equal(still.game, frozen.game, 'game time while hidden');
                 assert.equal(still.real, frozen.real, 'real time while hidden');
 
-                await game.peek('window.gameTimes.length = 0');
-                await game.peek(way.show);
+                // In one turn of the page's script: no frame comes between.
+                await game.peek(`window.gameTimes.length = 0; ${way.show}`);
                 await game.until(`Module.SDL2.audioContext.state === 'running'`, 10);
                 const times = await game.until('window.gameTimes.length >= 3 && window.gameTimes.slice()', 10);
                 const first = times[0] - frozen.game;
@@ -267,7 +267,6 @@ describe('the page as a phone', () => {
             await game.until('Module.toppleyard.xr.session && Module.toppleyard.frameSource === Module.toppleyard.xr.session', 30);
         };
         const exitAr = async () => {
-            await game.until('(Module.toppleyard.frames > 3)');
             const box = await game.peek(`(() => { const r = document.getElementById('exit-ar').getBoundingClientRect();
                 return {x: r.x + r.width / 2, y: r.y + r.height / 2}; })()`);
             await game.tab.touchscreen.tap(box.x, box.y);
