@@ -110,6 +110,11 @@ describe('the page as a phone', () => {
                 assert.equal((await game.peek(kInput)).value, 'abcde', 'what the check refused left the input too');
                 const state = await game.state();
                 assert.equal(state.board.dominoes, 1, 'letters typed are not the game\'s keys');
+                // Text the game puts in the field itself shows in the input too.
+                await game.run('type saveDialog/saveInput Z');
+                await game.until(`${kInput}.value === 'abcdeZ'`, 10);
+                await game.tab.keyboard.press('Backspace');
+                await game.until(`${kFieldText} === 'abcde' && ${kInput}.value === 'abcde'`, 10);
             });
 
             await t.test('an input method composes without handing half-composed text', async () => {
