@@ -95,8 +95,21 @@ describe('the page as a phone', () => {
             assert.equal((await game.peek(kInput)).shown, false);
 
             await t.test('a tap on the field puts a focused input over it, with its text', async () => {
+                // Which frame the touch ended in, and which the input took the focus in.
+                await game.peek(`(() => {
+                    window.seenFrames = {};
+                    document.addEventListener('touchend', () => {
+                        window.seenFrames.touchend = Module.toppleyard.frames;
+                    }, true);
+                    document.getElementById('text-input').addEventListener('focus', () => {
+                        window.seenFrames.focus = Module.toppleyard.frames;
+                    });
+                })()`);
                 await tapWhenReady(game, 'saveDialog/saveInput');
                 const input = await game.until(`(() => { const i = ${kInput}; return i.focused && i; })()`, 10);
+                const seen = await game.peek('window.seenFrames');
+                assert.equal(seen.focus, seen.touchend,
+                             'focused within the touch\'s own handler, where a phone opens its keyboard');
                 assert.equal(input.value, await game.peek(kFieldText));
                 await assertOverField(game, 'at focus');
             });

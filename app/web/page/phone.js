@@ -55,6 +55,7 @@
         input: input,
         focus: 0, // the game's focus the input stands for; 0: none
         composing: false,
+        touching: false, // a finger is on the screen
 
         shown: function () {
             return input.style.display !== 'none';
@@ -79,11 +80,17 @@
         },
 
         sync: function () {
-            if (!Module._toppleyard_text_field) return;
+            // While a finger is down the field may take the focus already (at the
+            // press); the input takes it when the touch ends, in the touch's handler.
+            if (text.touching || !Module._toppleyard_text_field) return;
             var field = call('toppleyard_text_field');
             if (!field) return text.hide();
             text.place(field);
-            if (field.focus === text.focus && text.shown()) return;
+            if (field.focus === text.focus && text.shown()) {
+                // The game changed the text itself (a script typed, code set it).
+                if (!text.composing && field.text !== input.value) text.showText(field.text);
+                return;
+            }
             // A new focus: the field's text, the caret at its end.
             text.focus = field.focus;
             text.composing = false;
@@ -103,15 +110,21 @@
         },
 
         // Hands what the input holds to the field; the input then shows what the
-        // field took, the caret kept before the same characters after it.
+        // field took.
         hand: function () {
             if (!text.shown()) return;
             var held = call('toppleyard_text_edit', ['string'], [input.value]);
             if (held === null) return text.hide();
-            if (held === input.value) return;
-            var after = input.value.length - (input.selectionEnd === null ? input.value.length : input.selectionEnd);
-            input.value = held;
-            var at = Math.max(0, held.length - after);
+            if (held !== input.value) text.showText(held);
+        },
+
+        // Shows the field's text in the input, the caret kept before the characters
+        // that were after it.
+        showText: function (value) {
+            var end = input.selectionEnd === null ? input.value.length : input.selectionEnd;
+            var after = input.value.length - end;
+            input.value = value;
+            var at = Math.max(0, value.length - after);
             input.setSelectionRange(at, at);
         },
     });
@@ -155,14 +168,21 @@
     });
 
     // A touch that focuses a field: the input takes the focus within the touch's own
-    // handler, where the browser lets a page open the keyboard. The game's touch
-    // handler (SDL's, on the canvas) has queued the touch by the time this one runs on
-    // the document; the game takes it at once.
-    document.addEventListener('touchend', function () {
-        if (!Module._toppleyard_input) return;
+    // handler (the end of the touch: its start is no gesture to the browser), where
+    // the browser lets a page open the keyboard. The game's touch handler (SDL's, on
+    // the canvas) has queued the touch by the time this one runs on the document; the
+    // game takes it at once.
+    document.addEventListener('touchstart', function () {
+        text.touching = true;
+    }, {passive: true, capture: true});
+    var touchEnded = function (event) {
+        text.touching = event.touches.length > 0;
+        if (text.touching || !Module._toppleyard_input) return;
         Module._toppleyard_input(performance.now());
         text.sync();
-    }, {passive: true});
+    };
+    document.addEventListener('touchend', touchEnded, {passive: true});
+    document.addEventListener('touchcancel', touchEnded, {passive: true});
 
     // The keyboard takes part of the screen: the visual viewport shrinks or moves, the
     // page may lay out again, and the field with it.
