@@ -170,6 +170,14 @@ describe('the page as a phone', () => {
                 assert.equal((await game.peek(kInput)).focused, true);
             });
 
+            await t.test('leaving the input leaves the field; a tap on it comes back to it', async () => {
+                await game.peek(`document.getElementById('text-input').blur()`);
+                await game.until(`${kFieldText} === null && !${kInput}.shown`, 10);
+                await tapWhenReady(game, 'saveDialog/saveInput');
+                const input = await game.until(`(() => { const i = ${kInput}; return i.focused && i; })()`, 10);
+                assert.equal(input.value, 'abcde東京');
+            });
+
             await t.test('Enter saves the track under that name', async () => {
                 await game.tab.keyboard.press('Enter');
                 const saved = await game.until(`(() => { const s = Module.toppleyard.state();

@@ -161,7 +161,9 @@
         });
     });
     input.addEventListener('blur', function () {
-        if (!text.shown()) return;
+        // The window losing the focus (another window, another app) takes it from the
+        // input for a while: the browser gives it back on return.
+        if (!text.shown() || !document.hasFocus()) return;
         // The player left the input (another element took the focus): the field too.
         Module._toppleyard_text_leave();
         text.hide();
