@@ -108,6 +108,7 @@ void DesktopInput::HandleEvent(const SDL_Event& event, double time) {
                 }
             }
             if (down && key == SDLK_BACKSPACE) pointer_.Backspace();
+            if (down && typing && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) pointer_.Submit();
             switch (key) {
                 case SDLK_w:
                     if (!typing || !down) forward_ = down;

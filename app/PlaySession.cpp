@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-
 #include "harness/Game.h"
 
 namespace Orvane::Toppleyard::app {
@@ -17,6 +15,7 @@ std::unique_ptr<PlaySession> PlaySession::Create(Game& game, const WindowOptions
         return nullptr;
     }
     session->window_ = std::move(made).value();
+    session->clock_ = FrameClock(session->window_->IsOffscreen());
     const ty::Screen& screen = game.world().screen();
     std::string why;
     // The room comes with the game (Attach).
@@ -67,12 +66,10 @@ void PlaySession::PumpEvents(double now) {
 }
 
 void PlaySession::RunOneFrame(double now) {
+    if (clock_.paused()) return;
     PumpEvents(now);
     if (!game_) return;
-    float dt = kFixedFrameSeconds;
-    if (lastFrame_ >= 0 && !window_->IsOffscreen())
-        dt = std::clamp(static_cast<float>(now - lastFrame_), 1e-4f, kMaxFrameSeconds);
-    lastFrame_ = now;
+    const float dt = clock_.Next(now);
     input_->Update(dt);
     game_->Frame(dt);
 }

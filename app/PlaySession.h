@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/DesktopInput.h"
+#include "app/FrameClock.h"
 #include "app/GameView.h"
 #include "app/Window.h"
 
@@ -21,13 +22,6 @@ namespace Orvane::Toppleyard::app {
 
 class PlaySession {
 public:
-    // The longest frame the game is given: a stall (a hidden tab, a breakpoint) does
-    // not become one huge step.
-    static constexpr float kMaxFrameSeconds = 0.1f;
-    // The frame time without a display to pace the frames (the offscreen driver), and
-    // of the first frame.
-    static constexpr float kFixedFrameSeconds = 1.0f / 60.0f;
-
     // Opens the window for the game's screen and the view drawing into it; from then on
     // every frame of the game's world ends with drawing and showing it. Null with a
     // message on failure.
@@ -40,10 +34,18 @@ public:
 
     // One frame at `now` (seconds on a steady clock): the window's events, the held
     // keys and the look drag, then the game's frame, drawn and shown. Its length is the
-    // time since the last frame, clamped, or kFixedFrameSeconds on the offscreen driver.
+    // time since the last frame, within FrameClock's bounds, or a fixed step on the
+    // offscreen driver, where no display paces the frames. While paused it does nothing.
     void RunOneFrame(double now);
     // Hands the window's pending events to the input, at `now`.
     void PumpEvents(double now);
+
+    // Stops the frames (the page is hidden): the game's clocks stand still, and the
+    // first frame after Resume takes FrameClock::kFixedFrameSeconds, not the time spent
+    // away.
+    void Pause() { clock_.Pause(); }
+    void Resume() { clock_.Resume(); }
+    bool paused() const { return clock_.paused(); }
 
     // Lets go of the game (it may be destroyed next); until Attach no frame runs.
     void Detach();
@@ -63,7 +65,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<GameView> view_;
     std::unique_ptr<DesktopInput> input_;
-    double lastFrame_ = -1;
+    FrameClock clock_;
 };
 
 }  // namespace Orvane::Toppleyard::app

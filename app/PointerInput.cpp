@@ -73,7 +73,10 @@ void PointerInput::Press(float x, float y, double time) {
         (void)ty::ui::PointerDown(*hit);
         if (ty::Object* o = Resolve(pressed_)) {
             if (o->GetComponent<ty::ui::Slider>()) SlideTo(*o, x);
-            if (o->GetComponent<ty::ui::InputField>()) focused_ = pressed_;
+            if (o->GetComponent<ty::ui::InputField>()) {
+                focused_ = pressed_;
+                ++focusCount_;
+            }
         }
         return;
     }
@@ -179,6 +182,16 @@ void PointerInput::Backspace() {
     if (!o) return;
     auto* field = o->GetComponent<ty::ui::InputField>();
     if (field && ty::ui::IsInteractable(*field)) field->Backspace();
+}
+
+void PointerInput::Submit() {
+    if (ty::ui::InputField* field = focusedField()) field->onSubmit.Raise();
+}
+
+ty::ui::InputField* PointerInput::focusedField() const {
+    ty::Object* o = Resolve(focused_);
+    auto* field = o ? o->GetComponent<ty::ui::InputField>() : nullptr;
+    return field && ty::ui::IsInteractable(*field) ? field : nullptr;
 }
 
 bool PointerInput::typing() const {

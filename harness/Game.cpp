@@ -10,6 +10,7 @@ namespace Orvane::Toppleyard {
 
 Game::Game(const GameOptions& options) : options_(options) {
     world_.log().SetEcho(options.echoLog);
+    world_.log().SetStreams(options.logStreams);
     world_.dataFolder = options.dataFolder;
     world_.dataFolderInWords =
         options.dataFolderInWords.empty() ? options.dataFolder : options.dataFolderInWords;

@@ -24,13 +24,14 @@ void BuildSaveDialog(ty::Object& root) {
     panel->rect = {90, 520, 900, 560};
     panel->style = Style::Card;
     panel->background = kCardColor;
-    root.AddComponent<ty::ui::ModalLayer>();
+    auto* layer = root.AddComponent<ty::ui::ModalLayer>();
     Label(&root, "title", "Save Track", {0, 40, 900, 80}, 52);
     Label(&root, "hint", "Name", {60, 130, 780, 40}, 30, {0.75f, 0.8f, 0.85f, 1})->centered = false;
     auto* input = Input(&root, "saveInput", {60, 180, 780, 110}, "Track name");
     auto* cancel =
         Button(&root, "cancelBtn", "Cancel", {60, 400, 360, 120}, Style::Pill, Icon::Cancel);
     auto* save = Button(&root, "saveBtn", "Save", {480, 400, 360, 120}, Style::Pill, Icon::Save);
+    layer->cancel = cancel;
     auto* dialog = root.AddComponent<UISaveDialog>();
     dialog->saveInput = input;
     dialog->saveBtn = save;
@@ -56,7 +57,7 @@ void BuildOpenDialog(ty::Object& root) {
     panel->rect = {90, 320, 900, 1330};
     panel->style = Style::Card;
     panel->background = kCardColor;
-    root.AddComponent<ty::ui::ModalLayer>();
+    auto* layer = root.AddComponent<ty::ui::ModalLayer>();
     Label(&root, "title", "Open Track", {0, 40, 900, 80}, 52);
     ty::Object* listObject = root.world().CreateObject("list", &root);
     auto* list = listObject->AddComponent<ty::ui::ScrollArea>();
@@ -68,6 +69,7 @@ void BuildOpenDialog(ty::Object& root) {
     list->content = area;
     auto* cancel =
         Button(&root, "cancelBtn", "Cancel", {270, 1170, 360, 110}, Style::Pill, Icon::Cancel);
+    layer->cancel = cancel;
     auto* dialog = root.AddComponent<UIOpenDialog>();
     dialog->content = area;
     dialog->cancelBtn = cancel;

@@ -17,6 +17,7 @@
 #include "platform/ar/WebXr.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/ui/Ui.h"
+#include "stage/CloseWhatIsOpen.h"
 #include "stage/SceneController.h"
 #include "tracks/TrackNames.h"
 
@@ -146,11 +147,21 @@ Orvane::Toppleyard::DominoPlacer* PageBoard() {
     auto& game = ThePage().game;
     return game ? game->controller().placer : nullptr;
 }
+
+// The field taking typed text in the page's game, or null.
+ty::ui::InputField* FocusedField() {
+    auto& session = ThePage().session;
+    if (!session || !session->attached()) return nullptr;
+    return session->input().pointer().focusedField();
+}
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_input(double milliseconds) {
     auto& session = ThePage().session;
-    if (session && session->attached()) session->PumpEvents(milliseconds / 1000.0);
+    // While hidden the game takes no input; a tap comes with the next frame shown.
+    if (session && session->attached() && !session->paused())
+        session->PumpEvents(milliseconds / 1000.0);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_open_file(const char* name, const char* bytes,
@@ -174,6 +185,59 @@ extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_shared(const char* what, const c
                                                        const char* detail) {
     if (auto* board = PageBoard(); board && what && outcome) {
         board->TellShared(what, outcome, detail ? detail : "");
+    }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_text_field() {
+    ty::ui::InputField* field = FocusedField();
+    if (!field) return Answer(nullptr);
+    const ty::ui::Rect rect = field->ScreenRect();
+    return Answer({{"focus", ThePage().session->input().pointer().focusCount()},
+                   {"x", rect.x},
+                   {"y", rect.y},
+                   {"w", rect.w},
+                   {"h", rect.h},
+                   {"text", field->text()},
+                   {"placeholder", field->placeholder}});
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_text_edit(const char* text) {
+    ty::ui::InputField* field = FocusedField();
+    if (!field || !text) return Answer(nullptr);
+    return Answer(field->TakeEdit(text));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int toppleyard_text_submit() {
+    if (!FocusedField()) return 0;
+    ThePage().session->input().pointer().Submit();
+    return 1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_text_leave() {
+    auto& session = ThePage().session;
+    if (session && session->attached()) session->input().pointer().LeaveField();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int toppleyard_open() {
+    auto& game = ThePage().game;
+    if (!game) return 0;
+    return static_cast<int>(Orvane::Toppleyard::TopmostOpen(game->controller()));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_back() {
+    auto& game = ThePage().game;
+    const auto closed = game ? Orvane::Toppleyard::CloseTopmost(game->controller())
+                             : Orvane::Toppleyard::OpenThing::Nothing;
+    return Answer(std::string(Orvane::Toppleyard::OpenThingName(closed)));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_pause(int hidden) {
+    auto& session = ThePage().session;
+    if (!session) return;
+    if (hidden) {
+        session->Pause();
+    } else {
+        session->Resume();
     }
 }
 

@@ -51,11 +51,35 @@ const char* toppleyard_run(const char* script);
 // control.
 const char* toppleyard_control(const char* path);
 
-// Hands the window's pending events (a finger lifted, a key) to the game at once, at the
-// page's clock (milliseconds as performance.now gives them), instead of at the next frame.
-// The page calls it at the end of a tap's event, so that a press of the game's button runs
-// in the tap's event turn: a share sheet or a file picker opens only there.
+// Hands the input that came since the last frame to the game at once, at the page's
+// clock in milliseconds: the page calls it inside its handler of a touch, so that what
+// the touch did (a field focused) is known while the browser still counts the touch as
+// the player's gesture (the only time a page may open the phone's keyboard).
 void toppleyard_input(double milliseconds);
+
+// The text field taking typed text (app/PointerInput.h, focusedField): {"focus": N,
+// "x","y","w","h" (pixels of the reference screen, as toppleyard_control), "text",
+// "placeholder"}, N growing with every new focus; "null" when no field takes text.
+const char* toppleyard_text_field();
+// The page's text input over the field holds `text` (UTF-8): the field takes it
+// through its check (ty::ui::InputField::TakeEdit) and the answer is the text the
+// field holds then, as a JSON string, for the page to show; "null" without a field.
+const char* toppleyard_text_edit(const char* text);
+// Enter in the page's text input: the field's Enter. 1 when a field took it.
+int toppleyard_text_submit();
+// The page's text input has lost the focus: so does the field.
+void toppleyard_text_leave();
+
+// What Back would close (stage/CloseWhatIsOpen.h): 0 for nothing, else the OpenThing.
+int toppleyard_open();
+// Back: closes the topmost thing open; answers its name as a JSON string ("nothing"
+// when nothing was closed).
+const char* toppleyard_back();
+
+// The page is hidden (1) or shown again (0): frames stop and the game's clocks stand
+// still while hidden; the first frame after takes a fixed step, not the time away.
+void toppleyard_pause(int hidden);
+
 // A track file picked in the page's file picker: its name, `length` bytes of it at `bytes`
 // (none when the file was too large to read) and its size (TrackFlows::OpenPickedFile).
 void toppleyard_open_file(const char* name, const char* bytes, int length, double size);

@@ -247,6 +247,54 @@ void InputField::Backspace() {
     onValueChanged.Raise(text_);
 }
 
+namespace {
+std::u32string Characters(std::string_view text) {
+    std::u32string out;
+    for (std::size_t pos = 0; pos < text.size();) {
+        char32_t c = 0;
+        if (utf8::Next(text, pos, c)) out.push_back(c);
+    }
+    return out;
+}
+}  // namespace
+
+const std::string& InputField::TakeEdit(std::string_view edited) {
+    if (edited == text_) return text_;
+    const std::u32string before = Characters(text_);
+    const std::u32string after = Characters(edited);
+    // What the edit kept: the characters both begin with, and those both end with.
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    std::string text;
+    for (std::size_t i = 0; i < head; ++i) utf8::Append(text, before[i]);
+    std::size_t at = text.size();      // where the next character goes, in bytes
+    int pos = static_cast<int>(head);  // and in characters
+    for (std::size_t i = before.size() - tail; i < before.size(); ++i)
+        utf8::Append(text, before[i]);
+    for (std::size_t i = head; i < after.size() - tail; ++i) {
+        char32_t c = after[i];
+        if (IsControlCharacter(c)) continue;
+        if (onValidateInput) {
+            c = onValidateInput(text, pos, c);
+            if (c == U'\0' || IsControlCharacter(c)) continue;
+        }
+        std::string bytes;
+        if (!utf8::Append(bytes, c)) continue;
+        text.insert(at, bytes);
+        at += bytes.size();
+        ++pos;
+    }
+    if (text != text_) {
+        text_ = std::move(text);
+        onValueChanged.Raise(text_);
+    }
+    return text_;
+}
+
 // ---- UiRoot ----
 
 void UiRoot::RegisterTemplate(std::string name, std::function<void(Object& root)> build) {
@@ -278,7 +326,7 @@ Notification* UiRoot::ShowNotification(std::string_view templateName, std::strin
     w.BeginCreation();
     Object* root = w.CreateObject("notification", &object());
     auto* n = root->AddComponent<Notification>();
-    root->AddComponent<ModalLayer>();
+    auto* layer = root->AddComponent<ModalLayer>();
     n->templateName = std::string(templateName);
     n->title = std::move(title);
     n->message = std::move(message);
@@ -289,6 +337,7 @@ Notification* UiRoot::ShowNotification(std::string_view templateName, std::strin
     const float gap = 40;
     const float count = static_cast<float>(buttons.size());
     float x = n->rect.w * 0.5f - (count * width + (count - 1) * gap) * 0.5f;
+    Button* last = nullptr;
     for (auto& b : buttons) {
         Object* bo = w.CreateObject(b.name, root);
         auto* button = bo->AddComponent<Button>();
@@ -298,6 +347,9 @@ Notification* UiRoot::ShowNotification(std::string_view templateName, std::strin
         button->rect = {x, n->rect.h - 150, width, 110};
         x += width + gap;
         n->buttonNames.push_back(b.name);
+        // Dismissed by its first answer that does not go ahead, or by its only one.
+        if (!b.primary && !layer->cancel) layer->cancel = button;
+        last = button;
         World* wp = &w;
         button->onClick.Subscribe([wp, handle, action = std::move(b.action)]() {
             // The answer is taken once: the notification goes away first, so a
@@ -308,6 +360,7 @@ Notification* UiRoot::ShowNotification(std::string_view templateName, std::strin
             if (action) action();
         });
     }
+    if (!layer->cancel && buttons.size() == 1) layer->cancel = last;
     w.EndCreation();
     shown_.push_back(handle);
     return n;
@@ -385,6 +438,18 @@ bool IsVisible(const Element& e) {
 Element* TopModal(World& world) {
     auto* root = world.FindObjectOfType<UiRoot>();
     return root ? root->topModal() : nullptr;
+}
+
+PressOutcome DismissTopModal(World& world) {
+    Element* modal = TopModal(world);
+    if (!modal) return PressOutcome::NotFound;
+    auto* layer = modal->object().GetComponent<ModalLayer>();
+    if (layer && layer->cancel) return Press(*layer->cancel);
+    if (auto* n = dynamic_cast<Notification*>(modal); n && n->buttonNames.empty()) {
+        world.Destroy(&n->object());
+        return PressOutcome::Done;
+    }
+    return PressOutcome::WrongKind;
 }
 
 bool IsBehindModal(const Element& e) {

@@ -235,6 +235,9 @@ public:
     // U'\0' for none.
     std::function<char32_t(const std::string& text, int pos, char32_t c)> onValidateInput;
     Event<const std::string&> onValueChanged;
+    // Enter in the field (the keyboard's Enter or Done): what the field is for goes
+    // ahead, as its dialog's main button would.
+    Event<> onSubmit;
 
     const std::string& text() const { return text_; }
     // Sets the text as is (no check), as code does.
@@ -244,6 +247,14 @@ public:
     void TypeChar(char32_t c);
     // Removes the last character, with all of its bytes.
     void Backspace();
+    // Takes the line as an editor outside the game left it (a browser's text field,
+    // where a keyboard or an input method types, pastes, composes and deletes anywhere
+    // in it). The characters the edit kept of the current text stay as they are; the
+    // ones it put in go in one at a time at their place, through the check, as typed
+    // there (control characters and bytes that are not UTF-8 never). onValueChanged
+    // is raised once, when the text changed. Returns the text the field now holds,
+    // which the editor should show.
+    const std::string& TakeEdit(std::string_view edited);
 
 private:
     std::string text_;
@@ -296,6 +307,10 @@ public:
 // they wake; the topmost one that is up takes the input.
 class ModalLayer : public Component {
 public:
+    // What dismisses the layer without going ahead (a dialog's Cancel, the No of a
+    // question); null when nothing does.
+    Button* cancel = nullptr;
+
     void Awake() override;
 };
 
@@ -387,6 +402,11 @@ PressOutcome Slide(Element& e, float value);
 // Types UTF-8 text into an input field one character at a time; bytes that
 // are not UTF-8 are skipped.
 PressOutcome Type(Element& e, std::string_view text);
+// Dismisses the topmost modal layer that is up as a finger would, by pressing its
+// cancel button; a notification without buttons (a message that goes by itself) is
+// removed. NotFound when no layer is up; WrongKind when the layer has no way to be
+// dismissed; otherwise what the press came to.
+PressOutcome DismissTopModal(World& world);
 
 // The topmost visible, pointer-taking element under a screen pixel (top-left
 // origin), or null: used to tell a press on a control from a tap on the world.

@@ -311,6 +311,29 @@ TEST_F(DesktopClick, TypingANameKeepsEveryCharacterAndEscLeavesTheField) {
     EXPECT_TRUE(input_->quitRequested());
 }
 
+// Enter in the name field is the dialog's Save; Enter with no field taking text
+// does nothing.
+TEST_F(DesktopClick, EnterInTheNameFieldSavesTheTrack) {
+    std::ostringstream out;
+    Orvane::Toppleyard::ScenarioRunner runner(*game_, out);
+    ASSERT_TRUE(runner.RunText("press topBar/saveBtn\nframes 1\n").ok());
+    input_->HandleEvent(Key(SDLK_RETURN), 0.1);
+    ASSERT_TRUE(runner.RunText("frames 5\n").ok());
+    EXPECT_NE(ty::ui::FindControl(game_->world(), "saveDialog/saveInput"), nullptr)
+        << "Enter before the field has the focus goes nowhere";
+    auto& field = dynamic_cast<ty::ui::InputField&>(Control("saveDialog/saveInput"));
+    field.SetText("");
+    float x, y;
+    Centre(field, x, y);
+    Click(x, y, 0.2);
+    input_->HandleEvent(Text("Kitchen"), 0.3);
+    input_->HandleEvent(Key(SDLK_RETURN), 0.4);
+    ASSERT_TRUE(runner.RunText("frames 5\n").ok());
+    EXPECT_EQ(ty::ui::FindControl(game_->world(), "saveDialog/saveInput"), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(folder_.path() + "/Kitchen.scene"));
+    EXPECT_EQ(game_->controller().session->GetTitle(), "Kitchen");
+}
+
 // Twenty saved tracks: a click where Cancel is drawn cancels; a drag on the
 // list scrolls it without opening anything, the wheel over it scrolls it
 // without moving the phone, and the last track can be scrolled to and opened.

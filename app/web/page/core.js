@@ -10,6 +10,8 @@
 //                        window's again when the session ends)
 //   beforeFrame          a function(time, frame) called before each game frame with
 //                        what the source's animation frame passed (an XRFrame in AR)
+//   afterFrame           functions() called after each game frame, in order (parts
+//                        push theirs)
 //   showNotice(text)     the line under the game; hideNotice() takes it away
 //   arSupported          what the browser said about 'immersive-ar' (null until then)
 //   frames, firstFrameMs how many frames have run; when the first did (ms since the
@@ -35,6 +37,7 @@ var toppleyard = (Module.toppleyard = {
     frameSource: null,
     chains: 0,
     beforeFrame: null,
+    afterFrame: [],
     arSupported: null,
     frames: 0,
     firstFrameMs: null,
@@ -53,6 +56,7 @@ var toppleyard = (Module.toppleyard = {
                 return;
             }
             if (self.frames++ === 0) self.firstFrameMs = performance.now();
+            for (var i = 0; i < self.afterFrame.length; ++i) self.afterFrame[i]();
             source.requestAnimationFrame(tick);
         };
         source.requestAnimationFrame(tick);

@@ -26,10 +26,10 @@
     };
 
     // The interface is laid out on a 1080 x 1920 screen that the game letterboxes into
-    // the canvas, or in AR into the XR view, which the overlay covers.
-    toppleyard.control = function (path) {
-        var found = answer('toppleyard_control', String(path));
-        if (!found) return null;
+    // the canvas, or in AR into the XR view, which the overlay covers. A rectangle
+    // {x, y, w, h} of that screen, where the page shows it: {x, y, width, height,
+    // scale} in CSS pixels (scale: CSS pixels per pixel of the screen).
+    toppleyard.onPage = function (found) {
         var xr = toppleyard.xr;
         var box = (xr.session && !xr.overlay.hidden ? xr.overlay : toppleyard.canvas).getBoundingClientRect();
         var scale = Math.min(box.width / 1080, box.height / 1920);
@@ -40,6 +40,19 @@
             y: top + found.y * scale,
             width: found.w * scale,
             height: found.h * scale,
+            scale: scale,
+        };
+    };
+
+    toppleyard.control = function (path) {
+        var found = answer('toppleyard_control', String(path));
+        if (!found) return null;
+        var box = toppleyard.onPage(found);
+        return {
+            x: box.x,
+            y: box.y,
+            width: box.width,
+            height: box.height,
             visible: found.visible,
             interactable: found.interactable,
         };

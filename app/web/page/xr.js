@@ -25,6 +25,7 @@ toppleyard.xr = {
     scratch: 0,  // a float array on the heap for polygons and light coefficients
     scratchFloats: 0,
     fingerDown: false,
+    ending: false,  // Exit AR was pressed; the session is ending
 
     // Shows the button; called once the browser has said it offers 'immersive-ar'.
     offer: function () {
@@ -43,7 +44,8 @@ toppleyard.xr = {
 
     start: function () {
         var self = this;
-        if (self.session) return;
+        // A tap may come as its pointerup and then its click: one start.
+        if (self.session || self.button.disabled) return;
         self.button.disabled = true;
         // The overlay must be showing for the browser to take it.
         self.overlay.hidden = false;
@@ -216,6 +218,7 @@ toppleyard.xr = {
         this.session = this.space = this.layer = this.hitSource = this.lightProbe = null;
         this.planeIds = new Map();
         this.fingerDown = false;
+        this.ending = false;
         toppleyard.beforeFrame = null;
         this.overlay.hidden = true;
         this.button.hidden = !toppleyard.arSupported;
@@ -244,8 +247,10 @@ toppleyard.xr = {
         xr.start();
     });
     onTap(xr.exitButton, function () {
-        // A second tap while the session ends finds it ended already.
-        if (xr.session) xr.session.end().catch(function () {});
+        if (xr.session && !xr.ending) {
+            xr.ending = true;
+            xr.session.end().catch(function () {});
+        }
     });
     xr.overlay.addEventListener('pointerdown', function (event) {
         xr.finger(0, event);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "platform/Utf8.h"
 #include "platform/World.h"
 
 namespace ty::ui {
@@ -162,6 +164,101 @@ TEST_F(UiTest, InputFieldTypesAndDeletesWholeCharacters) {
         field->Backspace();
         EXPECT_EQ(field->text(), expected);
     }
+}
+
+// An editor outside the game (a browser's text field) hands back the whole line after
+// each change: what it kept stays, what it added goes through the check at its place,
+// so the field holds what typing there would have left, and says so once.
+TEST_F(UiTest, InputFieldTakesAnEditorsLineThroughTheCheck) {
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* edited;
+        const char* after;
+    };
+    // The check: no '.', '/' or ':', and at most 6 bytes.
+    const Case cases[] = {
+        {"typed at the end", "ab", "abc", "abc"},
+        {"refused characters dropped", "", "a.b/c:d", "abcd"},
+        {"typed in the middle", "ad", "abcd", "abcd"},
+        {"deleted in the middle", "abcd", "ad", "ad"},
+        {"replaced by a paste", "abc", "x.y", "xy"},
+        {"over the length, the tail kept", "abcde", "abXYcde", "abXcde"},
+        {"whole characters", "K", "K\u00fcchen", "K\u00fcche"},
+        {"not UTF-8 and control characters", "", "a\xff\tb\n", "ab"},
+        {"unchanged", "abc", "abc", "abc"},
+        {"emptied", "abc", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* field = Make<InputField>("name", &root->object());
+        std::vector<std::pair<int, char32_t>> asked;
+        field->onValidateInput = [&](const std::string& text, int pos, char32_t ch) -> char32_t {
+            asked.emplace_back(pos, ch);
+            if (ch == U'.' || ch == U'/' || ch == U':') return U'\0';
+            std::string added;
+            utf8::Append(added, ch);
+            return text.size() + added.size() > 6 ? U'\0' : ch;
+        };
+        field->SetText(c.before);
+        int changes = 0;
+        field->onValueChanged.Subscribe([&](const std::string&) { ++changes; });
+        EXPECT_EQ(field->TakeEdit(c.edited), c.after);
+        EXPECT_EQ(field->text(), c.after);
+        EXPECT_EQ(changes, std::string(c.before) == c.after ? 0 : 1);
+        world.Destroy(&field->object());
+        world.Frame(1.0f / 60);
+    }
+}
+
+// The check sees each added character at its place, counted in characters, with the
+// text as it stands, the kept tail included.
+TEST_F(UiTest, InputFieldEditChecksEachAddedCharacterWhereItGoes) {
+    auto* field = Make<InputField>("name", &root->object());
+    std::vector<std::tuple<std::string, int, char32_t>> asked;
+    field->onValidateInput = [&](const std::string& text, int pos, char32_t ch) -> char32_t {
+        asked.emplace_back(text, pos, ch);
+        return ch;
+    };
+    field->SetText("\u00fcz");
+    field->TakeEdit("\u00fcxyz");
+    EXPECT_EQ(asked, (std::vector<std::tuple<std::string, int, char32_t>>{{"\u00fcz", 1, U'x'},
+                                                                          {"\u00fcxz", 2, U'y'}}));
+}
+
+// Back on a modal layer presses its cancel: a dialog's Cancel, a question's first
+// answer that does not go ahead, a message's only button; a message without buttons
+// goes; a layer without a way out stays.
+TEST_F(UiTest, DismissTopModalPressesTheLayersCancel) {
+    root->RegisterTemplate("card", [](Object&) {});
+    EXPECT_EQ(DismissTopModal(world), PressOutcome::NotFound);
+
+    auto* dialog = Make<Panel>("dialog", &root->object());
+    auto* layer = dialog->object().AddComponent<ModalLayer>();
+    auto* cancel = Make<Button>("cancelBtn", &dialog->object());
+    int cancelled = 0;
+    cancel->onClick.Subscribe([&] { ++cancelled; });
+    EXPECT_EQ(DismissTopModal(world), PressOutcome::WrongKind);
+    layer->cancel = cancel;
+
+    std::vector<std::string> answers;
+    auto answer = [&](const char* name) { return [&answers, name] { answers.push_back(name); }; };
+    root->ShowNotification("card", "Replace?", "",
+                           {{"Yes", "Yes", answer("Yes"), true}, {"No", "No", answer("No")}});
+    EXPECT_EQ(DismissTopModal(world), PressOutcome::Done);
+    world.Frame(1.0f / 60);
+    root->ShowNotification("card", "Problem", "", {{"OK", "OK", answer("OK"), true}});
+    EXPECT_EQ(DismissTopModal(world), PressOutcome::Done);
+    world.Frame(1.0f / 60);
+    EXPECT_EQ(answers, (std::vector<std::string>{"No", "OK"}));
+    root->ShowNotification("card", "Saved", "", {}, 3);
+    EXPECT_EQ(DismissTopModal(world), PressOutcome::Done);
+    world.Frame(1.0f / 60);
+    EXPECT_EQ(root->current(), nullptr);
+    EXPECT_EQ(cancelled, 0) << "the dialog under the questions is still up";
+
+    EXPECT_EQ(DismissTopModal(world), PressOutcome::Done);
+    EXPECT_EQ(cancelled, 1);
 }
 
 // A list of ten 90-pixel items every 100 pixels in a 300-pixel area, above a
