@@ -183,31 +183,40 @@
     };
 
     // Once the game is shown: keep it on the device, so that it starts offline next time,
-    // and let a new version that has come take over for the next start.
+    // and let a new version that has come take over for the next start. A page the
+    // worker served is registered already; it watches the registration it has (asking
+    // to register again would wait behind the browser's own check for a new version).
     var keepOffline = function () {
-        if (!('serviceWorker' in navigator)) {
+        var workers = navigator.serviceWorker;
+        if (!workers) {
             load.offline = 'unavailable';
             return;
         }
-        var controlled = !!navigator.serviceWorker.controller;
-        navigator.serviceWorker
-            .register('sw.js')
+        var registered = workers.controller
+            ? workers.getRegistration().then(function (registration) {
+                  return registration || workers.register('sw.js');
+              })
+            : workers.register('sw.js');
+        registered
             .then(function (registration) {
                 load.offline = 'registered';
-                var activate = function (worker) {
-                    if (worker) worker.postMessage({type: 'activate'});
-                };
-                activate(registration.waiting);
-                registration.addEventListener('updatefound', function () {
-                    var worker = registration.installing;
+                // A version installed while this one runs the page takes over as soon
+                // as it is ready: this page has all it needs.
+                var watch = function (worker) {
                     if (!worker) return;
+                    if (worker.state === 'installed') {
+                        worker.postMessage({type: 'activate'});
+                        return;
+                    }
                     worker.addEventListener('statechange', function () {
-                        if (worker.state === 'installed') activate(worker);
+                        if (worker.state === 'installed') worker.postMessage({type: 'activate'});
                     });
+                };
+                watch(registration.waiting);
+                watch(registration.installing);
+                registration.addEventListener('updatefound', function () {
+                    watch(registration.installing);
                 });
-                // A page the worker served asks whether there is a newer version; offline
-                // there is no answer, and the game runs as it is.
-                if (controlled) registration.update().catch(function () {});
             })
             .catch(function (error) {
                 load.offline = reasonOf(error);
@@ -215,7 +224,23 @@
             });
     };
 
+    // A page the worker served asks at once whether there is a newer version (while the
+    // game is loading, the browser has time for it); offline there is no answer, and the
+    // game runs as it is. A new version installs beside this one and takes over once the
+    // game is shown (keepOffline).
+    var askForUpdate = function () {
+        var workers = navigator.serviceWorker;
+        if (!workers || !workers.controller) return;
+        workers
+            .getRegistration()
+            .then(function (registration) {
+                return registration && registration.update();
+            })
+            .catch(function () {});
+    };
+
     var start = function () {
+        askForUpdate();
         if (!listed || !Array.isArray(listed)) {
             fail('the page lists no files to fetch (index.html was not made by the build)');
             return;
