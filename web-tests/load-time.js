@@ -54,8 +54,14 @@ async function main() {
         game.devtools.on('Network.responseReceived', ({requestId, response}) => {
             received.set(requestId, {url: response.url, bytes: 0});
         });
+        // What came over the link: the sum of the chunks, or the total at the end when
+        // the browser gives one (it does not for bodies read as streams).
         game.devtools.on('Network.dataReceived', ({requestId, encodedDataLength}) => {
             if (received.has(requestId)) received.get(requestId).bytes += encodedDataLength;
+        });
+        game.devtools.on('Network.loadingFinished', ({requestId, encodedDataLength}) => {
+            const file = received.get(requestId);
+            if (file) file.bytes = Math.max(file.bytes, encodedDataLength);
         });
         await game.load(site.url, 1);
         const firstFrameMs = await game.peek('Module.toppleyard.firstFrameMs');
