@@ -7,7 +7,7 @@
 // (DecompressionStream) the loader fetches NAME.gz and inflates it as it arrives;
 // elsewhere the plain file. The bytes are counted as they come (fetch's body reader), so
 // the line reads "Loading… 0.4 of 1.5 MB" while the bar under it grows. The WebAssembly
-// compiles while it streams in; the script runs once it and the data file are here,
+// compiles while it streams in; the game's script runs once it and the data file have come,
 // with hooks for emcc's runtime: Module.getPreloadedPackage hands over the data file,
 // Module.instantiateWasm the compiled module.
 //
