@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "app/render/GlyphTextures.h"
 #include "platform/Object.h"
+#include "platform/text/GlyphAtlas.h"
 
 namespace ty {
 class World;
@@ -35,8 +37,9 @@ public:
     // `only`, just the elements on that object and under it.
     void Draw(ty::World& world, unsigned framebuffer, int width, int height,
               const UiHighlight& highlight = {}, const ty::Object* only = nullptr);
-    // True when a TrueType font was found (otherwise ImGui's own font is scaled).
-    bool HasTrueTypeFont() const;
+    // The characters drawn so far, and what their textures took to upload.
+    const ty::text::GlyphAtlas& glyphs() const;
+    const GlyphUploads& glyphUploads() const;
 
 private:
     struct Impl;
