@@ -11,7 +11,6 @@
 #include <array>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/text/GlyphSource.h"
@@ -35,9 +34,13 @@ struct FontFile {
     bool Open() {
         if (tried) return ok;
         tried = true;
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
         if (!in) return false;
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::streamoff size = in.tellg();
+        if (size <= 0) return false;
+        bytes.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
         // The first face of a collection: Japanese in Noto Sans CJK's.
         const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
         ok = offset >= 0 && stbtt_InitFont(&info, bytes.data(), offset) != 0;
