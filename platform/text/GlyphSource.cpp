@@ -53,10 +53,12 @@ float Overlap(int i, int d, float f) {
 }  // namespace
 
 bool IsInvisible(char32_t c) {
+    if (c >= 0x20 && c < 0x7F) return false;  // ASCII, the common case, at once
     return InRanges(kInvisible, c);
 }
 
 bool DefaultsToEmoji(char32_t c) {
+    if (c < kEmojiBmp.front().first) return false;
     return (c >= 0x1F000 && c <= 0x1FAFF) || InRanges(kEmojiBmp, c);
 }
 

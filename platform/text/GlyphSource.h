@@ -1,9 +1,9 @@
 #pragma once
 // Where the interface's characters come from: a font source draws one character at a time
 // into pixels, on demand, and the glyph atlas (GlyphAtlas.h) keeps what it drew. Each
-// platform has its own source: FreeType over the fonts fontconfig finds on the desktop, the
-// page's own canvas text rendering in the browser, the font files on the host's disk under
-// node (stb_truetype).
+// platform has its own source: FreeType over the fonts fontconfig finds on the desktop
+// (GlyphSourceFreeType.cpp), the page's own canvas text rendering in the browser
+// (GlyphSourceBrowser.cpp). The command line under node draws no interface and has none.
 //
 // Sizes are pixels of a line of text `lineHeight` tall (the font's ascent plus its descent);
 // every font of a source is drawn at the em size of the first, so the characters of a
@@ -56,13 +56,9 @@ public:
 };
 
 // This platform's source for lines `lineHeight` pixels tall (see the top of this file).
-// Never null: without any font it draws nothing and says so in Describe.
+// Never null: without any font it draws nothing (the atlas shows a box for every
+// character) and says so in Describe.
 std::unique_ptr<GlyphSource> MakeGlyphSource(float lineHeight);
-
-// The font files at the paths Debian installs them (DejaVu Sans, Noto Sans, Noto Sans CJK),
-// read with stb_truetype: no colour emoji. The source under node, which has neither
-// fontconfig nor a canvas.
-std::unique_ptr<GlyphSource> MakeFontFileGlyphSource(float lineHeight);
 
 // Characters that take no room and show nothing: joiners, variation selectors, the
 // byte-order mark, tags, bidirectional marks, and C0/C1 controls.

@@ -1,8 +1,8 @@
 // The web build's glyph source. In the page, the browser draws each character with its own
 // text rendering (and its own fonts and fallbacks: the phone's) onto a canvas, and the
 // page's script (app/web/page/glyphs.js, Module.toppleyard.glyphs) copies the pixels into
-// the buffer given here. Under node, where there is no page, the font files on the host's
-// disk are read instead (MakeFontFileGlyphSource).
+// the buffer given here. Under node there is no page, and no interface is drawn: the source
+// there has no fonts.
 //
 // The JavaScript in EM_ASM compares with == and !=: clang-format would split === in two.
 
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/text/GlyphSource.h"
@@ -75,13 +76,27 @@ private:
     std::vector<std::uint8_t> scratch_;
 };
 
+// Under node: no page, no fonts.
+class NoFonts final : public GlyphSource {
+public:
+    explicit NoFonts(float lineHeight) : line_{lineHeight, lineHeight * 0.8f, lineHeight / 1.2f} {}
+    LineMetrics Line() const override { return line_; }
+    std::optional<GlyphImage> Draw(char32_t, FontStyle, Presentation) override {
+        return std::nullopt;
+    }
+    std::string Describe() const override { return "no fonts outside the page"; }
+
+private:
+    LineMetrics line_;
+};
+
 }  // namespace
 
 std::unique_ptr<GlyphSource> MakeGlyphSource(float lineHeight) {
     const bool page =
         EM_ASM_INT({ return Module['toppleyard'] && Module['toppleyard'].glyphs ? 1 : 0; }) != 0;
     if (page) return std::make_unique<BrowserGlyphSource>(lineHeight);
-    return MakeFontFileGlyphSource(lineHeight);
+    return std::make_unique<NoFonts>(lineHeight);
 }
 
 }  // namespace ty::text

@@ -1,12 +1,9 @@
-// The desktop's glyph sources on this machine's fonts (DejaVu, Noto Sans, Noto Sans CJK and
-// Noto Color Emoji, which scripts/install-deps installs): FreeType over fontconfig, and the
-// font files read with stb_truetype as the command line under node does.
+// The desktop's glyph source (FreeType over fontconfig) on this machine's fonts (DejaVu, Noto
+// Sans, Noto Sans CJK and Noto Color Emoji, which scripts/install-deps installs).
 
 #include "platform/text/GlyphSource.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace ty::text {
 namespace {
@@ -31,33 +28,19 @@ Ink InkOf(const GlyphImage& g) {
     return ink;
 }
 
-struct Source {
-    const char* name;
-    std::function<std::unique_ptr<GlyphSource>(float)> make;
-    bool colourEmoji;
-};
-
-const Source kSources[] = {
-    {"FreeType", MakeGlyphSource, true},
-    {"font files", MakeFontFileGlyphSource, false},
-};
-
 // The line is the first font's (DejaVu Sans, 2048 units an em, 1901 up and 483 down), and
 // every font is drawn at its em.
 TEST(GlyphSource, SizesEveryFontByTheFirstFontsLine) {
-    for (const Source& s : kSources) {
-        SCOPED_TRACE(s.name);
-        auto source = s.make(kLine);
-        const LineMetrics line = source->Line();
-        EXPECT_FLOAT_EQ(line.height, kLine);
-        EXPECT_NEAR(line.em, kLine * 2048 / (1901 + 483), 0.01);
-        EXPECT_NEAR(line.ascent, kLine * 1901 / (1901 + 483), 0.01);
-    }
+    auto source = MakeGlyphSource(kLine);
+    const LineMetrics line = source->Line();
+    EXPECT_FLOAT_EQ(line.height, kLine);
+    EXPECT_NEAR(line.em, kLine * 2048 / (1901 + 483), 0.01);
+    EXPECT_NEAR(line.ascent, kLine * 1901 / (1901 + 483), 0.01);
 }
 
 // Latin from DejaVu, Japanese and Korean from Noto Sans CJK, each with ink and the
 // advance its font gives it (an em for a CJK character, DejaVu's 0.684 em for "A"); the
-// emoji in colour where the source has the colour font.
+// emoji in colour.
 TEST(GlyphSource, DrawsLatinCjkAndEmojiWithInkAndTheirWidth) {
     const struct {
         char32_t c;
@@ -69,28 +52,24 @@ TEST(GlyphSource, DrawsLatinCjkAndEmojiWithInkAndTheirWidth) {
         {U'한', Presentation::Text, 0.92f},  // Noto Sans CJK's Hangul is a little narrower
         {U'あ', Presentation::Text, 1.0f},
     };
-    for (const Source& s : kSources) {
-        SCOPED_TRACE(s.name);
-        auto source = s.make(kLine);
-        const float em = source->Line().em;
-        for (const auto& c : cases) {
-            SCOPED_TRACE(static_cast<unsigned>(c.c));
-            auto g = source->Draw(c.c, FontStyle::Regular, c.presentation);
-            ASSERT_TRUE(g.has_value());
-            EXPECT_FALSE(g->colour);
-            EXPECT_NEAR(g->advance / em, c.advanceEm, 0.01);
-            EXPECT_GT(InkOf(*g).pixels, g->width * g->height / 8);
-            EXPECT_GT(g->top, 0) << "it stands on the baseline";
-        }
-        auto emoji = source->Draw(U'😀', FontStyle::Regular, Presentation::Emoji);
-        ASSERT_TRUE(emoji.has_value());
-        if (!s.colourEmoji) continue;
-        EXPECT_TRUE(emoji->colour);
-        EXPECT_GT(InkOf(*emoji).coloured, emoji->width * emoji->height / 3);
-        // Noto Color Emoji's 136 x 128 bitmaps at 109 pixels an em, scaled to the em.
-        EXPECT_NEAR(emoji->advance / em, 136.0f / 109, 0.03);
-        EXPECT_NEAR(static_cast<float>(emoji->height) / em, 128.0f / 109, 0.03);
+    auto source = MakeGlyphSource(kLine);
+    const float em = source->Line().em;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<unsigned>(c.c));
+        auto g = source->Draw(c.c, FontStyle::Regular, c.presentation);
+        ASSERT_TRUE(g.has_value());
+        EXPECT_FALSE(g->colour);
+        EXPECT_NEAR(g->advance / em, c.advanceEm, 0.01);
+        EXPECT_GT(InkOf(*g).pixels, g->width * g->height / 8);
+        EXPECT_GT(g->top, 0) << "it stands on the baseline";
     }
+    auto emoji = source->Draw(U'😀', FontStyle::Regular, Presentation::Emoji);
+    ASSERT_TRUE(emoji.has_value());
+    EXPECT_TRUE(emoji->colour);
+    EXPECT_GT(InkOf(*emoji).coloured, emoji->width * emoji->height / 3);
+    // Noto Color Emoji's 136 x 128 bitmaps at 109 pixels an em, scaled to the em.
+    EXPECT_NEAR(emoji->advance / em, 136.0f / 109, 0.03);
+    EXPECT_NEAR(static_cast<float>(emoji->height) / em, 128.0f / 109, 0.03);
 }
 
 // The emoji font goes first for an emoji; asked for text, a heart is DejaVu's.
@@ -103,36 +82,30 @@ TEST(GlyphSource, TakesTheEmojiFontFirstOnlyForAnEmoji) {
     EXPECT_TRUE(asEmoji->colour);
 }
 
-// Bold is bolder, also where the fallback font is used.
+// Bold is bolder, also in a fallback font.
 TEST(GlyphSource, DrawsBoldWithMoreInk) {
-    for (const Source& s : kSources) {
-        SCOPED_TRACE(s.name);
-        auto source = s.make(kLine);
-        for (char32_t c : {U'A', U'名'}) {
-            auto regular = source->Draw(c, FontStyle::Regular, Presentation::Text);
-            auto bold = source->Draw(c, FontStyle::Bold, Presentation::Text);
-            ASSERT_TRUE(regular && bold);
-            EXPECT_GT(InkOf(*bold).pixels, InkOf(*regular).pixels * 11 / 10);
-        }
+    auto source = MakeGlyphSource(kLine);
+    for (char32_t c : {U'A', U'名'}) {
+        auto regular = source->Draw(c, FontStyle::Regular, Presentation::Text);
+        auto bold = source->Draw(c, FontStyle::Bold, Presentation::Text);
+        ASSERT_TRUE(regular && bold);
+        EXPECT_GT(InkOf(*bold).pixels, InkOf(*regular).pixels * 11 / 10);
     }
 }
 
 // A character no installed font has is not drawn (the atlas shows a box for it); a space
 // has an advance and no ink.
 TEST(GlyphSource, DrawsNothingForACharacterNoFontHas) {
-    for (const Source& s : kSources) {
-        SCOPED_TRACE(s.name);
-        auto source = s.make(kLine);
-        EXPECT_FALSE(source->Draw(U'\U0010FFFD', FontStyle::Regular, Presentation::Text));
-        auto space = source->Draw(U' ', FontStyle::Regular, Presentation::Text);
-        ASSERT_TRUE(space.has_value());
-        EXPECT_GT(space->advance, 0);
-        EXPECT_EQ(InkOf(*space).pixels, 0);
-    }
+    auto source = MakeGlyphSource(kLine);
+    EXPECT_FALSE(source->Draw(U'\U0010FFFD', FontStyle::Regular, Presentation::Text));
+    auto space = source->Draw(U' ', FontStyle::Regular, Presentation::Text);
+    ASSERT_TRUE(space.has_value());
+    EXPECT_GT(space->advance, 0);
+    EXPECT_EQ(InkOf(*space).pixels, 0);
 }
 
-// Past the fixed order, FreeType asks fontconfig for any font with the character: Thai
-// and Arabic from fonts-noto-core.
+// Past the fixed order, any installed font with the character: Thai, Arabic and Devanagari
+// from fonts-noto-core.
 TEST(GlyphSource, FindsAnyInstalledFontForOtherScripts) {
     auto source = MakeGlyphSource(kLine);
     for (char32_t c : {U'ก', U'ع', U'अ'}) {
