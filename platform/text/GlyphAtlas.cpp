@@ -130,7 +130,12 @@ AtlasGlyph GlyphAtlas::Place(const GlyphImage& image) {
                     image.width * channels,
                     &p.pixels[static_cast<std::size_t>(((y + row) * p.size + x) * channels)]);
     }
-    p.dirty = Union(p.dirty, {x, y, image.width, image.height});
+    // The glyph with the clear border around it: a texture sent only these rectangles
+    // shows every glyph whole and clear around it, whatever else it held before.
+    const int x0 = std::max(0, x - pad), y0 = std::max(0, y - pad);
+    const int x1 = std::min(p.size, x + image.width + pad);
+    const int y1 = std::min(p.size, y + image.height + pad);
+    p.dirty = Union(p.dirty, {x0, y0, x1 - x0, y1 - y0});
     p.lastUsed = frame_;
     space_[static_cast<std::size_t>(page)].keys.push_back(placingKey_);
     const auto size = static_cast<float>(p.size);
@@ -197,7 +202,7 @@ void GlyphAtlas::Clear(int page, bool colour) {
     space.bottom = options_.padding;
     p.colour = colour;
     p.pixels.assign(static_cast<std::size_t>(p.size * p.size * p.Channels()), 0);
-    p.dirty = {0, 0, p.size, p.size};
+    p.dirty = {};
 }
 
 void GlyphAtlas::MarkUploaded(int page) {

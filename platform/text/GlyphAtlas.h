@@ -10,7 +10,9 @@
 // used least recently, and not in the current frame, is emptied for it (its glyphs are
 // drawn again when next asked for); the pages of the common glyphs are never emptied. A
 // renderer uploads a page whose `dirty` rectangle is not empty and then calls
-// MarkUploaded.
+// MarkUploaded. The rectangle covers the glyphs placed since, each with its clear border:
+// a new or emptied page is never sent whole, since what its texture holds elsewhere is
+// never drawn.
 //
 // Sizes are pixels of the source's line (lineHeight() tall); a text drawn at another size
 // scales them. Not thread-safe.
@@ -46,7 +48,7 @@ struct AtlasPage {
     int size = 0;         // width and height
     bool colour = false;  // RGBA pixels; otherwise one coverage byte each
     std::vector<std::uint8_t> pixels;
-    PixelRect dirty;             // changed since the last upload
+    PixelRect dirty;             // glyphs placed since the last upload, with their borders
     bool pinned = false;         // holds the common glyphs: never emptied
     std::uint64_t lastUsed = 0;  // the frame that last drew from it
     std::uint64_t serial = 0;    // changes each time the page is emptied

@@ -12,8 +12,9 @@
 //                        0) into the heap: RGBA rows at `pixels`, and at `header` six
 //                        floats: width, height, left, top, advance, colour (1: an emoji's
 //                        own colours). Sizes are pixels of a line lineHeight tall.
-//   drawn                what has been drawn, for tests: {code, bold, width, height,
-//                        advance, ink (pixels with any coverage), colour}
+//   drawn                what has been drawn, for tests and measurements: {code, bold,
+//                        width, height, advance, ink (pixels with any coverage), colour,
+//                        ms (how long drawing it and copying it took)}
 (function () {
     // The size at which the font's ascent and descent together fill a line, as the
     // desktop's fonts are sized.
@@ -71,6 +72,7 @@
         },
 
         draw: function (code, bold, variation, lineHeight, pixels, maxWidth, maxHeight, header) {
+            var start = performance.now();
             var size = sizeOf(bold, lineHeight);
             var text = String.fromCodePoint(code) + (variation ? String.fromCodePoint(variation) : '');
             var c = ready(maxWidth, maxHeight);
@@ -107,7 +109,7 @@
             }
             HEAPF32.set([width, height, left, top, m.width, colour ? 1 : 0], header >> 2);
             this.drawn.push({code: code, bold: bold, width: width, height: height, advance: m.width,
-                             ink: ink, colour: colour});
+                             ink: ink, colour: colour, ms: performance.now() - start});
             return true;
         },
     };

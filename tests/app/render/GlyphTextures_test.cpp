@@ -9,21 +9,22 @@ namespace Orvane::Toppleyard::app::testing {
 
 namespace {
 
-// Every character a block of 6 x 5 pixels: coverage 0x40 + its low bits, or for 'E' an
-// emoji of red at that alpha.
+// Every character a block of 6 x 5 pixels (capitals 12 x 10): coverage 0x40 + its low
+// bits, or for 'E' an emoji of red at that alpha.
 class BlockSource final : public ty::text::GlyphSource {
 public:
     ty::text::LineMetrics Line() const override { return {16, 12, 13}; }
     std::optional<ty::text::GlyphImage> Draw(char32_t c, ty::text::FontStyle,
                                              ty::text::Presentation) override {
         ty::text::GlyphImage g;
-        g.width = 6;
-        g.height = 5;
+        const bool capital = c >= U'A' && c <= U'Z' && c != U'E';
+        g.width = capital ? 12 : 6;
+        g.height = capital ? 10 : 5;
         g.top = 5;
         g.advance = 7;
         g.colour = c == U'E';
         const auto v = static_cast<std::uint8_t>(0x40 + (c & 0x3F));
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < g.width * g.height; ++i) {
             if (g.colour) {
                 g.pixels.insert(g.pixels.end(), {255, 0, 0, v});
             } else {
@@ -35,10 +36,10 @@ public:
     std::string Describe() const override { return "blocks"; }
 };
 
-ty::text::GlyphAtlas SmallAtlas() {
+ty::text::GlyphAtlas SmallAtlas(int maxPages = 4) {
     ty::text::GlyphAtlas::Options options;
     options.pageSize = 32;
-    options.maxPages = 4;
+    options.maxPages = maxPages;
     options.preloadCommon = false;
     return ty::text::GlyphAtlas(std::make_unique<BlockSource>(), options);
 }
@@ -60,15 +61,16 @@ std::array<std::uint8_t, 4> TexturePixel(unsigned texture, int x, int y) {
 
 using GlyphTexturesUpload = RenderTest;
 
-// A page is sent whole once; after that a frame sends what its new glyphs drew, and a
-// frame without a new glyph sends nothing.
-TEST_F(GlyphTexturesUpload, SendsANewPageWholeThenOnlyNewGlyphs) {
+// A frame sends what its new glyphs drew (with their clear borders: 2 pixels), also on a
+// new page, and a frame without a new glyph sends nothing.
+TEST_F(GlyphTexturesUpload, SendsOnlyNewGlyphs) {
     ty::text::GlyphAtlas atlas = SmallAtlas();
     GlyphTextures textures;
     atlas.Get(U'a', ty::text::FontStyle::Regular);
     textures.Sync(atlas);
+    constexpr std::size_t kGlyph = (6 + 4) * (5 + 4) * 4;
     EXPECT_EQ(textures.uploads().textures, 1);
-    EXPECT_EQ(textures.uploads().bytes, 32u * 32 * 4);
+    EXPECT_EQ(textures.uploads().bytes, kGlyph);
     EXPECT_TRUE(atlas.pages()[0].dirty.empty());
 
     atlas.BeginFrame();
@@ -79,7 +81,7 @@ TEST_F(GlyphTexturesUpload, SendsANewPageWholeThenOnlyNewGlyphs) {
     atlas.Get(U'b', ty::text::FontStyle::Regular);
     textures.Sync(atlas);
     EXPECT_EQ(textures.uploads().textures, 2);
-    EXPECT_EQ(textures.uploads().bytes, 32u * 32 * 4 + 6 * 5 * 4);
+    EXPECT_EQ(textures.uploads().bytes, 2 * kGlyph);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -99,9 +101,34 @@ TEST_F(GlyphTexturesUpload, HoldsCoverageAsWhiteAndColourAsItIs) {
         TexturePixel(textures.Texture(atlas, emoji.page), static_cast<int>(emoji.u0 * 32) + 2,
                      static_cast<int>(emoji.v0 * 32) + 2);
     EXPECT_EQ(e, (std::array<std::uint8_t, 4>{255, 0, 0, 0x40 + ('E' & 0x3F)}));
-    // Beside the glyph the page is clear.
-    const auto clear = TexturePixel(textures.Texture(atlas, letter.page), 30, 30);
+    // Around the glyph the texture is clear.
+    const auto clear =
+        TexturePixel(textures.Texture(atlas, letter.page), static_cast<int>(letter.u1 * 32) + 1,
+                     static_cast<int>(letter.v1 * 32) + 1);
     EXPECT_EQ(clear[3], 0);
+}
+
+// A page emptied for new glyphs is not sent whole: its texture still holds the old ones,
+// but each new glyph goes with its clear border, so nothing old shows beside it.
+TEST_F(GlyphTexturesUpload, AReusedPageShowsNoOldGlyphBesideANewOne) {
+    ty::text::GlyphAtlas atlas = SmallAtlas(1);
+    GlyphTextures textures;
+    // Four capitals fill the page.
+    for (char32_t c : {U'A', U'B', U'C', U'D'}) atlas.Get(c, ty::text::FontStyle::Regular);
+    textures.Sync(atlas);
+    const std::size_t sent = textures.uploads().bytes;
+    atlas.BeginFrame();
+    const ty::text::AtlasGlyph a = atlas.Get(U'a', ty::text::FontStyle::Regular);
+    ASSERT_EQ(atlas.stats().evictions, 1);
+    textures.Sync(atlas);
+    EXPECT_EQ(textures.uploads().bytes - sent, std::size_t{(6 + 4) * (5 + 4) * 4});
+    const unsigned texture = textures.Texture(atlas, a.page);
+    const int x = static_cast<int>(a.u0 * 32), y = static_cast<int>(a.v0 * 32);
+    EXPECT_EQ(TexturePixel(texture, x + 1, y + 1)[3], 0x40 + ('a' & 0x3F));
+    // Where "A" was, right of and under the small "a": clear.
+    EXPECT_EQ(TexturePixel(texture, x + 6, y + 1)[3], 0);
+    EXPECT_EQ(TexturePixel(texture, x + 1, y + 5)[3], 0);
+    EXPECT_EQ(TexturePixel(texture, x + 7, y + 6)[3], 0);
 }
 
 }  // namespace Orvane::Toppleyard::app::testing

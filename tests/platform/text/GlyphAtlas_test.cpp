@@ -114,24 +114,32 @@ TEST(GlyphAtlas, KeepsTheSourcesPixelsAndPlacesThemOnTheLine) {
     EXPECT_EQ(at(x - 1, y), 0);
 }
 
-// After an upload only what a new glyph drew is sent again; a frame without one sends
-// nothing.
-TEST(GlyphAtlas, MarksOnlyTheRectangleANewGlyphDrew) {
+// Only what new glyphs drew is to be sent, each with its clear border, also on a new page;
+// a frame without a new glyph sends nothing.
+TEST(GlyphAtlas, MarksOnlyTheRectanglesNewGlyphsDrewWithTheirBorders) {
     auto made = MakeAtlas(Small(64, 4));
     GlyphAtlas& atlas = *made->atlas;
-    atlas.Get(U'a', FontStyle::Regular);
+    auto expectDirty = [&](const AtlasGlyph& g) {
+        const PixelRect dirty = atlas.pages()[0].dirty;
+        EXPECT_EQ(dirty.x, static_cast<int>(g.u0 * 64) - 2);
+        EXPECT_EQ(dirty.y, static_cast<int>(g.v0 * 64) - 2);
+        EXPECT_EQ(dirty.w, 10 + 4);
+        EXPECT_EQ(dirty.h, 12 + 4);
+    };
+    const AtlasGlyph a = atlas.Get(U'a', FontStyle::Regular);
     ASSERT_EQ(atlas.pages().size(), 1u);
-    EXPECT_EQ(atlas.pages()[0].dirty.w, 64) << "a new page is sent whole";
+    expectDirty(a);
     atlas.MarkUploaded(0);
     atlas.BeginFrame();
     atlas.Get(U'a', FontStyle::Regular);
     EXPECT_TRUE(atlas.pages()[0].dirty.empty());
-    const AtlasGlyph b = atlas.Get(U'b', FontStyle::Regular);
-    const PixelRect dirty = atlas.pages()[0].dirty;
-    EXPECT_EQ(dirty.x, static_cast<int>(b.u0 * 64));
-    EXPECT_EQ(dirty.y, static_cast<int>(b.v0 * 64));
-    EXPECT_EQ(dirty.w, 10);
-    EXPECT_EQ(dirty.h, 12);
+    expectDirty(atlas.Get(U'b', FontStyle::Regular));
+    // The border sent is clear on the page.
+    const PixelRect d = atlas.pages()[0].dirty;
+    for (int x = d.x; x < d.x + d.w; ++x) {
+        EXPECT_EQ(atlas.pages()[0].pixels[static_cast<std::size_t>(d.y * 64 + x)], 0);
+        EXPECT_EQ(atlas.pages()[0].pixels[static_cast<std::size_t>((d.y + d.h - 1) * 64 + x)], 0);
+    }
 }
 
 // Emoji keep their colours on pages of their own; letters share coverage pages.
