@@ -3,7 +3,9 @@
 // scaled from the 1080 x 1920 reference screen to the size drawn, with the panels'
 // fade, the element styles, the controls' icons, primary buttons in the accent colour, selected
 // toggles and the control under the finger highlighted. Drawing only: input goes through
-// PointerInput.
+// PointerInput. Text comes from a glyph atlas (platform/text/GlyphAtlas.h) that draws each
+// character the first time it is shown, in whatever font of this platform has it; ImGui's
+// own font is not used.
 
 #include <memory>
 #include <string>
