@@ -149,11 +149,14 @@ struct UiDrawer::Impl {
         return {width * size / glyphs->lineHeight(), size};
     }
 
-    // One line of text with its top left at `at`, `size` pixels tall.
-    void AddText(Style style, float size, ImVec2 at, ImU32 col, std::string_view text) {
+    // One line of text with its top left at `at`, `size` pixels tall. Emoji keep their own
+    // colours, faded as the text is, unless `silhouette` (a shadow) has them in `col` too.
+    void AddText(Style style, float size, ImVec2 at, ImU32 col, std::string_view text,
+                 bool silhouette = false) {
         const float k = size / glyphs->lineHeight();
-        // Emoji keep their own colours, faded as the text is.
-        const ImU32 own = (col & IM_COL32_A_MASK) | (IM_COL32_WHITE & ~IM_COL32_A_MASK);
+        const ImU32 own = silhouette
+                              ? col
+                              : (col & IM_COL32_A_MASK) | (IM_COL32_WHITE & ~IM_COL32_A_MASK);
         unsigned texture = 0;
         ForEachGlyph(style, text, [&](const ty::text::AtlasGlyph& g, float x) {
             if (g.page < 0) return;
@@ -224,7 +227,7 @@ struct UiDrawer::Impl {
             const float x = centered ? (lo.x + hi.x - w) * 0.5f : lo.x;
             if (shadow) {
                 const float o = std::max(1.0f, size * 0.05f);
-                AddText(font, size, {x + o, y + o}, Col({0, 0, 0, 0.55f}, alpha), l);
+                AddText(font, size, {x + o, y + o}, Col({0, 0, 0, 0.55f}, alpha), l, true);
             }
             AddText(font, size, {x, y}, Col(color, alpha), l);
             y += lineHeight;

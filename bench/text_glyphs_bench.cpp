@@ -36,7 +36,7 @@ void DrawWith(benchmark::State& state, std::unique_ptr<ty::text::GlyphSource> so
     const int kind = static_cast<int>(state.range(0));
     std::int64_t i = 0;
     std::size_t bytes = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const char32_t c = Nth(kind, i++);
         auto glyph = source->Draw(c, FontStyle::Regular,
                                   kind == 2 ? Presentation::Emoji : Presentation::Text);
@@ -57,7 +57,7 @@ BENCHMARK(BM_GlyphDrawFreeType)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicros
 void BM_GlyphAtlasMade(benchmark::State& state) {
     ty::text::AtlasStats stats;
     std::size_t pages = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         ty::text::GlyphAtlas atlas(ty::text::MakeGlyphSource(kLine));
         stats = atlas.stats();
         pages = atlas.pages().size();
@@ -75,7 +75,7 @@ void BM_GlyphAtlasNewCjk(benchmark::State& state) {
     options.maxPages = 64;
     auto atlas = std::make_unique<ty::text::GlyphAtlas>(ty::text::MakeGlyphSource(kLine), options);
     std::int64_t i = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(atlas->Get(Nth(1, i++), FontStyle::Regular));
         if (i % 2000 == 0) {
             state.PauseTiming();
@@ -113,7 +113,7 @@ void BM_GlyphTextureUpdate(benchmark::State& state) {
     std::unique_ptr<Orvane::Toppleyard::app::GlyphTextures> textures;
     std::int64_t i = 0;
     std::size_t sent = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         if (wholePage || i % 200 == 0) {
             textures.reset();

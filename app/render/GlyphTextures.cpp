@@ -58,12 +58,12 @@ void GlyphTextures::Sync(ty::text::GlyphAtlas& atlas) {
         const ty::text::PixelRect r = page.dirty;
         if (r.empty()) continue;
         // The changed rectangle as RGBA rows.
-        scratch_.resize(static_cast<std::size_t>(r.w * r.h * 4));
+        scratch_.resize(ty::text::PixelBytes(r.w, r.h, 4));
         const int channels = page.Channels();
         for (int y = 0; y < r.h; ++y) {
             const std::uint8_t* from =
-                &page.pixels[static_cast<std::size_t>(((r.y + y) * page.size + r.x) * channels)];
-            std::uint8_t* to = &scratch_[static_cast<std::size_t>(y * r.w * 4)];
+                &page.pixels[ty::text::PixelAt(r.x, r.y + y, page.size, channels)];
+            std::uint8_t* to = &scratch_[ty::text::PixelAt(0, y, r.w, 4)];
             if (page.colour) {
                 std::copy_n(from, r.w * 4, to);
                 continue;

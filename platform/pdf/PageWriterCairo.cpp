@@ -170,8 +170,7 @@ public:
             for (int y = 0; y < glyph->height; ++y) {
                 auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
                 for (int x = 0; x < glyph->width; ++x) {
-                    const std::uint8_t* p =
-                        &glyph->pixels[static_cast<std::size_t>((y * glyph->width + x) * 4)];
+                    const std::uint8_t* p = &glyph->pixels[text::PixelAt(x, y, glyph->width, 4)];
                     // Premultiplied ARGB in a native word, as cairo keeps it.
                     auto pre = [a = p[3]](std::uint8_t v) {
                         return static_cast<std::uint32_t>((v * a + 127) / 255);

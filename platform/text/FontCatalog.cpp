@@ -5,11 +5,16 @@
 #include <array>
 
 #if defined(__SANITIZE_ADDRESS__)
-// fontconfig makes its configuration and caches once and keeps them for the life of the
-// process (cairo's text goes through it too); the leak check at exit would report them in
-// every program that draws text or writes a page.
+// What the leak check at exit would report in every program that draws text or writes a
+// page (this file is in each of them: the page writer asks the catalog too):
+// - fontconfig makes its configuration and caches once and keeps them for the life of the
+//   process (cairo's text goes through it too);
+// - cairo 1.16 leaks a buffer of the font's subset when it finishes a PDF that holds a CFF
+//   font (Noto Sans CJK). Debian's cairo has no frame pointers, so the stack of that buffer
+//   ends in cairo and only the library can be named. The page writer holds each cairo object
+//   of its own in an owner that destroys it (platform/pdf/PageWriterCairo.cpp).
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libcairo.so\n";
 }
 #endif
 

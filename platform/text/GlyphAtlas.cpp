@@ -126,9 +126,8 @@ AtlasGlyph GlyphAtlas::Place(const GlyphImage& image) {
     AtlasPage& p = pages_[static_cast<std::size_t>(page)];
     const int channels = p.Channels();
     for (int row = 0; row < image.height; ++row) {
-        std::copy_n(&image.pixels[static_cast<std::size_t>(row * image.width * channels)],
-                    image.width * channels,
-                    &p.pixels[static_cast<std::size_t>(((y + row) * p.size + x) * channels)]);
+        std::copy_n(&image.pixels[PixelAt(0, row, image.width, channels)], image.width * channels,
+                    &p.pixels[PixelAt(x, y + row, p.size, channels)]);
     }
     // The glyph with the clear border around it: a texture sent only these rectangles
     // shows every glyph whole and clear around it, whatever else it held before.
@@ -201,7 +200,7 @@ void GlyphAtlas::Clear(int page, bool colour) {
     space = {};
     space.bottom = options_.padding;
     p.colour = colour;
-    p.pixels.assign(static_cast<std::size_t>(p.size * p.size * p.Channels()), 0);
+    p.pixels.assign(PixelBytes(p.size, p.size, p.Channels()), 0);
     p.dirty = {};
 }
 
@@ -240,12 +239,12 @@ GlyphImage GlyphAtlas::MissingBox() const {
     box.top = static_cast<float>(box.height);
     box.advance = static_cast<float>(box.width) + lh * 0.14f;
     const int stroke = std::max(1, static_cast<int>(std::lround(lh / 24)));
-    box.pixels.assign(static_cast<std::size_t>(box.width * box.height), 0);
+    box.pixels.assign(PixelBytes(box.width, box.height), 0);
     for (int y = 0; y < box.height; ++y) {
         for (int x = 0; x < box.width; ++x) {
             const bool edge =
                 x < stroke || y < stroke || x >= box.width - stroke || y >= box.height - stroke;
-            if (edge) box.pixels[static_cast<std::size_t>(y * box.width + x)] = 255;
+            if (edge) box.pixels[PixelAt(x, y, box.width)] = 255;
         }
     }
     return box;

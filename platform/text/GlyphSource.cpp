@@ -73,7 +73,7 @@ GlyphImage Scaled(const GlyphImage& glyph, float factor) {
     out.height =
         std::max(1, static_cast<int>(std::lround(static_cast<float>(glyph.height) * factor)));
     const int channels = glyph.Channels();
-    out.pixels.assign(static_cast<std::size_t>(out.width * out.height * channels), 0);
+    out.pixels.assign(PixelBytes(out.width, out.height, channels), 0);
     // The factor each way that maps the image onto exactly the rounded size.
     const float fx = static_cast<float>(out.width) / static_cast<float>(glyph.width);
     const float fy = static_cast<float>(out.height) / static_cast<float>(glyph.height);
@@ -92,21 +92,21 @@ GlyphImage Scaled(const GlyphImage& glyph, float factor) {
                 for (int x = x0; x <= x1; ++x) {
                     const float w = wy * Overlap(x, dx, fx);
                     if (w <= 0) continue;
-                    const std::uint8_t* p =
-                        &glyph.pixels[static_cast<std::size_t>((y * glyph.width + x) * channels)];
+                    const std::uint8_t* p = &glyph.pixels[PixelAt(x, y, glyph.width, channels)];
+                    auto value = [p](int k) { return static_cast<float>(p[k]); };
                     if (channels == 1) {
-                        sum[0] += w * p[0];
+                        sum[0] += w * value(0);
                     } else {
-                        const float a = p[3] / 255.0f;
-                        for (int k = 0; k < 3; ++k) sum[k] += w * p[k] * a;
-                        sum[3] += w * p[3];
+                        const float a = value(3) / 255.0f;
+                        for (int k = 0; k < 3; ++k)
+                            sum[static_cast<std::size_t>(k)] += w * value(k) * a;
+                        sum[3] += w * value(3);
                     }
                     area += w;
                 }
             }
             if (area <= 0) continue;
-            std::uint8_t* q =
-                &out.pixels[static_cast<std::size_t>((dy * out.width + dx) * channels)];
+            std::uint8_t* q = &out.pixels[PixelAt(dx, dy, out.width, channels)];
             auto byte = [](float v) {
                 return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
             };

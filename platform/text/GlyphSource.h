@@ -9,6 +9,7 @@
 // every font of a source is drawn at the em size of the first, so the characters of a
 // fallback font stand on the same baseline at a matching size.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,6 +37,17 @@ struct GlyphImage {
 
     int Channels() const { return colour ? 4 : 1; }
 };
+
+// Where pixel (x, y) of an image `width` wide starts, and how many bytes w x h pixels take,
+// in bytes of `channels` a pixel.
+constexpr std::size_t PixelAt(int x, int y, int width, int channels = 1) {
+    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+            static_cast<std::size_t>(x)) *
+           static_cast<std::size_t>(channels);
+}
+constexpr std::size_t PixelBytes(int w, int h, int channels = 1) {
+    return PixelAt(0, h, w, channels);
+}
 
 struct LineMetrics {
     float height = 0;  // ascent + descent

@@ -142,20 +142,20 @@ private:
         image.width = w;
         image.height = h;
         image.colour = colour;
-        image.pixels.resize(static_cast<std::size_t>(w * h * image.Channels()));
+        image.pixels.resize(PixelBytes(w, h, image.Channels()));
         for (int y = 0; y < h; ++y) {
             const unsigned char* row =
                 bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
             for (int x = 0; x < w; ++x) {
                 if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-                    image.pixels[static_cast<std::size_t>(y * w + x)] = row[x];
+                    image.pixels[PixelAt(x, y, w)] = row[x];
                 } else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
                     const bool on = (row[x / 8] >> (7 - x % 8)) & 1;
-                    image.pixels[static_cast<std::size_t>(y * w + x)] = on ? 255 : 0;
+                    image.pixels[PixelAt(x, y, w)] = on ? 255 : 0;
                 } else {
                     // Premultiplied BGRA to straight RGBA.
                     const unsigned char* p = row + x * 4;
-                    std::uint8_t* q = &image.pixels[static_cast<std::size_t>((y * w + x) * 4)];
+                    std::uint8_t* q = &image.pixels[PixelAt(x, y, w, 4)];
                     const int a = p[3];
                     auto straight = [a](int v) {
                         return static_cast<std::uint8_t>(a ? std::min(255, (v * 255 + a / 2) / a)

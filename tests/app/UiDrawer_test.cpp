@@ -46,7 +46,8 @@ Ink InkIn(const Image& image, const ty::ui::Rect& r, bool lightBackground) {
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             const Image::Pixel p = image.At(x, y);
-            const float luma = 0.299f * p.r + 0.587f * p.g + 0.114f * p.b;
+            const float luma = 0.299f * static_cast<float>(p.r) + 0.587f * static_cast<float>(p.g) +
+                               0.114f * static_cast<float>(p.b);
             const int spread = std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b});
             const bool coloured = spread > 90 && luma > 90;
             const bool text = lightBackground ? luma < 120 : (luma > 170 && spread < 40);

@@ -33,7 +33,7 @@ public:
         image.top = 11;
         image.advance = static_cast<float>(shape.width) + 2;
         image.colour = shape.colour;
-        image.pixels.assign(static_cast<std::size_t>(shape.width * shape.height * image.Channels()),
+        image.pixels.assign(PixelBytes(shape.width, shape.height, image.Channels()),
                             static_cast<std::uint8_t>((c & 0x7F) | 0x80));
         return image;
     }
@@ -105,7 +105,7 @@ TEST(GlyphAtlas, KeepsTheSourcesPixelsAndPlacesThemOnTheLine) {
     const int x = static_cast<int>(g.u0 * 64), y = static_cast<int>(g.v0 * 64);
     EXPECT_FLOAT_EQ(g.u1 * 64 - static_cast<float>(x), 7);
     EXPECT_FLOAT_EQ(g.v1 * 64 - static_cast<float>(y), 9);
-    auto at = [&](int px, int py) { return page.pixels[static_cast<std::size_t>(py * 64 + px)]; };
+    auto at = [&](int px, int py) { return page.pixels[PixelAt(px, py, 64)]; };
     EXPECT_EQ(at(x, y), ('x' & 0x7F) | 0x80);
     EXPECT_EQ(at(x + 6, y + 8), ('x' & 0x7F) | 0x80);
     // The padding around it stays clear.
@@ -137,8 +137,8 @@ TEST(GlyphAtlas, MarksOnlyTheRectanglesNewGlyphsDrewWithTheirBorders) {
     // The border sent is clear on the page.
     const PixelRect d = atlas.pages()[0].dirty;
     for (int x = d.x; x < d.x + d.w; ++x) {
-        EXPECT_EQ(atlas.pages()[0].pixels[static_cast<std::size_t>(d.y * 64 + x)], 0);
-        EXPECT_EQ(atlas.pages()[0].pixels[static_cast<std::size_t>((d.y + d.h - 1) * 64 + x)], 0);
+        EXPECT_EQ(atlas.pages()[0].pixels[PixelAt(x, d.y, 64)], 0);
+        EXPECT_EQ(atlas.pages()[0].pixels[PixelAt(x, d.y + d.h - 1, 64)], 0);
     }
 }
 
@@ -179,8 +179,8 @@ TEST(GlyphAtlas, ShowsNothingForInvisibleCharactersAndABoxForMissingOnes) {
     const int x = static_cast<int>(box.u0 * 64), y = static_cast<int>(box.v0 * 64);
     const int w = static_cast<int>((box.u1 - box.u0) * 64),
               h = static_cast<int>((box.v1 - box.v0) * 64);
-    EXPECT_EQ(page.pixels[static_cast<std::size_t>(y * 64 + x)], 255);
-    EXPECT_EQ(page.pixels[static_cast<std::size_t>((y + h / 2) * 64 + x + w / 2)], 0);
+    EXPECT_EQ(page.pixels[PixelAt(x, y, 64)], 255);
+    EXPECT_EQ(page.pixels[PixelAt(x + w / 2, y + h / 2, 64)], 0);
 }
 
 // Memory is bounded: past the last page, the page drawn from least recently is emptied for

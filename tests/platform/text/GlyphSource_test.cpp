@@ -18,7 +18,7 @@ struct Ink {
 Ink InkOf(const GlyphImage& g) {
     Ink ink;
     for (int i = 0; i < g.width * g.height; ++i) {
-        const std::uint8_t* p = &g.pixels[static_cast<std::size_t>(i * g.Channels())];
+        const std::uint8_t* p = &g.pixels[PixelAt(i, 0, g.width * g.height, g.Channels())];
         if ((g.colour ? p[3] : p[0]) == 0) continue;
         ++ink.pixels;
         if (g.colour && std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 60) {
