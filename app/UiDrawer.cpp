@@ -154,9 +154,8 @@ struct UiDrawer::Impl {
     void AddText(Style style, float size, ImVec2 at, ImU32 col, std::string_view text,
                  bool silhouette = false) {
         const float k = size / glyphs->lineHeight();
-        const ImU32 own = silhouette
-                              ? col
-                              : (col & IM_COL32_A_MASK) | (IM_COL32_WHITE & ~IM_COL32_A_MASK);
+        const ImU32 own =
+            silhouette ? col : (col & IM_COL32_A_MASK) | (IM_COL32_WHITE & ~IM_COL32_A_MASK);
         unsigned texture = 0;
         ForEachGlyph(style, text, [&](const ty::text::AtlasGlyph& g, float x) {
             if (g.page < 0) return;
