@@ -5,14 +5,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "app/render/Gl.h"
+#include "app/render/GlyphTextures.h"
 #include "model/Types.h"
+#include "platform/Utf8.h"
 #include "platform/World.h"
+#include "platform/text/GlyphAtlas.h"
 #include "platform/ui/Ui.h"
 
 namespace Orvane::Toppleyard::app {
@@ -33,9 +36,6 @@ const Rgba kSelected{0.16f, 0.72f, 0.70f, 1.0f};
 const Rgba kText{0.97f, 0.97f, 0.99f, 1.0f};
 const Rgba kBarDefault{0.08f, 0.09f, 0.12f, 0.78f};
 const Rgba kCardDefault{0.10f, 0.11f, 0.15f, 0.88f};
-
-const char* const kFontFolders[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/",
-                                    "/usr/share/fonts/TTF/"};
 
 ImU32 Col(Rgba c, float alpha = 1.0f) {
     auto u = [](float v) {
@@ -64,9 +64,11 @@ bool IsUnder(const ty::Object& o, const ty::Object& root) {
 
 struct UiDrawer::Impl {
     ImGuiContext* context = nullptr;
-    ImFont* regular = nullptr;
-    ImFont* bold = nullptr;
-    bool trueType = false;
+    using Style = ty::text::FontStyle;
+    static constexpr Style regular = Style::Regular;
+    static constexpr Style bold = Style::Bold;
+    std::unique_ptr<ty::text::GlyphAtlas> glyphs;
+    GlyphTextures glyphTextures;
     bool backendReady = false;
     float scale = 1;  // render pixels per reference pixel
     float sx = 1, sy = 1;
@@ -101,42 +103,78 @@ struct UiDrawer::Impl {
         return true;
     }
 
+    // ImGui's own font atlas is only where its shapes take their white pixel from: one
+    // character of its built-in font. The interface's text comes from the glyph atlas.
     void LoadFonts(ImGuiIO& io) {
+        io.Fonts->Flags |= ImFontAtlasFlags_NoMouseCursors;
         ImFontConfig config;
-        config.OversampleH = 2;
-        config.OversampleV = 1;
-        // Latin letters (names may be typed in them), dashes and quotes, the
-        // euro sign and the arrows.
-        static const ImWchar ranges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x20AC,
-                                         0x20AC, 0x2190, 0x21FF, 0};
-        for (const char* folder : kFontFolders) {
-            const std::string sans = std::string(folder) + "DejaVuSans.ttf";
-            const std::string sansBold = std::string(folder) + "DejaVuSans-Bold.ttf";
-            std::error_code ec;
-            if (!std::filesystem::exists(sans, ec)) continue;
-            regular = io.Fonts->AddFontFromFileTTF(sans.c_str(), kAtlasFontSize, &config, ranges);
-            if (regular && std::filesystem::exists(sansBold, ec)) {
-                bold =
-                    io.Fonts->AddFontFromFileTTF(sansBold.c_str(), kAtlasFontSize, &config, ranges);
-            }
-            if (regular) break;
-        }
-        trueType = regular != nullptr;
-        if (!regular) regular = io.Fonts->AddFontDefault();
-        if (!bold) bold = regular;
+        static const ImWchar space[] = {0x0020, 0x0020, 0};
+        config.GlyphRanges = space;
+        io.Fonts->AddFontDefault(&config);
+        glyphs = std::make_unique<ty::text::GlyphAtlas>(ty::text::MakeGlyphSource(kAtlasFontSize));
     }
 
     // ---- geometry ----
     ImVec2 P(float x, float y) const { return {x * sx, y * sy}; }
 
     // ---- text ----
-    ImVec2 TextSize(ImFont* font, float size, std::string_view text) const {
-        return font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
+    // A line of text as the atlas' glyphs, each with where it starts on the line.
+    template <typename Visit>
+    void ForEachGlyph(Style style, std::string_view text, Visit&& visit) {
+        std::size_t pos = 0;
+        char32_t c = 0;
+        bool have = false;
+        auto next = [&]() {
+            if (pos >= text.size()) return false;
+            if (!ty::utf8::Next(text, pos, c)) c = U'\uFFFD';
+            return true;
+        };
+        have = next();
+        float x = 0;
+        while (have) {
+            const char32_t current = c;
+            const bool more = next();
+            const ty::text::AtlasGlyph glyph =
+                glyphs->Get(current, style, ty::text::PresentationOf(current, more ? c : 0));
+            visit(glyph, x);
+            x += glyph.advance;
+            have = more;
+        }
+    }
+
+    ImVec2 TextSize(Style style, float size, std::string_view text) {
+        float width = 0;
+        ForEachGlyph(style, text,
+                     [&](const ty::text::AtlasGlyph& g, float x) { width = x + g.advance; });
+        return {width * size / glyphs->lineHeight(), size};
+    }
+
+    // One line of text with its top left at `at`, `size` pixels tall. Emoji keep their own
+    // colours, faded as the text is, unless `silhouette` (a shadow) has them in `col` too.
+    void AddText(Style style, float size, ImVec2 at, ImU32 col, std::string_view text,
+                 bool silhouette = false) {
+        const float k = size / glyphs->lineHeight();
+        const ImU32 own =
+            silhouette ? col : (col & IM_COL32_A_MASK) | (IM_COL32_WHITE & ~IM_COL32_A_MASK);
+        unsigned texture = 0;
+        ForEachGlyph(style, text, [&](const ty::text::AtlasGlyph& g, float x) {
+            if (g.page < 0) return;
+            const unsigned t = glyphTextures.Texture(*glyphs, g.page);
+            if (t != texture) {
+                if (texture) dl->PopTextureID();
+                dl->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(t)));
+                texture = t;
+            }
+            dl->PrimReserve(6, 4);
+            dl->PrimRectUV({at.x + (x + g.x0) * k, at.y + g.y0 * k},
+                           {at.x + (x + g.x1) * k, at.y + g.y1 * k}, {g.u0, g.v0}, {g.u1, g.v1},
+                           g.colour ? own : col);
+        });
+        if (texture) dl->PopTextureID();
     }
 
     // Splits text into lines no wider than width (words kept whole when possible).
-    std::vector<std::string> Wrap(ImFont* font, float size, const std::string& text,
-                                  float width) const {
+    std::vector<std::string> Wrap(Style font, float size, const std::string& text, float width) {
         std::vector<std::string> lines;
         std::string line;
         std::size_t i = 0;
@@ -165,7 +203,7 @@ struct UiDrawer::Impl {
 
     // Text in a box (render pixels), centred or left-aligned, vertically centred,
     // wrapped to the box width, shrunk when it does not fit.
-    void Text(ImFont* font, float size, const std::string& text, ImVec2 lo, ImVec2 hi, Rgba color,
+    void Text(Style font, float size, const std::string& text, ImVec2 lo, ImVec2 hi, Rgba color,
               float alpha, bool centered, bool shadow) {
         if (text.empty()) return;
         const float width = std::max(1.0f, hi.x - lo.x);
@@ -188,9 +226,9 @@ struct UiDrawer::Impl {
             const float x = centered ? (lo.x + hi.x - w) * 0.5f : lo.x;
             if (shadow) {
                 const float o = std::max(1.0f, size * 0.05f);
-                dl->AddText(font, size, {x + o, y + o}, Col({0, 0, 0, 0.55f}, alpha), l.c_str());
+                AddText(font, size, {x + o, y + o}, Col({0, 0, 0, 0.55f}, alpha), l, true);
             }
-            dl->AddText(font, size, {x, y}, Col(color, alpha), l.c_str());
+            AddText(font, size, {x, y}, Col(color, alpha), l);
             y += lineHeight;
         }
     }
@@ -675,7 +713,7 @@ struct UiDrawer::Impl {
             return DrawProgressRing(*ring, lo, hi, alpha);
         if (auto* l = dynamic_cast<ty::ui::Label*>(&e)) {
             Background(e, lo, hi, alpha);
-            ImFont* font = l->fontSize >= 34 ? bold : regular;
+            const Style font = l->fontSize >= 34 ? bold : regular;
             Text(font, l->fontSize * scale, l->text, lo, hi, l->color, alpha, l->centered, true);
             return;
         }
@@ -702,6 +740,7 @@ struct UiDrawer::Impl {
         io.DisplayFramebufferScale = {1, 1};
         io.DeltaTime = std::max(1e-4f, world.time().realDelta);
         time = world.time().realTime;
+        glyphs->BeginFrame();
         sx = static_cast<float>(width) / kReferenceWidth;
         sy = static_cast<float>(height) / kReferenceHeight;
         scale = std::min(sx, sy);
@@ -734,6 +773,7 @@ struct UiDrawer::Impl {
             dl->PopClipRect();
         }
         ImGui::Render();
+        glyphTextures.Sync(*glyphs);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, width, height);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -757,8 +797,12 @@ void UiDrawer::Draw(ty::World& world, unsigned framebuffer, int width, int heigh
     impl_->Draw(world, framebuffer, width, height, highlight, only);
 }
 
-bool UiDrawer::HasTrueTypeFont() const {
-    return impl_->trueType;
+const ty::text::GlyphAtlas& UiDrawer::glyphs() const {
+    return *impl_->glyphs;
+}
+
+const GlyphUploads& UiDrawer::glyphUploads() const {
+    return impl_->glyphTextures.uploads();
 }
 
 }  // namespace Orvane::Toppleyard::app
