@@ -98,6 +98,7 @@ void FallCheck::StartCheck() {
     ChainSetup setup = CaptureChainSetup(*board);
     if (setup.dominoes.empty()) return;
     checked_ = board->currentLayout.layout;
+    warnings_ = WarnOfTrack(*controller, *board);
     runner_ = ty::MakeWorkRunner(workMode, stepsPerFrame);
     runner_->Start(
         std::make_unique<CheckWork>(std::make_unique<ChainSimulation>(std::move(setup), limits)));
@@ -155,10 +156,13 @@ void FallCheck::PlaceMarks() {
 void FallCheck::Finish(const ChainResult& r) {
     result_ = r;
     ShowRunning(false);
-    SetVerdict(VerdictText(r));
+    // What the building tools warned of, the check names too.
+    std::string words = VerdictText(r);
+    if (warnings_.any()) words += "; " + warnings_.InWords(false);
+    SetVerdict(words);
     if (stallMarker) stallMarker->SetActive(r.stalled);
     PlaceMarks();
-    world().log().Info("Check: " + VerdictText(r));
+    world().log().Info("Check: " + words);
 }
 
 void FallCheck::ShowRunning(bool on) {

@@ -10,6 +10,7 @@
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
 #include "tools/BetterToggleGroup.h"
+#include "tools/UIBuildWarning.h"
 #include "tools/UISegmentMenu.h"
 #include "tools/UISegmentMenuItem.h"
 
@@ -186,6 +187,15 @@ ty::ui::Panel* BuildSegmentsPanel(ty::Object* ui) {
     return panel;
 }
 
+// What the open tool's run would do wrong, in a line above the colour panel, over the
+// room where the preview shows the dominoes it names in red.
+void BuildBuildWarningPanel(ty::Object* ui) {
+    auto* panel = Panel(ui, "buildWarning", {20, 900, 1040, 96}, Style::Card, kHintColor);
+    auto* warning = panel->object().AddComponent<UIBuildWarning>();
+    warning->panel = panel;
+    warning->line = Label(&panel->object(), "line", "", {16, 8, 1008, 80}, 34);
+}
+
 // The colour panel: flow, random and the row that gets one swatch per
 // palette colour.
 ty::ui::Panel* BuildColorsPanel(ty::Object* ui, ColorControls& controls) {
@@ -264,6 +274,7 @@ InterfaceControls BuildInterface(ty::World& world, SceneContent& content) {
         });
     }
     ui->colors = BuildColorsPanel(uiObject, controls.colors);
+    BuildBuildWarningPanel(uiObject);
     BuildPlaceScenePanel(uiObject);
     content.adjustScreen = {"adjust", BuildAdjustScreen};
     content.controller->adjustment = &content.adjustScreen;
