@@ -427,12 +427,19 @@ struct UiDrawer::Impl {
                 }
                 break;
             }
-            case ty::ui::Icon::Done:
-            case ty::ui::Icon::Confirm: {
+            case ty::ui::Icon::Done: {
                 dl->AddPolyline(
                     std::vector<ImVec2>{at(-0.3f, 0.02f), at(-0.08f, 0.24f), at(0.32f, -0.22f)}
                         .data(),
                     3, col, 0, t * 1.4f);
+                break;
+            }
+            case ty::ui::Icon::Confirm: {
+                // Dominoes put down: two standing and an arrow dropping the next in.
+                dl->AddRectFilled(at(-0.34f, -0.05f), at(-0.2f, 0.36f), col, s * 0.02f);
+                dl->AddRectFilled(at(-0.1f, -0.05f), at(0.04f, 0.36f), col, s * 0.02f);
+                dl->AddLine(at(0.24f, -0.38f), at(0.24f, 0.12f), col, t * 1.4f);
+                ArrowHead(at(0.24f, 0.3f), {0, 1}, s * 0.22f, col);
                 break;
             }
             case ty::ui::Icon::Cancel: {

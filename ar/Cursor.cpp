@@ -37,6 +37,7 @@ void Cursor::UpdateCursor() {
     if (!hit || !hit->object) return;
     if (hit->object->name() == kFloorName) {
         object().SetPosition(hit->point);
+        if (rend && !rend->enabled()) rend->SetEnabled(true);
         if (controller->cursorInfo) {
             controller->cursorInfo->floorCursorPosition = hit->point;
         }

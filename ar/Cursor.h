@@ -1,9 +1,10 @@
 #pragma once
 // The floor cursor: follows the point where the camera's line of sight
 // through the centre of the view meets the floor, and publishes it in
-// CursorInfo. The floor is told by the name of the object hit ("Floor"); the
-// first hit on anything else hides the cursor for good, while its position
-// keeps following the floor.
+// CursorInfo. The floor is told by the name of the object hit ("Floor"); while
+// the line of sight meets anything else first (the furniture) the cursor is
+// hidden and stays where it last met the floor, and it shows again as soon as
+// the line meets the floor again.
 
 #include <cstdint>
 

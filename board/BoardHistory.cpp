@@ -33,6 +33,9 @@ bool BoardHistory::RestoreAutosave() {
 }
 
 void BoardHistory::LayoutDominoes(std::vector<Domino> D) {
+    // A run without a domino changes nothing, so it is no edit: nothing to undo, no
+    // autosave, the unsaved flag as it was.
+    if (D.empty()) return;
     SceneController& hub = board_.hub();
     ty::Log& log = board_.world().log();
     auto before = WriteLayoutText(board_.currentLayout);

@@ -29,7 +29,8 @@ public:
     bool RestoreAutosave();
     // The one way an edit enters the layout: the layout before it goes on
     // the undo stack, the redo stack empties, D is appended, the autosave is
-    // written and the unsaved flag set. Spawns nothing. A run that would make
+    // written and the unsaved flag set. Spawns nothing. An empty run is no edit
+    // and changes nothing. A run that would make
     // the layout unwritable (a number that is not finite, a domino beyond the
     // board) is not added, and the log says why.
     void LayoutDominoes(std::vector<Domino> D);

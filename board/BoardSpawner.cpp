@@ -2,6 +2,7 @@
 
 #include "board/DominoPlacer.h"
 #include "colour/ColorPal.h"
+#include "platform/Assert.h"
 #include "platform/ObjectPool.h"
 #include "platform/Render.h"
 #include "platform/Tween.h"
@@ -96,7 +97,9 @@ ty::Sequence BoardSpawner::SpawnDominoesSequence(float loopDelay, bool overrideI
             drop.onComplete = [w, sound]() {
                 if (w->audio && !sound.empty()) w->audio->PlayGroup(sound, 1.0f);
             };
-            world.tweens().MoveLocal(body, Vec3{0, 0, 0}, kDropSeconds, std::move(drop));
+            const ty::TweenId id =
+                world.tweens().MoveLocal(body, Vec3{0, 0, 0}, kDropSeconds, std::move(drop));
+            dropping_.push_back({body->handle(), id});
         }
         if (loopDelay > 0) {
             due += loopDelay;
@@ -126,6 +129,29 @@ ty::Object* BoardSpawner::SpawnDom(Vec3 pos, Quat rot, Rgba col, bool previewMod
     return copy;
 }
 
+void BoardSpawner::FinishDropIn() {
+    ty::World& world = board_.world();
+    auto& records = board_.currentLayout.layout;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].isPlaced) continue;
+        // Passes place records in order, so the unplaced ones follow the objects.
+        TY_ASSERT(i == board_.dominoObjects.size(),
+                  "spawn records in order: object i shows record i");
+        const Domino& d = records[i];
+        SpawnDom(GetWorldPositionFromLayout(d.p), GetWorldRotationFromLayout(d.r), ColorFor(d),
+                 false);
+        records[i].isPlaced = true;
+    }
+    for (const Drop& drop : dropping_) {
+        ty::Object* body = world.Resolve(drop.body);
+        if (!body || body->destroyed()) continue;
+        world.tweens().Cancel(drop.tween);
+        body->SetLocalPosition({0, 0, 0});
+    }
+    dropping_.clear();
+    board_.firstDomino = board_.dominoObjects.empty() ? nullptr : board_.dominoObjects.front();
+}
+
 // ---- clearing ----
 
 void BoardSpawner::ClearObjects() {
@@ -140,6 +166,7 @@ void BoardSpawner::ClearObjects() {
         if (i < records.size()) records[i].isPlaced = false;
     }
     objects.clear();
+    dropping_.clear();
     board_.firstDomino = nullptr;
 }
 

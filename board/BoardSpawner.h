@@ -10,10 +10,13 @@
 // board, so they end with it.
 
 #include <string>
+#include <vector>
 
 #include "model/Domino.h"
 #include "model/Types.h"
+#include "platform/Object.h"
 #include "platform/Sequence.h"
+#include "platform/Tween.h"
 
 namespace ty {
 class MeshRenderer;
@@ -47,6 +50,11 @@ public:
     void SpawnDominoesInstant(bool forcePlace) { StartSpawnPass(0, forcePlace, false); }
     void SpawnPreviewLayout() { StartSpawnPass(0, true, true); }
 
+    // Ends every drop-in at once: records the running spawn pass has not reached get
+    // their objects now, and dominoes still dropping stand at home, so that a chain
+    // knocked now has all its dominoes where the layout puts them. The pass then finds
+    // every record placed and ends.
+    void FinishDropIn();
     // Every object back to the pool, every record unplaced; the layout stays.
     void ClearObjects();
     // The layout and both stacks emptied; objects are not touched.
@@ -68,6 +76,13 @@ private:
     Rgba ColorFor(const Domino& d);
 
     DominoPlacer& board_;
+    // The drop-ins started since the last FinishDropIn or ClearObjects (those long
+    // finished included: their bodies stand at home while the board is built).
+    struct Drop {
+        ty::ObjectHandle body;
+        ty::TweenId tween;
+    };
+    std::vector<Drop> dropping_;
 };
 
 }  // namespace Orvane::Toppleyard

@@ -8,6 +8,7 @@
 #include "harness/StateDump.h"
 #include "platform/Assert.h"
 #include "platform/Files.h"
+#include "platform/FloatText.h"
 #include "platform/ui/Ui.h"
 
 namespace Orvane::Toppleyard {
@@ -137,6 +138,13 @@ ty::Result<void, ScenarioError> ScenarioRunner::RunLine(std::string_view line, i
 
 namespace {
 
+// A float as its shortest text: 0.1, not 0.100000.
+std::string ShortNumber(float value) {
+    char text[32];
+    const auto written = ty::FloatToChars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+}
+
 ty::ui::PressOutcome Act(ty::ui::Element& control, const ScriptCommand& c) {
     switch (c.verb) {
         case ScriptVerb::Press:
@@ -176,6 +184,16 @@ ty::Result<void> ScenarioRunner::Run(const ScriptCommand& c) {
             // rather than unknown.
             ty::ui::Element* e = ty::ui::FindControl(world, c.path, true);
             if (!e) return ty::Failure{"unknown control " + c.path};
+            // A finger cannot take a slider past its ends; a script's number outside them
+            // is out of range, as every other number is.
+            if (auto* slider = dynamic_cast<ty::ui::Slider*>(e);
+                slider && c.verb == ScriptVerb::Slide) {
+                if (!(c.number >= slider->minValue && c.number <= slider->maxValue)) {
+                    return ty::Failure{
+                        c.path + ": " + w.back() + " lies outside the slider's range, " +
+                        ShortNumber(slider->minValue) + " to " + ShortNumber(slider->maxValue)};
+                }
+            }
             const ty::ui::PressOutcome o = Act(*e, c);
             if (o == ty::ui::PressOutcome::Done) return {};
             std::string why = c.path + ": " + std::string(ty::ui::DescribeOutcome(o));

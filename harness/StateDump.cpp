@@ -24,6 +24,7 @@
 #include "tools/ProceduralPlacer.h"
 #include "tools/SplinePlacer.h"
 #include "tools/ToolManager.h"
+#include "tools/ToolPreview.h"
 
 namespace Orvane::Toppleyard {
 
@@ -100,6 +101,10 @@ Json StateDump(Game& game) {
     tool["open"] = nullptr;
     tool["previewCount"] = 0;
     tool["buttonText"] = nullptr;
+    tool["warnings"] = nlohmann::ordered_json::array();
+    if (const BuildWarnings* warned = board ? OpenToolWarnings(*board) : nullptr) {
+        for (const std::string& kind : warned->Kinds()) tool["warnings"].push_back(kind);
+    }
     if (open) {
         if (auto* p = open->GetComponentInChildren<SplinePlacer>(true)) {
             tool["open"] = "spline";

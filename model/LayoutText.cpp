@@ -1,5 +1,7 @@
 #include "model/LayoutText.h"
 
+#include "platform/Utf8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -14,6 +16,7 @@
 
 #include "platform/Compat.h"
 #include "platform/Files.h"
+#include "platform/Utf8.h"
 
 namespace Orvane::Toppleyard {
 
@@ -237,9 +240,21 @@ std::string Quoted(std::string_view s) {
     return out;
 }
 
-// What the text holds at a character where a value or token was expected.
+// What the text holds at a character where a value or token was expected, in words a
+// player can follow: "null" only where the text says null, a word as the word ("the
+// word \"not\""), a character as itself, a byte that is no text as such.
 std::string DescribeAt(const char* at, const char* end) {
     if (at == end) return "the end of the text";
+    const std::string_view rest(at, static_cast<std::size_t>(end - at));
+    auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    std::size_t letters = 0;
+    while (letters < rest.size() && letters < 24 && isLetter(rest[letters])) ++letters;
+    if (letters >= 2) {
+        const std::string_view word = rest.substr(0, letters);
+        if (word == "null") return "null";
+        if (word == "true" || word == "false") return "a boolean";
+        return "the word \"" + std::string(word) + (letters == 24 ? "...\"" : "\"");
+    }
     switch (*at) {
         case '"':
             return "a string";
@@ -247,19 +262,20 @@ std::string DescribeAt(const char* at, const char* end) {
             return "an object";
         case '[':
             return "an array";
-        case 't':
-        case 'f':
-            return "a boolean";
-        case 'n':
-            return "null";
         default:
             break;
     }
     if (*at == '-' || (*at >= '0' && *at <= '9')) return "a number";
     auto c = static_cast<unsigned char>(*at);
     if (c >= 0x21 && c < 0x7f) return std::string("the character '") + *at + "'";
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "byte 0x%02X", c);
+    if (rest.starts_with("\xEF\xBB\xBF")) return "a byte-order mark (EF BB BF)";
+    std::size_t next = 0;
+    char32_t codePoint = 0;
+    if (c >= 0x80 && ty::utf8::Next(rest, next, codePoint)) {
+        return "the character '" + std::string(rest.substr(0, next)) + "'";
+    }
+    char hex[64];
+    std::snprintf(hex, sizeof hex, "the byte 0x%02X, which is not text", c);
     return hex;
 }
 

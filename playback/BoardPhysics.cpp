@@ -44,6 +44,8 @@ void BoardPhysics::HandleToppled() {
 }
 
 void BoardPhysics::EnableDominoPhysics() {
+    // Dominoes still dropping in join the chain where they will stand.
+    board_.spawner_.FinishDropIn();
     const DominoOverlaps overlaps = FindDominoOverlaps(StandingDominoBoxes(board_));
     overlapping_ = overlaps.overlapping;
     leftOut_ = overlaps.leftOutCount;

@@ -1,6 +1,6 @@
 #include "playback/DisplayStats.h"
 
-#include <cmath>
+#include <cstdint>
 
 #include "board/DominoPlacer.h"
 #include "platform/Assert.h"
@@ -11,10 +11,8 @@ namespace Orvane::Toppleyard {
 
 int32_t DisplayStats::ToppledPercent(int32_t toppled, int32_t count) {
     if (count <= 0) return 0;
-    // In floats on purpose: 53 of 100 is 52.999996 and shows 52.
-    const float fraction = static_cast<float>(toppled) / static_cast<float>(count);
-    const float percent = fraction * 100.0f;
-    return static_cast<int32_t>(std::floor(percent));
+    // In whole numbers, rounded down: 53 of 100 is 53 %, and only all of them is 100 %.
+    return static_cast<int32_t>(std::int64_t{toppled} * 100 / count);
 }
 
 void DisplayStats::Awake() {

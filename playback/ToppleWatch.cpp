@@ -85,9 +85,13 @@ void ToppleWatch::CollectMoved() {
 }
 
 ty::Sequence ToppleWatch::Pace(std::uint32_t cohort) {
-    do {
+    for (;;) {
         co_await delay;
-    } while (Look(cohort));
+        // Nothing moves while the scene is paused, so nothing is seen to fall: the look
+        // waits for time to run again.
+        if (world().time().timeScale == 0) continue;
+        if (!Look(cohort)) break;
+    }
 }
 
 bool ToppleWatch::Look(std::uint32_t index) {

@@ -40,6 +40,13 @@ void UIPlaybackControls::OnDestroy() {
 void UIPlaybackControls::ResumeScene() {
     world().time().timeScale = controller->currentTimeScale;
     controller->scenePaused = false;
+    ShowPauseButtonAs(false);
+}
+
+void UIPlaybackControls::ShowPauseButtonAs(bool paused) {
+    if (!pause) return;
+    pause->label = paused ? "Resume" : "Pause";
+    pause->icon = paused ? ty::ui::Icon::Play : ty::ui::Icon::Pause;
 }
 
 void UIPlaybackControls::SetMusicVolume(float volume) {
@@ -104,6 +111,7 @@ void UIPlaybackControls::HandlePauseClick() {
     } else {
         controller->PauseScene();
         SetMusicVolume(0);
+        ShowPauseButtonAs(true);
     }
 }
 

@@ -52,6 +52,8 @@ private:
     ty::Sequence RewindSequence();
 
     void ResumeScene();
+    // The pause button says what a press does next: "Pause", or "Resume" once paused.
+    void ShowPauseButtonAs(bool paused);
     void SetMusicVolume(float volume);
     void SetButtonsInteractable(bool backStopPause, bool rewind);
 

@@ -10,6 +10,8 @@
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
 #include "tools/BetterToggleGroup.h"
+#include "tools/UIBuildWarning.h"
+#include "tools/UIFirstSteps.h"
 #include "tools/UISegmentMenu.h"
 #include "tools/UISegmentMenuItem.h"
 
@@ -35,12 +37,12 @@ struct SegmentEntry {
 
 constexpr SegmentEntry kSegments[] = {
     {ToolMode::STRAIGHT, "Straight", Icon::Straight},
-    {ToolMode::CURVELEFTSMALL, "Left S", Icon::CurveLeftSmall},
-    {ToolMode::CURVERIGHTSMALL, "Right S", Icon::CurveRightSmall},
-    {ToolMode::CURVELEFTMEDIUM, "Left M", Icon::CurveLeftMedium},
-    {ToolMode::CURVERIGHTMEDIUM, "Right M", Icon::CurveRightMedium},
-    {ToolMode::CURVELEFTLARGE, "Left L", Icon::CurveLeftLarge},
-    {ToolMode::CURVERIGHTLARGE, "Right L", Icon::CurveRightLarge},
+    {ToolMode::CURVELEFTSMALL, "Sharp left", Icon::CurveLeftSmall},
+    {ToolMode::CURVERIGHTSMALL, "Sharp right", Icon::CurveRightSmall},
+    {ToolMode::CURVELEFTMEDIUM, "Left turn", Icon::CurveLeftMedium},
+    {ToolMode::CURVERIGHTMEDIUM, "Right turn", Icon::CurveRightMedium},
+    {ToolMode::CURVELEFTLARGE, "Wide left", Icon::CurveLeftLarge},
+    {ToolMode::CURVERIGHTLARGE, "Wide right", Icon::CurveRightLarge},
     {ToolMode::LINESMOOTH, "Line", Icon::Line},
     {ToolMode::CURVECUSTOM, "Curve", Icon::CurveCustom},
     {ToolMode::DIAMOND, "Diamond", Icon::Diamond},
@@ -186,6 +188,30 @@ ty::ui::Panel* BuildSegmentsPanel(ty::Object* ui) {
     return panel;
 }
 
+// What the open tool's run would do wrong, in a line above the colour panel, over the
+// room where the preview shows the dominoes it names in red.
+void BuildBuildWarningPanel(ty::Object* ui) {
+    auto* panel = Panel(ui, "buildWarning", {20, 900, 1040, 96}, Style::Card, kHintColor);
+    auto* warning = panel->object().AddComponent<UIBuildWarning>();
+    warning->panel = panel;
+    warning->line = Label(&panel->object(), "line", "", {16, 8, 1008, 80}, 34);
+}
+
+// The first-time hints: above the + button, and under the top bar while a tool is open
+// (clear of the tool's controls at the bottom).
+void BuildFirstStepsPanels(ty::Object* ui) {
+    ty::Object* holder = ui->world().CreateObject("firstSteps", ui);
+    auto* steps = holder->AddComponent<UIFirstSteps>();
+    auto hint = [&](const char* name, const char* text, ty::ui::Rect rect) {
+        auto* panel = Panel(ui, name, rect, Style::Pill, kRingColor);
+        Label(&panel->object(), "line", text, {10, 6, rect.w - 20, rect.h - 12}, 36,
+              {0.08f, 0.08f, 0.1f, 1});
+        return panel;
+    };
+    steps->addPanel = hint("addHint", UIFirstSteps::kAddHint, {250, 1580, 580, 96});
+    steps->aimPanel = hint("aimHint", UIFirstSteps::kAimHint, {190, 440, 700, 96});
+}
+
 // The colour panel: flow, random and the row that gets one swatch per
 // palette colour.
 ty::ui::Panel* BuildColorsPanel(ty::Object* ui, ColorControls& controls) {
@@ -264,6 +290,8 @@ InterfaceControls BuildInterface(ty::World& world, SceneContent& content) {
         });
     }
     ui->colors = BuildColorsPanel(uiObject, controls.colors);
+    BuildBuildWarningPanel(uiObject);
+    BuildFirstStepsPanels(uiObject);
     BuildPlaceScenePanel(uiObject);
     content.adjustScreen = {"adjust", BuildAdjustScreen};
     content.controller->adjustment = &content.adjustScreen;

@@ -2,6 +2,7 @@
 
 #include "ar/CursorInfo.h"
 #include "board/DominoPlacer.h"
+#include "model/DominoSettings.h"
 #include "platform/Assert.h"
 #include "platform/spline/SplineComponents.h"
 #include "platform/ui/Ui.h"
@@ -55,8 +56,18 @@ void CurveEditor::NextPhase() {
     }
 }
 
+bool CurveEditor::LineCanReach() const {
+    if (!skipPhase2 || !endPoint) return true;
+    // The editor stands at the last domino's pose, +z the way the track goes on.
+    const Vec3 ahead = object().InverseTransformPoint(endPoint->object().position());
+    const float spacing =
+        controller->dominoSettings ? controller->dominoSettings->domWidth : kDominoSize.width;
+    return ahead.z >= spacing;
+}
+
 void CurveEditor::HandleConfirmButton() {
-    const double now = world().time().gameTime;
+    if (phase == 1 && !LineCanReach()) return;
+    const double now = world().time().realTime;
     if (tapAccepted && now - lastClickTime < kTapGuardSeconds) return;
     tapAccepted = true;
     lastClickTime = now;
@@ -64,7 +75,7 @@ void CurveEditor::HandleConfirmButton() {
 }
 
 void CurveEditor::HandleDone() {
-    if (controller->tool) controller->tool->SetMode(ToolMode::NONE);
+    if (controller->tool) controller->tool->Done();
 }
 
 void CurveEditor::Update() {
@@ -80,6 +91,14 @@ void CurveEditor::Update() {
     // curve, the tube and the preview of this frame follow the cursor.
     if (endPoint) endPoint->UpdateConnectedComputers();
     if (controlPoint) controlPoint->UpdateConnectedComputers();
+    if (phase == 1 && skipPhase2) {
+        const bool reaches = LineCanReach();
+        SetLabel(reaches ? kSetEndpointText : kAimAheadText);
+        if (!reaches) {
+            preview.Clear(world());
+            return;
+        }
+    }
     DrawPreview();
 }
 

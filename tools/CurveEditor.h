@@ -38,11 +38,16 @@ public:
 
     static constexpr const char* kSetEndpointText = "Tap to Set Endpoint";
     static constexpr const char* kCompleteCurveText = "Tap to Complete Curve";
-    // Taps closer together than this (game seconds) count as one.
+    // The smooth line runs forward only: an end point that is not at least one domino's
+    // spacing ahead of the last domino (behind it, beside it, on it) gives no line, and
+    // the label says so instead.
+    static constexpr const char* kAimAheadText = "Aim ahead of the last domino";
+    // Taps closer together than this (real seconds, whatever the time scale) count as one.
     static constexpr double kTapGuardSeconds = 0.4;
 
     // A tap on the confirm control: advances the phase unless it comes within
-    // kTapGuardSeconds of game time after the last accepted tap of this editor.
+    // kTapGuardSeconds of real time after the last accepted tap of this editor, or the
+    // smooth line cannot reach its end point (nothing is added then).
     void HandleConfirmButton();
     // Advances the phase without the guard.
     void NextPhase();
@@ -50,7 +55,12 @@ public:
     void HandleDone();
 
     int currentPhase() const { return phase; }
+    // Whether the smooth line reaches its end point running forward (always true for the
+    // custom curve, whose control point may turn it round).
+    bool LineCanReach() const;
     std::size_t previewCount() const { return preview.count(); }
+    // What the previewed run would do wrong where it would stand.
+    const BuildWarnings& warnings() const { return preview.warnings(); }
     const std::vector<ty::Object*>& previewCopies() const { return preview.copies(); }
     ty::Object* endPointArrow() const { return preview.arrow(); }
 
@@ -68,7 +78,7 @@ private:
     ty::TubeGenerator* tube = nullptr;
     ToolPreview preview;  // no fade-in
     int phase = 0;
-    // Game time of the last accepted tap. Kept in double: game time grows
+    // Real time of the last accepted tap. Kept in double: real time grows
     // without bound and a float would lose the guard's resolution.
     double lastClickTime = 0;
     // The guard only follows an accepted tap, so the first tap on a new editor

@@ -135,6 +135,60 @@ TEST_F(GameViewShot, DrawsShownPanelsOnly) {
     EXPECT_GT(Distance(Sample(shown, cx, cy, 3), Sample(hidden, cx, cy, 3)), 60.0f);
 }
 
+// Each icon is a shape of its own: a player tells the controls apart by them (the tool's
+// Done and its confirm once drew the same tick).
+TEST_F(GameViewShot, EveryIconDrawsAShapeOfItsOwn) {
+    game_->Frame(1.0f / 60);
+    ty::World& w = game_->world();
+    ty::Object* ui = game_->content().uiRoot;
+    ASSERT_NE(ui, nullptr);
+    constexpr int kFirst = static_cast<int>(ty::ui::Icon::Straight);
+    constexpr int kLast = static_cast<int>(ty::ui::Icon::Place);
+    constexpr float kCell = 120, kSize = 100;
+    w.BeginCreation();
+    ty::Object* sheet = w.CreateObject("iconSheet", ui);
+    auto* card = sheet->AddComponent<ty::ui::Panel>();
+    card->rect = {0, 0, 1080, 1920};
+    card->style = ty::ui::Style::Plain;
+    card->background = {0, 0, 0, 1};
+    std::vector<ty::ui::Rect> cells;
+    for (int i = kFirst; i <= kLast; ++i) {
+        const int n = i - kFirst;
+        ty::Object* o = w.CreateObject("icon" + std::to_string(i), sheet);
+        auto* image = o->AddComponent<ty::ui::Image>();
+        image->icon = static_cast<ty::ui::Icon>(i);
+        image->rect = {20 + kCell * static_cast<float>(n % 8),
+                       200 + kCell * static_cast<float>(n / 8), kSize, kSize};
+        cells.push_back(image->rect);
+    }
+    w.EndCreation();
+    game_->Frame(1.0f / 60);
+    const Image shot = Capture();
+    // Each cell as ink (a bright pixel) or not.
+    auto inkOf = [&](const ty::ui::Rect& r) {
+        std::vector<bool> ink;
+        for (int y = 0; y < static_cast<int>(kSize); ++y)
+            for (int x = 0; x < static_cast<int>(kSize); ++x) {
+                const Image::Pixel p =
+                    shot.At(static_cast<int>(r.x) + x, static_cast<int>(r.y) + y);
+                ink.push_back(p.r + p.g + p.b > 3 * 96);
+            }
+        return ink;
+    };
+    std::vector<std::vector<bool>> inks;
+    for (const auto& r : cells) inks.push_back(inkOf(r));
+    for (std::size_t a = 0; a < inks.size(); ++a) {
+        const auto inked = std::count(inks[a].begin(), inks[a].end(), true);
+        EXPECT_GT(inked, 40) << "icon " << a + kFirst << " draws nothing";
+        for (std::size_t b = a + 1; b < inks.size(); ++b) {
+            int differ = 0;
+            for (std::size_t i = 0; i < inks[a].size(); ++i) differ += inks[a][i] != inks[b][i];
+            EXPECT_GT(differ, 60) << "icons " << a + kFirst << " and " << b + kFirst
+                                  << " draw alike";
+        }
+    }
+}
+
 // A list longer than its area is drawn only inside it: around the list the open
 // dialog looks the same with twenty tracks as with five.
 TEST_F(GameViewShot, DrawsTheOpenListOnlyInsideItsArea) {

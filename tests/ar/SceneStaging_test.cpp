@@ -224,7 +224,7 @@ TEST(AdjustScene, APressWithTheCentreOnTheTrackLeavesTheBoardWhereItWas) {
     EXPECT_TRUE(rig.Run("expect cursor.shown == true"));
 }
 
-TEST(FloorCursor, HidesForGoodAfterFurnitureButKeepsFollowingTheFloor) {
+TEST(FloorCursor, HidesOverFurnitureAndComesBackOnTheFloor) {
     StagingRig rig;
     Cursor& cursor = *rig.world().FindObjectOfType<Cursor>();
     CursorInfo& info = *rig.controller().cursorInfo;
@@ -248,10 +248,10 @@ TEST(FloorCursor, HidesForGoodAfterFurnitureButKeepsFollowingTheFloor) {
     EXPECT_FALSE(shown());
     ExpectNear(info.floorCursorPosition, {0.2f, 0, 0.5f}, 1e-3f, "after the sofa");
 
-    // Back on the floor: still hidden, still following.
+    // Back on the floor: shown again, following.
     rig.game().SetCamera({0, 1.35f, -1.2f}, {-0.4f, 0, 0.2f});
     rig.Frames(1);
-    EXPECT_FALSE(shown());
+    EXPECT_TRUE(shown());
     ExpectNear(info.floorCursorPosition, {-0.4f, 0, 0.2f}, 1e-3f, "following again");
     ExpectNear(cursor.object().position(), info.floorCursorPosition, 1e-6f, "cursor object");
 }

@@ -95,6 +95,46 @@ TEST_F(EditHistory, ARunBeyondTheBoardIsNotAdded) {
     EXPECT_EQ(g->LogCount("beyond 5000 m from the board's origin"), 1);
 }
 
+// A confirm that adds no domino (the diamond confirmed in the frame it opens, before its
+// preview has a run; confirm pressed twice in one frame) is no edit: nothing to undo, and
+// the unsaved flag and the autosave stay.
+TEST_F(EditHistory, AConfirmThatAddsNothingIsNoEdit) {
+    const struct {
+        const char* what;
+        const char* script;
+        int mostEdits;
+    } cases[] = {
+        {"the diamond confirmed as it opens",
+         "press addDominoBtn/open\nwait 0.5\ntoggle segments/DIAMOND on\npress "
+         "tool/confirm\nframes 2",
+         0},
+        {"a straight run confirmed twice in a frame",
+         "press addDominoBtn/open\nwait 0.5\ntoggle segments/STRAIGHT on\nframes 2\npress "
+         "tool/confirm\npress tool/confirm\nframes 2",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int undo = g->Get<int>("board.undo");
+        const std::string autosave = Autosave();
+        const bool unsaved = g->Get<bool>("session.unsaved");
+        ASSERT_TRUE(g->Run(c.script));
+        const int edits = g->Get<int>("board.undo") - undo;
+        EXPECT_LE(edits, c.mostEdits);
+        if (edits == 0) {
+            EXPECT_EQ(Autosave(), autosave);
+            EXPECT_EQ(g->Get<bool>("session.unsaved"), unsaved);
+        }
+        // Each undo step takes a run back: none is empty.
+        for (int i = 0; i < edits; ++i) {
+            const int records = g->Get<int>("board.dominoes");
+            ASSERT_TRUE(g->Run("press topBar/undoBtn\nframes 2"));
+            EXPECT_LT(g->Get<int>("board.dominoes"), records);
+        }
+        ASSERT_TRUE(g->Run("press tool/done\nframes 1"));
+    }
+}
+
 TEST_F(EditHistory, AnEditAfterUndoEmptiesTheRedoStack) {
     const std::string start = Text();
     Edit(templates->straight1);

@@ -212,6 +212,60 @@ TEST(BoardPhysics, OverlappingDominoesAreReportedWhenTheTrackIsPlayed) {
     EXPECT_EQ(clean.LogCount("Overlapping Dominoes"), 0);
 }
 
+// Play pressed while runs are still dropping in: the drop-in ends at once and every domino
+// joins the chain, as the check says they do.
+TEST(BoardPhysics, PlayWhileARunStillDropsInKnocksTheWholeChain) {
+    for (int later : {1, 6, 20}) {
+        SCOPED_TRACE(later);
+        TestGame g;
+        ASSERT_TRUE(g.PlaceBoard());
+        ASSERT_TRUE(g.Run(R"(
+            press addDominoBtn/open
+            toggle segments/STRAIGHT on
+            press tool/confirm
+            frames 2
+            press tool/confirm
+            frames 2
+            press tool/confirm
+            press tool/done
+        )"));
+        g.Frames(later);
+        ASSERT_TRUE(g.Run("press playbtn/play\nwait 6"));
+        EXPECT_EQ(g.Get<int>("board.objects"), 31);
+        EXPECT_EQ(g.Get<int>("board.toppled"), 31);
+    }
+}
+
+// Rewind pressed again while the dominoes are still on their way home knocks a track whose
+// dominoes stand clear at home: no overlap is reported, and every domino falls.
+TEST(BoardPhysics, RewindTwiceInQuickSuccessionReportsNoOverlap) {
+    for (int apart : {20, 25, 30}) {
+        SCOPED_TRACE(apart);
+        TestGame g;
+        ASSERT_TRUE(g.PlaceBoard());
+        ASSERT_TRUE(g.Run(R"(
+            press addDominoBtn/open
+            toggle segments/STRAIGHT on
+            press tool/confirm
+            wait 1
+            press tool/confirm
+            wait 1
+            press tool/confirm
+            wait 2
+            press tool/done
+            press playbtn/play
+            wait 5
+            expect board.toppled == 31
+            press playback/reset
+        )"));
+        g.Frames(apart);
+        ASSERT_TRUE(g.Run("press playback/reset\nwait 6"));
+        EXPECT_EQ(g.LogCount("Overlapping Dominoes"), 0);
+        EXPECT_TRUE(g.Dump()["notification"].is_null());
+        EXPECT_EQ(g.Get<int>("board.toppled"), 31);
+    }
+}
+
 // The copies, each inside a domino before it, take no part in the fall: no body while the
 // track is played, their bodies back, kinematic, once the dominoes are sent home, and a
 // copy the pool hands out again has its body as the template built it.

@@ -14,8 +14,8 @@ TEST(DisplayStats, ShowsCountsAndTheFlooredPercentage) {
         int32_t toppled;
         const char* percent;
         bool full;
-    } cases[] = {{53, "52%", false},
-                 {59, "58%", false},
+    } cases[] = {{53, "53%", false},
+                 {59, "59%", false},
                  {99, "99%", false},
                  {100, "100%", true},
                  {0, "0%", false}};
@@ -39,6 +39,22 @@ TEST(DisplayStats, ShowsCountsAndTheFlooredPercentage) {
 
 TEST(DisplayStats, EmptyBoardShowsZeroPercent) {
     EXPECT_EQ(DisplayStats::ToppledPercent(0, 0), 0);
+}
+
+// The share that fell, in whole per cent rounded down, exactly: never one less than it is,
+// and 100 only when every domino fell.
+TEST(DisplayStats, ThePercentageIsTheWholeShareRoundedDown) {
+    struct Case {
+        int32_t toppled, count, percent;
+    } cases[] = {{53, 100, 53},   {57, 100, 57},
+                 {1, 3, 33},      {2, 3, 66},
+                 {999, 1000, 99}, {999'999, 1'000'000, 99},
+                 {29, 29, 100},   {2'000'000, 2'000'000, 100},
+                 {0, 7, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(DisplayStats::ToppledPercent(c.toppled, c.count), c.percent)
+            << c.toppled << " of " << c.count;
+    }
 }
 
 }  // namespace

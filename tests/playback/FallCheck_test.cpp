@@ -173,6 +173,18 @@ TEST(FallCheck, StallShowsTheVerdictTheMarkerAndTheHint) {
         const char* text;
         bool rightEdge;
     } aways[] = {{-3, "The stall: look right", true}, {3, "The stall: look left", false}};
+    // Wherever it goes, the hint lies clear of every control a finger may press.
+    auto clearOfControls = [&] {
+        const ty::ui::Rect h = check->hint->ScreenRect();
+        for (const ty::ui::Element* e : g.world().FindObjectsOfType<ty::ui::Element>()) {
+            const bool control = dynamic_cast<const ty::ui::Button*>(e) ||
+                                 dynamic_cast<const ty::ui::Toggle*>(e) ||
+                                 dynamic_cast<const ty::ui::Slider*>(e);
+            if (control && ty::ui::IsVisible(*e) && e->ScreenRect().Overlaps(h))
+                return ::testing::AssertionFailure() << "under " << e->object().name();
+        }
+        return ::testing::AssertionSuccess();
+    };
     for (const Away& a : aways) {
         g.game().SetCamera(eye, eye + Vec3{a.towardsX, 0, 0});
         g.Frames(1);
@@ -181,7 +193,22 @@ TEST(FallCheck, StallShowsTheVerdictTheMarkerAndTheHint) {
         const float x = check->hint->rect.x;
         EXPECT_EQ(x + check->hint->rect.w > 1000.0f, a.rightEdge) << x;
         EXPECT_EQ(x < 80.0f, !a.rightEdge) << x;
+        EXPECT_TRUE(clearOfControls()) << a.text;
     }
+    // The stall behind the player: no look up or down finds it.
+    g.game().SetCamera(eye, eye + Vec3{0, -0.2f, -3});
+    g.Frames(1);
+    ASSERT_TRUE(check->hint->object().activeSelf());
+    EXPECT_EQ(check->hint->text, "The stall: turn around");
+    EXPECT_TRUE(clearOfControls());
+    // The stall low in the view, and the tool menu opened over it: the hint says so.
+    g.game().SetCamera(stall + Vec3{0, 0.5f, -0.35f}, stall + Vec3{0, 0, 0.19f});
+    ASSERT_TRUE(g.Run("frames 1\npress addDominoBtn/open\nwait 0.5"));
+    ASSERT_TRUE(check->hint->object().activeSelf());
+    EXPECT_EQ(check->hint->text, "The stall: behind the menu");
+    EXPECT_TRUE(clearOfControls());
+    ASSERT_TRUE(g.Run("press addDominoBtn/open\nwait 0.5"));
+    EXPECT_FALSE(check->hint->object().activeSelf());
     // Playing, there is nothing to build: the hint goes, the marker stays.
     ASSERT_TRUE(g.Run("press playbtn/play\nframes 30"));
     EXPECT_FALSE(check->hint->object().activeSelf());
@@ -203,7 +230,7 @@ TEST(FallCheck, EditsCancelTheCheckAndTakeTheVerdictDown) {
         ASSERT_TRUE(
             g.Run("press addDominoBtn/open\ntoggle segments/STRAIGHT on\nframes 2\n"
                   "press tool/confirm\nframes 2\npress tool/done\n"
-                  "press addDominoBtn/open\nuntil board.objects == 11 10"));
+                  "until board.objects == 11 10"));
         ASSERT_TRUE(g.Run("press playbtn/check\nframes 2\nexpect check.running == true"));
         ASSERT_TRUE(g.Run(edit));
         EXPECT_FALSE(g.Get<bool>("check.running"));

@@ -70,6 +70,28 @@ TEST_F(PlaybackControls, PlayPauseResumeStop) {
     }
 }
 
+// Nothing moves while paused, so nothing is counted, however long the pause; the pause
+// button says it resumes, and the count goes on once time runs again.
+TEST_F(PlaybackControls, WhilePausedTheCountStandsAndThePauseButtonSaysResume) {
+    auto* pause = dynamic_cast<ty::ui::Button*>(g.Control("playback/pause"));
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(pause->label, "Pause");
+    // Paused while the wave runs: fallen dominoes not yet counted lie there.
+    Expect("press playbtn/play\nwait 0.6\npress playback/pause");
+    EXPECT_EQ(pause->label, "Resume");
+    EXPECT_EQ(pause->icon, ty::ui::Icon::Play);
+    const int counted = g.Get<int>("board.toppled");
+    const std::string shown = g.Get<std::string>("stats.toppled");
+    Expect("wait 4");
+    EXPECT_EQ(g.Get<int>("board.toppled"), counted);
+    EXPECT_EQ(g.Get<std::string>("stats.toppled"), shown);
+    Expect("press playback/pause\nwait 4");
+    EXPECT_EQ(pause->label, "Pause");
+    EXPECT_EQ(pause->icon, ty::ui::Icon::Pause);
+    EXPECT_GT(g.Get<int>("board.toppled"), counted);
+    EXPECT_EQ(g.Get<int>("board.toppled"), g.Get<int>("board.dominoes"));
+}
+
 TEST_F(PlaybackControls, RewindRestsTheButtonsAndKnocksAgain) {
     Expect(R"(
         press playbtn/play

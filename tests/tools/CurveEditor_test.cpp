@@ -58,7 +58,8 @@ TEST_F(CurveEditorTest, SmoothLineLaysItsCurveOnOneTap) {
     ASSERT_TRUE(g.Run("expect tool.buttonText == \"Tap to Set Endpoint\"\npress tool/confirm"));
     EXPECT_GT(board->GetDominoCount(), 10);
     EXPECT_NEAR(board->GetLastDomPosition(true).x, -0.1f, 1e-4f);
-    ASSERT_TRUE(g.Run("frames 1\nexpect tool.buttonText == \"Tap to Set Endpoint\""));
+    // The next line starts at the end just laid, where the cursor still is.
+    ASSERT_TRUE(g.Run("frames 1\nexpect tool.buttonText == \"Aim ahead of the last domino\""));
     auto* next = Open<CurveEditor>();
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(next->skipPhase2);
@@ -66,7 +67,46 @@ TEST_F(CurveEditorTest, SmoothLineLaysItsCurveOnOneTap) {
     EXPECT_EQ(control, (Vec3{0, 0, 0.1f}));
 }
 
-TEST_F(CurveEditorTest, TapGuardCountsGameTime) {
+// The line runs forward from the last domino: an end point behind it, beside it, on it or
+// closer than a domino's spacing gives no line, the label says why, and a tap adds
+// nothing; one far enough ahead gives the line as before.
+TEST_F(CurveEditorTest, ALineToAPointItCannotReachForwardAddsNothing) {
+    const struct {
+        const char* where;
+        Vec3 cursor;  // the board stands at the origin, its track heading +z
+        bool line;
+    } cases[] = {
+        {"on the start domino", {0, 0, 0}, false},
+        {"behind it", {0, 0, -0.2f}, false},
+        {"beside it", {0.3f, 0, 0}, false},
+        {"closer than a spacing", {0, 0, 0.01f}, false},
+        {"ahead", {0, 0, 0.3f}, true},
+        {"ahead and aside", {0.2f, 0, 0.1f}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        Cursor(c.cursor);
+        if (!g.Get<bool>("panels.segments")) {
+            ASSERT_TRUE(g.Run("press addDominoBtn/open\nwait 0.5"));
+        }
+        ASSERT_TRUE(g.Run("toggle segments/LINESMOOTH on\nframes 3"));
+        const int before = board->GetDominoCount();
+        const int undo = g.Get<int>("board.undo");
+        EXPECT_EQ(Label(), c.line ? "Tap to Set Endpoint" : "Aim ahead of the last domino");
+        EXPECT_EQ(g.Get<int>("tool.previewCount") > 0, c.line);
+        ASSERT_TRUE(g.Run("press tool/confirm\nframes 2"));
+        EXPECT_EQ(board->GetDominoCount() > before, c.line);
+        EXPECT_EQ(g.Get<int>("board.undo"), undo + (c.line ? 1 : 0));
+        if (c.line) {
+            ASSERT_TRUE(g.Run("press topBar/undoBtn\nframes 2"));
+        }
+        ASSERT_TRUE(g.Run("press tool/done\nframes 1"));
+    }
+}
+
+// Taps are a player's: the guard counts real time, so in slow motion (or paused) a
+// second tap half a second later counts as it does at full speed.
+TEST_F(CurveEditorTest, TapGuardCountsRealTime) {
     struct Case {
         float timeScale;
         float secondsBetweenTaps;  // real
@@ -75,8 +115,10 @@ TEST_F(CurveEditorTest, TapGuardCountsGameTime) {
     const Case cases[] = {
         {1.0f, 0.2f, 1 + 1},  // a double tap advances once
         {1.0f, 0.5f, 1 + 2},  // two taps: the custom curve is laid, a new editor is at 1
-        {0.5f, 0.5f, 1 + 1},  // 0.25 s of game time
-        {0.0f, 2.0f, 1 + 1},  // no game time passes: one tap only
+        {0.5f, 0.5f, 1 + 2},  // 0.25 s of game time, 0.5 s of the player's
+        {0.1f, 0.5f, 1 + 2},  // slow motion: 0.05 s of game time
+        {0.1f, 0.2f, 1 + 1},  // still a double tap
+        {0.0f, 2.0f, 1 + 2},  // no game time passes; two taps all the same
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timeScale);

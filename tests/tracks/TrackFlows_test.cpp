@@ -604,7 +604,7 @@ TEST(TrackFlows, HostileTracksAreRefusedWithTheReason) {
              std::vector(32, RawRecord(R"({"x":1.75e38,"y":1.75e38,"z":1.75e38})", kIdentity))),
          "within 5000 m of the board's origin"},
         {"two byte-order marks", std::string(kBom) + kBom + testing::StraightTrackText(4),
-         "found byte 0xEF"},
+         "found a byte-order mark"},
         {"one byte-order mark", kBom + testing::StraightTrackText(4), ""},
     };
     for (const auto& c : cases) {
