@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "harness/Game.h"
+#include "platform/ui/Ui.h"
 
 namespace Orvane::Toppleyard::app {
 
@@ -35,6 +37,39 @@ PlaySession::~PlaySession() {
     if (!view_) return;
     SDL_StopTextInput();
     Detach();
+}
+
+void PlaySession::FitToDrawable(int drawableWidth, int drawableHeight, float density,
+                                int maxLongSide, int& width, int& height) {
+    float w = static_cast<float>(std::max(1, drawableWidth)) * density;
+    float h = static_cast<float>(std::max(1, drawableHeight)) * density;
+    if (maxLongSide > 0 && std::max(w, h) > static_cast<float>(maxLongSide)) {
+        const float shrink = static_cast<float>(maxLongSide) / std::max(w, h);
+        w *= shrink;
+        h *= shrink;
+    }
+    width = std::max(1, static_cast<int>(std::lround(w)));
+    height = std::max(1, static_cast<int>(std::lround(h)));
+}
+
+void PlaySession::FollowWindow(bool follow) {
+    followWindow_ = follow;
+    if (!follow || !game_) return;
+    window_->DrawableSize(drawableWidth_, drawableHeight_);
+    const ty::Screen& screen = game_->world().screen();
+    density_ = drawableWidth_ > 0
+                   ? static_cast<float>(screen.width) / static_cast<float>(drawableWidth_)
+                   : 1.0f;
+}
+
+void PlaySession::SetScreen(int width, int height, ty::Insets safeArea) {
+    if (!game_) return;
+    std::string why;
+    if (!view_->Resize(width, height, &why)) {
+        game_->world().log().Error("The screen could not be resized: " + why);
+        return;
+    }
+    ty::ui::SetScreen(game_->world(), width, height, safeArea);
 }
 
 void PlaySession::Detach() {
@@ -69,6 +104,17 @@ void PlaySession::PumpEvents(double now) {
 void PlaySession::RunOneFrame(double now) {
     PumpEvents(now);
     if (!game_) return;
+    if (followWindow_) {
+        int dw = 0, dh = 0;
+        window_->DrawableSize(dw, dh);
+        if (dw != drawableWidth_ || dh != drawableHeight_) {
+            drawableWidth_ = dw;
+            drawableHeight_ = dh;
+            int w = 0, h = 0;
+            FitToDrawable(dw, dh, density_, 0, w, h);
+            SetScreen(w, h, game_->world().screen().safeArea);
+        }
+    }
     float dt = kFixedFrameSeconds;
     if (lastFrame_ >= 0 && !window_->IsOffscreen())
         dt = std::clamp(static_cast<float>(now - lastFrame_), 1e-4f, kMaxFrameSeconds);

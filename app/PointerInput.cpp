@@ -26,11 +26,11 @@ ty::Object* PointerInput::Resolve(ty::ObjectHandle h) const {
 }
 
 float PointerInput::InterfaceX(float x) const {
-    return x * ty::ui::kReferenceWidth / static_cast<float>(std::max(1, world_.screen().width));
+    return ty::ui::ScreenToInterface(world_.screen(), x, 0).x;
 }
 
 float PointerInput::InterfaceY(float y) const {
-    return y * ty::ui::kReferenceHeight / static_cast<float>(std::max(1, world_.screen().height));
+    return ty::ui::ScreenToInterface(world_.screen(), 0, y).y;
 }
 
 ty::ui::Element* PointerInput::HitTest(float x, float y) const {
@@ -43,7 +43,7 @@ void PointerInput::SlideTo(ty::Object& control, float screenX) {
     const float x = InterfaceX(screenX);
     const ty::ui::Rect r = slider->ScreenRect();
     // The knob's travel is inset by its radius, as drawn.
-    const float knob = r.h * 0.62f;
+    const float knob = r.h * ty::ui::Slider::kKnobRadius;
     const float span = std::max(1.0f, r.w - 2 * knob);
     const float t = std::clamp((x - r.x - knob) / span, 0.0f, 1.0f);
     (void)ty::ui::Slide(*slider, slider->minValue + t * (slider->maxValue - slider->minValue));

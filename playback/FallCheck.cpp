@@ -40,8 +40,8 @@ bool SameGeometry(const std::vector<Domino>& a, const std::vector<Domino>& b) {
                       [](const Domino& x, const Domino& y) { return x.p == y.p && x.r == y.r; });
 }
 
-// Reference-screen size and how far from its edges the hint stays.
-constexpr float kScreenW = 1080, kScreenH = 1920, kHintMargin = 40;
+// How far from the safe area's edges the hint stays.
+constexpr float kHintMargin = 40;
 
 }  // namespace
 
@@ -187,22 +187,26 @@ void FallCheck::PlaceHint(Vec3 stall) {
     }
     const ty::Object& eye = camera->object();
     const Vec3 local = ty::Rotate(ty::Conjugate(eye.rotation()), stall - eye.position());
-    const Vec3 screen =
-        camera->WorldToScreenPoint(stall, static_cast<int>(kScreenW), static_cast<int>(kScreenH));
-    const bool inView = local.z > 0 && screen.x >= 0 && screen.x <= kScreenW && screen.y >= 0 &&
-                        screen.y <= kScreenH;
+    const ty::Screen& pixels = world().screen();
+    const Vec3 screen = camera->WorldToScreenPoint(stall, pixels.width, pixels.height);
+    const bool inView = local.z > 0 && screen.x >= 0 &&
+                        screen.x <= static_cast<float>(pixels.width) && screen.y >= 0 &&
+                        screen.y <= static_cast<float>(pixels.height);
     hint->object().SetActive(!inView);
     if (inView) return;
     // Screen axes: x to the right, y down. Behind the eye the way to turn is
     // still the side the stall is on; straight behind, down.
     const float dx = local.x;
     const float dy = std::abs(local.x) + std::abs(local.y) < 1e-4f ? 1.0f : -local.y;
-    const float halfW = kScreenW * 0.5f - kHintMargin - hint->rect.w * 0.5f;
-    const float halfH = kScreenH * 0.5f - kHintMargin - hint->rect.h * 0.5f;
+    // In interface units, within the safe area.
+    const ty::ui::Rect safe = ty::ui::ViewportOf(pixels).SafeArea();
+    const float cx = safe.x + safe.w * 0.5f, cy = safe.y + safe.h * 0.5f;
+    const float halfW = std::max(0.0f, safe.w * 0.5f - kHintMargin - hint->rect.w * 0.5f);
+    const float halfH = std::max(0.0f, safe.h * 0.5f - kHintMargin - hint->rect.h * 0.5f);
     const float scale = std::min(std::abs(dx) > 1e-6f ? halfW / std::abs(dx) : 1e9f,
                                  std::abs(dy) > 1e-6f ? halfH / std::abs(dy) : 1e9f);
-    hint->rect.x = kScreenW * 0.5f + std::clamp(dx * scale, -halfW, halfW) - hint->rect.w * 0.5f;
-    hint->rect.y = kScreenH * 0.5f + std::clamp(dy * scale, -halfH, halfH) - hint->rect.h * 0.5f;
+    hint->rect.x = cx + std::clamp(dx * scale, -halfW, halfW) - hint->rect.w * 0.5f;
+    hint->rect.y = cy + std::clamp(dy * scale, -halfH, halfH) - hint->rect.h * 0.5f;
     const char* way =
         std::abs(dx) >= std::abs(dy) ? (dx < 0 ? "left" : "right") : (dy < 0 ? "up" : "down");
     hint->text = std::string("The stall: look ") + way;

@@ -20,8 +20,14 @@ namespace Orvane::Toppleyard::app {
 // Where the page keeps the data folder in its file system.
 inline constexpr const char* kBrowserDataFolder = "/data";
 
-// The game's screen for the page: the canvas's size in device pixels, fitted to the
-// 9:16 portrait the interface is laid out for, at most 1080 x 1920.
+// The longest side, in device pixels, of what the game draws in the page: the canvas
+// and, in AR, the XR layer (app/web/page/xr.js asks for it). A phone GPU's cost of a frame
+// grows with the pixels it fills; 2560 takes a 412 x 915 phone at 2.6 device pixels per
+// CSS pixel whole (1071 x 2379) and holds a sharper one (3.5: 1442 x 3203) to 1153 x 2560.
+inline constexpr int kMaxScreenLongSide = 2560;
+
+// The game's screen for the page: the canvas's size in device pixels (any shape: the
+// interface is laid out for it), the long side at most kMaxScreenLongSide.
 void FitScreenToPage(GameOptions& options);
 
 // Starts the game with `options` and opens the play session on the page's canvas
@@ -46,10 +52,18 @@ const char* toppleyard_state();
 // drawing: {"ok":true,"output":"..."} or {"ok":false,"line":N,"message":"...",
 // "output":"..."}, output being what its state commands printed.
 const char* toppleyard_run(const char* script);
-// Where a control is: {"x","y","w","h"} in pixels of the 1080 x 1920 reference screen
-// the interface is laid out on, plus "visible" and "interactable"; "null" for no such
-// control.
+// Where a control is: {"x","y","w","h"} in the interface's units (ty::ui::Viewport) of
+// the screen, "screen": [width, height] of the screen in those units, plus "visible" and
+// "interactable"; "null" for no such control.
 const char* toppleyard_control(const char* path);
+
+// What covers the edges of the area the game is shown in (the canvas, or the overlay in
+// AR), in the area's CSS pixels: the phone's safe-area insets and the page's own bars over
+// it; and the area's CSS size. From the next frame on the interface keeps clear of them.
+void toppleyard_page_insets(double top, double right, double bottom, double left, double width,
+                            double height);
+// kMaxScreenLongSide.
+int toppleyard_max_screen_side();
 
 // The page's XR session has started: the game starts again on it. 1 when it did.
 int toppleyard_xr_begin();

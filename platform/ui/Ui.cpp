@@ -57,6 +57,57 @@ Object* FindDescendant(Object& from, std::string_view name, bool includeInactive
 
 }  // namespace
 
+// ---- Viewport ----
+
+Viewport ViewportOf(const Screen& screen) {
+    const float w = static_cast<float>(std::max(1, screen.width));
+    const float h = static_cast<float>(std::max(1, screen.height));
+    const float unitsPerPixel =
+        std::max(kShortSide / std::min(w, h), kMinLongSide / std::max(w, h));
+    Viewport v;
+    v.width = w * unitsPerPixel;
+    v.height = h * unitsPerPixel;
+    v.pixelsPerUnit = 1 / unitsPerPixel;
+    // Each pair of opposite insets leaves the screen at least nothing between them.
+    auto units = [&](float pixels) { return std::max(0.0f, pixels) * unitsPerPixel; };
+    Insets& s = v.safe;
+    s.left = std::min(units(screen.safeArea.left), v.width);
+    s.right = std::min(units(screen.safeArea.right), v.width - s.left);
+    s.top = std::min(units(screen.safeArea.top), v.height);
+    s.bottom = std::min(units(screen.safeArea.bottom), v.height - s.top);
+    return v;
+}
+
+Vec3 ScreenToInterface(const Screen& screen, float x, float y) {
+    const float ppu = ViewportOf(screen).pixelsPerUnit;
+    return {x / ppu, y / ppu, 0};
+}
+
+// ---- ScreenLayout ----
+
+void ScreenLayout::Awake() {
+    Arrange();
+}
+
+void ScreenLayout::Arrange() {
+    if (arrange) arrange(ViewportOf(world().screen()));
+}
+
+void Relayout(World& world) {
+    for (ScreenLayout* layout : world.FindObjectsOfType<ScreenLayout>(true)) {
+        if (!layout->object().destroyed()) layout->Arrange();
+    }
+}
+
+void SetScreen(World& world, int width, int height, Insets safeArea) {
+    Screen& screen = world.screen();
+    if (screen.width == width && screen.height == height && screen.safeArea == safeArea) return;
+    screen.width = width;
+    screen.height = height;
+    screen.safeArea = safeArea;
+    Relayout(world);
+}
+
 // ---- Element ----
 
 Rect Element::ScreenRect() const {
@@ -285,7 +336,7 @@ Notification* UiRoot::ShowNotification(std::string_view templateName, std::strin
     n->lifetime = lifetime;
     it->build(*root);
     const ObjectHandle handle = root->handle();
-    const float width = 220;
+    const float width = 240;
     const float gap = 40;
     const float count = static_cast<float>(buttons.size());
     float x = n->rect.w * 0.5f - (count * width + (count - 1) * gap) * 0.5f;
@@ -295,7 +346,7 @@ Notification* UiRoot::ShowNotification(std::string_view templateName, std::strin
         button->label = b.label;
         button->primary = b.primary;
         button->style = Style::Pill;
-        button->rect = {x, n->rect.h - 150, width, 110};
+        button->rect = {x, n->rect.h - 150, width, kMinTouchSize};
         x += width + gap;
         n->buttonNames.push_back(b.name);
         World* wp = &w;

@@ -25,16 +25,17 @@
         if (!result.ok) throw new Error(result.message);
     };
 
-    // The interface is laid out on a 1080 x 1920 screen that the game letterboxes into
-    // the canvas, or in AR into the XR view, which the overlay covers.
+    // The interface is laid out in units of the game's screen (found.screen: its size in
+    // them), which fills the canvas, or in AR the XR view, which the overlay covers.
     toppleyard.control = function (path) {
         var found = answer('toppleyard_control', String(path));
         if (!found) return null;
         var xr = toppleyard.xr;
         var box = (xr.session && !xr.overlay.hidden ? xr.overlay : toppleyard.canvas).getBoundingClientRect();
-        var scale = Math.min(box.width / 1080, box.height / 1920);
-        var left = box.left + (box.width - 1080 * scale) / 2;
-        var top = box.top + (box.height - 1920 * scale) / 2;
+        var width = found.screen[0], height = found.screen[1];
+        var scale = Math.min(box.width / width, box.height / height);
+        var left = box.left + (box.width - width * scale) / 2;
+        var top = box.top + (box.height - height * scale) / 2;
         return {
             x: left + found.x * scale,
             y: top + found.y * scale,
