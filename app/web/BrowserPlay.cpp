@@ -87,10 +87,13 @@ void FitScreen(Page& page) {
         width = page.layer.width;
         height = page.layer.height;
     } else {
-        int drawableWidth = 0, drawableHeight = 0;
-        page.session->window().DrawableSize(drawableWidth, drawableHeight);
-        if (drawableWidth <= 0 || drawableHeight <= 0) return;
-        PlaySession::FitToDrawable(drawableWidth, drawableHeight, 1, kMaxScreenLongSide, width,
+        // The canvas's own pixels (SDL keeps them at its CSS size times the device's ratio).
+        int canvasWidth = 0, canvasHeight = 0;
+        if (emscripten_get_canvas_element_size("#canvas", &canvasWidth, &canvasHeight) !=
+                EMSCRIPTEN_RESULT_SUCCESS ||
+            canvasWidth <= 0 || canvasHeight <= 0)
+            return;
+        PlaySession::FitToDrawable(canvasWidth, canvasHeight, 1, kMaxScreenLongSide, width,
                                    height);
     }
     ty::Insets safe;
@@ -162,6 +165,58 @@ extern "C" EMSCRIPTEN_KEEPALIVE int toppleyard_frame(double milliseconds) {
     if (page.session->attached()) Orvane::Toppleyard::app::FitScreen(page);
     page.session->RunOneFrame(milliseconds / 1000.0);
     return 1;
+}
+
+namespace {
+
+bool IsControl(const ty::ui::Element& e) {
+    return dynamic_cast<const ty::ui::Button*>(&e) || dynamic_cast<const ty::ui::Toggle*>(&e) ||
+           dynamic_cast<const ty::ui::Slider*>(&e) || dynamic_cast<const ty::ui::InputField*>(&e);
+}
+
+// A control's path from the outermost element it lies in, which FindControl resolves.
+std::string PathOf(const ty::ui::Element& e) {
+    std::string path = e.object().name();
+    const ty::Object* top = &e.object();
+    for (const ty::Object* o = e.object().parent(); o; o = o->parent()) {
+        if (o->GetComponent<ty::ui::Element>()) top = o;
+    }
+    for (const ty::Object* o = e.object().parent(); o && top != &e.object(); o = o->parent()) {
+        path = o->name() + "/" + path;
+        if (o == top) break;
+    }
+    return path;
+}
+
+nlohmann::ordered_json Box(const ty::ui::Rect& r) {
+    return {{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}};
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_controls() {
+    auto& game = ThePage().game;
+    if (!game) return Answer(nullptr);
+    ty::World& world = game->world();
+    const ty::ui::Viewport view = ty::ui::ViewportOf(world.screen());
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (ty::ui::Element* e : world.FindObjectsOfType<ty::ui::Element>()) {
+        if (!IsControl(*e) || !ty::ui::IsVisible(*e) || ty::ui::IsBehindModal(*e)) continue;
+        const ty::ui::Rect r = e->ScreenRect();
+        ty::ui::Rect shown = r;
+        if (ty::ui::Rect area; ty::ui::VisibleArea(*e, area)) {
+            if (!r.Overlaps(area)) continue;
+            const float x0 = std::max(r.x, area.x), y0 = std::max(r.y, area.y);
+            shown = {x0, y0, std::min(r.right(), area.right()) - x0,
+                     std::min(r.bottom(), area.bottom()) - y0};
+        }
+        nlohmann::ordered_json c = Box(r);
+        c["path"] = PathOf(*e);
+        c["shown"] = Box(shown);
+        c["interactable"] = ty::ui::IsInteractable(*e);
+        list.push_back(std::move(c));
+    }
+    return Answer({{"screen", {view.width, view.height}}, {"controls", std::move(list)}});
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_page_insets(double top, double right, double bottom,

@@ -64,6 +64,11 @@ void toppleyard_page_insets(double top, double right, double bottom, double left
                             double height);
 // kMaxScreenLongSide.
 int toppleyard_max_screen_side();
+// Every control a finger can reach now (shown, and not behind a dialog or question), in
+// the interface's units: {"screen": [width, height], "controls": [{"x","y","w","h",
+// "path", "shown": the part of it its scrolling list shows, {"x","y","w","h"},
+// "interactable"}]}, the path one toppleyard_control takes.
+const char* toppleyard_controls();
 
 // The page's XR session has started: the game starts again on it. 1 when it did.
 int toppleyard_xr_begin();

@@ -45,4 +45,28 @@
             interactable: found.interactable,
         };
     };
+
+    // Every control a finger can reach now, where the page shows it (as control() gives
+    // them), with the part its scrolling list shows: [{path, x, y, width, height, shown:
+    // {x, y, width, height}, interactable}].
+    toppleyard.controls = function () {
+        var found = answer('toppleyard_controls');
+        if (!found) return [];
+        var xr = toppleyard.xr;
+        var box = (xr.session && !xr.overlay.hidden ? xr.overlay : toppleyard.canvas).getBoundingClientRect();
+        var width = found.screen[0], height = found.screen[1];
+        var scale = Math.min(box.width / width, box.height / height);
+        var left = box.left + (box.width - width * scale) / 2;
+        var top = box.top + (box.height - height * scale) / 2;
+        var css = function (r) {
+            return {x: left + r.x * scale, y: top + r.y * scale, width: r.w * scale, height: r.h * scale};
+        };
+        return found.controls.map(function (c) {
+            var at = css(c);
+            at.path = c.path;
+            at.shown = css(c.shown);
+            at.interactable = c.interactable;
+            return at;
+        });
+    };
 })();

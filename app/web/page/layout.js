@@ -116,6 +116,9 @@ toppleyard.layout = {
             elements.concat([toppleyard.canvas]).forEach(function (e) {
                 sizes.observe(e);
             });
+            // The probe's padding is the safe area: it changes size when they change.
+            self.safeArea();
+            sizes.observe(self.probe, {box: 'border-box'});
         }
         self.update();
     },
