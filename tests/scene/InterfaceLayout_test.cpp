@@ -60,7 +60,12 @@ std::string Describe(const ty::ui::Rect& r) {
 void ExpectControlsLaidOut(TestGame& g, const std::string& when, int* seen = nullptr) {
     ty::World& world = g.world();
     const ty::ui::Viewport view = ty::ui::ViewportOf(world.screen());
-    const ty::ui::Rect safe = view.SafeArea();
+    // The safe area from the screen's own insets, in units.
+    const ty::Insets& bands = world.screen().safeArea;
+    const float unit = view.pixelsPerUnit;
+    const ty::ui::Rect safe{bands.left / unit, bands.top / unit,
+                            view.width - (bands.left + bands.right) / unit,
+                            view.height - (bands.top + bands.bottom) / unit};
     const ty::ui::Rect screen{0, 0, view.width, view.height};
     // Each control with the part of it that shows: inside a scrolling list only what the
     // list shows can be seen and reached (the rest comes by scrolling).
