@@ -115,7 +115,7 @@ ty::ui::Panel* BuildScanningPanel(ty::Object* ui) {
 }
 
 // The statistics and the play-mode buttons. The statistics are a compact card
-// at the top left, under the top bar, beside the speed card.
+// beside the speed card, under the top bar (turned, beside it where they fit).
 ty::ui::Panel* BuildPlaybackPanel(ty::Object* ui, PlaybackControls& controls) {
     // The panel spans the screen without a look of its own: its parts sit where the
     // layout puts them.
