@@ -126,8 +126,8 @@ async function tap(game, control) {
 const shown = (game, panel, is = true) =>
     game.until(`Module.toppleyard.state().panels[${JSON.stringify(panel)}] === ${is}`, 60);
 
-// Place the board, add a straight run, play it to the end and stop, by taps, checking
-// the controls in each state.
+// Place the board, add a straight run, play it to the end and stop, and open the
+// settings, by taps, checking the controls in each state.
 async function playByTaps(game, notch, how) {
     await game.run(kLook);
     await shown(game, 'placeScene');
@@ -149,6 +149,12 @@ async function playByTaps(game, notch, how) {
     await game.until('Module.toppleyard.state().board.toppled === 11', 120);
     await tap(game, 'playback/stop');
     await game.until('!Module.toppleyard.state().playback.isPlaying', 60);
+    // The settings, which turned take the tool menu's place (scrolling where they do not fit).
+    await tap(game, 'topBar/settingsBtn');
+    await shown(game, 'settingsMenu');
+    await expectControlsForFingers(game, notch, `${how}, the settings open`);
+    await tap(game, 'topBar/settingsBtn');
+    await shown(game, 'settingsMenu', false);
     assert.equal(await game.peek('window.mouseEventsBlocked'), 0, 'the page asked for no mouse event');
 }
 
