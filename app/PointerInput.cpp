@@ -8,15 +8,6 @@
 
 namespace Orvane::Toppleyard::app {
 
-namespace {
-
-bool IsControl(const ty::ui::Element& e) {
-    return dynamic_cast<const ty::ui::Button*>(&e) || dynamic_cast<const ty::ui::Toggle*>(&e) ||
-           dynamic_cast<const ty::ui::Slider*>(&e) || dynamic_cast<const ty::ui::InputField*>(&e);
-}
-
-}  // namespace
-
 PointerInput::PointerInput(ty::World& world, ty::Event<>& screenTap)
     : world_(world), screenTap_(screenTap) {}
 
@@ -68,7 +59,7 @@ void PointerInput::Press(float x, float y, double time) {
             scrollArea_ = area->object().handle();
             scrollStart_ = area->scroll();
         }
-        if (!IsControl(*hit) || !ty::ui::IsInteractable(*hit)) return;
+        if (!ty::ui::IsControl(*hit) || !ty::ui::IsInteractable(*hit)) return;
         pressed_ = hit->object().handle();
         (void)ty::ui::PointerDown(*hit);
         if (ty::Object* o = Resolve(pressed_)) {

@@ -93,8 +93,7 @@ void FitScreen(Page& page) {
                 EMSCRIPTEN_RESULT_SUCCESS ||
             canvasWidth <= 0 || canvasHeight <= 0)
             return;
-        PlaySession::FitToDrawable(canvasWidth, canvasHeight, 1, kMaxScreenLongSide, width,
-                                   height);
+        PlaySession::FitToDrawable(canvasWidth, canvasHeight, 1, kMaxScreenLongSide, width, height);
     }
     ty::Insets safe;
     if (page.areaWidth > 0 && page.areaHeight > 0) {
@@ -169,21 +168,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE int toppleyard_frame(double milliseconds) {
 
 namespace {
 
-bool IsControl(const ty::ui::Element& e) {
-    return dynamic_cast<const ty::ui::Button*>(&e) || dynamic_cast<const ty::ui::Toggle*>(&e) ||
-           dynamic_cast<const ty::ui::Slider*>(&e) || dynamic_cast<const ty::ui::InputField*>(&e);
-}
-
 // A control's path from the outermost element it lies in, which FindControl resolves.
 std::string PathOf(const ty::ui::Element& e) {
-    std::string path = e.object().name();
-    const ty::Object* top = &e.object();
-    for (const ty::Object* o = e.object().parent(); o; o = o->parent()) {
-        if (o->GetComponent<ty::ui::Element>()) top = o;
+    const ty::Object* outer = &e.object();
+    for (const ty::Object* o = outer->parent(); o; o = o->parent()) {
+        if (o->GetComponent<ty::ui::Element>()) outer = o;
     }
-    for (const ty::Object* o = e.object().parent(); o && top != &e.object(); o = o->parent()) {
-        path = o->name() + "/" + path;
-        if (o == top) break;
+    std::string path;
+    for (const ty::Object* o = &e.object();; o = o->parent()) {
+        path = path.empty() ? o->name() : o->name() + "/" + path;
+        if (o == outer) break;
     }
     return path;
 }
@@ -200,20 +194,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_controls() {
     ty::World& world = game->world();
     const ty::ui::Viewport view = ty::ui::ViewportOf(world.screen());
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (ty::ui::Element* e : world.FindObjectsOfType<ty::ui::Element>()) {
-        if (!IsControl(*e) || !ty::ui::IsVisible(*e) || ty::ui::IsBehindModal(*e)) continue;
-        const ty::ui::Rect r = e->ScreenRect();
-        ty::ui::Rect shown = r;
-        if (ty::ui::Rect area; ty::ui::VisibleArea(*e, area)) {
-            if (!r.Overlaps(area)) continue;
-            const float x0 = std::max(r.x, area.x), y0 = std::max(r.y, area.y);
-            shown = {x0, y0, std::min(r.right(), area.right()) - x0,
-                     std::min(r.bottom(), area.bottom()) - y0};
-        }
-        nlohmann::ordered_json c = Box(r);
-        c["path"] = PathOf(*e);
-        c["shown"] = Box(shown);
-        c["interactable"] = ty::ui::IsInteractable(*e);
+    for (const ty::ui::ShownControl& shown : ty::ui::ReachableControls(world)) {
+        nlohmann::ordered_json c = Box(shown.control->ScreenRect());
+        c["path"] = PathOf(*shown.control);
+        c["shown"] = Box(shown.shown);
+        c["interactable"] = ty::ui::IsInteractable(*shown.control);
         list.push_back(std::move(c));
     }
     return Answer({{"screen", {view.width, view.height}}, {"controls", std::move(list)}});

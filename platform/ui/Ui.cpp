@@ -459,6 +459,27 @@ bool IsInteractable(const Element& e) {
     return true;
 }
 
+bool IsControl(const Element& e) {
+    return dynamic_cast<const Button*>(&e) || dynamic_cast<const Toggle*>(&e) ||
+           dynamic_cast<const Slider*>(&e) || dynamic_cast<const InputField*>(&e);
+}
+
+std::vector<ShownControl> ReachableControls(World& world) {
+    std::vector<ShownControl> controls;
+    for (Element* e : world.FindObjectsOfType<Element>()) {
+        if (!IsControl(*e) || !IsVisible(*e) || IsBehindModal(*e)) continue;
+        Rect shown = e->ScreenRect();
+        if (Rect area; VisibleArea(*e, area)) {
+            if (!shown.Overlaps(area)) continue;
+            const float x0 = std::max(shown.x, area.x), y0 = std::max(shown.y, area.y);
+            shown = {x0, y0, std::min(shown.right(), area.right()) - x0,
+                     std::min(shown.bottom(), area.bottom()) - y0};
+        }
+        controls.push_back({e, shown});
+    }
+    return controls;
+}
+
 ScrollArea* EnclosingScrollArea(const Element& e) {
     for (const Object* o = &e.object(); o; o = o->parent()) {
         if (auto* area = o->GetComponent<ScrollArea>()) return area;

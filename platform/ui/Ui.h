@@ -417,6 +417,18 @@ Element* TopModal(World& world);
 // True while a modal layer is up that `e` is not part of.
 bool IsBehindModal(const Element& e);
 
+// Buttons, toggles, sliders and input fields: what a finger uses.
+bool IsControl(const Element& e);
+// A control a finger can reach, and the part of it that shows.
+struct ShownControl {
+    Element* control = nullptr;
+    Rect shown;  // its screen rectangle, within its scroll area when it lies in one
+};
+// Every control a finger can reach now, in creation order: visible, not behind a modal
+// layer, and inside a scroll area not scrolled wholly out of sight. (Those not
+// interactable at the moment are among them: they are drawn where they are.)
+std::vector<ShownControl> ReachableControls(World& world);
+
 // The innermost scroll area that holds an element (or is it), or null.
 ScrollArea* EnclosingScrollArea(const Element& e);
 // The part of the screen an element can be seen and hit in: the intersection

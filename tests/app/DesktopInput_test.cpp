@@ -189,7 +189,8 @@ TEST(TurnedScreenClick, PressesTheControlDrawnUnderThePointer) {
         e.type = SDL_MOUSEBUTTONUP;
         input.HandleEvent(e, at + 0.08);
     };
-    auto* settings = dynamic_cast<ty::ui::Toggle*>(ty::ui::FindControl(game.world(), "topBar/settingsBtn"));
+    auto* settings =
+        dynamic_cast<ty::ui::Toggle*>(ty::ui::FindControl(game.world(), "topBar/settingsBtn"));
     ASSERT_NE(settings, nullptr);
     const ty::ui::Rect r = settings->ScreenRect();
     const float ppu = ty::ui::ViewportOf(game.world().screen()).pixelsPerUnit;

@@ -5,9 +5,9 @@
 
 #include "AppTestContext.h"
 #include "app/render/CameraMath.h"
-#include "platform/ui/Ui.h"
 #include "platform/Object.h"
 #include "platform/ar/SimulatedAr.h"
+#include "platform/ui/Ui.h"
 
 namespace Orvane::Toppleyard::app::testing {
 

@@ -115,7 +115,8 @@ TEST(ScenarioScript, TapsAtTheScreensOwnPixels) {
     const float x = (play.x + play.w * 0.5f) * ppu, y = (play.y + play.h * 0.5f) * ppu;
     const auto onPlay = t.Run("tap " + std::to_string(x) + " " + std::to_string(y));
     EXPECT_FALSE(onPlay);
-    EXPECT_NE(std::string(onPlay.message()).find("lands on the interface (play)"), std::string::npos)
+    EXPECT_NE(std::string(onPlay.message()).find("lands on the interface (play)"),
+              std::string::npos)
         << onPlay.message();
     EXPECT_TRUE(t.Run("tap 270 500"));
 }

@@ -39,11 +39,6 @@ const ScreenCase kScreens[] = {
     {"small phone upright 720x1280", 720, 1280, {40, 0, 60, 0}},
 };
 
-bool IsControl(const ty::ui::Element& e) {
-    return dynamic_cast<const ty::ui::Button*>(&e) || dynamic_cast<const ty::ui::Toggle*>(&e) ||
-           dynamic_cast<const ty::ui::Slider*>(&e) || dynamic_cast<const ty::ui::InputField*>(&e);
-}
-
 std::string PathOf(const ty::ui::Element& e) {
     std::string path;
     for (const ty::Object* o = &e.object(); o; o = o->parent()) path = o->name() + "/" + path;
@@ -67,45 +62,32 @@ void ExpectControlsLaidOut(TestGame& g, const std::string& when, int* seen = nul
                             view.width - (bands.left + bands.right) / unit,
                             view.height - (bands.top + bands.bottom) / unit};
     const ty::ui::Rect screen{0, 0, view.width, view.height};
-    // Each control with the part of it that shows: inside a scrolling list only what the
-    // list shows can be seen and reached (the rest comes by scrolling).
-    struct Shown {
-        ty::ui::Element* control;
-        ty::ui::Rect part;
-    };
-    std::vector<Shown> controls;
-    for (ty::ui::Element* e : world.FindObjectsOfType<ty::ui::Element>()) {
-        if (!IsControl(*e) || !ty::ui::IsVisible(*e) || ty::ui::IsBehindModal(*e)) continue;
-        ty::ui::Rect part = e->ScreenRect();
-        if (ty::ui::Rect area; ty::ui::VisibleArea(*e, area)) {
-            if (!part.Overlaps(area)) continue;
-            const float x0 = std::max(part.x, area.x), y0 = std::max(part.y, area.y);
-            part = {x0, y0, std::min(part.right(), area.right()) - x0,
-                    std::min(part.bottom(), area.bottom()) - y0};
-        }
-        controls.push_back({e, part});
-    }
+    // Inside a scrolling list only what the list shows can be seen and reached (the rest
+    // comes by scrolling).
+    const std::vector<ty::ui::ShownControl> controls = ty::ui::ReachableControls(world);
     if (seen) *seen = static_cast<int>(controls.size());
     // The adjust screen's hold-anywhere surface is the whole screen: the one control
     // others lie on.
     auto surface = [&](const ty::ui::Element& e) { return e.ScreenRect().Encloses(screen); };
-    for (const Shown& c : controls) {
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ty::ui::ShownControl& c = controls[i];
         const ty::ui::Rect r = c.control->ScreenRect();
         const std::string at = when + ": " + PathOf(*c.control) + " " + Describe(r);
         EXPECT_GE(std::min(r.w, r.h), ty::ui::kMinTouchSize) << at;
         if (surface(*c.control)) continue;
-        EXPECT_TRUE(safe.Encloses(c.part))
-            << at << " shows " << Describe(c.part) << " outside the safe area " << Describe(safe);
+        EXPECT_TRUE(safe.Encloses(c.shown))
+            << at << " shows " << Describe(c.shown) << " outside the safe area " << Describe(safe);
         if (ty::ui::IsInteractable(*c.control)) {
-            const float cx = c.part.x + c.part.w * 0.5f, cy = c.part.y + c.part.h * 0.5f;
+            const float cx = c.shown.x + c.shown.w * 0.5f, cy = c.shown.y + c.shown.h * 0.5f;
             ty::ui::Element* hit = ty::ui::HitTest(world, cx, cy);
             EXPECT_EQ(hit, c.control) << at << ": a tap at its middle hits "
                                       << (hit ? PathOf(*hit) : std::string("nothing"));
         }
-        for (const Shown& other : controls) {
-            if (other.control <= c.control || surface(*other.control)) continue;
-            EXPECT_FALSE(c.part.Overlaps(other.part))
-                << at << " overlaps " << PathOf(*other.control) << " " << Describe(other.part);
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            const ty::ui::ShownControl& other = controls[j];
+            if (surface(*other.control)) continue;
+            EXPECT_FALSE(c.shown.Overlaps(other.shown))
+                << at << " overlaps " << PathOf(*other.control) << " " << Describe(other.shown);
         }
     }
 }
@@ -182,7 +164,7 @@ TEST(InterfaceLayout, GivesEveryControlAFingersSizeOnAPhone) {
         const float cssPerUnit = view.pixelsPerUnit / kDevicePixelRatio;
         EXPECT_NEAR(std::min(view.width, view.height) * cssPerUnit, kCssWidth, 1.0f);
         for (ty::ui::Element* e : g.world().FindObjectsOfType<ty::ui::Element>()) {
-            if (!IsControl(*e) || !ty::ui::IsVisible(*e)) continue;
+            if (!ty::ui::IsControl(*e) || !ty::ui::IsVisible(*e)) continue;
             const ty::ui::Rect r = e->ScreenRect();
             EXPECT_GE(std::min(r.w, r.h) * cssPerUnit, 44.0f)
                 << (turned ? "turned: " : "upright: ") << PathOf(*e);

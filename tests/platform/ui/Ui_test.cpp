@@ -428,6 +428,49 @@ TEST(Viewport, TurnsScreenPixelsIntoInterfaceUnits) {
     EXPECT_NEAR(middle.y, 540, 0.01f);
 }
 
+// An element of kind T named `name` under `parent`, at `rect`.
+template <typename T>
+T* MakeAt(World& world, const char* name, Object* parent, Rect rect) {
+    T* e = world.CreateObject(name, parent)->AddComponent<T>();
+    e->rect = rect;
+    return e;
+}
+
+// The controls a finger can reach: shown ones only, none behind a question, and of one
+// in a scrolling list the part the list shows; one scrolled wholly out of sight is left
+// out, and a label is no control.
+TEST(ReachableControls, AreTheShownControlsWithThePartTheirListShows) {
+    World world;
+    world.log().SetEcho(false);
+    Object* ui = world.CreateObject("ui");
+    ui->AddComponent<UiRoot>();
+    auto* panel = MakeAt<Panel>(world, "panel", ui, {0, 0, 1080, 1920});
+    auto* shown = MakeAt<Button>(world, "shown", &panel->object(), {10, 10, 200, 120});
+    MakeAt<Label>(world, "label", &panel->object(), {10, 200, 200, 120});
+    auto* hidden = MakeAt<Panel>(world, "hidden", ui, {0, 0, 1080, 1920});
+    MakeAt<Toggle>(world, "off", &hidden->object(), {300, 10, 200, 120});
+    hidden->Hide(true);
+    auto* list = MakeAt<ScrollArea>(world, "list", &panel->object(), {0, 400, 500, 300});
+    list->content = MakeAt<Element>(world, "content", &list->object(), {0, 0, 500, 900});
+    auto* cut = MakeAt<Slider>(world, "cut", &list->content->object(), {0, 240, 400, 120});
+    MakeAt<Button>(world, "gone", &list->content->object(), {0, 700, 400, 120});
+
+    std::vector<ShownControl> reach = ReachableControls(world);
+    ASSERT_EQ(reach.size(), 2u);
+    EXPECT_EQ(reach[0].control, shown);
+    EXPECT_EQ(reach[0].shown, shown->ScreenRect());
+    EXPECT_EQ(reach[1].control, cut);
+    EXPECT_EQ(reach[1].shown, (Rect{0, 640, 400, 60}));
+
+    // A question up: only its controls.
+    auto* question = MakeAt<Panel>(world, "question", ui, {100, 100, 400, 400});
+    question->object().AddComponent<ModalLayer>();
+    auto* yes = MakeAt<Button>(world, "yes", &question->object(), {10, 10, 200, 120});
+    reach = ReachableControls(world);
+    ASSERT_EQ(reach.size(), 1u);
+    EXPECT_EQ(reach[0].control, yes);
+}
+
 // A layout arranges when it wakes and again whenever the screen's size or safe area
 // changes, with the viewport of the new screen; setting the screen as it is arranges
 // nothing.
