@@ -27,6 +27,9 @@ public:
                                                           Vec3 dominoSize,
                                                           std::string* error = nullptr);
 
+    // Makes the target width x height (the game's screen changed); false with a message
+    // when the new one cannot be made (the old one stays).
+    bool Resize(int width, int height, std::string* error = nullptr);
     // Draws the world and the interface into the target.
     void Render(Game& game, const UiHighlight& highlight = {});
     // Render, then read the image back (top row first).
@@ -34,8 +37,8 @@ public:
     // Draws what a recording of the game shows: the world without the building aids (the
     // floor cursor, the aim of a finger that is not there, and the marker where the next
     // run would attach), and of the interface only the elements on `overlay` and under it
-    // (null: none). On a target wider than the phone's screen the overlay keeps its shape:
-    // it is laid out on a strip of the screen's proportions at the left.
+    // (null: none). On a target of another shape than the game's screen the overlay keeps
+    // its shape: it is drawn at the scale that fits, from the top left.
     void RenderRecording(Game& game, const ty::Object* overlay);
 
     const RenderTarget& target() const { return *target_; }

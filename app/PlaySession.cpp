@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "harness/Game.h"
+#include "platform/ui/Ui.h"
 
 namespace Orvane::Toppleyard::app {
 
@@ -34,6 +38,39 @@ PlaySession::~PlaySession() {
     if (!view_) return;
     SDL_StopTextInput();
     Detach();
+}
+
+void PlaySession::FitToDrawable(int drawableWidth, int drawableHeight, float density,
+                                int maxLongSide, int& width, int& height) {
+    float w = static_cast<float>(std::max(1, drawableWidth)) * density;
+    float h = static_cast<float>(std::max(1, drawableHeight)) * density;
+    if (maxLongSide > 0 && std::max(w, h) > static_cast<float>(maxLongSide)) {
+        const float shrink = static_cast<float>(maxLongSide) / std::max(w, h);
+        w *= shrink;
+        h *= shrink;
+    }
+    width = std::max(1, static_cast<int>(std::lround(w)));
+    height = std::max(1, static_cast<int>(std::lround(h)));
+}
+
+void PlaySession::FollowWindow(bool follow) {
+    followWindow_ = follow;
+    if (!follow || !game_) return;
+    window_->DrawableSize(drawableWidth_, drawableHeight_);
+    const ty::Screen& screen = game_->world().screen();
+    density_ = drawableWidth_ > 0
+                   ? static_cast<float>(screen.width) / static_cast<float>(drawableWidth_)
+                   : 1.0f;
+}
+
+void PlaySession::SetScreen(int width, int height, ty::Insets safeArea) {
+    if (!game_) return;
+    std::string why;
+    if (!view_->Resize(width, height, &why)) {
+        game_->world().log().Error("The screen could not be resized: " + why);
+        return;
+    }
+    ty::ui::SetScreen(game_->world(), width, height, safeArea);
 }
 
 void PlaySession::Detach() {
@@ -69,6 +106,17 @@ void PlaySession::RunOneFrame(double now) {
     if (clock_.paused()) return;
     PumpEvents(now);
     if (!game_) return;
+    if (followWindow_) {
+        int dw = 0, dh = 0;
+        window_->DrawableSize(dw, dh);
+        if (dw != drawableWidth_ || dh != drawableHeight_) {
+            drawableWidth_ = dw;
+            drawableHeight_ = dh;
+            int w = 0, h = 0;
+            FitToDrawable(dw, dh, density_, 0, w, h);
+            SetScreen(w, h, game_->world().screen().safeArea);
+        }
+    }
     const float dt = clock_.Next(now);
     input_->Update(dt);
     game_->Frame(dt);

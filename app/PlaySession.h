@@ -13,6 +13,7 @@
 #include "app/FrameClock.h"
 #include "app/GameView.h"
 #include "app/Window.h"
+#include "platform/World.h"
 
 namespace Orvane::Toppleyard {
 class Game;
@@ -46,6 +47,18 @@ public:
     void Pause() { clock_.Pause(); }
     void Resume() { clock_.Resume(); }
     bool paused() const { return clock_.paused(); }
+    // Makes the game's screen width x height pixels with `safeArea` (the interface is laid
+    // out again, the view's target follows); nothing when it already is so.
+    void SetScreen(int width, int height, ty::Insets safeArea = {});
+    // From now on, whenever the window's drawable size changes, the game's screen takes
+    // the window's shape at the pixel density it has now (the desktop: a resized window
+    // gets a screen of its new shape, not a letterboxed one). Off by default: the page
+    // sets the screen itself (from the canvas, or from the XR layer in AR).
+    void FollowWindow(bool follow);
+    // The game's screen for a window's drawable size: its shape, at `density` game pixels
+    // per drawable pixel, the long side at most `maxLongSide` (0: no limit).
+    static void FitToDrawable(int drawableWidth, int drawableHeight, float density, int maxLongSide,
+                              int& width, int& height);
 
     // Lets go of the game (it may be destroyed next); until Attach no frame runs.
     void Detach();
@@ -66,6 +79,9 @@ private:
     std::unique_ptr<GameView> view_;
     std::unique_ptr<DesktopInput> input_;
     FrameClock clock_;
+    bool followWindow_ = false;
+    float density_ = 1;                           // game pixels per drawable pixel
+    int drawableWidth_ = 0, drawableHeight_ = 0;  // the window's, as the screen was last fitted
 };
 
 }  // namespace Orvane::Toppleyard::app

@@ -22,8 +22,6 @@ namespace Orvane::Toppleyard::app {
 
 namespace {
 
-using ty::ui::kReferenceHeight;
-using ty::ui::kReferenceWidth;
 constexpr float kAtlasFontSize = 64.0f;
 constexpr float kPi = 3.14159265f;
 
@@ -70,8 +68,7 @@ struct UiDrawer::Impl {
     std::unique_ptr<ty::text::GlyphAtlas> glyphs;
     GlyphTextures glyphTextures;
     bool backendReady = false;
-    float scale = 1;  // render pixels per reference pixel
-    float sx = 1, sy = 1;
+    float scale = 1;  // render pixels per interface unit
     ImDrawList* dl = nullptr;
     const UiHighlight* highlight = nullptr;
     double time = 0;
@@ -115,7 +112,7 @@ struct UiDrawer::Impl {
     }
 
     // ---- geometry ----
-    ImVec2 P(float x, float y) const { return {x * sx, y * sy}; }
+    ImVec2 P(float x, float y) const { return {x * scale, y * scale}; }
 
     // ---- text ----
     // A line of text as the atlas' glyphs, each with where it starts on the line.
@@ -626,7 +623,7 @@ struct UiDrawer::Impl {
         const float t = range > 0 ? std::clamp((s.value() - s.minValue) / range, 0.0f, 1.0f) : 0;
         const float cy = (lo.y + hi.y) * 0.5f;
         const float th = std::max(4.0f, 14 * scale);
-        const float knobR = std::max(th, (hi.y - lo.y) * 0.62f);
+        const float knobR = std::max(th, (hi.y - lo.y) * ty::ui::Slider::kKnobRadius);
         const float x0 = lo.x + knobR, x1 = hi.x - knobR;
         const float kx = x0 + (x1 - x0) * t;
         dl->AddRectFilled({x0, cy - th * 0.5f}, {x1, cy + th * 0.5f}, Col({1, 1, 1, 0.22f}, alpha),
@@ -748,9 +745,11 @@ struct UiDrawer::Impl {
         io.DeltaTime = std::max(1e-4f, world.time().realDelta);
         time = world.time().realTime;
         glyphs->BeginFrame();
-        sx = static_cast<float>(width) / kReferenceWidth;
-        sy = static_cast<float>(height) / kReferenceHeight;
-        scale = std::min(sx, sy);
+        // The interface keeps its shape on a target of another shape than the screen's
+        // (a clip): it is drawn at the scale that fits, from the top left.
+        const ty::ui::Viewport screen = ty::ui::ViewportOf(world.screen());
+        scale = std::min(static_cast<float>(width) / screen.width,
+                         static_cast<float>(height) / screen.height);
         highlight = &hl;
 
         ImGui_ImplOpenGL3_NewFrame();
@@ -765,7 +764,7 @@ struct UiDrawer::Impl {
             if (alpha <= 0.004f) continue;
             // Dim everything behind the dialog or question that takes the input.
             if (e == modal) {
-                dl->AddRectFilled({0, 0}, P(kReferenceWidth, kReferenceHeight),
+                dl->AddRectFilled({0, 0}, {static_cast<float>(width), static_cast<float>(height)},
                                   Col({0, 0, 0, 0.35f}, alpha));
             }
             ty::ui::Rect view;

@@ -23,6 +23,7 @@ struct GameOptions {
     std::string dataFolderInWords;
     int screenWidth = 1080;
     int screenHeight = 1920;
+    ty::Insets screenSafeArea;     // pixels along the screen's edges that controls keep out of
     bool openAudioDevice = false;  // off: sounds are recorded and mixed only on request
     bool synthesizeSounds = true;  // off: the sound groups exist but are silent (fast tests)
     bool echoLog = true;

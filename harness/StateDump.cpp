@@ -90,6 +90,16 @@ Json StateDump(Game& game) {
     }
     d["panels"] = panels;
 
+    // The screen in pixels with the bands its edges lose, and the interface's units.
+    const ty::Screen& screen = w.screen();
+    const ty::ui::Viewport view = ty::ui::ViewportOf(screen);
+    const ty::Insets& safe = screen.safeArea;
+    d["screen"] = {{"width", screen.width},
+                   {"height", screen.height},
+                   {"safeArea", Json::array({safe.top, safe.right, safe.bottom, safe.left})},
+                   {"units", Json::array({view.width, view.height})},
+                   {"landscape", view.landscape()}};
+
     Json tool;
     if (c.tool) {
         tool["currentMode"] = std::string(ToolModeName(c.tool->currentMode));

@@ -40,8 +40,8 @@ bool SameGeometry(const std::vector<Domino>& a, const std::vector<Domino>& b) {
                       [](const Domino& x, const Domino& y) { return x.p == y.p && x.r == y.r; });
 }
 
-// Reference-screen size and how far from its edges the hint stays.
-constexpr float kScreenW = 1080, kScreenH = 1920, kHintMargin = 40;
+// How far from the safe area's edges the hint stays.
+constexpr float kHintMargin = 40;
 
 }  // namespace
 
@@ -224,27 +224,32 @@ void FallCheck::PlaceHint(Vec3 stall) {
     }
     const ty::Object& eye = camera->object();
     const Vec3 local = ty::Rotate(ty::Conjugate(eye.rotation()), stall - eye.position());
-    const Vec3 screen =
-        camera->WorldToScreenPoint(stall, static_cast<int>(kScreenW), static_cast<int>(kScreenH));
-    const bool onScreen = local.z > 0 && screen.x >= 0 && screen.x <= kScreenW && screen.y >= 0 &&
-                          screen.y <= kScreenH;
+    const ty::Screen& pixels = world().screen();
+    const Vec3 screen = camera->WorldToScreenPoint(stall, pixels.width, pixels.height);
+    const bool onScreen = local.z > 0 && screen.x >= 0 &&
+                          screen.x <= static_cast<float>(pixels.width) && screen.y >= 0 &&
+                          screen.y <= static_cast<float>(pixels.height);
     const ScreenUse use = UsedScreen(world(), hint);
     // A menu over the stall hides it as surely as the edge of the view. (The camera counts
-    // screen pixels from the bottom, the interface from the top.)
-    const float screenY = kScreenH - screen.y;
+    // screen pixels from the bottom, the interface its units from the top.)
+    const Vec3 at =
+        ty::ui::ScreenToInterface(pixels, screen.x, static_cast<float>(pixels.height) - screen.y);
     bool covered = false;
     if (onScreen) {
-        for (const ty::ui::Rect& p : use.panels) covered |= p.Contains(screen.x, screenY);
+        for (const ty::ui::Rect& p : use.panels) covered |= p.Contains(at.x, at.y);
     }
     hint->object().SetActive(!onScreen || covered);
     if (onScreen && !covered) return;
 
+    // In interface units, within the safe area.
+    const ty::ui::Rect safe = ty::ui::ViewportOf(pixels).SafeArea();
+    const float midX = safe.x + safe.w * 0.5f, midY = safe.y + safe.h * 0.5f;
     std::string words;
     float dx = local.x, dy = -local.y;  // screen axes: x to the right, y down
     if (covered) {
         words = "The stall: behind the menu";
-        dx = screen.x - kScreenW * 0.5f;
-        dy = screenY - kScreenH * 0.5f;
+        dx = at.x - midX;
+        dy = at.y - midY;
     } else if (local.z <= 0 && std::abs(local.x) < -local.z) {
         // Behind the player: no look up or down finds it.
         words = "The stall: turn around";
@@ -256,14 +261,14 @@ void FallCheck::PlaceHint(Vec3 stall) {
         words = std::string("The stall: look ") + way;
     }
     hint->text = words;
-    const float halfW = kScreenW * 0.5f - kHintMargin - hint->rect.w * 0.5f;
-    const float halfH = kScreenH * 0.5f - kHintMargin - hint->rect.h * 0.5f;
+    const float halfW = std::max(0.0f, safe.w * 0.5f - kHintMargin - hint->rect.w * 0.5f);
+    const float halfH = std::max(0.0f, safe.h * 0.5f - kHintMargin - hint->rect.h * 0.5f);
     const float scale = std::min(std::abs(dx) > 1e-6f ? halfW / std::abs(dx) : 1e9f,
                                  std::abs(dy) > 1e-6f ? halfH / std::abs(dy) : 1e9f);
-    const float cx = kScreenW * 0.5f + std::clamp(dx * scale, -halfW, halfW);
-    const float cy = kScreenH * 0.5f + std::clamp(dy * scale, -halfH, halfH);
-    // Towards the stall, at the edge; moved along the screen, nearest first, until nothing
-    // a finger presses (nor the card over the stall) lies under it.
+    const float cx = midX + std::clamp(dx * scale, -halfW, halfW);
+    const float cy = midY + std::clamp(dy * scale, -halfH, halfH);
+    // Towards the stall, at the edge; moved within the safe area, nearest first, until
+    // nothing a finger presses (nor the card over the stall) lies under it.
     std::vector<ty::ui::Rect> taken = use.controls;
     taken.insert(taken.end(), use.panels.begin(), use.panels.end());
     ty::ui::Rect best{cx - hint->rect.w * 0.5f, cy - hint->rect.h * 0.5f, hint->rect.w,
@@ -271,8 +276,10 @@ void FallCheck::PlaceHint(Vec3 stall) {
     const ty::ui::Rect wanted = best;
     float bestDistance = -1;
     constexpr float kStep = 40;
-    for (float y = kHintMargin; y + hint->rect.h <= kScreenH - kHintMargin; y += kStep) {
-        for (float x = kHintMargin; x + hint->rect.w <= kScreenW - kHintMargin; x += kStep) {
+    for (float y = safe.y + kHintMargin; y + hint->rect.h <= safe.y + safe.h - kHintMargin;
+         y += kStep) {
+        for (float x = safe.x + kHintMargin; x + hint->rect.w <= safe.x + safe.w - kHintMargin;
+             x += kStep) {
             const ty::ui::Rect r{x, y, hint->rect.w, hint->rect.h};
             if (!ClearOf(r, taken)) continue;
             const float d = std::abs(x - wanted.x) + std::abs(y - wanted.y);

@@ -11,6 +11,7 @@
 #include "ar/Orv_ARKitTapToPlace.h"
 #include "platform/ar/ArFramework.h"
 #include "platform/physics/PhysicsScene.h"
+#include "scene/InterfaceLayout.h"
 #include "stage/SceneController.h"
 
 namespace Orvane::Toppleyard {
@@ -77,7 +78,12 @@ void BuildStaging(ty::World& world, SceneContent& content) {
     placer->ARHitTest = content.controller->ARHitTest;
     placer->sceneToPlace = world.CreateObject("StandAloneScene");
     placer->placer = world.CreateObject("placing", standAlone);
-    ui_build::Label(placer->placer, "readiness", "+", {490, 910, 100, 100}, 80);
+    auto* readiness = ui_build::Label(placer->placer, "readiness", "+", {0, 0, 100, 100}, 80);
+    // At the centre of the view, where the placer aims.
+    ArrangeByLayout(*placer->placer, [readiness](const InterfaceLayout& l) {
+        readiness->rect.x = (l.view.width - readiness->rect.w) * 0.5f;
+        readiness->rect.y = (l.view.height - readiness->rect.h) * 0.5f;
+    });
     placer->placer->SetActive(false);
     placer->cancelButton = world.CreateObject("cancel", standAlone);
     placer->cancelButton->SetActive(false);

@@ -20,8 +20,14 @@ namespace Orvane::Toppleyard::app {
 // Where the page keeps the data folder in its file system.
 inline constexpr const char* kBrowserDataFolder = "/data";
 
-// The game's screen for the page: the canvas's size in device pixels, fitted to the
-// 9:16 portrait the interface is laid out for, at most 1080 x 1920.
+// The longest side, in device pixels, of what the game draws in the page: the canvas
+// and, in AR, the XR layer (app/web/page/xr.js asks for it). A phone GPU's cost of a frame
+// grows with the pixels it fills; 2560 takes a 412 x 915 phone at 2.6 device pixels per
+// CSS pixel whole (1071 x 2379) and holds a sharper one (3.5: 1442 x 3203) to 1153 x 2560.
+inline constexpr int kMaxScreenLongSide = 2560;
+
+// The game's screen for the page: the canvas's size in device pixels (any shape: the
+// interface is laid out for it), the long side at most kMaxScreenLongSide.
 void FitScreenToPage(GameOptions& options);
 
 // Starts the game with `options` and opens the play session on the page's canvas
@@ -46,9 +52,9 @@ const char* toppleyard_state();
 // drawing: {"ok":true,"output":"..."} or {"ok":false,"line":N,"message":"...",
 // "output":"..."}, output being what its state commands printed.
 const char* toppleyard_run(const char* script);
-// Where a control is: {"x","y","w","h"} in pixels of the 1080 x 1920 reference screen
-// the interface is laid out on, plus "visible" and "interactable"; "null" for no such
-// control.
+// Where a control is: {"x","y","w","h"} in the interface's units (ty::ui::Viewport) of
+// the screen, "screen": [width, height] of the screen in those units, plus "visible" and
+// "interactable"; "null" for no such control.
 const char* toppleyard_control(const char* path);
 
 // Hands the input that came since the last frame to the game at once, at the page's
@@ -58,7 +64,8 @@ const char* toppleyard_control(const char* path);
 void toppleyard_input(double milliseconds);
 
 // The text field taking typed text (app/PointerInput.h, focusedField): {"focus": N,
-// "x","y","w","h" (pixels of the reference screen, as toppleyard_control), "text",
+// "screen": [width, height], "x","y","w","h" (in the interface's units, as
+// toppleyard_control), "text",
 // "placeholder"}, N growing with every new focus; "null" when no field takes text.
 const char* toppleyard_text_field();
 // The page's text input over the field holds `text` (UTF-8): the field takes it
@@ -92,6 +99,18 @@ void toppleyard_open_link(const char* fragment);
 // or "link", `outcome` "shared", "downloaded", "copied", "cancelled" or "failed", `detail`
 // the file's name or why it failed (TrackFlows::TellShared).
 void toppleyard_shared(const char* what, const char* outcome, const char* detail);
+// What covers the edges of the area the game is shown in (the canvas, or the overlay in
+// AR), in the area's CSS pixels: the phone's safe-area insets and the page's own bars over
+// it; and the area's CSS size. From the next frame on the interface keeps clear of them.
+void toppleyard_page_insets(double top, double right, double bottom, double left, double width,
+                            double height);
+// kMaxScreenLongSide.
+int toppleyard_max_screen_side();
+// Every control a finger can reach now (shown, and not behind a dialog or question), in
+// the interface's units: {"screen": [width, height], "controls": [{"x","y","w","h",
+// "path", "shown": the part of it its scrolling list shows, {"x","y","w","h"},
+// "interactable"}]}, the path one toppleyard_control takes.
+const char* toppleyard_controls();
 
 // The page's XR session has started: the game starts again on it. 1 when it did.
 int toppleyard_xr_begin();

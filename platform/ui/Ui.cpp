@@ -57,6 +57,57 @@ Object* FindDescendant(Object& from, std::string_view name, bool includeInactive
 
 }  // namespace
 
+// ---- Viewport ----
+
+Viewport ViewportOf(const Screen& screen) {
+    const float w = static_cast<float>(std::max(1, screen.width));
+    const float h = static_cast<float>(std::max(1, screen.height));
+    const float unitsPerPixel =
+        std::max(kShortSide / std::min(w, h), kMinLongSide / std::max(w, h));
+    Viewport v;
+    v.width = w * unitsPerPixel;
+    v.height = h * unitsPerPixel;
+    v.pixelsPerUnit = 1 / unitsPerPixel;
+    // Each pair of opposite insets leaves the screen at least nothing between them.
+    auto units = [&](float pixels) { return std::max(0.0f, pixels) * unitsPerPixel; };
+    Insets& s = v.safe;
+    s.left = std::min(units(screen.safeArea.left), v.width);
+    s.right = std::min(units(screen.safeArea.right), v.width - s.left);
+    s.top = std::min(units(screen.safeArea.top), v.height);
+    s.bottom = std::min(units(screen.safeArea.bottom), v.height - s.top);
+    return v;
+}
+
+Vec3 ScreenToInterface(const Screen& screen, float x, float y) {
+    const float ppu = ViewportOf(screen).pixelsPerUnit;
+    return {x / ppu, y / ppu, 0};
+}
+
+// ---- ScreenLayout ----
+
+void ScreenLayout::Awake() {
+    Arrange();
+}
+
+void ScreenLayout::Arrange() {
+    if (arrange) arrange(ViewportOf(world().screen()));
+}
+
+void Relayout(World& world) {
+    for (ScreenLayout* layout : world.FindObjectsOfType<ScreenLayout>(true)) {
+        if (!layout->object().destroyed()) layout->Arrange();
+    }
+}
+
+void SetScreen(World& world, int width, int height, Insets safeArea) {
+    Screen& screen = world.screen();
+    if (screen.width == width && screen.height == height && screen.safeArea == safeArea) return;
+    screen.width = width;
+    screen.height = height;
+    screen.safeArea = safeArea;
+    Relayout(world);
+}
+
 // ---- Element ----
 
 Rect Element::ScreenRect() const {
@@ -333,7 +384,7 @@ Notification* UiRoot::ShowNotification(std::string_view templateName, std::strin
     n->lifetime = lifetime;
     it->build(*root);
     const ObjectHandle handle = root->handle();
-    const float width = 220;
+    const float width = 240;
     const float gap = 40;
     const float count = static_cast<float>(buttons.size());
     float x = n->rect.w * 0.5f - (count * width + (count - 1) * gap) * 0.5f;
@@ -344,7 +395,7 @@ Notification* UiRoot::ShowNotification(std::string_view templateName, std::strin
         button->label = b.label;
         button->primary = b.primary;
         button->style = Style::Pill;
-        button->rect = {x, n->rect.h - 150, width, 110};
+        button->rect = {x, n->rect.h - 150, width, kMinTouchSize};
         x += width + gap;
         n->buttonNames.push_back(b.name);
         // Dismissed by its first answer that does not go ahead, or by its only one.
@@ -471,6 +522,27 @@ bool IsInteractable(const Element& e) {
     if (auto* s = dynamic_cast<const Slider*>(&e)) return s->interactable;
     if (auto* f = dynamic_cast<const InputField*>(&e)) return f->interactable;
     return true;
+}
+
+bool IsControl(const Element& e) {
+    return dynamic_cast<const Button*>(&e) || dynamic_cast<const Toggle*>(&e) ||
+           dynamic_cast<const Slider*>(&e) || dynamic_cast<const InputField*>(&e);
+}
+
+std::vector<ShownControl> ReachableControls(World& world) {
+    std::vector<ShownControl> controls;
+    for (Element* e : world.FindObjectsOfType<Element>()) {
+        if (!IsControl(*e) || !IsVisible(*e) || IsBehindModal(*e)) continue;
+        Rect shown = e->ScreenRect();
+        if (Rect area; VisibleArea(*e, area)) {
+            if (!shown.Overlaps(area)) continue;
+            const float x0 = std::max(shown.x, area.x), y0 = std::max(shown.y, area.y);
+            shown = {x0, y0, std::min(shown.right(), area.right()) - x0,
+                     std::min(shown.bottom(), area.bottom()) - y0};
+        }
+        controls.push_back({e, shown});
+    }
+    return controls;
 }
 
 ScrollArea* EnclosingScrollArea(const Element& e) {

@@ -158,6 +158,50 @@ TEST_F(HalfScreenClick, ControlsTakeClicksWhereTheyAreDrawnAndTheRoomItsOwnPixel
     EXPECT_NEAR(game_->world().pointer().position.y, 960 - 450, 1.5f);
 }
 
+// A turned screen in a window of its own shape (the window's pixels are the screen's):
+// a click where a control is drawn (its units times the pixels per unit) presses it and
+// taps nothing; one on the room beside it taps the room.
+TEST(TurnedScreenClick, PressesTheControlDrawnUnderThePointer) {
+    ty::TempFolder folder("ty-input-turned");
+    Orvane::Toppleyard::GameOptions options;
+    options.dataFolder = folder.path();
+    options.synthesizeSounds = false;
+    options.echoLog = false;
+    options.screenWidth = 960;
+    options.screenHeight = 540;
+    Orvane::Toppleyard::Game game(options);
+    std::ostringstream out;
+    Orvane::Toppleyard::ScenarioRunner runner(game, out);
+    ASSERT_TRUE(runner
+                    .RunText("camera 0 1.35 -1.2 0 0 0.4\nuntil panels.placeScene == true 10\n"
+                             "wait 0.5\npress placeScene/placeSceneBtn\nwait 1\n")
+                    .ok());
+    int taps = 0;
+    game.content().screenTap.Subscribe([&]() { ++taps; });
+    DesktopInput input(game);
+    input.SetViewport(960, 540);
+    auto click = [&](float x, float y, double at) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<Sint32>(x);
+        e.button.y = static_cast<Sint32>(y);
+        input.HandleEvent(e, at);
+        e.type = SDL_MOUSEBUTTONUP;
+        input.HandleEvent(e, at + 0.08);
+    };
+    auto* settings =
+        dynamic_cast<ty::ui::Toggle*>(ty::ui::FindControl(game.world(), "topBar/settingsBtn"));
+    ASSERT_NE(settings, nullptr);
+    const ty::ui::Rect r = settings->ScreenRect();
+    const float ppu = ty::ui::ViewportOf(game.world().screen()).pixelsPerUnit;
+    click((r.x + r.w * 0.5f) * ppu, (r.y + r.h * 0.5f) * ppu, 0);
+    EXPECT_TRUE(settings->isOn());
+    EXPECT_EQ(taps, 0);
+    click(480, 300, 1);
+    EXPECT_EQ(taps, 1);
+}
+
 TEST_F(DesktopClick, ClickOnAButtonClicksItAndDoesNotTapTheWorld) {
     auto& undo = dynamic_cast<ty::ui::Button&>(Control("topBar/undoBtn"));
     int downs = 0, ups = 0, clicks = 0;

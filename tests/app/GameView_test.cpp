@@ -7,6 +7,7 @@
 #include "app/render/CameraMath.h"
 #include "platform/Object.h"
 #include "platform/ar/SimulatedAr.h"
+#include "platform/ui/Ui.h"
 
 namespace Orvane::Toppleyard::app::testing {
 
@@ -187,6 +188,38 @@ TEST_F(GameViewShot, EveryIconDrawsAShapeOfItsOwn) {
                                   << " draw alike";
         }
     }
+}
+
+// On a turned screen the interface is drawn where its units put it, scaled evenly: the
+// play button covers the room at its own pixels (its units times the pixels per unit),
+// and hiding it (with the top bar) brings the room back there.
+TEST_F(GameViewShot, DrawsTheInterfaceWhereItsUnitsPutItOnATurnedScreen) {
+    Orvane::Toppleyard::GameOptions options;
+    options.dataFolder = folder_.path();
+    options.synthesizeSounds = false;
+    options.echoLog = false;
+    options.randomSeed = 3;
+    options.screenWidth = 960;
+    options.screenHeight = 540;
+    Orvane::Toppleyard::Game turned(options);
+    Orvane::Toppleyard::ScenarioRunner runner(turned, out_);
+    ASSERT_TRUE(runner
+                    .RunText("camera 0 1.35 -1.2 0 0 0.4\nuntil panels.placeScene == true 10\n"
+                             "wait 0.5\npress placeScene/placeSceneBtn\nwait 1\n")
+                    .ok());
+    std::string error;
+    auto view = GameView::Create(960, 540, Orvane::Toppleyard::LivingRoom(),
+                                 Orvane::Toppleyard::kDominoBodySize, &error);
+    ASSERT_NE(view, nullptr) << error;
+    const ty::ui::Rect r = ty::ui::FindControl(turned.world(), "playbtn/play")->ScreenRect();
+    const float ppu = ty::ui::ViewportOf(turned.world().screen()).pixelsPerUnit;
+    const float cx = (r.x + r.w * 0.3f) * ppu, cy = (r.y + r.h * 0.5f) * ppu;
+    const Image shown = view->Capture(turned);
+    turned.content().uiRoot->FindDescendant("topBar")->GetComponent<ty::ui::Panel>()->Hide(true);
+    turned.Frame(1.0f / 60);
+    ASSERT_FALSE(ty::ui::IsVisible(*ty::ui::FindControl(turned.world(), "playbtn/play")));
+    const Image hidden = view->Capture(turned);
+    EXPECT_GT(Distance(Sample(shown, cx, cy, 3), Sample(hidden, cx, cy, 3)), 60.0f);
 }
 
 // A list longer than its area is drawn only inside it: around the list the open

@@ -215,6 +215,39 @@ TEST(FallCheck, StallShowsTheVerdictTheMarkerAndTheHint) {
     EXPECT_TRUE(check->stallMarker->activeSelf());
 }
 
+// On a turned phone with a notch at its left the hint goes to the edge of the screen the
+// phone has, inside its safe area: at the right edge for a stall to the right, clear of
+// the notch for one to the left.
+TEST(FallCheck, HintKeepsToTheSafeAreaOfTheScreenItHas) {
+    GameOptions options = testing::TestOptions();
+    options.screenWidth = 2379;
+    options.screenHeight = 1071;
+    options.screenSafeArea = {0, 0, 0, 125};
+    TestGame g(options);
+    ASSERT_TRUE(g.PlaceBoard());
+    Open(g, BuildTrack(g.controller(), "gap"));
+    ASSERT_TRUE(g.Run("press playbtn/check\nuntil check.running == false 60"));
+    ASSERT_EQ(g.Get<int32_t>("check.stall"), 12);
+    auto* check = g.world().FindObjectOfType<FallCheck>();
+    ASSERT_NE(check, nullptr);
+    const ty::ui::Rect safe = ty::ui::ViewportOf(g.world().screen()).SafeArea();
+    const Vec3 stall = g.board().dominoObjects[12]->position();
+    const Vec3 eye = stall + Vec3{0, 0.15f, -0.6f};
+    for (const float towardsX : {-3.0f, 3.0f}) {
+        const bool right = towardsX < 0;
+        g.game().SetCamera(eye, eye + Vec3{towardsX, 0, 0});
+        g.Frames(1);
+        ASSERT_TRUE(check->hint->object().activeSelf());
+        const ty::ui::Rect hint = check->hint->rect;
+        EXPECT_TRUE(safe.Encloses(hint)) << hint.x << ", " << hint.y;
+        if (right) {
+            EXPECT_GT(hint.right(), safe.right() - 100) << "at the right edge: " << hint.x;
+        } else {
+            EXPECT_LT(hint.x, safe.x + 100) << "at the left edge, past the notch: " << hint.x;
+        }
+    }
+}
+
 // Any change of the dominoes cancels a running check or takes its verdict
 // down: an added run, undo, and a new track.
 TEST(FallCheck, EditsCancelTheCheckAndTakeTheVerdictDown) {

@@ -4,7 +4,8 @@
 'use strict';
 
 // A phone-sized touch screen. At one device pixel per CSS pixel the game draws a
-// 540 x 960 screen, a quarter of what a phone's 1080 x 1920 costs SwiftShader.
+// 412 x 915 screen (the canvas's pixels), a sixth of what a phone's 1071 x 2378 costs
+// SwiftShader.
 const kPhone = {width: 412, height: 915, deviceScaleFactor: 1, isMobile: true, hasTouch: true};
 
 // A phone as a player holds it: 412 x 915 CSS pixels at 2.6 device pixels each, upright

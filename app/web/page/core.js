@@ -31,6 +31,9 @@
 //   control(path)        where a control is on the page (in AR, on the overlay over
 //                        the view): {x, y, width, height} in the page's CSS pixels,
 //                        visible, interactable; null if none
+//   controls()           every control a finger can reach now, as control() gives
+//                        them, with its path (page/hooks.js)
+//   layout               what covers the game's edges, handed to it (page/layout.js)
 //   xr                   the WebXR session while in AR (xr.session; null outside AR)
 
 var toppleyard = (Module.toppleyard = {

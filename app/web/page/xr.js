@@ -16,6 +16,7 @@ toppleyard.xr = {
     session: null,
     space: null,
     layer: null,
+    framebufferScale: 1,  // the layer's framebufferScaleFactor
     framebuffer: 0,  // the layer's framebuffer's name in emscripten's GL tables (0: the canvas's)
     detectsPlanes: false,
     hitSource: null,
@@ -68,14 +69,33 @@ toppleyard.xr = {
             });
     },
 
+    // The layer drawn at the device's own resolution (the session's native framebuffer
+    // scale: at scale 1 a phone's browser gives about a CSS pixel a pixel, and text and
+    // edges come out soft), but no larger along its long side than the game draws
+    // (Module._toppleyard_max_screen_side()): a phone GPU's cost of a frame grows with the
+    // pixels it fills. The scale it took is kept in framebufferScale.
+    makeLayer: function (session, gl) {
+        // Without a depth buffer or multisampling: the game draws its own image and copies it in.
+        var init = function (scale) {
+            return {antialias: false, depth: false, stencil: false, alpha: true, framebufferScaleFactor: scale};
+        };
+        var native = XRWebGLLayer.getNativeFramebufferScaleFactor ? XRWebGLLayer.getNativeFramebufferScaleFactor(session) : 1;
+        if (!(native > 0)) native = 1;
+        // The layer at scale 1, the browser's own size for it, tells where the limit falls.
+        var plain = new XRWebGLLayer(session, gl, init(1));
+        var longSide = Math.max(plain.framebufferWidth, plain.framebufferHeight);
+        var scale = longSide > 0 ? Math.min(native, Module._toppleyard_max_screen_side() / longSide) : 1;
+        this.framebufferScale = scale;
+        return scale === 1 ? plain : new XRWebGLLayer(session, gl, init(scale));
+    },
+
     begin: function (session, gl) {
         var self = this;
         var features = session.enabledFeatures;
         var has = function (name) {
             return !features || features.indexOf(name) >= 0;
         };
-        // Without a depth buffer or multisampling: the game draws its own image and copies it in.
-        self.layer = new XRWebGLLayer(session, gl, {antialias: false, depth: false, stencil: false, alpha: true});
+        self.layer = self.makeLayer(session, gl);
         session.updateRenderState({baseLayer: self.layer});
         self.framebuffer = 0;
         if (self.layer.framebuffer) {

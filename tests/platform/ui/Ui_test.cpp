@@ -461,3 +461,154 @@ TEST_F(UiTest, ASwitchShowsItsOffLabelWhileOff) {
 
 }  // namespace
 }  // namespace ty::ui
+
+namespace ty::ui {
+namespace {
+
+// The interface's units: the short side is 1080, unless the long side would then be
+// under 1920; insets come in the same units, cut back to what the screen has.
+TEST(Viewport, MeasuresTheShortSideIn1080UnitsAndTheLongInAtLeast1920) {
+    struct Case {
+        int width, height;
+        Insets safe;
+        float units[2];
+        Insets safeUnits;
+        float pixelsPerUnit;
+    };
+    const Case cases[] = {
+        {1080, 1920, {}, {1080, 1920}, {}, 1},
+        {540, 960, {10, 0, 20, 0}, {1080, 1920}, {20, 0, 40, 0}, 0.5f},
+        {1071, 2379, {}, {1080, 2379 * 1080.0f / 1071}, {}, 1071 / 1080.0f},
+        {2379,
+         1071,
+         {0, 0, 0, 107.1f},
+         {2379 * 1080.0f / 1071, 1080},
+         {0, 0, 0, 108},
+         1071 / 1080.0f},
+        {1000, 1000, {}, {1920, 1920}, {}, 1000 / 1920.0f},
+        {400, 300, {}, {1920, 1440}, {}, 400 / 1920.0f},
+        {1080, 1920, {-5, 0, 0, 0}, {1080, 1920}, {}, 1},
+        {1080, 1920, {1500, 0, 1500, 600}, {1080, 1920}, {1500, 0, 420, 600}, 1},
+        {0, 0, {}, {1920, 1920}, {}, 1 / 1920.0f},
+    };
+    for (const Case& c : cases) {
+        Screen screen;
+        screen.width = c.width;
+        screen.height = c.height;
+        screen.safeArea = c.safe;
+        const Viewport v = ViewportOf(screen);
+        const std::string at = std::to_string(c.width) + "x" + std::to_string(c.height);
+        EXPECT_NEAR(v.width, c.units[0], 0.01f) << at;
+        EXPECT_NEAR(v.height, c.units[1], 0.01f) << at;
+        EXPECT_NEAR(v.pixelsPerUnit, c.pixelsPerUnit, 1e-5f) << at;
+        EXPECT_NEAR(v.safe.top, c.safeUnits.top, 0.01f) << at;
+        EXPECT_NEAR(v.safe.bottom, c.safeUnits.bottom, 0.01f) << at;
+        EXPECT_NEAR(v.safe.left, c.safeUnits.left, 0.01f) << at;
+        EXPECT_GE(v.SafeArea().w, 0.0f) << at;
+        EXPECT_GE(v.SafeArea().h, 0.0f) << at;
+        EXPECT_EQ(v.landscape(), c.width > c.height) << at;
+    }
+}
+
+// A point of the screen in pixels is where the interface's units put it: the pixel at
+// the far corner is the far corner of the interface.
+TEST(Viewport, TurnsScreenPixelsIntoInterfaceUnits) {
+    Screen screen;
+    screen.width = 2379;
+    screen.height = 1071;
+    const Viewport v = ViewportOf(screen);
+    const Vec3 corner = ScreenToInterface(screen, 2379, 1071);
+    EXPECT_NEAR(corner.x, v.width, 0.01f);
+    EXPECT_NEAR(corner.y, v.height, 0.01f);
+    const Vec3 middle = ScreenToInterface(screen, 1189.5f, 535.5f);
+    EXPECT_NEAR(middle.x, v.width / 2, 0.01f);
+    EXPECT_NEAR(middle.y, 540, 0.01f);
+}
+
+// An element of kind T named `name` under `parent`, at `rect`.
+template <typename T>
+T* MakeAt(World& world, const char* name, Object* parent, Rect rect) {
+    T* e = world.CreateObject(name, parent)->AddComponent<T>();
+    e->rect = rect;
+    return e;
+}
+
+// The controls a finger can reach: shown ones only, none behind a question, and of one
+// in a scrolling list the part the list shows; one scrolled wholly out of sight is left
+// out, and a label is no control.
+TEST(ReachableControls, AreTheShownControlsWithThePartTheirListShows) {
+    World world;
+    world.log().SetEcho(false);
+    Object* ui = world.CreateObject("ui");
+    ui->AddComponent<UiRoot>();
+    auto* panel = MakeAt<Panel>(world, "panel", ui, {0, 0, 1080, 1920});
+    auto* shown = MakeAt<Button>(world, "shown", &panel->object(), {10, 10, 200, 120});
+    MakeAt<Label>(world, "label", &panel->object(), {10, 200, 200, 120});
+    auto* hidden = MakeAt<Panel>(world, "hidden", ui, {0, 0, 1080, 1920});
+    MakeAt<Toggle>(world, "off", &hidden->object(), {300, 10, 200, 120});
+    hidden->Hide(true);
+    auto* list = MakeAt<ScrollArea>(world, "list", &panel->object(), {0, 400, 500, 300});
+    list->content = MakeAt<Element>(world, "content", &list->object(), {0, 0, 500, 900});
+    auto* cut = MakeAt<Slider>(world, "cut", &list->content->object(), {0, 240, 400, 120});
+    MakeAt<Button>(world, "gone", &list->content->object(), {0, 700, 400, 120});
+
+    std::vector<ShownControl> reach = ReachableControls(world);
+    ASSERT_EQ(reach.size(), 2u);
+    EXPECT_EQ(reach[0].control, shown);
+    EXPECT_EQ(reach[0].shown, shown->ScreenRect());
+    EXPECT_EQ(reach[1].control, cut);
+    EXPECT_EQ(reach[1].shown, (Rect{0, 640, 400, 60}));
+
+    // A question up: only its controls.
+    auto* question = MakeAt<Panel>(world, "question", ui, {100, 100, 400, 400});
+    question->object().AddComponent<ModalLayer>();
+    auto* yes = MakeAt<Button>(world, "yes", &question->object(), {10, 10, 200, 120});
+    reach = ReachableControls(world);
+    ASSERT_EQ(reach.size(), 1u);
+    EXPECT_EQ(reach[0].control, yes);
+}
+
+// A layout arranges when it wakes and again whenever the screen's size or safe area
+// changes, with the viewport of the new screen; setting the screen as it is arranges
+// nothing.
+TEST(ScreenLayout, ArrangesWhenItWakesAndWheneverTheScreenChanges) {
+    World world;
+    world.log().SetEcho(false);
+    std::vector<Viewport> seen;
+    Object* o = world.CreateObject("panel");
+    auto* panel = o->AddComponent<Panel>();
+    auto* layout = o->AddComponent<ScreenLayout>();
+    layout->arrange = [&](const Viewport& v) {
+        seen.push_back(v);
+        panel->rect = {v.SafeArea().x, v.SafeArea().y, v.width, 100};
+    };
+    // Added outside a creation scope, it woke at once, before `arrange` was set.
+    layout->Arrange();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.back().width, 1080.0f);
+
+    SetScreen(world, 1920, 1080);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen.back().landscape());
+    EXPECT_EQ(panel->rect.w, 1920.0f);
+    SetScreen(world, 1920, 1080);
+    EXPECT_EQ(seen.size(), 2u) << "the same screen arranges nothing";
+    SetScreen(world, 1920, 1080, {30, 0, 0, 60});
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(panel->rect.x, 60.0f);
+    EXPECT_EQ(panel->rect.y, 30.0f);
+    EXPECT_EQ(world.screen().safeArea.left, 60.0f);
+
+    // One made inside a creation scope arranges once everything of the scope exists.
+    world.BeginCreation();
+    Object* late = world.CreateObject("late");
+    auto* lateLayout = late->AddComponent<ScreenLayout>();
+    Label* caption = nullptr;
+    lateLayout->arrange = [&](const Viewport& v) { caption->rect.w = v.width; };
+    caption = world.CreateObject("caption", late)->AddComponent<Label>();
+    world.EndCreation();
+    EXPECT_EQ(caption->rect.w, 1920.0f);
+}
+
+}  // namespace
+}  // namespace ty::ui
