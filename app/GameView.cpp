@@ -25,10 +25,20 @@ std::unique_ptr<GameView> GameView::Create(int width, int height, const ty::Room
 }
 
 void GameView::Render(Game& game, const UiHighlight& highlight) {
+    const double begin = SteadyMilliseconds();
     const RenderScene& scene = sceneView_.Build(game.world(), game.content());
+    const double built = SteadyMilliseconds();
     renderer_->Render(scene, *target_);
+    const double rendered = SteadyMilliseconds();
     ui_->Draw(game.world(), target_->ResolvedFramebuffer(), target_->Width(), target_->Height(),
               highlight);
+    cost_ = {};
+    cost_.sceneMs = built - begin;
+    cost_.renderMs = rendered - built;
+    cost_.uiMs = SteadyMilliseconds() - rendered;
+    cost_.drawn = true;
+    cost_.world = renderer_->LastFrameStats();
+    cost_.ui = ui_->LastDrawStats();
 }
 
 void GameView::RenderRecording(Game& game, const ty::Object* overlay) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/FrameCost.h"
 #include "app/SceneView.h"
 #include "app/UiDrawer.h"
 #include "app/render/Image.h"
@@ -38,6 +39,10 @@ public:
     // it is laid out on a strip of the screen's proportions at the left.
     void RenderRecording(Game& game, const ty::Object* overlay);
 
+    // What the last Render cost: its scene, render and ui parts and what it asked of the
+    // GPU (the other fields are the caller's to fill).
+    const FrameCost& lastCost() const { return cost_; }
+
     const RenderTarget& target() const { return *target_; }
     const RenderScene& lastScene() const { return sceneView_.scene(); }
     Renderer& renderer() { return *renderer_; }
@@ -49,6 +54,7 @@ private:
     std::unique_ptr<RenderTarget> target_;
     std::unique_ptr<UiDrawer> ui_;
     SceneView sceneView_;
+    FrameCost cost_;
 };
 
 // Screenshots for scripts and the demo: the GL context (a hidden window) and the view

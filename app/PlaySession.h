@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/DesktopInput.h"
+#include "app/FrameCost.h"
 #include "app/GameView.h"
 #include "app/Window.h"
 
@@ -51,6 +52,9 @@ public:
     void Attach(Game& game);
     bool attached() const { return game_ != nullptr; }
 
+    // What the last RunOneFrame cost, and what it drew.
+    const FrameCost& lastCost() const { return cost_; }
+
     bool quitRequested() const { return input_ && input_->quitRequested(); }
     Window& window() { return *window_; }
     GameView& view() { return *view_; }
@@ -64,6 +68,9 @@ private:
     std::unique_ptr<GameView> view_;
     std::unique_ptr<DesktopInput> input_;
     double lastFrame_ = -1;
+    FrameCost cost_;
+    double drawMs_ = 0;  // the render hook's time in the frame being run
+    bool drawn_ = false;
 };
 
 }  // namespace Orvane::Toppleyard::app

@@ -74,6 +74,7 @@ struct UiDrawer::Impl {
     const UiHighlight* highlight = nullptr;
     double time = 0;
     std::vector<ty::ui::Element*> elements;
+    UiDrawStats stats;
 
     ~Impl() {
         if (!context) return;
@@ -737,9 +738,21 @@ struct UiDrawer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, width, height);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        CountDrawn(*ImGui::GetDrawData());
         dl = nullptr;
         highlight = nullptr;
         ImGui::SetCurrentContext(previous);
+    }
+
+    void CountDrawn(const ImDrawData& data) {
+        stats = {};
+        for (int i = 0; i < data.CmdListsCount; ++i) {
+            for (const ImDrawCmd& cmd : data.CmdLists[i]->CmdBuffer) {
+                if (cmd.UserCallback != nullptr || cmd.ElemCount == 0) continue;
+                ++stats.drawCalls;
+                stats.triangles += static_cast<int>(cmd.ElemCount / 3);
+            }
+        }
     }
 };
 
@@ -755,6 +768,10 @@ UiDrawer::~UiDrawer() = default;
 void UiDrawer::Draw(ty::World& world, unsigned framebuffer, int width, int height,
                     const UiHighlight& highlight, const ty::Object* only) {
     impl_->Draw(world, framebuffer, width, height, highlight, only);
+}
+
+const UiDrawStats& UiDrawer::LastDrawStats() const {
+    return impl_->stats;
 }
 
 bool UiDrawer::HasTrueTypeFont() const {

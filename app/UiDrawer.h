@@ -22,6 +22,13 @@ struct UiHighlight {
     ty::ObjectHandle focused;  // the input field taking typed text
 };
 
+// What the last Draw asked of the GPU: ImGui's draw commands (a GL draw call each) and
+// the triangles they draw.
+struct UiDrawStats {
+    int drawCalls = 0;
+    int triangles = 0;
+};
+
 class UiDrawer {
 public:
     // Needs a current OpenGL 3.3 core or OpenGL ES 3.0 context; on failure returns null and
@@ -35,6 +42,7 @@ public:
     // `only`, just the elements on that object and under it.
     void Draw(ty::World& world, unsigned framebuffer, int width, int height,
               const UiHighlight& highlight = {}, const ty::Object* only = nullptr);
+    const UiDrawStats& LastDrawStats() const;
     // True when a TrueType font was found (otherwise ImGui's own font is scaled).
     bool HasTrueTypeFont() const;
 

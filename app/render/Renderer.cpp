@@ -822,6 +822,7 @@ struct Renderer::Impl {
     void Draw(GLenum mode, GLsizei count) {
         glDrawElements(mode, count, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
+        if (mode == GL_TRIANGLES) stats.triangles += count / 3;
     }
 
     void DrawDominoes(GLuint vao, std::size_t count) {
@@ -829,6 +830,8 @@ struct Renderer::Impl {
         glDrawElementsInstanced(GL_TRIANGLES, dominoMesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(count));
         ++stats.drawCalls;
+        stats.triangles += static_cast<std::int64_t>(dominoMesh.indexCount / 3) *
+                           static_cast<std::int64_t>(count);
     }
 
     void Upload(GLuint buffer, const std::vector<GpuInstance>& data) {

@@ -51,6 +51,13 @@ const char* toppleyard_run(const char* script);
 // control.
 const char* toppleyard_control(const char* path);
 
+// What the last toppleyard_frame cost (app/FrameCost.h): {"ms": {"update", "scene",
+// "render", "ui", "present", "total"}, "drawn", "gameSeconds", "physicsSteps", "gpu":
+// {"drawCalls", "triangles", "uiDrawCalls", "uiTriangles", "instances", "bufferUploads"}},
+// the draw calls and triangles of the world and the interface together, the instances
+// the dominoes drawn.
+const char* toppleyard_frame_cost();
+
 // The page's XR session has started: the game starts again on it. 1 when it did.
 int toppleyard_xr_begin();
 // The XR session has ended: the game starts again on the simulated room, shown in
