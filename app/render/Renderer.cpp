@@ -830,8 +830,8 @@ struct Renderer::Impl {
         glDrawElementsInstanced(GL_TRIANGLES, dominoMesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(count));
         ++stats.drawCalls;
-        stats.triangles += static_cast<std::int64_t>(dominoMesh.indexCount / 3) *
-                           static_cast<std::int64_t>(count);
+        stats.triangles +=
+            static_cast<std::int64_t>(dominoMesh.indexCount / 3) * static_cast<std::int64_t>(count);
     }
 
     void Upload(GLuint buffer, const std::vector<GpuInstance>& data) {
