@@ -1,6 +1,5 @@
 #include "app/UiDrawer.h"
 
-#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/render/DrawListRenderer.h"
 #include "app/render/Gl.h"
 #include "model/Types.h"
 #include "platform/World.h"
@@ -67,8 +67,8 @@ struct UiDrawer::Impl {
     ImFont* regular = nullptr;
     ImFont* bold = nullptr;
     bool trueType = false;
-    bool backendReady = false;
-    float scale = 1;  // render pixels per reference pixel
+    std::unique_ptr<DrawListRenderer> gl;  // draws ImGui's lists (before the context goes)
+    float scale = 1;                       // render pixels per reference pixel
     float sx = 1, sy = 1;
     ImDrawList* dl = nullptr;
     const UiHighlight* highlight = nullptr;
@@ -79,7 +79,7 @@ struct UiDrawer::Impl {
     ~Impl() {
         if (!context) return;
         ImGui::SetCurrentContext(context);
-        if (backendReady) ImGui_ImplOpenGL3_Shutdown();
+        gl.reset();
         ImGui::DestroyContext(context);
     }
 
@@ -92,13 +92,13 @@ struct UiDrawer::Impl {
         io.IniFilename = nullptr;
         io.LogFilename = nullptr;
         LoadFonts(io);
-        if (!ImGui_ImplOpenGL3_Init(ImGuiGlslVersion(CurrentGlApi().value_or(GlApi::Core33)))) {
-            if (error) *error = "the ImGui OpenGL 3 backend did not start";
-            ImGui::SetCurrentContext(previous);
+        std::string why;
+        gl = DrawListRenderer::Create(io, &why);
+        ImGui::SetCurrentContext(previous);
+        if (!gl) {
+            if (error) *error = "the interface's drawing did not start: " + why;
             return false;
         }
-        backendReady = true;
-        ImGui::SetCurrentContext(previous);
         return true;
     }
 
@@ -708,7 +708,6 @@ struct UiDrawer::Impl {
         scale = std::min(sx, sy);
         highlight = &hl;
 
-        ImGui_ImplOpenGL3_NewFrame();
         ImGui::NewFrame();
         dl = ImGui::GetBackgroundDrawList();
         elements = world.FindObjectsOfType<ty::ui::Element>();
@@ -735,9 +734,7 @@ struct UiDrawer::Impl {
             dl->PopClipRect();
         }
         ImGui::Render();
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glViewport(0, 0, width, height);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        gl->Draw(*ImGui::GetDrawData(), framebuffer, width, height);
         CountDrawn(*ImGui::GetDrawData());
         dl = nullptr;
         highlight = nullptr;

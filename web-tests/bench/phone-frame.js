@@ -141,21 +141,43 @@ function figures(recorded) {
     return out;
 }
 
+// Writes the CPU profile to `file` and returns the functions that cost most inside the
+// game's frame call (samples under toppleyard_frame): by self time and by the time spent
+// in them and what they call, each as a share of the frame call's samples.
 async function profileTop(devtools, file) {
     const {profile} = await devtools.send('Profiler.stop');
     fs.writeFileSync(file, JSON.stringify(profile));
-    // Self time per function from the samples.
-    const self = new Map();
     const byId = new Map(profile.nodes.map((n) => [n.id, n]));
-    const interval = (profile.endTime - profile.startTime) / Math.max(1, profile.samples.length) / 1000;
+    const parent = new Map();
+    for (const n of profile.nodes) for (const child of n.children || []) parent.set(child, n.id);
+    const nameOf = (n) => n.callFrame.functionName || `(${n.callFrame.url || 'anonymous'})`;
+    const self = new Map(), inclusive = new Map();
+    let inFrame = 0;
     for (const id of profile.samples) {
-        const node = byId.get(id);
-        const name = node.callFrame.functionName || `(${node.callFrame.url || 'anonymous'})`;
-        self.set(name, (self.get(name) || 0) + interval);
+        const stack = [];
+        for (let at = id; at !== undefined; at = parent.get(at)) stack.push(nameOf(byId.get(at)));
+        const frameAt = stack.findIndex((name) => name === 'toppleyard_frame');
+        if (frameAt < 0) continue;
+        ++inFrame;
+        self.set(stack[0], (self.get(stack[0]) || 0) + 1);
+        for (const name of new Set(stack.slice(0, frameAt + 1))) inclusive.set(name, (inclusive.get(name) || 0) + 1);
     }
-    const total = [...self.values()].reduce((a, b) => a + b, 0);
-    return [...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, 10)
-        .map(([name, ms]) => ({name, share: +(ms / total).toFixed(3)}));
+    const top = (map) => [...map.entries()].sort((a, b) => b[1] - a[1]).slice(0, 12)
+        .map(([name, n]) => ({name, share: +(n / Math.max(1, inFrame)).toFixed(3)}));
+    return {self: top(self), inclusive: top(inclusive)};
+}
+
+// Measures as `measure` does, under the CPU profiler when options.profile names a folder:
+// {frames, top} with the profile's costliest functions.
+async function measured(game, options, name) {
+    if (!options.profile) return {frames: await measure(game, options.frames), top: null};
+    await game.devtools.send('Profiler.enable');
+    await game.devtools.send('Profiler.setSamplingInterval', {interval: 200});
+    await game.devtools.send('Profiler.start');
+    const frames = await measure(game, options.frames);
+    fs.mkdirSync(options.profile, {recursive: true});
+    const top = await profileTop(game.devtools, path.join(options.profile, `${name}.cpuprofile`));
+    return {frames, top};
 }
 
 async function runTrack(browser, siteUrl, track, options) {
@@ -181,31 +203,21 @@ async function runTrack(browser, siteUrl, track, options) {
         ].join('\n'));
         const screen = await game.peek('Module.canvas.width + "x" + Module.canvas.height');
         await game.devtools.send('Emulation.setCPUThrottlingRate', {rate: options.rate});
-        const standing = await measure(game, options.frames);
+        const standing = await measured(game, options, `${track.name}-standing`);
         await game.devtools.send('Emulation.setCPUThrottlingRate', {rate: 1});
         await game.run(`press playbtn/play\nframes ${track.lead}`);
         const toppledAtStart = (await game.state()).board.toppled;
         await game.devtools.send('Emulation.setCPUThrottlingRate', {rate: options.rate});
-        if (options.profile) {
-            await game.devtools.send('Profiler.enable');
-            await game.devtools.send('Profiler.setSamplingInterval', {interval: 200});
-            await game.devtools.send('Profiler.start');
-        }
-        const falling = await measure(game, options.frames);
-        let top = null;
-        if (options.profile) {
-            fs.mkdirSync(options.profile, {recursive: true});
-            top = await profileTop(game.devtools, path.join(options.profile, `${track.name}-falling.cpuprofile`));
-        }
+        const falling = await measured(game, options, `${track.name}-falling`);
         await game.devtools.send('Emulation.setCPUThrottlingRate', {rate: 1});
         const toppledAtEnd = (await game.state()).board.toppled;
         return {
             track: track.name,
             dominoes: track.dominoes,
             screen,
-            standing: figures(standing),
-            falling: {...figures(falling), toppled: [toppledAtStart, toppledAtEnd]},
-            ...(top ? {profile: top} : {}),
+            standing: figures(standing.frames),
+            falling: {...figures(falling.frames), toppled: [toppledAtStart, toppledAtEnd]},
+            ...(options.profile ? {profile: {standing: standing.top, falling: falling.top}} : {}),
         };
     } finally {
         await game.close();
@@ -230,9 +242,11 @@ function print(result, rate) {
     console.log(line('standing', result.standing));
     console.log(line('falling', result.falling) +
                 `\n  toppled ${result.falling.toppled[0]} -> ${result.falling.toppled[1]} while measured`);
-    if (result.profile) {
-        console.log('  costliest (self time, share of the samples):');
-        for (const p of result.profile) console.log(`    ${(p.share * 100).toFixed(1).padStart(5)}%  ${p.name}`);
+    for (const [label, top] of Object.entries(result.profile || {})) {
+        for (const kind of ['self', 'inclusive']) {
+            console.log(`  costliest while ${label}, ${kind} (share of the frame call's samples):`);
+            for (const p of top[kind]) console.log(`    ${(p.share * 100).toFixed(1).padStart(5)}%  ${p.name}`);
+        }
     }
 }
 
