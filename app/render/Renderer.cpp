@@ -59,7 +59,7 @@ glm::mat4 PoseMatrix(const ty::Pose& pose, glm::vec3 scale) {
 }
 
 std::uint8_t ToByte(float v) {
-    // Rounds to nearest as lround does, without its call: the value is not negative.
+    // Rounds half up, as lround does for a value that is not negative, without its call.
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
