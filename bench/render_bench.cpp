@@ -80,8 +80,7 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["dominoes"] = static_cast<double>(state.range(0));
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["triangles"] = static_cast<double>(stats.triangles);
-    state.counters["uploads"] =
-        benchmark::Counter(uploads, benchmark::Counter::kAvgIterations);
+    state.counters["uploads"] = benchmark::Counter(uploads, benchmark::Counter::kAvgIterations);
 }
 
 // Args: dominoes, shadows on (1) or off (0), the eye moving (1) or still (0).
