@@ -36,10 +36,20 @@ bool GameView::Resize(int width, int height, std::string* error) {
 }
 
 void GameView::Render(Game& game, const UiHighlight& highlight) {
+    const double begin = SteadyMilliseconds();
     const RenderScene& scene = sceneView_.Build(game.world(), game.content());
+    const double built = SteadyMilliseconds();
     renderer_->Render(scene, *target_);
+    const double rendered = SteadyMilliseconds();
     ui_->Draw(game.world(), target_->ResolvedFramebuffer(), target_->Width(), target_->Height(),
               highlight);
+    cost_ = {};
+    cost_.sceneMs = built - begin;
+    cost_.renderMs = rendered - built;
+    cost_.uiMs = SteadyMilliseconds() - rendered;
+    cost_.drawn = true;
+    cost_.world = renderer_->LastFrameStats();
+    cost_.ui = ui_->LastDrawStats();
 }
 
 void GameView::RenderRecording(Game& game, const ty::Object* overlay) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/FrameCost.h"
 #include "app/SceneView.h"
 #include "app/UiDrawer.h"
 #include "app/render/Image.h"
@@ -41,6 +42,10 @@ public:
     // its shape: it is drawn at the scale that fits, from the top left.
     void RenderRecording(Game& game, const ty::Object* overlay);
 
+    // What the last Render cost: its scene, render and ui parts and what it asked of the
+    // GPU (the other fields are the caller's to fill).
+    const FrameCost& lastCost() const { return cost_; }
+
     const RenderTarget& target() const { return *target_; }
     const RenderScene& lastScene() const { return sceneView_.scene(); }
     Renderer& renderer() { return *renderer_; }
@@ -52,6 +57,7 @@ private:
     std::unique_ptr<RenderTarget> target_;
     std::unique_ptr<UiDrawer> ui_;
     SceneView sceneView_;
+    FrameCost cost_;
 };
 
 // Screenshots for scripts and the demo: the GL context (a hidden window) and the view

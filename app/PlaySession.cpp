@@ -89,9 +89,12 @@ void PlaySession::Attach(Game& game) {
     SDL_GetWindowSize(window_->Handle(), &w, &h);
     input_->SetViewport(w, h);
     game.world().render = [this]() {
+        const double begin = SteadyMilliseconds();
         view_->Render(*game_, input_->pointer().highlight());
         window_->BlitToScreen(view_->target());
         window_->Swap();
+        drawMs_ = SteadyMilliseconds() - begin;
+        drawn_ = true;
     };
 }
 
@@ -104,6 +107,7 @@ void PlaySession::PumpEvents(double now) {
 
 void PlaySession::RunOneFrame(double now) {
     if (clock_.paused()) return;
+    const double begin = SteadyMilliseconds();
     PumpEvents(now);
     if (!game_) return;
     if (followWindow_) {
@@ -118,8 +122,21 @@ void PlaySession::RunOneFrame(double now) {
         }
     }
     const float dt = clock_.Next(now);
+    const ty::Time before = game_->world().time();
+    drawMs_ = 0;
+    drawn_ = false;
     input_->Update(dt);
     game_->Frame(dt);
+
+    const ty::Time& after = game_->world().time();
+    cost_ = drawn_ ? view_->lastCost() : FrameCost{};
+    cost_.totalMs = SteadyMilliseconds() - begin;
+    if (drawn_) {
+        cost_.presentMs = std::max(0.0, drawMs_ - cost_.sceneMs - cost_.renderMs - cost_.uiMs);
+    }
+    cost_.updateMs = std::max(0.0, cost_.totalMs - drawMs_);
+    cost_.gameSeconds = after.gameTime - before.gameTime;
+    cost_.physicsSteps = static_cast<int>(after.physicsSteps - before.physicsSteps);
 }
 
 }  // namespace Orvane::Toppleyard::app

@@ -11,6 +11,7 @@
 
 #include "app/DesktopInput.h"
 #include "app/FrameClock.h"
+#include "app/FrameCost.h"
 #include "app/GameView.h"
 #include "app/Window.h"
 #include "platform/World.h"
@@ -66,6 +67,9 @@ public:
     void Attach(Game& game);
     bool attached() const { return game_ != nullptr; }
 
+    // What the last RunOneFrame cost, and what it drew.
+    const FrameCost& lastCost() const { return cost_; }
+
     bool quitRequested() const { return input_ && input_->quitRequested(); }
     Window& window() { return *window_; }
     GameView& view() { return *view_; }
@@ -82,6 +86,9 @@ private:
     bool followWindow_ = false;
     float density_ = 1;                           // game pixels per drawable pixel
     int drawableWidth_ = 0, drawableHeight_ = 0;  // the window's, as the screen was last fitted
+    FrameCost cost_;
+    double drawMs_ = 0;  // the render hook's time in the frame being run
+    bool drawn_ = false;
 };
 
 }  // namespace Orvane::Toppleyard::app

@@ -1,6 +1,5 @@
 #include "app/UiDrawer.h"
 
-#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/render/DrawListRenderer.h"
 #include "app/render/Gl.h"
 #include "app/render/GlyphTextures.h"
 #include "model/Types.h"
@@ -67,17 +67,18 @@ struct UiDrawer::Impl {
     static constexpr Style bold = Style::Bold;
     std::unique_ptr<ty::text::GlyphAtlas> glyphs;
     GlyphTextures glyphTextures;
-    bool backendReady = false;
-    float scale = 1;  // render pixels per interface unit
+    std::unique_ptr<DrawListRenderer> gl;  // draws ImGui's lists (before the context goes)
+    float scale = 1;                       // render pixels per interface unit
     ImDrawList* dl = nullptr;
     const UiHighlight* highlight = nullptr;
     double time = 0;
     std::vector<ty::ui::Element*> elements;
+    UiDrawStats stats;
 
     ~Impl() {
         if (!context) return;
         ImGui::SetCurrentContext(context);
-        if (backendReady) ImGui_ImplOpenGL3_Shutdown();
+        gl.reset();
         ImGui::DestroyContext(context);
     }
 
@@ -90,13 +91,13 @@ struct UiDrawer::Impl {
         io.IniFilename = nullptr;
         io.LogFilename = nullptr;
         LoadFonts(io);
-        if (!ImGui_ImplOpenGL3_Init(ImGuiGlslVersion(CurrentGlApi().value_or(GlApi::Core33)))) {
-            if (error) *error = "the ImGui OpenGL 3 backend did not start";
-            ImGui::SetCurrentContext(previous);
+        std::string why;
+        gl = DrawListRenderer::Create(io, &why);
+        ImGui::SetCurrentContext(previous);
+        if (!gl) {
+            if (error) *error = "the interface's drawing did not start: " + why;
             return false;
         }
-        backendReady = true;
-        ImGui::SetCurrentContext(previous);
         return true;
     }
 
@@ -752,7 +753,6 @@ struct UiDrawer::Impl {
                          static_cast<float>(height) / screen.height);
         highlight = &hl;
 
-        ImGui_ImplOpenGL3_NewFrame();
         ImGui::NewFrame();
         dl = ImGui::GetBackgroundDrawList();
         elements = world.FindObjectsOfType<ty::ui::Element>();
@@ -780,12 +780,22 @@ struct UiDrawer::Impl {
         }
         ImGui::Render();
         glyphTextures.Sync(*glyphs);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glViewport(0, 0, width, height);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        gl->Draw(*ImGui::GetDrawData(), framebuffer, width, height);
+        CountDrawn(*ImGui::GetDrawData());
         dl = nullptr;
         highlight = nullptr;
         ImGui::SetCurrentContext(previous);
+    }
+
+    void CountDrawn(const ImDrawData& data) {
+        stats = {};
+        for (int i = 0; i < data.CmdListsCount; ++i) {
+            for (const ImDrawCmd& cmd : data.CmdLists[i]->CmdBuffer) {
+                if (cmd.UserCallback != nullptr || cmd.ElemCount == 0) continue;
+                ++stats.drawCalls;
+                stats.triangles += static_cast<int>(cmd.ElemCount / 3);
+            }
+        }
     }
 };
 
@@ -809,6 +819,10 @@ const ty::text::GlyphAtlas& UiDrawer::glyphs() const {
 
 const GlyphUploads& UiDrawer::glyphUploads() const {
     return impl_->glyphTextures.uploads();
+}
+
+const UiDrawStats& UiDrawer::LastDrawStats() const {
+    return impl_->stats;
 }
 
 }  // namespace Orvane::Toppleyard::app

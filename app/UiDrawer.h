@@ -26,6 +26,13 @@ struct UiHighlight {
     ty::ObjectHandle focused;  // the input field taking typed text
 };
 
+// What the last Draw asked of the GPU: ImGui's draw commands (a GL draw call each) and
+// the triangles they draw.
+struct UiDrawStats {
+    int drawCalls = 0;
+    int triangles = 0;
+};
+
 class UiDrawer {
 public:
     // Needs a current OpenGL 3.3 core or OpenGL ES 3.0 context; on failure returns null and
@@ -42,6 +49,7 @@ public:
     // The characters drawn so far, and what their textures took to upload.
     const ty::text::GlyphAtlas& glyphs() const;
     const GlyphUploads& glyphUploads() const;
+    const UiDrawStats& LastDrawStats() const;
 
 private:
     struct Impl;

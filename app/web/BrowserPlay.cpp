@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -431,6 +432,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_run(const char* script) {
     }
     answer["output"] = output.str();
     return Answer(answer);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_frame_cost() {
+    auto& session = ThePage().session;
+    if (!session) return Answer(nullptr);
+    const Orvane::Toppleyard::app::FrameCost& cost = session->lastCost();
+    const int drawCalls = cost.world.drawCalls + cost.ui.drawCalls;
+    const std::int64_t triangles = cost.world.triangles + cost.ui.triangles;
+    return Answer({{"ms",
+                    {{"update", cost.updateMs},
+                     {"scene", cost.sceneMs},
+                     {"render", cost.renderMs},
+                     {"ui", cost.uiMs},
+                     {"present", cost.presentMs},
+                     {"total", cost.totalMs}}},
+                   {"drawn", cost.drawn},
+                   {"gameSeconds", cost.gameSeconds},
+                   {"physicsSteps", cost.physicsSteps},
+                   {"gpu",
+                    {{"drawCalls", drawCalls},
+                     {"triangles", triangles},
+                     {"uiDrawCalls", cost.ui.drawCalls},
+                     {"uiTriangles", cost.ui.triangles},
+                     {"instances", cost.world.opaqueDominoes + cost.world.translucentDominoes},
+                     {"bufferUploads", cost.world.bufferUploads}}}});
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_control(const char* path) {

@@ -111,6 +111,12 @@ int toppleyard_max_screen_side();
 // "path", "shown": the part of it its scrolling list shows, {"x","y","w","h"},
 // "interactable"}]}, the path one toppleyard_control takes.
 const char* toppleyard_controls();
+// What the last toppleyard_frame cost (app/FrameCost.h): {"ms": {"update", "scene",
+// "render", "ui", "present", "total"}, "drawn", "gameSeconds", "physicsSteps", "gpu":
+// {"drawCalls", "triangles", "uiDrawCalls", "uiTriangles", "instances", "bufferUploads"}},
+// the draw calls and triangles of the world and the interface together, the instances
+// the dominoes drawn.
+const char* toppleyard_frame_cost();
 
 // The page's XR session has started: the game starts again on it. 1 when it did.
 int toppleyard_xr_begin();

@@ -2,9 +2,12 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "AppTestContext.h"
 #include "app/render/CameraMath.h"
+#include "app/render/Gl.h"
 #include "platform/Object.h"
 #include "platform/ar/SimulatedAr.h"
 #include "platform/ui/Ui.h"
@@ -54,9 +57,102 @@ int DifferingPixelsAround(const Image& a, const Image& b, const ty::ui::Rect& ou
     return n;
 }
 
+// Counts, while it lives, the GL calls that read state back (epoxy's function pointers
+// are swapped for counting ones and put back after).
+class GlQueryCounter {
+public:
+    GlQueryCounter() {
+        active_ = this;
+        getIntegerv_ = std::exchange(epoxy_glGetIntegerv, &GetIntegerv);
+        getFloatv_ = std::exchange(epoxy_glGetFloatv, &GetFloatv);
+        getBooleanv_ = std::exchange(epoxy_glGetBooleanv, &GetBooleanv);
+        isEnabled_ = std::exchange(epoxy_glIsEnabled, &IsEnabled);
+        getError_ = std::exchange(epoxy_glGetError, &GetError);
+        checkFramebufferStatus_ = std::exchange(epoxy_glCheckFramebufferStatus, &CheckStatus);
+    }
+    ~GlQueryCounter() {
+        epoxy_glGetIntegerv = getIntegerv_;
+        epoxy_glGetFloatv = getFloatv_;
+        epoxy_glGetBooleanv = getBooleanv_;
+        epoxy_glIsEnabled = isEnabled_;
+        epoxy_glGetError = getError_;
+        epoxy_glCheckFramebufferStatus = checkFramebufferStatus_;
+        active_ = nullptr;
+    }
+    GlQueryCounter(const GlQueryCounter&) = delete;
+    GlQueryCounter& operator=(const GlQueryCounter&) = delete;
+
+    const std::string& calls() const { return calls_; }
+
+private:
+    static void Note(const char* name) { active_->calls_ += std::string(name) + " "; }
+    static void EPOXY_CALLSPEC GetIntegerv(GLenum name, GLint* data) {
+        Note("glGetIntegerv");
+        getIntegerv_(name, data);
+    }
+    static void EPOXY_CALLSPEC GetFloatv(GLenum name, GLfloat* data) {
+        Note("glGetFloatv");
+        getFloatv_(name, data);
+    }
+    static void EPOXY_CALLSPEC GetBooleanv(GLenum name, GLboolean* data) {
+        Note("glGetBooleanv");
+        getBooleanv_(name, data);
+    }
+    static GLboolean EPOXY_CALLSPEC IsEnabled(GLenum cap) {
+        Note("glIsEnabled");
+        return isEnabled_(cap);
+    }
+    static GLenum EPOXY_CALLSPEC GetError() {
+        Note("glGetError");
+        return getError_();
+    }
+    static GLenum EPOXY_CALLSPEC CheckStatus(GLenum target) {
+        Note("glCheckFramebufferStatus");
+        return checkFramebufferStatus_(target);
+    }
+
+    std::string calls_;
+    static inline GlQueryCounter* active_ = nullptr;
+    static inline decltype(epoxy_glGetIntegerv) getIntegerv_ = nullptr;
+    static inline decltype(epoxy_glGetFloatv) getFloatv_ = nullptr;
+    static inline decltype(epoxy_glGetBooleanv) getBooleanv_ = nullptr;
+    static inline decltype(epoxy_glIsEnabled) isEnabled_ = nullptr;
+    static inline decltype(epoxy_glGetError) getError_ = nullptr;
+    static inline decltype(epoxy_glCheckFramebufferStatus) checkFramebufferStatus_ = nullptr;
+};
+
 }  // namespace
 
 using GameViewShot = AppTest;
+
+// In a browser a GL call that reads state back is a round trip to the GPU process that
+// waits for everything drawn before it: a frame of the world and the interface, shown in
+// the window, asks none.
+TEST_F(GameViewShot, AFrameReadsNoGlStateBack) {
+    PlaceBoard();
+    view_->Render(*game_);  // a first frame may make what it needs
+    GlQueryCounter counter;
+    view_->Render(*game_);
+    context_->window().BlitToScreen(view_->target());
+    EXPECT_EQ(counter.calls(), "");
+}
+
+// What the interface asks of the GPU is counted with the frame: hiding the top bar takes
+// its triangles away, and a frame with the interface shows some in a draw call or more.
+TEST_F(GameViewShot, CountsTheInterfacesDrawCallsAndTriangles) {
+    PlaceBoard();
+    view_->Render(*game_);
+    const UiDrawStats shown = view_->lastCost().ui;
+    EXPECT_GE(shown.drawCalls, 1);
+    EXPECT_GT(shown.triangles, 0);
+    EXPECT_EQ(view_->lastCost().world.opaqueDominoes,
+              static_cast<int>(view_->lastScene().dominoes.size()));
+    auto* bar = game_->content().uiRoot->FindDescendant("topBar")->GetComponent<ty::ui::Panel>();
+    bar->Hide(true);
+    game_->Frame(1.0f / 60);
+    view_->Render(*game_);
+    EXPECT_LT(view_->lastCost().ui.triangles, shown.triangles);
+}
 
 // Before and after the board is set down, with the phone held the same way: the
 // pixels at the scene holder change to the board's, a room pixel far off does not.
