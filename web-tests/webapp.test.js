@@ -146,7 +146,7 @@ describe('the page as a web app on a phone', () => {
         assert.equal(load.received, expected);
         assert.equal(load.total, expected);
         assert.deepEqual(Object.values(load.files).map((file) => file.url),
-                         ['toppleyard.js.gz', 'toppleyard.wasm.gz', 'toppleyard.data.gz']);
+                         ['toppleyard.js.gz', 'toppleyard.wasm.gz']);
         // Shown: the card is the line under the game again, and says what it shows.
         assert.equal(await game.peek(`document.body.classList.contains('loading')`), false);
         await game.until(`/simulated room/.test(Module.toppleyard.notice.textContent)`, 10);
@@ -159,7 +159,7 @@ describe('the page as a web app on a phone', () => {
         await game.load(site.url, 3);
         const load = await game.peek('Module.toppleyard.load');
         assert.deepEqual(Object.values(load.files).map((file) => file.url),
-                         ['toppleyard.js', 'toppleyard.wasm', 'toppleyard.data']);
+                         ['toppleyard.js', 'toppleyard.wasm']);
         assert.equal(load.total, downloadsOf(folder).reduce((sum, file) => sum + file.bytes, 0));
         assert.equal(load.received, load.total);
     });
@@ -241,7 +241,7 @@ describe('the page as a web app on a phone', () => {
             const kept = await game.peek(`caches.open('toppleyard-${first}').then(async (cache) =>
                 (await cache.keys()).map((request) => new URL(request.url).pathname.slice(1)).sort())`);
             assert.deepEqual(kept, ['icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'index.html',
-                                    'loader.js', 'manifest.webmanifest', 'toppleyard.data.gz', 'toppleyard.js.gz',
+                                    'loader.js', 'manifest.webmanifest', 'toppleyard.js.gz',
                                     'toppleyard.wasm.gz']);
         });
 
