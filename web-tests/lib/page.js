@@ -185,13 +185,49 @@ class GamePage {
         }).catch((error) => error && error.name === 'AbortError' ? {} : Promise.reject(error))`);
     }
 
-    // A finger's tap at the middle of a control, where the page shows it.
+    // A finger's tap at the middle of a control, where the page shows it. A control that a
+    // scrolling list shows only in part is first dragged into view, as a player would.
     async tap(path) {
-        const box = await this.peek(`Module.toppleyard.control(${JSON.stringify(path)})`);
-        if (!box) throw new Error(`no control ${path}`);
+        const box = await this.reveal(path);
         if (!box.interactable) throw new Error(`${path} cannot be tapped now`);
         await this.tab.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
         return box;
+    }
+
+    // Drags the list that holds the control until all of it shows; the control where it
+    // is then.
+    async reveal(path) {
+        for (let drags = 0; ; ++drags) {
+            const box = await this.peek(`Module.toppleyard.control(${JSON.stringify(path)})`);
+            if (!box) throw new Error(`no control ${path}`);
+            const same = (c) => Math.abs(c.x - box.x) < 0.5 && Math.abs(c.y - box.y) < 0.5 &&
+                                Math.abs(c.width - box.width) < 0.5 && Math.abs(c.height - box.height) < 0.5;
+            const reachable = await this.peek('Module.toppleyard.controls()');
+            const listed = reachable.find(same);
+            if (listed && listed.shown.height >= box.height - 0.5) return box;
+            if (!box.visible || drags === 8) {
+                if (!listed) return box;  // not in a list, or cannot be brought into view
+                throw new Error(`${path} does not scroll into view`);
+            }
+            // The finger goes down on the part shown, or on the nearest control of the same
+            // panel when none of it shows, and drags by what is missing (and a margin).
+            const panel = path.split('/')[0] + '/';
+            const near = listed && listed.shown.height >= 8 ? listed :
+                reachable.filter((c) => c.path.startsWith(panel) && c.shown.height >= c.height / 2)
+                    .sort((a, b) => Math.abs(a.y - box.y) - Math.abs(b.y - box.y))[0];
+            if (!near) return box;
+            const anchor = near.shown;
+            const missing = listed ? box.height - listed.shown.height + 8
+                                   : Math.min(Math.abs(box.y - anchor.y), 2 * anchor.height);
+            const by = box.y < anchor.y || (listed && listed.shown.y > box.y + 0.5) ? missing : -missing;
+            const x = anchor.x + anchor.width / 2;
+            const y = anchor.y + anchor.height / 2;
+            const touch = await this.tab.touchscreen.touchStart(x, y);
+            for (let step = 1; step <= 8; ++step) await touch.move(x, y + (by * step) / 8);
+            await touch.end();
+            const frames = await this.peek('Module.toppleyard.frames');
+            await this.until(`Module.toppleyard.frames > ${frames + 2}`);
+        }
     }
 
     // A mouse click at the middle of a control.
