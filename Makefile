@@ -8,8 +8,8 @@ FUZZ_SECONDS ?= 25
 # The preference targets write to a file every run: in memory when there is room.
 FUZZ_TMP ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
 
-.PHONY: deps demo test test-tsan test-web play bench fuzz web build-debug build-release build-asan \
-  build-tsan clean
+.PHONY: deps demo test test-tsan test-web play bench bench-web fuzz web build-debug build-release \
+  build-asan build-tsan clean
 
 deps:
 	@bash scripts/install-deps
@@ -49,11 +49,18 @@ play: build-release
 bench: build-release
 	./build/release/toppleyard_bench --ladder=$(LADDER)
 
+# The game's own frame on a phone's CPU (web-tests/bench/phone-frame.js): the page in
+# headless Chromium at a phone's size with the CPU slowed 4x, on the demo's track and a
+# field of 2,000 dominoes, standing and falling. A benchmark: it prints figures and
+# asserts nothing. BENCH_WEB_ARGS passes its options (--frames N, --rate R, --profile DIR).
+bench-web: web
+	node web-tests/bench/phone-frame.js $(BENCH_WEB_ARGS)
+
 # The fuzz targets of fuzz/ (clang-14's libFuzzer, ASan and UBSan) in build/fuzz, each run
 # for FUZZ_SECONDS on its corpus in build/fuzz/corpus/TARGET, which starts from
 # fuzz/seeds/TARGET. A finding stops the run and is kept as build/fuzz/crash-*.
 FUZZ_TARGETS := layout_text layout_text_own_floats float_text scenario_script preferences \
-  preferences_round_trip
+  preferences_round_trip inflate track_link
 fuzz: deps
 	cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 	cmake --build build/fuzz -j $(JOBS)

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "board/DominoPlacer.h"
 #include "harness/Game.h"
 #include "platform/World.h"
+#include "stage/SceneController.h"
 
 namespace Orvane::Toppleyard::app {
 
@@ -83,6 +85,14 @@ void DesktopInput::HandleEvent(const SDL_Event& event, double time) {
         case SDL_TEXTINPUT:
             pointer_.TypeText(event.text.text);
             break;
+        case SDL_DROPFILE:
+            // A track file dropped on the window opens as one picked from a file.
+            if (event.drop.file) {
+                if (DominoPlacer* board = game_.controller().placer)
+                    board->OpenDroppedFile(event.drop.file);
+                SDL_free(event.drop.file);
+            }
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const bool down = event.type == SDL_KEYDOWN;
@@ -98,6 +108,7 @@ void DesktopInput::HandleEvent(const SDL_Event& event, double time) {
                 }
             }
             if (down && key == SDLK_BACKSPACE) pointer_.Backspace();
+            if (down && typing && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) pointer_.Submit();
             switch (key) {
                 case SDLK_w:
                     if (!typing || !down) forward_ = down;

@@ -3,8 +3,10 @@
 // PointerInput), in game-screen pixels of the letterboxed image; the right button,
 // or a held left drag on the room, turns the phone; WASD / arrow keys walk, Q/E and
 // the wheel raise and lower it (the wheel over a scroll area scrolls it instead);
-// typed text goes to the focused input field. Esc
-// leaves the field being typed in, and otherwise quits.
+// typed text goes to the focused input field, and Enter there is the field's
+// Enter (Save in the save dialog); a file dropped on the window opens as a track
+// (TrackFlows::OpenDroppedFile). Esc leaves the field being typed in, and otherwise
+// quits.
 
 #include <SDL_events.h>
 

@@ -24,11 +24,32 @@ std::unique_ptr<GameView> GameView::Create(int width, int height, const ty::Room
     return view;
 }
 
+bool GameView::Resize(int width, int height, std::string* error) {
+    if (width == target_->Width() && height == target_->Height()) return true;
+    auto target = std::make_unique<RenderTarget>(width, height, 4);
+    if (!target->Valid()) {
+        if (error) *error = "the offscreen framebuffer could not be made";
+        return false;
+    }
+    target_ = std::move(target);
+    return true;
+}
+
 void GameView::Render(Game& game, const UiHighlight& highlight) {
+    const double begin = SteadyMilliseconds();
     const RenderScene& scene = sceneView_.Build(game.world(), game.content());
+    const double built = SteadyMilliseconds();
     renderer_->Render(scene, *target_);
+    const double rendered = SteadyMilliseconds();
     ui_->Draw(game.world(), target_->ResolvedFramebuffer(), target_->Width(), target_->Height(),
               highlight);
+    cost_ = {};
+    cost_.sceneMs = built - begin;
+    cost_.renderMs = rendered - built;
+    cost_.uiMs = SteadyMilliseconds() - rendered;
+    cost_.drawn = true;
+    cost_.world = renderer_->LastFrameStats();
+    cost_.ui = ui_->LastDrawStats();
 }
 
 void GameView::RenderRecording(Game& game, const ty::Object* overlay) {
@@ -37,11 +58,8 @@ void GameView::RenderRecording(Game& game, const ty::Object* overlay) {
     scene.placementMarker.visible = false;
     renderer_->Render(scene, *target_);
     if (!overlay) return;
-    const int height = target_->Height();
-    const int strip = static_cast<int>(static_cast<float>(height) * ty::ui::kReferenceWidth /
-                                       ty::ui::kReferenceHeight);
-    ui_->Draw(game.world(), target_->ResolvedFramebuffer(), std::min(target_->Width(), strip),
-              height, {}, overlay);
+    ui_->Draw(game.world(), target_->ResolvedFramebuffer(), target_->Width(), target_->Height(), {},
+              overlay);
 }
 
 Image GameView::Capture(Game& game, const UiHighlight& highlight) {

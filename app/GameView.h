@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/FrameCost.h"
 #include "app/SceneView.h"
 #include "app/UiDrawer.h"
 #include "app/render/Image.h"
@@ -27,6 +28,9 @@ public:
                                                           Vec3 dominoSize,
                                                           std::string* error = nullptr);
 
+    // Makes the target width x height (the game's screen changed); false with a message
+    // when the new one cannot be made (the old one stays).
+    bool Resize(int width, int height, std::string* error = nullptr);
     // Draws the world and the interface into the target.
     void Render(Game& game, const UiHighlight& highlight = {});
     // Render, then read the image back (top row first).
@@ -34,9 +38,13 @@ public:
     // Draws what a recording of the game shows: the world without the building aids (the
     // floor cursor, the aim of a finger that is not there, and the marker where the next
     // run would attach), and of the interface only the elements on `overlay` and under it
-    // (null: none). On a target wider than the phone's screen the overlay keeps its shape:
-    // it is laid out on a strip of the screen's proportions at the left.
+    // (null: none). On a target of another shape than the game's screen the overlay keeps
+    // its shape: it is drawn at the scale that fits, from the top left.
     void RenderRecording(Game& game, const ty::Object* overlay);
+
+    // What the last Render cost: its scene, render and ui parts and what it asked of the
+    // GPU (the other fields are the caller's to fill).
+    const FrameCost& lastCost() const { return cost_; }
 
     const RenderTarget& target() const { return *target_; }
     const RenderScene& lastScene() const { return sceneView_.scene(); }
@@ -49,6 +57,7 @@ private:
     std::unique_ptr<RenderTarget> target_;
     std::unique_ptr<UiDrawer> ui_;
     SceneView sceneView_;
+    FrameCost cost_;
 };
 
 // Screenshots for scripts and the demo: the GL context (a hidden window) and the view

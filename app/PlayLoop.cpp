@@ -13,7 +13,7 @@ namespace Orvane::Toppleyard::app {
 
 namespace {
 
-// The window size: the portrait screen scaled to most of the desktop's height.
+// The window size: the screen's shape scaled to most of the desktop's height.
 void FitToDesktop(int logicalWidth, int logicalHeight, int& width, int& height) {
     width = logicalWidth / 2;
     height = logicalHeight / 2;
@@ -44,6 +44,8 @@ int RunWindowed(Game& game, const PlayLoopOptions& options, std::ostream& out, s
     wo.logicalWidth = screen.width;
     wo.logicalHeight = screen.height;
     FitToDesktop(screen.width, screen.height, wo.windowWidth, wo.windowHeight);
+    // Any size: the game's screen takes the window's shape, and the interface its layout.
+    wo.resizable = true;
     std::string why;
     std::unique_ptr<PlaySession> session = PlaySession::Create(game, wo, &why);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the window holds its own reference
@@ -51,6 +53,7 @@ int RunWindowed(Game& game, const PlayLoopOptions& options, std::ostream& out, s
         err << "toppleyard: " << why << "\n";
         return 1;
     }
+    session->FollowWindow(true);
 
     int status = 0;
     if (!options.script.empty()) {

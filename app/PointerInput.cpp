@@ -8,15 +8,6 @@
 
 namespace Orvane::Toppleyard::app {
 
-namespace {
-
-bool IsControl(const ty::ui::Element& e) {
-    return dynamic_cast<const ty::ui::Button*>(&e) || dynamic_cast<const ty::ui::Toggle*>(&e) ||
-           dynamic_cast<const ty::ui::Slider*>(&e) || dynamic_cast<const ty::ui::InputField*>(&e);
-}
-
-}  // namespace
-
 PointerInput::PointerInput(ty::World& world, ty::Event<>& screenTap)
     : world_(world), screenTap_(screenTap) {}
 
@@ -26,11 +17,11 @@ ty::Object* PointerInput::Resolve(ty::ObjectHandle h) const {
 }
 
 float PointerInput::InterfaceX(float x) const {
-    return x * ty::ui::kReferenceWidth / static_cast<float>(std::max(1, world_.screen().width));
+    return ty::ui::ScreenToInterface(world_.screen(), x, 0).x;
 }
 
 float PointerInput::InterfaceY(float y) const {
-    return y * ty::ui::kReferenceHeight / static_cast<float>(std::max(1, world_.screen().height));
+    return ty::ui::ScreenToInterface(world_.screen(), 0, y).y;
 }
 
 ty::ui::Element* PointerInput::HitTest(float x, float y) const {
@@ -43,7 +34,7 @@ void PointerInput::SlideTo(ty::Object& control, float screenX) {
     const float x = InterfaceX(screenX);
     const ty::ui::Rect r = slider->ScreenRect();
     // The knob's travel is inset by its radius, as drawn.
-    const float knob = r.h * 0.62f;
+    const float knob = r.h * ty::ui::Slider::kKnobRadius;
     const float span = std::max(1.0f, r.w - 2 * knob);
     const float t = std::clamp((x - r.x - knob) / span, 0.0f, 1.0f);
     (void)ty::ui::Slide(*slider, slider->minValue + t * (slider->maxValue - slider->minValue));
@@ -68,12 +59,15 @@ void PointerInput::Press(float x, float y, double time) {
             scrollArea_ = area->object().handle();
             scrollStart_ = area->scroll();
         }
-        if (!IsControl(*hit) || !ty::ui::IsInteractable(*hit)) return;
+        if (!ty::ui::IsControl(*hit) || !ty::ui::IsInteractable(*hit)) return;
         pressed_ = hit->object().handle();
         (void)ty::ui::PointerDown(*hit);
         if (ty::Object* o = Resolve(pressed_)) {
             if (o->GetComponent<ty::ui::Slider>()) SlideTo(*o, x);
-            if (o->GetComponent<ty::ui::InputField>()) focused_ = pressed_;
+            if (o->GetComponent<ty::ui::InputField>()) {
+                focused_ = pressed_;
+                ++focusCount_;
+            }
         }
         return;
     }
@@ -179,6 +173,16 @@ void PointerInput::Backspace() {
     if (!o) return;
     auto* field = o->GetComponent<ty::ui::InputField>();
     if (field && ty::ui::IsInteractable(*field)) field->Backspace();
+}
+
+void PointerInput::Submit() {
+    if (ty::ui::InputField* field = focusedField()) field->onSubmit.Raise();
+}
+
+ty::ui::InputField* PointerInput::focusedField() const {
+    ty::Object* o = Resolve(focused_);
+    auto* field = o ? o->GetComponent<ty::ui::InputField>() : nullptr;
+    return field && ty::ui::IsInteractable(*field) ? field : nullptr;
 }
 
 bool PointerInput::typing() const {

@@ -19,7 +19,8 @@ namespace ty {
 class World;
 namespace ui {
 class Element;
-}
+class InputField;
+}  // namespace ui
 }  // namespace ty
 
 namespace Orvane::Toppleyard::app {
@@ -49,11 +50,19 @@ public:
     // input field, through its check; Backspace removes its last character.
     void TypeText(std::string_view text);
     void Backspace();
+    // Enter in the focused field: its onSubmit, when the field can be used.
+    void Submit();
     // True while a shown input field takes typed text.
     bool typing() const;
     // Leaves the focused field: typed text goes nowhere until a field is
     // pressed again.
     void LeaveField();
+    // The focused field while it takes typed text (shown, and usable: no dialog or
+    // question over it), or null.
+    ty::ui::InputField* focusedField() const;
+    // How many times a field has got the focus (each press on one counts): tells a
+    // new focus from the same one.
+    unsigned focusCount() const { return focusCount_; }
 
     // True while the held press turns the phone; TakeLookDelta returns the pixels
     // moved since the last call.
@@ -81,6 +90,7 @@ private:
     ty::Event<>& screenTap_;
     ty::ObjectHandle pressed_;
     ty::ObjectHandle focused_;
+    unsigned focusCount_ = 0;
     ty::ObjectHandle scrollArea_;  // the scroll area under the press, if any
     bool scrolling_ = false;
     float scrollStart_ = 0;

@@ -1,26 +1,27 @@
 #include "app/UiDrawer.h"
 
-#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string_view>
 #include <vector>
 
+#include "app/render/DrawListRenderer.h"
 #include "app/render/Gl.h"
+#include "app/render/GlyphTextures.h"
 #include "model/Types.h"
+#include "platform/Utf8.h"
 #include "platform/World.h"
+#include "platform/text/GlyphAtlas.h"
 #include "platform/ui/Ui.h"
 
 namespace Orvane::Toppleyard::app {
 
 namespace {
 
-using ty::ui::kReferenceHeight;
-using ty::ui::kReferenceWidth;
 constexpr float kAtlasFontSize = 64.0f;
 constexpr float kPi = 3.14159265f;
 
@@ -33,9 +34,6 @@ const Rgba kSelected{0.16f, 0.72f, 0.70f, 1.0f};
 const Rgba kText{0.97f, 0.97f, 0.99f, 1.0f};
 const Rgba kBarDefault{0.08f, 0.09f, 0.12f, 0.78f};
 const Rgba kCardDefault{0.10f, 0.11f, 0.15f, 0.88f};
-
-const char* const kFontFolders[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/",
-                                    "/usr/share/fonts/TTF/"};
 
 ImU32 Col(Rgba c, float alpha = 1.0f) {
     auto u = [](float v) {
@@ -64,21 +62,23 @@ bool IsUnder(const ty::Object& o, const ty::Object& root) {
 
 struct UiDrawer::Impl {
     ImGuiContext* context = nullptr;
-    ImFont* regular = nullptr;
-    ImFont* bold = nullptr;
-    bool trueType = false;
-    bool backendReady = false;
-    float scale = 1;  // render pixels per reference pixel
-    float sx = 1, sy = 1;
+    using Style = ty::text::FontStyle;
+    static constexpr Style regular = Style::Regular;
+    static constexpr Style bold = Style::Bold;
+    std::unique_ptr<ty::text::GlyphAtlas> glyphs;
+    GlyphTextures glyphTextures;
+    std::unique_ptr<DrawListRenderer> gl;  // draws ImGui's lists (before the context goes)
+    float scale = 1;                       // render pixels per interface unit
     ImDrawList* dl = nullptr;
     const UiHighlight* highlight = nullptr;
     double time = 0;
     std::vector<ty::ui::Element*> elements;
+    UiDrawStats stats;
 
     ~Impl() {
         if (!context) return;
         ImGui::SetCurrentContext(context);
-        if (backendReady) ImGui_ImplOpenGL3_Shutdown();
+        gl.reset();
         ImGui::DestroyContext(context);
     }
 
@@ -91,52 +91,88 @@ struct UiDrawer::Impl {
         io.IniFilename = nullptr;
         io.LogFilename = nullptr;
         LoadFonts(io);
-        if (!ImGui_ImplOpenGL3_Init(ImGuiGlslVersion(CurrentGlApi().value_or(GlApi::Core33)))) {
-            if (error) *error = "the ImGui OpenGL 3 backend did not start";
-            ImGui::SetCurrentContext(previous);
+        std::string why;
+        gl = DrawListRenderer::Create(io, &why);
+        ImGui::SetCurrentContext(previous);
+        if (!gl) {
+            if (error) *error = "the interface's drawing did not start: " + why;
             return false;
         }
-        backendReady = true;
-        ImGui::SetCurrentContext(previous);
         return true;
     }
 
+    // ImGui's own font atlas is only where its shapes take their white pixel from: one
+    // character of its built-in font. The interface's text comes from the glyph atlas.
     void LoadFonts(ImGuiIO& io) {
+        io.Fonts->Flags |= ImFontAtlasFlags_NoMouseCursors;
         ImFontConfig config;
-        config.OversampleH = 2;
-        config.OversampleV = 1;
-        // Latin letters (names may be typed in them), dashes and quotes, the
-        // euro sign and the arrows.
-        static const ImWchar ranges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x20AC,
-                                         0x20AC, 0x2190, 0x21FF, 0};
-        for (const char* folder : kFontFolders) {
-            const std::string sans = std::string(folder) + "DejaVuSans.ttf";
-            const std::string sansBold = std::string(folder) + "DejaVuSans-Bold.ttf";
-            std::error_code ec;
-            if (!std::filesystem::exists(sans, ec)) continue;
-            regular = io.Fonts->AddFontFromFileTTF(sans.c_str(), kAtlasFontSize, &config, ranges);
-            if (regular && std::filesystem::exists(sansBold, ec)) {
-                bold =
-                    io.Fonts->AddFontFromFileTTF(sansBold.c_str(), kAtlasFontSize, &config, ranges);
-            }
-            if (regular) break;
-        }
-        trueType = regular != nullptr;
-        if (!regular) regular = io.Fonts->AddFontDefault();
-        if (!bold) bold = regular;
+        static const ImWchar space[] = {0x0020, 0x0020, 0};
+        config.GlyphRanges = space;
+        io.Fonts->AddFontDefault(&config);
+        glyphs = std::make_unique<ty::text::GlyphAtlas>(ty::text::MakeGlyphSource(kAtlasFontSize));
     }
 
     // ---- geometry ----
-    ImVec2 P(float x, float y) const { return {x * sx, y * sy}; }
+    ImVec2 P(float x, float y) const { return {x * scale, y * scale}; }
 
     // ---- text ----
-    ImVec2 TextSize(ImFont* font, float size, std::string_view text) const {
-        return font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
+    // A line of text as the atlas' glyphs, each with where it starts on the line.
+    template <typename Visit>
+    void ForEachGlyph(Style style, std::string_view text, Visit&& visit) {
+        std::size_t pos = 0;
+        char32_t c = 0;
+        bool have = false;
+        auto next = [&]() {
+            if (pos >= text.size()) return false;
+            if (!ty::utf8::Next(text, pos, c)) c = U'\uFFFD';
+            return true;
+        };
+        have = next();
+        float x = 0;
+        while (have) {
+            const char32_t current = c;
+            const bool more = next();
+            const ty::text::AtlasGlyph glyph =
+                glyphs->Get(current, style, ty::text::PresentationOf(current, more ? c : 0));
+            visit(glyph, x);
+            x += glyph.advance;
+            have = more;
+        }
+    }
+
+    ImVec2 TextSize(Style style, float size, std::string_view text) {
+        float width = 0;
+        ForEachGlyph(style, text,
+                     [&](const ty::text::AtlasGlyph& g, float x) { width = x + g.advance; });
+        return {width * size / glyphs->lineHeight(), size};
+    }
+
+    // One line of text with its top left at `at`, `size` pixels tall. Emoji keep their own
+    // colours, faded as the text is, unless `silhouette` (a shadow) has them in `col` too.
+    void AddText(Style style, float size, ImVec2 at, ImU32 col, std::string_view text,
+                 bool silhouette = false) {
+        const float k = size / glyphs->lineHeight();
+        const ImU32 own =
+            silhouette ? col : (col & IM_COL32_A_MASK) | (IM_COL32_WHITE & ~IM_COL32_A_MASK);
+        unsigned texture = 0;
+        ForEachGlyph(style, text, [&](const ty::text::AtlasGlyph& g, float x) {
+            if (g.page < 0) return;
+            const unsigned t = glyphTextures.Texture(*glyphs, g.page);
+            if (t != texture) {
+                if (texture) dl->PopTextureID();
+                dl->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(t)));
+                texture = t;
+            }
+            dl->PrimReserve(6, 4);
+            dl->PrimRectUV({at.x + (x + g.x0) * k, at.y + g.y0 * k},
+                           {at.x + (x + g.x1) * k, at.y + g.y1 * k}, {g.u0, g.v0}, {g.u1, g.v1},
+                           g.colour ? own : col);
+        });
+        if (texture) dl->PopTextureID();
     }
 
     // Splits text into lines no wider than width (words kept whole when possible).
-    std::vector<std::string> Wrap(ImFont* font, float size, const std::string& text,
-                                  float width) const {
+    std::vector<std::string> Wrap(Style font, float size, const std::string& text, float width) {
         std::vector<std::string> lines;
         std::string line;
         std::size_t i = 0;
@@ -165,7 +201,7 @@ struct UiDrawer::Impl {
 
     // Text in a box (render pixels), centred or left-aligned, vertically centred,
     // wrapped to the box width, shrunk when it does not fit.
-    void Text(ImFont* font, float size, const std::string& text, ImVec2 lo, ImVec2 hi, Rgba color,
+    void Text(Style font, float size, const std::string& text, ImVec2 lo, ImVec2 hi, Rgba color,
               float alpha, bool centered, bool shadow) {
         if (text.empty()) return;
         const float width = std::max(1.0f, hi.x - lo.x);
@@ -188,9 +224,9 @@ struct UiDrawer::Impl {
             const float x = centered ? (lo.x + hi.x - w) * 0.5f : lo.x;
             if (shadow) {
                 const float o = std::max(1.0f, size * 0.05f);
-                dl->AddText(font, size, {x + o, y + o}, Col({0, 0, 0, 0.55f}, alpha), l.c_str());
+                AddText(font, size, {x + o, y + o}, Col({0, 0, 0, 0.55f}, alpha), l, true);
             }
-            dl->AddText(font, size, {x, y}, Col(color, alpha), l.c_str());
+            AddText(font, size, {x, y}, Col(color, alpha), l);
             y += lineHeight;
         }
     }
@@ -389,12 +425,19 @@ struct UiDrawer::Impl {
                 }
                 break;
             }
-            case ty::ui::Icon::Done:
-            case ty::ui::Icon::Confirm: {
+            case ty::ui::Icon::Done: {
                 dl->AddPolyline(
                     std::vector<ImVec2>{at(-0.3f, 0.02f), at(-0.08f, 0.24f), at(0.32f, -0.22f)}
                         .data(),
                     3, col, 0, t * 1.4f);
+                break;
+            }
+            case ty::ui::Icon::Confirm: {
+                // Dominoes put down: two standing and an arrow dropping the next in.
+                dl->AddRectFilled(at(-0.34f, -0.05f), at(-0.2f, 0.36f), col, s * 0.02f);
+                dl->AddRectFilled(at(-0.1f, -0.05f), at(0.04f, 0.36f), col, s * 0.02f);
+                dl->AddLine(at(0.24f, -0.38f), at(0.24f, 0.12f), col, t * 1.4f);
+                ArrowHead(at(0.24f, 0.3f), {0, 1}, s * 0.22f, col);
                 break;
             }
             case ty::ui::Icon::Cancel: {
@@ -581,7 +624,7 @@ struct UiDrawer::Impl {
         const float t = range > 0 ? std::clamp((s.value() - s.minValue) / range, 0.0f, 1.0f) : 0;
         const float cy = (lo.y + hi.y) * 0.5f;
         const float th = std::max(4.0f, 14 * scale);
-        const float knobR = std::max(th, (hi.y - lo.y) * 0.62f);
+        const float knobR = std::max(th, (hi.y - lo.y) * ty::ui::Slider::kKnobRadius);
         const float x0 = lo.x + knobR, x1 = hi.x - knobR;
         const float kx = x0 + (x1 - x0) * t;
         dl->AddRectFilled({x0, cy - th * 0.5f}, {x1, cy + th * 0.5f}, Col({1, 1, 1, 0.22f}, alpha),
@@ -675,7 +718,7 @@ struct UiDrawer::Impl {
             return DrawProgressRing(*ring, lo, hi, alpha);
         if (auto* l = dynamic_cast<ty::ui::Label*>(&e)) {
             Background(e, lo, hi, alpha);
-            ImFont* font = l->fontSize >= 34 ? bold : regular;
+            const Style font = l->fontSize >= 34 ? bold : regular;
             Text(font, l->fontSize * scale, l->text, lo, hi, l->color, alpha, l->centered, true);
             return;
         }
@@ -702,12 +745,14 @@ struct UiDrawer::Impl {
         io.DisplayFramebufferScale = {1, 1};
         io.DeltaTime = std::max(1e-4f, world.time().realDelta);
         time = world.time().realTime;
-        sx = static_cast<float>(width) / kReferenceWidth;
-        sy = static_cast<float>(height) / kReferenceHeight;
-        scale = std::min(sx, sy);
+        glyphs->BeginFrame();
+        // The interface keeps its shape on a target of another shape than the screen's
+        // (a clip): it is drawn at the scale that fits, from the top left.
+        const ty::ui::Viewport screen = ty::ui::ViewportOf(world.screen());
+        scale = std::min(static_cast<float>(width) / screen.width,
+                         static_cast<float>(height) / screen.height);
         highlight = &hl;
 
-        ImGui_ImplOpenGL3_NewFrame();
         ImGui::NewFrame();
         dl = ImGui::GetBackgroundDrawList();
         elements = world.FindObjectsOfType<ty::ui::Element>();
@@ -719,7 +764,7 @@ struct UiDrawer::Impl {
             if (alpha <= 0.004f) continue;
             // Dim everything behind the dialog or question that takes the input.
             if (e == modal) {
-                dl->AddRectFilled({0, 0}, P(kReferenceWidth, kReferenceHeight),
+                dl->AddRectFilled({0, 0}, {static_cast<float>(width), static_cast<float>(height)},
                                   Col({0, 0, 0, 0.35f}, alpha));
             }
             ty::ui::Rect view;
@@ -734,12 +779,23 @@ struct UiDrawer::Impl {
             dl->PopClipRect();
         }
         ImGui::Render();
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glViewport(0, 0, width, height);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        glyphTextures.Sync(*glyphs);
+        gl->Draw(*ImGui::GetDrawData(), framebuffer, width, height);
+        CountDrawn(*ImGui::GetDrawData());
         dl = nullptr;
         highlight = nullptr;
         ImGui::SetCurrentContext(previous);
+    }
+
+    void CountDrawn(const ImDrawData& data) {
+        stats = {};
+        for (int i = 0; i < data.CmdListsCount; ++i) {
+            for (const ImDrawCmd& cmd : data.CmdLists[i]->CmdBuffer) {
+                if (cmd.UserCallback != nullptr || cmd.ElemCount == 0) continue;
+                ++stats.drawCalls;
+                stats.triangles += static_cast<int>(cmd.ElemCount / 3);
+            }
+        }
     }
 };
 
@@ -757,8 +813,16 @@ void UiDrawer::Draw(ty::World& world, unsigned framebuffer, int width, int heigh
     impl_->Draw(world, framebuffer, width, height, highlight, only);
 }
 
-bool UiDrawer::HasTrueTypeFont() const {
-    return impl_->trueType;
+const ty::text::GlyphAtlas& UiDrawer::glyphs() const {
+    return *impl_->glyphs;
+}
+
+const GlyphUploads& UiDrawer::glyphUploads() const {
+    return impl_->glyphTextures.uploads();
+}
+
+const UiDrawStats& UiDrawer::LastDrawStats() const {
+    return impl_->stats;
 }
 
 }  // namespace Orvane::Toppleyard::app

@@ -3,12 +3,16 @@
 // scaled from the 1080 x 1920 reference screen to the size drawn, with the panels'
 // fade, the element styles, the controls' icons, primary buttons in the accent colour, selected
 // toggles and the control under the finger highlighted. Drawing only: input goes through
-// PointerInput.
+// PointerInput. Text comes from a glyph atlas (platform/text/GlyphAtlas.h) that draws each
+// character the first time it is shown, in whatever font of this platform has it; ImGui's
+// own font is not used.
 
 #include <memory>
 #include <string>
 
+#include "app/render/GlyphTextures.h"
 #include "platform/Object.h"
+#include "platform/text/GlyphAtlas.h"
 
 namespace ty {
 class World;
@@ -20,6 +24,13 @@ namespace Orvane::Toppleyard::app {
 struct UiHighlight {
     ty::ObjectHandle pressed;  // the control held down (a default handle: none)
     ty::ObjectHandle focused;  // the input field taking typed text
+};
+
+// What the last Draw asked of the GPU: ImGui's draw commands (a GL draw call each) and
+// the triangles they draw.
+struct UiDrawStats {
+    int drawCalls = 0;
+    int triangles = 0;
 };
 
 class UiDrawer {
@@ -35,8 +46,10 @@ public:
     // `only`, just the elements on that object and under it.
     void Draw(ty::World& world, unsigned framebuffer, int width, int height,
               const UiHighlight& highlight = {}, const ty::Object* only = nullptr);
-    // True when a TrueType font was found (otherwise ImGui's own font is scaled).
-    bool HasTrueTypeFont() const;
+    // The characters drawn so far, and what their textures took to upload.
+    const ty::text::GlyphAtlas& glyphs() const;
+    const GlyphUploads& glyphUploads() const;
+    const UiDrawStats& LastDrawStats() const;
 
 private:
     struct Impl;

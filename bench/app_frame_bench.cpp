@@ -79,3 +79,31 @@ void BM_AppFrame(benchmark::State& state) {
 BENCHMARK(BM_AppFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The interface alone (UiDrawer: its draw list and ImGui's draw, through glFinish) over the
+// placed board, with the save dialog open on a name (`range(0)` 1: of Japanese characters and
+// an emoji; 0: of Latin letters).
+void BM_InterfaceFrame(benchmark::State& state) {
+    auto& ctx = AppBenchContext::Get();
+    if (!ctx.view) {
+        state.SkipWithError(ctx.error.c_str());
+        return;
+    }
+    std::string error;
+    auto ui = Orvane::Toppleyard::app::UiDrawer::Create(&error);
+    Orvane::Toppleyard::app::RenderTarget target(1080, 1920, 0);
+    const ty::TempFolder folder("ty-ui-bench");
+    auto game = BoardWith(1, folder.path());
+    const bool cjk = state.range(0) == 1;
+    std::ostringstream out;
+    Orvane::Toppleyard::ScenarioRunner runner(*game, out);
+    (void)runner.RunText(
+        std::string("press topBar/saveBtn\nframes 2\ntype \"saveDialog/saveInput\" ") +
+        (cjk ? "名前😀 トラック 二" : "Kitchen track 2") + "\nframes 2\n");
+    for ([[maybe_unused]] auto _ : state) {
+        ui->Draw(game->world(), target.ResolvedFramebuffer(), 1080, 1920);
+        glFinish();
+    }
+    state.SetLabel(cjk ? "Japanese name" : "Latin name");
+}
+BENCHMARK(BM_InterfaceFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -64,19 +64,28 @@ void BM_RenderFrame(benchmark::State& state) {
     }
     Orvane::Toppleyard::app::RenderScene scene = GridScene(static_cast<int>(state.range(0)));
     scene.shadows.enabled = state.range(1) != 0;
+    const bool moving = state.range(2) != 0;
     context.renderer->Render(scene, *context.target);  // warm up
     glFinish();
+    int uploads = 0;
     for ([[maybe_unused]] auto _ : state) {
+        // A moving eye (a phone in the hand) sorts and uploads the instances every frame;
+        // a still one shows what the streams hold.
+        if (moving) scene.camera.position.x = -scene.camera.position.x + 0.001f;
         context.renderer->Render(scene, *context.target);
         glFinish();
+        uploads += context.renderer->LastFrameStats().bufferUploads;
     }
+    const auto& stats = context.renderer->LastFrameStats();
     state.counters["dominoes"] = static_cast<double>(state.range(0));
-    state.counters["drawCalls"] = context.renderer->LastFrameStats().drawCalls;
+    state.counters["drawCalls"] = stats.drawCalls;
+    state.counters["triangles"] = static_cast<double>(stats.triangles);
+    state.counters["uploads"] = benchmark::Counter(uploads, benchmark::Counter::kAvgIterations);
 }
 
-// Args: dominoes, shadows on (1) or off (0).
+// Args: dominoes, shadows on (1) or off (0), the eye moving (1) or still (0).
 BENCHMARK(BM_RenderFrame)
-    ->ArgsProduct({{100, 1000, 10000}, {1, 0}})
+    ->ArgsProduct({{100, 1000, 10000}, {1, 0}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

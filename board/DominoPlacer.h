@@ -119,6 +119,17 @@ public:
     void LoadTrackCallback(const std::string& data) { flows_.LoadTrackCallback(data); }
     void ExportPlan() { flows_.ExportPlan(); }
     PlanTrack PlanOfBoard(const std::string& name) const { return flows_.PlanOfBoard(name); }
+    void ShareTrack() { flows_.ShareTrack(); }
+    void OpenFromFile() { flows_.OpenFromFile(); }
+    void OpenPickedFile(const std::string& fileName, std::string bytes, std::uintmax_t fileSize) {
+        flows_.OpenPickedFile(fileName, std::move(bytes), fileSize);
+    }
+    void OpenDroppedFile(const std::string& path) { flows_.OpenDroppedFile(path); }
+    void OpenTrackLink(const std::string& fragment) { flows_.OpenTrackLink(fragment); }
+    void TellShared(const std::string& what, const std::string& outcome,
+                    const std::string& detail) {
+        flows_.TellShared(what, outcome, detail);
+    }
 
     void Awake() override;
     void Start() override;

@@ -15,6 +15,8 @@ int main() {
     options.openAudioDevice = true;
     options.synthesizeSounds = true;
     options.checkWork = ty::DefaultWorkMode();
+    // The console shows information as log lines and errors as errors.
+    options.logStreams = ty::LogStreams::ByLevel;
     app::FitScreenToPage(options);
     std::string error;
     if (!app::StartInPage(options, &error)) {

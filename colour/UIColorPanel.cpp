@@ -84,8 +84,6 @@ void UIColorSwatches::UpdateSwatches(ColorPal* colorPal) {
     for (std::size_t i = 0; i < colorPal->colors.size(); ++i) {
         ty::Object* copy = world().Instantiate(*swatchModel, &container, container.position(),
                                                container.rotation());
-        if (auto* e = copy->GetComponent<ty::ui::Element>())
-            e->rect.x = swatchSpacing * static_cast<float>(i);
         if (auto* s = copy->GetComponentInChildren<UISwatch>(true))
             s->SetColor(colorPal->colors[i]);
         copy->SetName(std::to_string(i));
@@ -93,6 +91,21 @@ void UIColorSwatches::UpdateSwatches(ColorPal* colorPal) {
         if (!button) continue;
         button->onPointerDown.Subscribe([this]() { HandleSwatchClick(); }, this);
         buttons.push_back(button);
+    }
+    PlaceSwatches();
+}
+
+void UIColorSwatches::PlaceSwatches() {
+    const std::size_t columns = swatchColumns > 0 ? static_cast<std::size_t>(swatchColumns) : 0;
+    std::size_t i = 0;
+    for (ty::Object* copy : object().children()) {
+        if (copy->destroyed()) continue;
+        auto* e = copy->GetComponent<ty::ui::Element>();
+        if (!e) continue;
+        const std::size_t column = columns ? i % columns : i, row = columns ? i / columns : 0;
+        e->rect.x = swatchSpacing * static_cast<float>(column);
+        e->rect.y = rowSpacing * static_cast<float>(row);
+        ++i;
     }
 }
 

@@ -10,6 +10,7 @@ namespace Orvane::Toppleyard {
 
 Game::Game(const GameOptions& options) : options_(options) {
     world_.log().SetEcho(options.echoLog);
+    world_.log().SetStreams(options.logStreams);
     world_.dataFolder = options.dataFolder;
     world_.dataFolderInWords =
         options.dataFolderInWords.empty() ? options.dataFolder : options.dataFolderInWords;
@@ -42,6 +43,7 @@ Game::Game(const GameOptions& options) : options_(options) {
     world_.audio = audio_;
     world_.screen().width = options.screenWidth;
     world_.screen().height = options.screenHeight;
+    world_.screen().safeArea = options.screenSafeArea;
     world_.SeedRandom(options.randomSeed
                           ? options.randomSeed
                           : static_cast<std::uint64_t>(

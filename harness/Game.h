@@ -23,9 +23,12 @@ struct GameOptions {
     std::string dataFolderInWords;
     int screenWidth = 1080;
     int screenHeight = 1920;
+    ty::Insets screenSafeArea;     // pixels along the screen's edges that controls keep out of
     bool openAudioDevice = false;  // off: sounds are recorded and mixed only on request
     bool synthesizeSounds = true;  // off: the sound groups exist but are silent (fast tests)
     bool echoLog = true;
+    // Where the echoed log lines go (a page sends information to its console's log).
+    ty::LogStreams logStreams = ty::LogStreams::StandardError;
     std::uint64_t randomSeed = 0;  // 0: a seed from the clock
     ArProvider arProvider;         // empty: the simulated room
     // A sound manager that outlives the game (the page's, kept while the game restarts):

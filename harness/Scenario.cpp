@@ -218,8 +218,9 @@ ty::Result<void> ScenarioRunner::Run(const ScriptCommand& c) {
                                    std::to_string(screen.height) + " screen"};
             }
             const float px = static_cast<float>(x), py = static_cast<float>(y);
-            if (ty::ui::Element* hit = ty::ui::HitTest(world, px, py)) {
-                if (hit == ty::ui::TopModal(world) && !hit->ScreenRect().Contains(px, py)) {
+            const Vec3 at = ty::ui::ScreenToInterface(screen, px, py);
+            if (ty::ui::Element* hit = ty::ui::HitTest(world, at.x, at.y)) {
+                if (hit == ty::ui::TopModal(world) && !hit->ScreenRect().Contains(at.x, at.y)) {
                     return ty::Failure{"the room is behind the open dialog or notification (" +
                                        hit->object().name() + ")"};
                 }

@@ -24,6 +24,7 @@
 #include "tools/ProceduralPlacer.h"
 #include "tools/SplinePlacer.h"
 #include "tools/ToolManager.h"
+#include "tools/ToolPreview.h"
 
 namespace Orvane::Toppleyard {
 
@@ -89,6 +90,16 @@ Json StateDump(Game& game) {
     }
     d["panels"] = panels;
 
+    // The screen in pixels with the bands its edges lose, and the interface's units.
+    const ty::Screen& screen = w.screen();
+    const ty::ui::Viewport view = ty::ui::ViewportOf(screen);
+    const ty::Insets& safe = screen.safeArea;
+    d["screen"] = {{"width", screen.width},
+                   {"height", screen.height},
+                   {"safeArea", Json::array({safe.top, safe.right, safe.bottom, safe.left})},
+                   {"units", Json::array({view.width, view.height})},
+                   {"landscape", view.landscape()}};
+
     Json tool;
     if (c.tool) {
         tool["currentMode"] = std::string(ToolModeName(c.tool->currentMode));
@@ -100,6 +111,10 @@ Json StateDump(Game& game) {
     tool["open"] = nullptr;
     tool["previewCount"] = 0;
     tool["buttonText"] = nullptr;
+    tool["warnings"] = nlohmann::ordered_json::array();
+    if (const BuildWarnings* warned = board ? OpenToolWarnings(*board) : nullptr) {
+        for (const std::string& kind : warned->Kinds()) tool["warnings"].push_back(kind);
+    }
     if (open) {
         if (auto* p = open->GetComponentInChildren<SplinePlacer>(true)) {
             tool["open"] = "spline";

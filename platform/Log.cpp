@@ -9,6 +9,18 @@ Log::Log() {
     logger_ = std::make_shared<spdlog::logger>(
         "toppleyard", std::make_shared<spdlog::sinks::stderr_color_sink_st>());
     logger_->set_pattern("[%L] %v");
+    infoLogger_ = logger_;
+}
+
+void Log::SetStreams(LogStreams streams) {
+    if (streams == LogStreams::StandardError) {
+        infoLogger_ = logger_;
+        return;
+    }
+    if (infoLogger_ != logger_) return;
+    infoLogger_ = std::make_shared<spdlog::logger>(
+        "toppleyard", std::make_shared<spdlog::sinks::stdout_color_sink_st>());
+    infoLogger_->set_pattern("[%L] %v");
 }
 
 Log::~Log() = default;
@@ -22,7 +34,7 @@ void Log::Write(LogLevel level, std::string_view message) {
         if (level == LogLevel::Error) {
             logger_->error("{}", message);
         } else {
-            logger_->info("{}", message);
+            infoLogger_->info("{}", message);
         }
     }
 }

@@ -17,6 +17,14 @@ namespace ty {
 
 enum class LogLevel { Info, Error };
 
+// Where echoed lines go.
+enum class LogStreams {
+    StandardError,  // every line: standard output stays the program's own
+    ByLevel,        // information to standard output, errors to standard error (a
+                    // browser page, whose console shows the one as a log line and
+                    // the other as an error)
+};
+
 class Log {
 public:
     Log();
@@ -39,12 +47,15 @@ public:
     // Whether lines also go to standard error (on by default; tests and the
     // simulator turn it off).
     void SetEcho(bool echo) { echo_ = echo; }
+    void SetStreams(LogStreams streams);
 
     static constexpr std::size_t kMaxKept = 5000;
 
 private:
     std::deque<std::string> lines_;
-    std::shared_ptr<spdlog::logger> logger_;
+    std::shared_ptr<spdlog::logger> logger_;      // standard error
+    std::shared_ptr<spdlog::logger> infoLogger_;  // where information goes: logger_ or
+                                                  // one on standard output
     bool echo_ = true;
 };
 

@@ -41,10 +41,20 @@ struct Time {
     std::uint64_t physicsSteps = 0;    // physics steps run so far
 };
 
+// Bands along a screen's edges, in pixels.
+struct Insets {
+    float top = 0, right = 0, bottom = 0, left = 0;
+    bool operator==(const Insets&) const = default;
+};
+
 // The phone's screen and the pointer (the finger, or the mouse).
 struct Screen {
     int width = 1080;
     int height = 1920;
+    // What the device or the page covers along each edge (a notch, rounded corners,
+    // the home indicator, the page's own bars): the world is drawn under it, the
+    // interface keeps its controls out of it.
+    Insets safeArea;
     int sleepTimeout = 0;  // seconds; kNeverSleep keeps the screen on
     static constexpr int kNeverSleep = -1;
 };

@@ -40,8 +40,8 @@ bool SameGeometry(const std::vector<Domino>& a, const std::vector<Domino>& b) {
                       [](const Domino& x, const Domino& y) { return x.p == y.p && x.r == y.r; });
 }
 
-// Reference-screen size and how far from its edges the hint stays.
-constexpr float kScreenW = 1080, kScreenH = 1920, kHintMargin = 40;
+// How far from the safe area's edges the hint stays.
+constexpr float kHintMargin = 40;
 
 }  // namespace
 
@@ -98,6 +98,7 @@ void FallCheck::StartCheck() {
     ChainSetup setup = CaptureChainSetup(*board);
     if (setup.dominoes.empty()) return;
     checked_ = board->currentLayout.layout;
+    warnings_ = WarnOfTrack(*controller, *board);
     runner_ = ty::MakeWorkRunner(workMode, stepsPerFrame);
     runner_->Start(
         std::make_unique<CheckWork>(std::make_unique<ChainSimulation>(std::move(setup), limits)));
@@ -155,10 +156,13 @@ void FallCheck::PlaceMarks() {
 void FallCheck::Finish(const ChainResult& r) {
     result_ = r;
     ShowRunning(false);
-    SetVerdict(VerdictText(r));
+    // What the building tools warned of, the check names too.
+    std::string words = VerdictText(r);
+    if (warnings_.any()) words += "; " + warnings_.InWords(false);
+    SetVerdict(words);
     if (stallMarker) stallMarker->SetActive(r.stalled);
     PlaceMarks();
-    world().log().Info("Check: " + VerdictText(r));
+    world().log().Info("Check: " + words);
 }
 
 void FallCheck::ShowRunning(bool on) {
@@ -178,6 +182,39 @@ void FallCheck::SetVerdict(const std::string& text) {
 // Off screen, the hint sits at the edge of the screen on the way from its
 // centre to the stall, and says which way to turn; only while building, with
 // the check's button.
+namespace {
+
+// What the hint must stay clear of, and what may cover the stall: every visible control a
+// finger may press (and the cards that hold them), in screen pixels.
+struct ScreenUse {
+    std::vector<ty::ui::Rect> controls;  // buttons, toggles, sliders, fields
+    std::vector<ty::ui::Rect> panels;    // the shown cards and bars over the room
+};
+
+ScreenUse UsedScreen(const ty::World& world, const ty::ui::Element* self) {
+    ScreenUse use;
+    for (const ty::ui::Element* e : world.FindObjectsOfType<ty::ui::Element>()) {
+        if (e == self || !ty::ui::IsVisible(*e)) continue;
+        const bool control =
+            dynamic_cast<const ty::ui::Button*>(e) || dynamic_cast<const ty::ui::Toggle*>(e) ||
+            dynamic_cast<const ty::ui::Slider*>(e) || dynamic_cast<const ty::ui::InputField*>(e);
+        if (control) use.controls.push_back(e->ScreenRect());
+        if (dynamic_cast<const ty::ui::Panel*>(e) &&
+            (e->style == ty::ui::Style::Card || e->style == ty::ui::Style::Bar))
+            use.panels.push_back(e->ScreenRect());
+    }
+    return use;
+}
+
+bool ClearOf(const ty::ui::Rect& r, const std::vector<ty::ui::Rect>& taken) {
+    for (const ty::ui::Rect& t : taken) {
+        if (r.Overlaps(t)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void FallCheck::PlaceHint(Vec3 stall) {
     if (!hint) return;
     const ty::Camera* camera = controller->mainCamera;
@@ -187,25 +224,74 @@ void FallCheck::PlaceHint(Vec3 stall) {
     }
     const ty::Object& eye = camera->object();
     const Vec3 local = ty::Rotate(ty::Conjugate(eye.rotation()), stall - eye.position());
-    const Vec3 screen =
-        camera->WorldToScreenPoint(stall, static_cast<int>(kScreenW), static_cast<int>(kScreenH));
-    const bool inView = local.z > 0 && screen.x >= 0 && screen.x <= kScreenW && screen.y >= 0 &&
-                        screen.y <= kScreenH;
-    hint->object().SetActive(!inView);
-    if (inView) return;
-    // Screen axes: x to the right, y down. Behind the eye the way to turn is
-    // still the side the stall is on; straight behind, down.
-    const float dx = local.x;
-    const float dy = std::abs(local.x) + std::abs(local.y) < 1e-4f ? 1.0f : -local.y;
-    const float halfW = kScreenW * 0.5f - kHintMargin - hint->rect.w * 0.5f;
-    const float halfH = kScreenH * 0.5f - kHintMargin - hint->rect.h * 0.5f;
+    const ty::Screen& pixels = world().screen();
+    const Vec3 screen = camera->WorldToScreenPoint(stall, pixels.width, pixels.height);
+    const bool onScreen = local.z > 0 && screen.x >= 0 &&
+                          screen.x <= static_cast<float>(pixels.width) && screen.y >= 0 &&
+                          screen.y <= static_cast<float>(pixels.height);
+    const ScreenUse use = UsedScreen(world(), hint);
+    // A menu over the stall hides it as surely as the edge of the view. (The camera counts
+    // screen pixels from the bottom, the interface its units from the top.)
+    const Vec3 at =
+        ty::ui::ScreenToInterface(pixels, screen.x, static_cast<float>(pixels.height) - screen.y);
+    bool covered = false;
+    if (onScreen) {
+        for (const ty::ui::Rect& p : use.panels) covered |= p.Contains(at.x, at.y);
+    }
+    hint->object().SetActive(!onScreen || covered);
+    if (onScreen && !covered) return;
+
+    // In interface units, within the safe area.
+    const ty::ui::Rect safe = ty::ui::ViewportOf(pixels).SafeArea();
+    const float midX = safe.x + safe.w * 0.5f, midY = safe.y + safe.h * 0.5f;
+    std::string words;
+    float dx = local.x, dy = -local.y;  // screen axes: x to the right, y down
+    if (covered) {
+        words = "The stall: behind the menu";
+        dx = at.x - midX;
+        dy = at.y - midY;
+    } else if (local.z <= 0 && std::abs(local.x) < -local.z) {
+        // Behind the player: no look up or down finds it.
+        words = "The stall: turn around";
+        dx = 0;
+        dy = -1;
+    } else {
+        const char* way =
+            std::abs(dx) >= std::abs(dy) ? (dx < 0 ? "left" : "right") : (dy < 0 ? "up" : "down");
+        words = std::string("The stall: look ") + way;
+    }
+    hint->text = words;
+    const float halfW = std::max(0.0f, safe.w * 0.5f - kHintMargin - hint->rect.w * 0.5f);
+    const float halfH = std::max(0.0f, safe.h * 0.5f - kHintMargin - hint->rect.h * 0.5f);
     const float scale = std::min(std::abs(dx) > 1e-6f ? halfW / std::abs(dx) : 1e9f,
                                  std::abs(dy) > 1e-6f ? halfH / std::abs(dy) : 1e9f);
-    hint->rect.x = kScreenW * 0.5f + std::clamp(dx * scale, -halfW, halfW) - hint->rect.w * 0.5f;
-    hint->rect.y = kScreenH * 0.5f + std::clamp(dy * scale, -halfH, halfH) - hint->rect.h * 0.5f;
-    const char* way =
-        std::abs(dx) >= std::abs(dy) ? (dx < 0 ? "left" : "right") : (dy < 0 ? "up" : "down");
-    hint->text = std::string("The stall: look ") + way;
+    const float cx = midX + std::clamp(dx * scale, -halfW, halfW);
+    const float cy = midY + std::clamp(dy * scale, -halfH, halfH);
+    // Towards the stall, at the edge; moved within the safe area, nearest first, until
+    // nothing a finger presses (nor the card over the stall) lies under it.
+    std::vector<ty::ui::Rect> taken = use.controls;
+    taken.insert(taken.end(), use.panels.begin(), use.panels.end());
+    ty::ui::Rect best{cx - hint->rect.w * 0.5f, cy - hint->rect.h * 0.5f, hint->rect.w,
+                      hint->rect.h};
+    const ty::ui::Rect wanted = best;
+    float bestDistance = -1;
+    constexpr float kStep = 40;
+    for (float y = safe.y + kHintMargin; y + hint->rect.h <= safe.y + safe.h - kHintMargin;
+         y += kStep) {
+        for (float x = safe.x + kHintMargin; x + hint->rect.w <= safe.x + safe.w - kHintMargin;
+             x += kStep) {
+            const ty::ui::Rect r{x, y, hint->rect.w, hint->rect.h};
+            if (!ClearOf(r, taken)) continue;
+            const float d = std::abs(x - wanted.x) + std::abs(y - wanted.y);
+            if (bestDistance < 0 || d < bestDistance) {
+                bestDistance = d;
+                best = r;
+            }
+        }
+    }
+    if (ClearOf(wanted, taken)) best = wanted;
+    hint->rect.x = best.x;
+    hint->rect.y = best.y;
 }
 
 }  // namespace Orvane::Toppleyard

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BuildWarnings.h"
 #include "model/Domino.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Component.h"
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<ty::WorkRunner> runner_;
     std::optional<ChainResult> result_;
     std::vector<Domino> checked_;  // the records the running or last check was made of
+    BuildWarnings warnings_;       // of the track checked, found as the check starts
 };
 
 }  // namespace Orvane::Toppleyard

@@ -5,6 +5,7 @@
 #include "colour/UIColorPanel.h"
 #include "colour/UIColorSwatches.h"
 #include "colour/UISwatch.h"
+#include "scene/InterfaceLayout.h"
 #include "scene/Scene.h"
 
 namespace Orvane::Toppleyard {
@@ -13,17 +14,20 @@ namespace {
 
 using namespace ui_build;
 
-constexpr float kSwatchWidth = 54;
-constexpr float kSwatchPitch = 58;
+// A swatch takes a finger's cell; its colour is a smaller disc in the middle.
+constexpr float kSwatchCell = InterfaceLayout::kSwatchCell;
+constexpr float kSwatchRing = 84;
 
 void BuildSwatch(ty::Object& root) {
     auto* button = root.AddComponent<ty::ui::Button>();
-    button->rect = {0, 0, kSwatchWidth, 100};
+    button->rect = {0, 0, kSwatchCell, kSwatchCell};
     button->style = ty::ui::Style::Invisible;
     // The ring lies behind the fill and shows around it when selected.
-    auto* ring = Image(&root, "ring", {0, 23, kSwatchWidth, kSwatchWidth}, {0, 0, 0, 0});
+    constexpr float inset = (kSwatchCell - kSwatchRing) * 0.5f;
+    auto* ring = Image(&root, "ring", {inset, inset, kSwatchRing, kSwatchRing}, {0, 0, 0, 0});
     ring->style = ty::ui::Style::Round;
-    auto* fill = Image(&root, "fill", {5, 28, kSwatchWidth - 10, kSwatchWidth - 10}, {1, 1, 1, 1});
+    auto* fill = Image(&root, "fill", {inset + 6, inset + 6, kSwatchRing - 12, kSwatchRing - 12},
+                       {1, 1, 1, 1});
     fill->style = ty::ui::Style::Round;
     auto* swatch = root.AddComponent<UISwatch>();
     swatch->swatchBG = ring;
@@ -48,7 +52,8 @@ void BuildColor(SceneContent& content, const ColorControls& controls) {
     AddHighlight(controls.random);
     auto* swatches = controls.swatches->AddComponent<UIColorSwatches>();
     swatches->swatchModel = &content.swatch;
-    swatches->swatchSpacing = kSwatchPitch;
+    swatches->swatchSpacing = kSwatchCell;
+    swatches->rowSpacing = kSwatchCell * 1.05f;
     panel->swatches = swatches;
 }
 

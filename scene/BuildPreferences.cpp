@@ -1,6 +1,7 @@
 // The preferences: the audio switches applied to the audio manager, the
-// settings menu's controls, the domino materials and the shadows, and the
-// button that exports the build plan.
+// settings menu's controls, the domino materials and the shadows, the
+// button that exports the build plan, and the buttons that share a track and
+// open one from a file.
 
 #include "board/DominoPlacer.h"
 #include "effects/AppVersionText.h"
@@ -32,7 +33,7 @@ std::vector<ty::Material> DominoMaterials() {
 }
 
 ty::ui::Label* RowLabel(ty::Object* parent, const char* name, const char* text, float y) {
-    auto* l = Label(parent, name, text, {60, y, 420, 90}, 42);
+    auto* l = Label(parent, name, text, {60, y, 420, ty::ui::kMinTouchSize}, 42);
     l->centered = false;
     return l;
 }
@@ -46,10 +47,10 @@ ty::ui::Toggle* Switch(ty::Object* parent, const char* name, ty::ui::Rect rect) 
 
 // The music and sound switches.
 void BuildAudioRows(ty::Object* menuObject) {
-    RowLabel(menuObject, "musicLabel", "Music", 140);
-    auto* music = Switch(menuObject, "music", {560, 140, 180, 90});
+    RowLabel(menuObject, "musicLabel", "Music", 120);
+    auto* music = Switch(menuObject, "music", {560, 120, 180, ty::ui::kMinTouchSize});
     RowLabel(menuObject, "soundLabel", "Sound", 250);
-    auto* sound = Switch(menuObject, "sound", {560, 250, 180, 90});
+    auto* sound = Switch(menuObject, "sound", {560, 250, 180, ty::ui::kMinTouchSize});
     auto* menu = menuObject->AddComponent<UISettingsMenu>();
     menu->music = music;
     menu->sound = sound;
@@ -58,15 +59,15 @@ void BuildAudioRows(ty::Object* menuObject) {
 // One toggle per domino material; a material chosen some other way shows on
 // the toggles too.
 void BuildMaterialRow(ty::Object* menuObject, Quality* quality) {
-    Label(menuObject, "materialLabel", "Domino material", {60, 360, 680, 60}, 34, kCaptionColor)
+    Label(menuObject, "materialLabel", "Domino material", {60, 385, 680, 50}, 34, kCaptionColor)
         ->centered = false;
-    auto* row = Panel(menuObject, "material", {40, 430, 720, 110});
+    auto* row = Panel(menuObject, "material", {40, 440, 720, ty::ui::kMinTouchSize});
     auto* group = row->object().AddComponent<ty::ui::ToggleGroup>();
     if (!quality) return;
     std::vector<ty::ui::Toggle*> choices;
     for (std::size_t i = 0; i < quality->materials.size(); ++i) {
         auto* t = Toggle(&row->object(), std::to_string(i), quality->materials[i].name,
-                         {static_cast<float>(i) * 245, 0, 230, 110}, group);
+                         {static_cast<float>(i) * 245, 0, 230, ty::ui::kMinTouchSize}, group);
         t->SetIsOnWithoutNotify(static_cast<int>(i) == quality->currentMaterial());
         const int index = static_cast<int>(i);
         t->onSwitchedOn.Subscribe([quality, index]() { quality->SetMaterial(index); });
@@ -81,8 +82,8 @@ void BuildMaterialRow(ty::Object* menuObject, Quality* quality) {
 
 // The shadows switch, which shows the world's shadow setting.
 void BuildShadowsRow(ty::World& world, ty::Object* menuObject, Quality* quality) {
-    RowLabel(menuObject, "shadowsLabel", "Shadows", 580);
-    auto* shadows = Switch(menuObject, "shadows", {560, 580, 180, 90});
+    RowLabel(menuObject, "shadowsLabel", "Shadows", 590);
+    auto* shadows = Switch(menuObject, "shadows", {560, 590, 180, ty::ui::kMinTouchSize});
     shadows->SetIsOnWithoutNotify(world.shadows != ty::ShadowQuality::None);
     if (!quality) return;
     ty::World* w = &world;
@@ -96,21 +97,38 @@ void BuildShadowsRow(ty::World& world, ty::Object* menuObject, Quality* quality)
 
 // The button that prints the board's track as a build plan.
 void BuildExportPlanRow(ty::Object* menuObject, SceneController* hub) {
-    auto* button = Button(menuObject, "exportPlan", "Export plan", {60, 700, 680, 100});
+    auto* button =
+        Button(menuObject, "exportPlan", "Export plan", {60, 730, 680, ty::ui::kMinTouchSize});
     button->onClick.Subscribe([hub]() {
         if (hub && hub->placer) hub->placer->ExportPlan();
+    });
+}
+
+// The track leaving the game (a file or a link) and one coming in from a file, side by
+// side under the plan.
+void BuildShareRow(ty::Object* menuObject, SceneController* hub) {
+    auto* share =
+        Button(menuObject, "shareTrack", "Share track", {60, 870, 330, ty::ui::kMinTouchSize});
+    share->onClick.Subscribe([hub]() {
+        if (hub && hub->placer) hub->placer->ShareTrack();
+    });
+    auto* open = Button(menuObject, "openFromFile", "Open from file",
+                        {410, 870, 330, ty::ui::kMinTouchSize});
+    open->onClick.Subscribe([hub]() {
+        if (hub && hub->placer) hub->placer->OpenFromFile();
     });
 }
 
 // The settings menu's controls, top to bottom.
 void BuildSettingsMenu(ty::World& world, ty::Object* menuObject, Quality* quality,
                        SceneController* hub) {
-    Label(menuObject, "title", "Settings", {0, 30, 800, 80}, 52);
+    Label(menuObject, "title", "Settings", {0, 20, 800, 80}, 52);
     BuildAudioRows(menuObject);
     BuildMaterialRow(menuObject, quality);
     BuildShadowsRow(world, menuObject, quality);
     BuildExportPlanRow(menuObject, hub);
-    auto* version = Label(menuObject, "version", "", {0, 830, 800, 50}, 28, kCaptionColor);
+    BuildShareRow(menuObject, hub);
+    auto* version = Label(menuObject, "version", "", {0, 1010, 800, 50}, 28, kCaptionColor);
     version->object().AddComponent<Orvane::AppVersionText>()->version = version;
 }
 
@@ -126,7 +144,7 @@ void BuildPreferences(ty::World& world, ty::ui::Panel& settingsMenu) {
     // shadows and none.
     world.shadows = ty::ShadowQuality::HardOnly;
 
-    BuildSettingsMenu(world, &settingsMenu.object(), quality,
+    BuildSettingsMenu(world, SettingsRows(settingsMenu), quality,
                       world.FindObjectOfType<SceneController>(true));
 }
 

@@ -114,6 +114,7 @@ void BuildRoom(ty::World& world, SceneContent& content, const ArProvider& provid
         content.simulatedAr = session->AddComponent<ty::ar::SimulatedArSession>();
         content.simulatedAr->room = content.room;
         content.ar = content.simulatedAr;
+        content.controller->roomFloor = std::pair{content.room.floorMin, content.room.floorMax};
     }
     content.ar->camera = content.camera;
     auto* hitTest = session->AddComponent<ARUtils::ARHitTest>();

@@ -5,11 +5,13 @@
 #include "ar/ARCursor.h"
 #include "ar/ARHitTest.h"
 #include "ar/ARLightEstimation.h"
+#include "ar/ARPlaneColliders.h"
 #include "ar/ARScenePlacer.h"
 #include "ar/Cursor.h"
 #include "ar/Orv_ARKitTapToPlace.h"
 #include "platform/ar/ArFramework.h"
 #include "platform/physics/PhysicsScene.h"
+#include "scene/InterfaceLayout.h"
 #include "stage/SceneController.h"
 
 namespace Orvane::Toppleyard {
@@ -38,7 +40,15 @@ void BuildStaging(ty::World& world, SceneContent& content) {
     ty::PhysicsScene* physics = ty::PhysicsScene::Of(world);
     if (!physics || !content.ar || !content.controller) return;
     physics->layers.Register(kFurnitureLayer);
+    physics->layers.Register(kSurfaceLayer);
     BuildFurnitureColliders(world, content.room);
+    // A real room's tables and seats are only the planes the phone has found: each stands
+    // as a collider of its own (the simulated room has its furniture).
+    if (!content.simulatedAr) {
+        auto* surfaces = world.CreateObject("Surfaces")->AddComponent<ARUtils::ARPlaneColliders>();
+        surfaces->session = content.ar;
+        surfaces->layerName = kSurfaceLayer;
+    }
 
     // The floor cursor: a ring on the floor under the centre of the view.
     content.cursorModel = {"CursorModel", [](ty::Object& root) {
@@ -52,7 +62,8 @@ void BuildStaging(ty::World& world, SceneContent& content) {
     // The line of sight passes through the dominoes: a hit on one would hide
     // the ring for good and hold a stale floor point while the centre of the
     // view rests on the track.
-    cursor->layerMask = physics->LayerMask("Floor") | physics->LayerMask(kFurnitureLayer);
+    cursor->layerMask = physics->LayerMask("Floor") | physics->LayerMask(kFurnitureLayer) |
+                        physics->LayerMask(kSurfaceLayer);
 
     // The scene light follows the camera's light estimate; the screen stays on.
     ty::Object* session = &content.ar->object();
@@ -67,7 +78,12 @@ void BuildStaging(ty::World& world, SceneContent& content) {
     placer->ARHitTest = content.controller->ARHitTest;
     placer->sceneToPlace = world.CreateObject("StandAloneScene");
     placer->placer = world.CreateObject("placing", standAlone);
-    ui_build::Label(placer->placer, "readiness", "+", {490, 910, 100, 100}, 80);
+    auto* readiness = ui_build::Label(placer->placer, "readiness", "+", {0, 0, 100, 100}, 80);
+    // At the centre of the view, where the placer aims.
+    ArrangeByLayout(*placer->placer, [readiness](const InterfaceLayout& l) {
+        readiness->rect.x = (l.view.width - readiness->rect.w) * 0.5f;
+        readiness->rect.y = (l.view.height - readiness->rect.h) * 0.5f;
+    });
     placer->placer->SetActive(false);
     placer->cancelButton = world.CreateObject("cancel", standAlone);
     placer->cancelButton->SetActive(false);

@@ -12,6 +12,8 @@ namespace Orvane::Toppleyard {
 // Physics layer of the room's furniture: in the floor cursor's mask, so
 // aiming at the sofa hides the cursor.
 inline constexpr const char* kFurnitureLayer = "Furniture";
+// The layer of the colliders under a real room's raised planes (ARPlaneColliders).
+inline constexpr const char* kSurfaceLayer = "Surfaces";
 
 void BuildStaging(ty::World& world, SceneContent& content);
 

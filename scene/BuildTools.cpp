@@ -4,6 +4,7 @@
 
 #include "platform/spline/SplineComponents.h"
 #include "platform/spline/SplinePresets.h"
+#include "scene/InterfaceLayout.h"
 #include "scene/Scene.h"
 #include "tools/CurveEditor.h"
 #include "tools/ProceduralPlacer.h"
@@ -29,13 +30,22 @@ struct ToolControls {
 ToolControls BuildToolControls(ty::Object& root, const std::string& confirmLabel) {
     using namespace ui_build;
     using ty::ui::Icon;
-    auto* panel = Panel(&root, "tool", {0, 1500, 1080, 180});
+    auto* panel = Panel(&root, "tool", {});
     ToolControls c;
-    c.done = Button(&panel->object(), "done", "Done", {60, 40, 260, 120}, ty::ui::Style::Pill,
-                    Icon::Done);
-    c.confirm = Button(&panel->object(), "confirm", confirmLabel, {360, 30, 660, 140},
+    c.done = Button(&panel->object(), "done", "Done", {0, 20, 260, ty::ui::kMinTouchSize},
+                    ty::ui::Style::Pill, Icon::Done);
+    c.confirm = Button(&panel->object(), "confirm", confirmLabel, {0, 10, 660, 140},
                        ty::ui::Style::Pill, Icon::Confirm);
     c.confirm->primary = true;
+    // Above the round buttons upright; beside them, at the left, turned.
+    ArrangeByLayout(panel->object(), [panel, c](const InterfaceLayout& l) {
+        panel->rect = l.toolBar;
+        const float left = l.safe.x + (l.landscape ? InterfaceLayout::kMargin : 60);
+        c.done->rect.x = left - l.toolBar.x;
+        c.confirm->rect.x = c.done->rect.right() + 40;
+        const float end = l.landscape ? l.toolBar.right() : l.safe.right() - 60;
+        c.confirm->rect.w = std::min(660.0f, end - l.toolBar.x - c.confirm->rect.x);
+    });
     return c;
 }
 

@@ -2,6 +2,7 @@
 // flows use to report a problem. Both dialogs are modal: while one is up,
 // only its own controls take input.
 
+#include "scene/InterfaceLayout.h"
 #include "scene/Scene.h"
 #include "tracks/SaveLoad.h"
 #include "tracks/TrackNames.h"
@@ -21,42 +22,46 @@ const Rgba kItemColor{0.18f, 0.20f, 0.26f, 0.95f};
 
 void BuildSaveDialog(ty::Object& root) {
     auto* panel = root.AddComponent<ty::ui::Panel>();
-    panel->rect = {90, 520, 900, 560};
+    panel->rect = {0, 0, 900, 560};
     panel->style = Style::Card;
     panel->background = kCardColor;
-    root.AddComponent<ty::ui::ModalLayer>();
+    auto* layer = root.AddComponent<ty::ui::ModalLayer>();
     Label(&root, "title", "Save Track", {0, 40, 900, 80}, 52);
     Label(&root, "hint", "Name", {60, 130, 780, 40}, 30, {0.75f, 0.8f, 0.85f, 1})->centered = false;
-    auto* input = Input(&root, "saveInput", {60, 180, 780, 110}, "Track name");
+    auto* input = Input(&root, "saveInput", {60, 180, 780, ty::ui::kMinTouchSize}, "Track name");
     auto* cancel =
         Button(&root, "cancelBtn", "Cancel", {60, 400, 360, 120}, Style::Pill, Icon::Cancel);
     auto* save = Button(&root, "saveBtn", "Save", {480, 400, 360, 120}, Style::Pill, Icon::Save);
+    layer->cancel = cancel;
     auto* dialog = root.AddComponent<UISaveDialog>();
     dialog->saveInput = input;
     dialog->saveBtn = save;
     dialog->cancelBtn = cancel;
+    CenterOnScreen(root, *panel);
 }
 
 void BuildTrackItem(ty::Object& root) {
     auto* button = root.AddComponent<ty::ui::Button>();
-    button->rect = {0, 0, 820, 92};
+    button->rect = {0, 0, 820, UIOpenDialog::kItemHeight - UIOpenDialog::kItemGap};
     button->style = Style::Card;
     button->background = kItemColor;
     // The label's object has no name, so no track name can collide with it
     // in a control path.
-    auto* label = Label(&root, "", "", {30, 0, 760, 92}, 40);
+    auto* label =
+        Label(&root, "", "", {30, 0, 760, UIOpenDialog::kItemHeight - UIOpenDialog::kItemGap}, 40);
     label->centered = false;
 }
 
-// The card starts below the statistics and the speed card and ends above the
-// bottom buttons; the list scrolls inside it, clear of Cancel. Its height
-// shows part of the tenth item, a sign that there is more.
+// The card starts below the statistics and the speed card and ends above the bottom
+// buttons, at most 1330 tall (on a screen too short for that, it takes the safe area);
+// the list scrolls inside it, clear of Cancel. At its full height it shows part of the
+// eighth item, a sign that there is more.
 void BuildOpenDialog(ty::Object& root) {
     auto* panel = root.AddComponent<ty::ui::Panel>();
-    panel->rect = {90, 320, 900, 1330};
+    panel->rect = {0, 0, 900, 1330};
     panel->style = Style::Card;
     panel->background = kCardColor;
-    root.AddComponent<ty::ui::ModalLayer>();
+    auto* layer = root.AddComponent<ty::ui::ModalLayer>();
     Label(&root, "title", "Open Track", {0, 40, 900, 80}, 52);
     ty::Object* listObject = root.world().CreateObject("list", &root);
     auto* list = listObject->AddComponent<ty::ui::ScrollArea>();
@@ -66,12 +71,20 @@ void BuildOpenDialog(ty::Object& root) {
     auto* area = content->AddComponent<ty::ui::Element>();
     area->rect = {0, 0, 820, 0};
     list->content = area;
-    auto* cancel =
-        Button(&root, "cancelBtn", "Cancel", {270, 1170, 360, 110}, Style::Pill, Icon::Cancel);
+    auto* cancel = Button(&root, "cancelBtn", "Cancel", {270, 0, 360, ty::ui::kMinTouchSize},
+                          Style::Pill, Icon::Cancel);
+    layer->cancel = cancel;
     auto* dialog = root.AddComponent<UIOpenDialog>();
     dialog->content = area;
     dialog->cancelBtn = cancel;
     dialog->sceneFileItem = ty::Prefab("trackItem", BuildTrackItem);
+    // The list takes what the card has between its title and Cancel.
+    ArrangeByLayout(root, [panel, list, cancel](const InterfaceLayout& l) {
+        const float height = std::min(1330.0f, l.dialogs.h);
+        panel->rect = {l.dialogs.x + (l.dialogs.w - 900) * 0.5f, l.dialogs.y, 900, height};
+        cancel->rect.y = panel->rect.h - 160;
+        list->rect.h = std::max(0.0f, cancel->rect.y - 60 - list->rect.y);
+    });
 }
 
 }  // namespace
@@ -86,9 +99,10 @@ void BuildTrackDialogs(ty::World& world, SceneContent& content) {
     if (auto* root = content.uiRoot ? content.uiRoot->GetComponent<ty::ui::UiRoot>() : nullptr) {
         root->RegisterTemplate(kOneButtonTemplate, [](ty::Object& o) {
             auto* n = o.GetComponent<ty::ui::Notification>();
-            n->rect = {90, 700, 900, 480};
+            n->rect = {0, 0, 900, 480};
             n->style = Style::Card;
             n->background = kCardColor;
+            CenterOnScreen(o, *n);
         });
     }
 }

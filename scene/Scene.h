@@ -142,6 +142,9 @@ InterfaceControls BuildInterface(ty::World& world, SceneContent& content);
 void BuildTrackDialogs(ty::World& world, SceneContent& content);
 void BuildPlayback(ty::World& world, SceneContent& content, const PlaybackControls& controls);
 void BuildPreferences(ty::World& world, ty::ui::Panel& settingsMenu);
+// Where the settings menu's rows go: the content of its scrolling list, laid out in a
+// column 800 wide from its top; the menu is as tall as they reach.
+ty::Object* SettingsRows(ty::ui::Panel& settingsMenu);
 void BuildTopBar(SceneContent& content, const TopBarControls& controls,
                  ty::ui::Panel& settingsMenu);
 void BuildColor(SceneContent& content, const ColorControls& controls);

@@ -4,6 +4,9 @@
 // then let the user set the board down), moves, places, cancels and adjusts
 // the board's place in the room, and owns the global pause and time scale.
 
+#include <optional>
+#include <utility>
+
 #include "model/Types.h"
 #include "platform/Component.h"
 #include "platform/World.h"
@@ -58,6 +61,10 @@ public:
     ARUtils::ARHitTest* ARHitTest = nullptr;  // the surface hit test; set in the scene
     const ty::Prefab* adjustment = nullptr;   // template of the drag-to-adjust screen
     bool waitingForPoint = false;             // the start sequence waits for a plane
+    // The extent of the room's floor inside its walls, where the scene knows it (the
+    // simulated room; a real room's walls are not known): a domino outside it would stand
+    // inside a wall or beyond it. Set in the scene.
+    std::optional<std::pair<Vec3, Vec3>> roomFloor;
     // The board has been in the room (being placed, or placed) since the
     // first move; before it, the room shows no board.
     bool boardInRoom = false;

@@ -75,7 +75,7 @@ void CurveEditor::HandleConfirmButton() {
 }
 
 void CurveEditor::HandleDone() {
-    if (controller->tool) controller->tool->SetMode(ToolMode::NONE);
+    if (controller->tool) controller->tool->Done();
 }
 
 void CurveEditor::Update() {

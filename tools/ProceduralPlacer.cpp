@@ -36,7 +36,7 @@ void ProceduralPlacer::Confirm() {
 }
 
 void ProceduralPlacer::HandleDone() {
-    if (controller->tool) controller->tool->SetMode(ToolMode::NONE);
+    if (controller->tool) controller->tool->Done();
 }
 
 void ProceduralPlacer::DrawPreview(const std::vector<Domino>& D) {

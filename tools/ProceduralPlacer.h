@@ -26,6 +26,8 @@ public:
     void HandleDone();
 
     std::size_t previewCount() const { return preview.count(); }
+    // What the previewed run would do wrong where it would stand.
+    const BuildWarnings& warnings() const { return preview.warnings(); }
     const std::vector<ty::Object*>& previewCopies() const { return preview.copies(); }
     ty::Object* endPointArrow() const { return preview.arrow(); }
 

@@ -30,7 +30,7 @@ void SplinePlacer::Confirm() {
 }
 
 void SplinePlacer::HandleDone() {
-    if (controller->tool) controller->tool->SetMode(ToolMode::NONE);
+    if (controller->tool) controller->tool->Done();
 }
 
 void SplinePlacer::DrawPreview() {

@@ -1,7 +1,9 @@
 #include "tools/ToolManager.h"
 
 #include "platform/World.h"
+#include "platform/ui/Ui.h"
 #include "stage/SceneController.h"
+#include "stage/UIController.h"
 
 namespace Orvane::Toppleyard {
 
@@ -22,6 +24,13 @@ void ToolManager::SetMode(ToolMode newMode) {
 
 void ToolManager::UpdateMode() {
     DoOnChange(oldMode, currentMode);
+}
+
+void ToolManager::Done() {
+    SetMode(ToolMode::NONE);
+    if (controller && controller->uiController && controller->uiController->segments &&
+        controller->uiController->segments->shown())
+        controller->uiController->segments->Hide(false);
 }
 
 void ToolManager::DoOnChange(ToolMode old, ToolMode current) {

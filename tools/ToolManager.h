@@ -24,6 +24,9 @@ public:
     void SetMode(ToolMode newMode);
     // Announces the current pair again without changing it.
     void UpdateMode();
+    // A tool's Done: no tool is active (SetMode(NONE)), and the segment menu the tool was
+    // picked from closes, leaving the room in view.
+    void Done();
 
     void Awake() override;
     void Start() override;

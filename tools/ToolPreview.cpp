@@ -7,6 +7,9 @@
 #include "platform/ObjectPool.h"
 #include "platform/Render.h"
 #include "stage/SceneController.h"
+#include "tools/CurveEditor.h"
+#include "tools/ProceduralPlacer.h"
+#include "tools/SplinePlacer.h"
 
 namespace Orvane::Toppleyard {
 
@@ -15,7 +18,17 @@ PreviewLook PreviewLookOf(const SceneController* hub) {
     if (!hub) return look;
     if (hub->placer) look.model = hub->placer->previewModel;
     if (hub->colorPal) look.color = hub->colorPal->GetSelectedColor();
+    look.hub = hub;
     return look;
+}
+
+const BuildWarnings* OpenToolWarnings(const DominoPlacer& board) {
+    const ty::Object* open = board.tempCurve;
+    if (!open || open->destroyed()) return nullptr;
+    if (auto* p = open->GetComponentInChildren<SplinePlacer>(true)) return &p->warnings();
+    if (auto* p = open->GetComponentInChildren<ProceduralPlacer>(true)) return &p->warnings();
+    if (auto* e = open->GetComponentInChildren<CurveEditor>(true)) return &e->warnings();
+    return nullptr;
 }
 
 float ToolPreview::RunAlpha(std::size_t i, std::size_t n) {
@@ -39,6 +52,7 @@ void ToolPreview::Clear(ty::World& world) {
     // Last first, so the next frame's copy i is this frame's copy i.
     for (auto it = copies_.rbegin(); it != copies_.rend(); ++it) world.pool().Despawn(*it);
     copies_.clear();
+    warnings_ = {};
 }
 
 void ToolPreview::Draw(ty::World& world, const PreviewLook& look, const ty::Object* origin,
@@ -48,16 +62,23 @@ void ToolPreview::Draw(ty::World& world, const PreviewLook& look, const ty::Obje
     fadeTime_ += world.time().realDelta;
     const Quat originRotation = origin ? origin->rotation() : Quat::Identity();
     const std::size_t n = records.size();
+    std::vector<ty::Pose> poses(n);
     for (std::size_t i = 0; i < n; ++i) {
-        Vec3 position = records[i].p;
-        Quat rotation = records[i].r;
+        poses[i] = {records[i].p, records[i].r};
         if (origin) {
-            position = origin->TransformPoint(position);
-            rotation = originRotation * rotation;
+            poses[i].position = origin->TransformPoint(poses[i].position);
+            poses[i].rotation = originRotation * poses[i].rotation;
         }
-        Rgba color = look.color;
-        color.a = fade * RunAlpha(i, n);
-        copies_.push_back(SpawnCopy(world, *look.model, position, rotation, parent, color));
+    }
+    warnings_ = look.hub && look.hub->placer ? WarnOfRun(*look.hub, *look.hub->placer, poses)
+                                             : BuildWarnings{};
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool warned = i < warnings_.perDomino.size() && warnings_.perDomino[i] != 0;
+        Rgba color = warned ? kWarningColor : look.color;
+        // A warned copy is never faint: the player must see it.
+        color.a = fade * (warned ? std::max(RunAlpha(i, n), 0.7f) : RunAlpha(i, n));
+        copies_.push_back(
+            SpawnCopy(world, *look.model, poses[i].position, poses[i].rotation, parent, color));
     }
     PlaceArrow(look.color);
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "board/BuildWarnings.h"
 #include "model/Domino.h"
 #include "platform/World.h"
 
@@ -24,8 +25,15 @@ class SceneController;
 struct PreviewLook {
     const ty::Prefab* model = nullptr;
     Rgba color{1, 1, 1, 1};
+    const SceneController* hub = nullptr;  // the run's warnings are looked for on its board
 };
+// The colour of a preview domino a warning names (BuildWarnings).
+inline constexpr Rgba kWarningColor{1.0f, 0.22f, 0.16f, 1};
 PreviewLook PreviewLookOf(const SceneController* hub);
+
+class DominoPlacer;
+// The warnings of the run the board's open tool previews, or null with no tool open.
+const BuildWarnings* OpenToolWarnings(const DominoPlacer& board);
 
 class ToolPreview {
 public:
@@ -48,13 +56,17 @@ public:
     // destroyed (with their tool) are left to the engine.
     void Clear(ty::World& world);
     // This frame's copies of `records`, under `parent`, in `look`, and the
-    // arrow on the last one; each drawing takes the fade one frame further.
+    // arrow on the last one; each drawing takes the fade one frame further. A copy
+    // that a warning names (hanging over an edge, inside furniture or a wall,
+    // overlapping a domino: warnings()) is drawn in kWarningColor.
     // With `origin`, the records are run-relative and drawn from its world
     // pose; without, they are world poses.
     void Draw(ty::World& world, const PreviewLook& look, const ty::Object* origin,
               const std::vector<Domino>& records, ty::Object* parent);
 
     std::size_t count() const { return copies_.size(); }
+    // What the last drawing's run would do wrong; empty after Clear.
+    const BuildWarnings& warnings() const { return warnings_; }
     const std::vector<ty::Object*>& copies() const { return copies_; }
     ty::Object* arrow() const { return arrow_; }
 
@@ -62,6 +74,7 @@ private:
     void PlaceArrow(Rgba color);
 
     std::vector<ty::Object*> copies_;
+    BuildWarnings warnings_;
     ty::Object* arrow_ = nullptr;
     bool arrowShown_ = false;
     float fadeInSeconds_ = 0;

@@ -1,6 +1,7 @@
 #include "tracks/SaveLoad.h"
 
 #include <filesystem>
+#include <memory>
 
 #include "board/DominoSession.h"
 #include "model/LayoutText.h"
@@ -185,7 +186,8 @@ std::string Outcome(const UIOpenDialog& dialog) {
 template <typename Dialog>
 ty::Sequence SaveLoad::DialogSequence(const ty::Prefab& dialogTemplate,
                                       std::function<void(Dialog&)> prepare,
-                                      void (SaveLoad::*onChosen)(const std::string& outcome)) {
+                                      bool (SaveLoad::*onChosen)(const std::string& outcome),
+                                      std::function<void(bool)> closed) {
     ty::Object* root = InterfaceRoot();
     ty::Object* copy = world().Instantiate(
         dialogTemplate, root, root ? root->position() : ty::Vec3{}, ty::Quat::Identity());
@@ -205,15 +207,17 @@ ty::Sequence SaveLoad::DialogSequence(const ty::Prefab& dialogTemplate,
     const bool chosen = !dialog->cancel;
     const std::string outcome = Outcome(*dialog);
     world().Destroy(copy);
-    if (chosen) (this->*onChosen)(outcome);
+    const bool done = chosen && (this->*onChosen)(outcome);
+    if (closed) closed(done);
 }
 
 // ---- saving ----
 
-void SaveLoad::SaveTrack(const std::string& data) {
+void SaveLoad::SaveTrack(const std::string& data, std::function<void(bool saved)> closed) {
     dataToSave = data;
     if (!fileSaveDialog) {
         world().log().Error("No save dialog template");
+        if (closed) closed(false);
         return;
     }
     RunSequence(DialogSequence<UISaveDialog>(
@@ -222,28 +226,28 @@ void SaveLoad::SaveTrack(const std::string& data) {
             dialog.SetInputText(controller->session ? controller->session->GetTitle()
                                                     : std::string());
         },
-        &SaveLoad::WriteChosenTrack));
+        &SaveLoad::WriteChosenTrack, std::move(closed)));
 }
 
-void SaveLoad::WriteChosenTrack(const std::string& name) {
+bool SaveLoad::WriteChosenTrack(const std::string& name) {
     // The name is checked again here, whatever path it came by: only a plain
     // file name directly in the data folder is ever written.
     if (!IsValidTrackName(name)) {
         ShowTrackProblem(world(), "Cannot Save Track",
                          "\"" + name + "\" is not a valid track name, so nothing was saved.");
-        return;
+        return false;
     }
     if (path.empty()) {
         ShowTrackProblem(world(), "Cannot Save Track",
                          "There is no data folder to save \"" + name + "\" in.");
-        return;
+        return false;
     }
     if (dataToSave.size() > kMaxLayoutTextBytes) {
         ShowTrackProblem(world(), "Cannot Save Track",
                          "The track \"" + name + "\" is too large to be saved (" +
                              LayoutSizeAgainstLimit(dataToSave.size()) +
                              "). Remove some dominoes and save again.");
-        return;
+        return false;
     }
     const std::string target = FullPath(name + std::string(kTrackExtension), true);
     auto written = Save(target, dataToSave, false);
@@ -251,11 +255,12 @@ void SaveLoad::WriteChosenTrack(const std::string& name) {
         ShowTrackProblem(world(), "Cannot Save Track",
                          "The track \"" + name + "\" could not be saved (" + written.error() +
                              "). Your board is unchanged.");
-        return;
+        return false;
     }
     // This write's copy holds the one still waiting, which need not report.
     StopSequence(saveReport_);
     saveReport_ = RunSequence(ReportSaveWhenStored(name, written.value()));
+    return true;
 }
 
 ty::Sequence SaveLoad::ReportSaveWhenStored(std::string name, ty::WriteTicket ticket) {
@@ -293,60 +298,151 @@ void SaveLoad::LoadTrack(OpenFileCallback callback) {
         DialogSequence<UIOpenDialog>(*fileOpenDialog, nullptr, &SaveLoad::OnOpenPathSelected));
 }
 
-void SaveLoad::OnOpenPathSelected(const std::string& filename) {
-    const std::string title = filename.ends_with(kTrackExtension)
-                                  ? filename.substr(0, filename.size() - kTrackExtension.size())
-                                  : filename;
+namespace {
+// Why a track's text cannot be opened, completing "The track "NAME" ...", or its layout.
+ty::Result<DominoLayout> CheckTrackText(std::string_view text) {
+    auto layout = ReadLayoutText(text);
+    if (!layout) {
+        return ty::Failure{"is damaged and cannot be opened (" + layout.error().message + ")."};
+    }
+    if (layout.value().layout.empty()) return ty::Failure{std::string("holds no domino.")};
+    return std::move(layout).value();
+}
+
+constexpr const char* kCannotOpen = "Cannot Open Track";
+
+// The title an outside file's name gives: the name less ".scene", and less ".scene.txt"
+// (the page shares a track as a text file where the browser shares no other kind).
+std::string TitleOfFile(std::string fileName) {
+    if (fileName.ends_with(".scene.txt")) fileName.resize(fileName.size() - 4);
+    return fileName.ends_with(kTrackExtension)
+               ? fileName.substr(0, fileName.size() - kTrackExtension.size())
+               : fileName;
+}
+}  // namespace
+
+bool SaveLoad::OnOpenPathSelected(const std::string& filename) {
+    const std::string title = TitleOfFile(filename);
     auto problem = [&](const std::string& why) {
-        ShowTrackProblem(world(), "Cannot Open Track",
+        ShowTrackProblem(world(), kCannotOpen,
                          "The track \"" + title + "\" " + why + " Your board is unchanged.");
+        return false;
     };
     // Never listed, so only code can ask for it; it must not leave the folder.
-    if (!IsValidTrackFileName(filename)) {
-        problem("does not have a valid track name.");
-        return;
-    }
+    if (!IsValidTrackFileName(filename)) return problem("does not have a valid track name.");
     const std::string full = FullPath(filename, true);
     std::error_code ec;
     const auto status = std::filesystem::status(full, ec);
-    if (!std::filesystem::exists(status)) {
-        problem("no longer exists.");
-        return;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        problem("is not a file.");
-        return;
-    }
+    if (!std::filesystem::exists(status)) return problem("no longer exists.");
+    if (!std::filesystem::is_regular_file(status)) return problem("is not a file.");
     auto read = Load(filename, true);
     if (!read) {
         const auto size = std::filesystem::file_size(full, ec);
-        if (!ec && size > kMaxLayoutTextBytes) {
-            problem(TrackTooLarge(size) + ".");
-        } else {
-            problem("could not be read (" + read.error() + ").");
-        }
-        return;
+        if (!ec && size > kMaxLayoutTextBytes) return problem(TrackTooLarge(size) + ".");
+        return problem("could not be read (" + read.error() + ").");
     }
     // Checked before anything changes, so a damaged file leaves the board,
     // its history and the title as they were.
-    auto layout = ReadLayoutText(read.value());
-    if (!layout) {
-        problem("is damaged and cannot be opened (" + layout.error().message + ").");
-        return;
-    }
-    if (layout.value().layout.empty()) {
-        problem("holds no domino.");
-        return;
-    }
+    auto layout = CheckTrackText(read.value());
+    if (!layout) return problem(layout.error());
+    OpenCheckedTrack(title, std::move(layout).value(), openTrackCallback);
+    return true;
+}
+
+void SaveLoad::OpenCheckedTrack(const std::string& title, DominoLayout layout,
+                                const OpenFileCallback& callback) {
     // The autosave is made to hold the opened track before the title names it, and
     // no title is kept meanwhile: a restart at any moment finds a board and a title
     // that belong together, never one track's layout under another's name.
     DominoSession* session = controller->session;
     if (session && !session->GetTitle().empty()) session->SetTitle("");
-    auto text = WriteLayoutText(layout.value());
+    auto text = WriteLayoutText(layout);
     const bool autosaved = text && SaveTemp(text.value()).ok();
-    if (session && autosaved) session->SetTitle(title);
-    if (openTrackCallback) openTrackCallback(std::move(layout).value());
+    if (session && autosaved && !title.empty()) session->SetTitle(title);
+    if (callback) callback(std::move(layout));
+}
+
+// ---- a track from outside the data folder ----
+
+void SaveLoad::ImportTrackPath(const std::string& filePath, OpenFileCallback callback) {
+    const std::string fileName = std::filesystem::path(filePath).filename().string();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(filePath, ec);
+    if (!ec && size > kMaxLayoutTextBytes) {
+        ImportTrackFile(fileName, {}, size, std::move(callback));
+        return;
+    }
+    auto read = ty::ReadTextFile(filePath, kMaxLayoutTextBytes);
+    if (!read) {
+        ShowTrackProblem(world(), kCannotOpen,
+                         "The track \"" + TitleOfFile(fileName) + "\" could not be read (" +
+                             read.error() + "). Your board is unchanged.");
+        return;
+    }
+    const std::uintmax_t bytes = read.value().size();
+    ImportTrackFile(fileName, std::move(read).value(), bytes, std::move(callback));
+}
+
+void SaveLoad::ImportTrackFile(const std::string& fileName, std::string bytes,
+                               std::uintmax_t fileSize, OpenFileCallback callback) {
+    const std::string title = TitleOfFile(fileName);
+    auto problem = [&](const std::string& why) {
+        ShowTrackProblem(world(), kCannotOpen,
+                         "The track \"" + title + "\" " + why + " Your board is unchanged.");
+    };
+    if (fileSize > kMaxLayoutTextBytes || bytes.size() > kMaxLayoutTextBytes) {
+        problem(TrackTooLarge(std::max<std::uintmax_t>(fileSize, bytes.size())) + ".");
+        return;
+    }
+    // A byte-order mark is the file's, not the layout's, as for every track file read.
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+    auto layout = CheckTrackText(bytes);
+    if (!layout) {
+        problem(layout.error());
+        return;
+    }
+    if (!IsValidTrackName(title) || path.empty()) {
+        OpenCheckedTrack({}, std::move(layout).value(), callback);
+        if (controller->session) controller->session->SetUnsavedChanges(true);
+        ShowTrackProblem(
+            world(), "Track Not Saved",
+            path.empty()
+                ? "The track \"" + title + "\" is open, but there is no data folder to keep it in."
+                : "The track of \"" + fileName +
+                      "\" is open, but not kept: a track name cannot contain a full stop, a "
+                      "slash, a backslash or a colon. Save it under another name to keep it.");
+        return;
+    }
+    const std::string target = FullPath(title + std::string(kTrackExtension), true);
+    if (!ty::FileExists(target)) {
+        WriteImportedTrack(title, bytes, std::move(layout).value(), callback);
+        return;
+    }
+    auto* root = world().FindObjectOfType<ty::ui::UiRoot>();
+    if (!root) return;
+    auto shared = std::make_shared<std::pair<std::string, DominoLayout>>(std::move(bytes),
+                                                                         std::move(layout).value());
+    root->ShowNotification("UINotification_FileExists", "File Exists", "Overwrite existing file?",
+                           {{"No", "No", {}},
+                            {"Yes", "Yes",
+                             [this, title, shared, callback]() {
+                                 WriteImportedTrack(title, shared->first, std::move(shared->second),
+                                                    callback);
+                             },
+                             /*primary=*/true}},
+                           -1);
+}
+
+void SaveLoad::WriteImportedTrack(const std::string& name, const std::string& text,
+                                  DominoLayout layout, const OpenFileCallback& callback) {
+    auto written = Save(FullPath(name + std::string(kTrackExtension), true), text, false);
+    if (!written) {
+        ShowTrackProblem(world(), kCannotOpen,
+                         "The track \"" + name + "\" could not be saved (" + written.error() +
+                             "). Your board is unchanged.");
+        return;
+    }
+    OpenCheckedTrack(name, std::move(layout), callback);
 }
 
 }  // namespace Orvane::Toppleyard

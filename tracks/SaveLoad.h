@@ -61,7 +61,10 @@ public:
     // changes nothing. Another track opened or started while the copy is under
     // way keeps its title; edits made meanwhile keep the unsaved flag. A second
     // save takes over from one still waiting: once it is stored, so is the first.
-    void SaveTrack(const std::string& data);
+    //
+    // `closed`, when given, runs once the dialog has closed: with true when the track was
+    // written, false when the dialog was cancelled or the save refused.
+    void SaveTrack(const std::string& data, std::function<void(bool saved)> closed = {});
     // Keeps `callback` and opens the open dialog; a chosen track is read and
     // checked to be a layout, then written as the autosave, and only then does
     // the title become its name; `callback` gets the layout. So a restart at any
@@ -70,6 +73,23 @@ public:
     // is not a layout is reported to the user, and neither the title nor the
     // board changes.
     void LoadTrack(OpenFileCallback callback);
+    // A track file from outside the data folder (the page's file picker, a file dropped on
+    // the window): `fileName` as the player's system names it, its bytes, and its size on
+    // that system (a file over kMaxLayoutTextBytes need not be read to be refused). Checked
+    // as Open checks a track, with the same messages (too large, damaged, no domino), then
+    // saved into the data folder under the file's name less ".scene", asking "File Exists"
+    // before a track of that name is replaced ("No" changes nothing), then opened as Open
+    // opens one. A file whose name is not a track name is opened without being saved, with
+    // no title, and the player is told why and to save it.
+    void ImportTrackFile(const std::string& fileName, std::string bytes, std::uintmax_t fileSize,
+                         OpenFileCallback callback);
+    // The same for a file at `filePath` on this machine's file system.
+    void ImportTrackPath(const std::string& filePath, OpenFileCallback callback);
+    // Opens a layout checked to hold a domino, as Open does once it has read a track: the
+    // autosave is made to hold it, then the title becomes `title` (kept empty unless the
+    // autosave was written), then `callback` gets the layout.
+    void OpenCheckedTrack(const std::string& title, DominoLayout layout,
+                          const OpenFileCallback& callback);
 
     void Awake() override;
     void Start() override;
@@ -81,16 +101,22 @@ protected:
                                      bool addPath);
     ty::Result<std::string> Load(const std::string& filename, bool addPath);
     std::string FullPath(const std::string& filename, bool addPath) const;
-    void OnOpenPathSelected(const std::string& filename);
+    bool OnOpenPathSelected(const std::string& filename);
     // Puts a copy of a dialog template under the interface root, lets
     // `prepare` fill it in, and checks it every frame until it is done; then
-    // removes it and, unless cancelled, hands its outcome to `onChosen`.
+    // removes it and, unless cancelled, hands its outcome to `onChosen`; then
+    // tells `closed` (when given) what `onChosen` answered, or false when cancelled.
     // A copy removed meanwhile by someone else ends the sequence quietly.
     template <typename Dialog>
     ty::Sequence DialogSequence(const ty::Prefab& dialogTemplate,
                                 std::function<void(Dialog&)> prepare,
-                                void (SaveLoad::*onChosen)(const std::string& outcome));
-    void WriteChosenTrack(const std::string& name);
+                                bool (SaveLoad::*onChosen)(const std::string& outcome),
+                                std::function<void(bool)> closed = {});
+    // True when the track was written.
+    bool WriteChosenTrack(const std::string& name);
+    // Writes an imported track's checked text as NAME.scene and opens it.
+    void WriteImportedTrack(const std::string& name, const std::string& text, DominoLayout layout,
+                            const OpenFileCallback& callback);
     // Waits, a frame at a time, until the host has the write of `ticket` in lasting
     // storage, then reports the track `name` saved, or tells the player why it is not.
     ty::Sequence ReportSaveWhenStored(std::string name, ty::WriteTicket ticket);

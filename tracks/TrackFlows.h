@@ -1,5 +1,6 @@
 #pragma once
-// The board's track flows: save, open, new and the printed plan. Open and new
+// The board's track flows: save, open, new, the printed plan, and the track shared
+// or opened from outside the game (a file, a link). Open, new, a file and a link
 // first ask to save unsaved changes; save and open stop the current tool first;
 // an opened track replaces the board, a new one starts it afresh.
 //
@@ -7,6 +8,7 @@
 // The files and dialogs are the track storage's (SaveLoad); the title and the
 // unsaved flag the session's.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -47,12 +49,44 @@ public:
     // hold them); a record not shown yet takes the colour a fresh spawn gives.
     PlanTrack PlanOfBoard(const std::string& name) const;
 
+    // Share track: asks whether to send the board's track as a file (NAME.scene, its
+    // layout text) or as a link that opens the page with it (model/TrackLink.h), and
+    // hands the one chosen to the host (platform/HostShare.h) within the tap on the
+    // answer. A track whose link would pass kMaxTrackLinkBytes says so and offers the file
+    // alone. Where the host hands nothing out (the desktop) it says where the track's
+    // file is and how one is opened instead.
+    void ShareTrack();
+    // Open from file: after the question about unsaved changes, the host's file picker
+    // for a track; what is picked comes back through OpenPickedFile. Where the host has
+    // no picker (the desktop) it says how a file is opened there.
+    void OpenFromFile();
+    // A track file picked in the host's picker: checked, kept and opened as
+    // SaveLoad::ImportTrackFile says.
+    void OpenPickedFile(const std::string& fileName, std::string bytes, std::uintmax_t fileSize);
+    // A track file dropped on the window (the path on this machine): after the question
+    // about unsaved changes, the same as a picked one.
+    void OpenDroppedFile(const std::string& path);
+    // A link's fragment (the page's address after '#'): a link that holds no readable
+    // track is refused with the reason; otherwise, after the question about unsaved
+    // changes ("Yes" saves first and then opens it; a save cancelled asks again), the
+    // track replaces the board under the link's name as its title (none when the name is
+    // not a track name), marked unsaved: it is in no file of the data folder yet.
+    void OpenTrackLink(const std::string& fragment);
+    // What came of a file or a link handed to the host: `what` "file" or "link",
+    // `outcome` "shared", "downloaded", "copied", "cancelled" or "failed", `detail` the
+    // file's name, or why it failed. Tells the player where it went, or why not.
+    void TellShared(const std::string& what, const std::string& outcome, const std::string& detail);
+
 private:
     // Runs `then` at once without unsaved changes; otherwise asks whether to
     // save first: "Yes" runs only the save, "No" runs `then`.
     void AskToSaveFirst(std::function<void()> then);
     void LoadTrackConfirm();
     void NewTrackConfirm();
+    // The name a shared track goes by: its title, or kUntitledShareName.
+    std::string ShareName() const;
+    void ShareFile(const std::string& name, const std::string& text);
+    void OpenLinkedTrack(const std::string& name, DominoLayout layout);
 
     DominoPlacer& board_;
 };

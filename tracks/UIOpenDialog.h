@@ -16,7 +16,9 @@ class SceneController;
 
 class UIOpenDialog : public ty::Component {
 public:
-    static constexpr float kItemHeight = 100;
+    // From one item to the next; an item is kItemHeight - kItemGap tall.
+    static constexpr float kItemHeight = 130;
+    static constexpr float kItemGap = 10;
 
     ty::ui::Element* content = nullptr;   // receives the items; set in the template
     ty::Prefab sceneFileItem;             // a button with a label among its children

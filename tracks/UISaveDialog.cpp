@@ -31,10 +31,19 @@ void UISaveDialog::Awake() {
     ui = GetComponent<ty::ui::Panel>();
     if (saveBtn) saveBtn->onClick.Subscribe([this]() { HandleSaveClick(); }, this);
     if (cancelBtn) cancelBtn->onClick.Subscribe([this]() { HandleCancelClick(); }, this);
-    if (saveInput) saveInput->onValidateInput = &UISaveDialog::MyValidate;
+    if (saveInput) {
+        saveInput->onValidateInput = &UISaveDialog::MyValidate;
+        // Enter in the name field is the Save button, pressed as a finger would.
+        saveInput->onSubmit.Subscribe(
+            [this]() {
+                if (saveBtn) (void)ty::ui::Press(*saveBtn);
+            },
+            this);
+    }
 }
 
 void UISaveDialog::OnDestroy() {
+    if (saveInput) saveInput->onSubmit.UnsubscribeOwner(this);
     if (cancelBtn) cancelBtn->onClick.UnsubscribeAll();
     if (saveBtn) saveBtn->onClick.UnsubscribeAll();
     // A question about this dialog's file has nothing to answer once it is gone.

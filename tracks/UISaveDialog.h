@@ -38,7 +38,7 @@ public:
     void Hide();
 
     // The check and the button handlers are installed at creation, so a name
-    // typed before the first frame is checked too.
+    // typed before the first frame is checked too; Enter in the field presses Save.
     void Awake() override;
     void OnDestroy() override;
 

@@ -1,6 +1,6 @@
 // Frame time of the page in headless Chromium on a track: the page is shown as a
-// phone of 412 x 915 CSS pixels at 2.625 device pixels each (a 1080 x 1920 game
-// screen), the track is put in its data folder as TRACK_NAME.scene, the scenario
+// phone of 412 x 915 CSS pixels at 2.625 device pixels each (the game's screen is the
+// canvas's 1081 x 2401 device pixels), the track is put in its data folder as TRACK_NAME.scene, the scenario
 // script (which opens it and aims the phone) runs, and then the browser's own frames
 // are timed. Prints one JSON object: the game screen, the frames timed, the mean and
 // median time between animation frames, and the mean and median time spent inside the

@@ -127,6 +127,8 @@ describe('the page in headless Chromium', () => {
             type saveDialog/saveInput kept
             press saveDialog/saveBtn
             frames 2
+            press addDominoBtn/open
+            wait 0.4
             toggle segments/CURVELEFTSMALL on
             wait 0.4
             press tool/confirm

@@ -46,8 +46,4 @@ const char* ShaderPrologue(GlApi api) {
     return "#version 330 core\n";
 }
 
-const char* ImGuiGlslVersion(GlApi api) {
-    return api == GlApi::Es30 ? "#version 300 es" : "#version 330 core";
-}
-
 }  // namespace Orvane::Toppleyard::app

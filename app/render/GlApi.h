@@ -2,7 +2,7 @@
 // Which OpenGL the front end draws with: OpenGL 3.3 core on the desktop, OpenGL ES 3.0
 // (WebGL 2) in the browser; the desktop can make ES contexts too. The renderer and the
 // interface use only what both have; what differs (the shading language's version line
-// and precisions, ImGui's GLSL version) follows the current context. The GL functions
+// and precisions) follows the current context. The GL functions
 // themselves come from app/render/Gl.h.
 
 #include <optional>
@@ -31,8 +31,5 @@ std::optional<GlApi> CurrentGlApi();
 // The first lines of every shader source for the API: the version and, for ES, the
 // default precisions (high, as the desktop computes).
 const char* ShaderPrologue(GlApi api);
-
-// The GLSL version line ImGui's OpenGL 3 backend takes for the API.
-const char* ImGuiGlslVersion(GlApi api);
 
 }  // namespace Orvane::Toppleyard::app

@@ -7,10 +7,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/render/ColorTemperature.h"
 #include "app/render/Gl.h"
+#include "app/render/GlProgram.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/Shaders.h"
 
@@ -56,7 +59,16 @@ glm::mat4 PoseMatrix(const ty::Pose& pose, glm::vec3 scale) {
 }
 
 std::uint8_t ToByte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    // Rounds half up, as lround does for a value that is not negative, without its call.
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+bool SameInstances(const std::vector<DominoInstance>& a, const std::vector<DominoInstance>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const DominoInstance& x, const DominoInstance& y) {
+                          return x.position == y.position && x.rotation == y.rotation &&
+                                 x.color == y.color && x.material == y.material;
+                      });
 }
 
 GpuInstance ToGpu(const DominoInstance& d) {
@@ -165,56 +177,31 @@ void AddFlatQuad(std::vector<MeshVertex>& v, std::vector<std::uint32_t>& idx, gl
     for (std::uint32_t j : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(base + j);
 }
 
-GLuint Compile(GLenum type, const std::string& source, std::string* error) {
-    GLuint shader = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == 0) {
-        char log[4096] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        if (error != nullptr) *error = std::string("shader compile failed: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 GLuint Link(GlApi api, const char* vertex, const char* fragment, bool withCommon,
             std::string* error) {
-    const std::string head = ShaderPrologue(api);
-    GLuint vs = Compile(GL_VERTEX_SHADER, head + vertex, error);
-    if (vs == 0) return 0;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER,
-                        head + (withCommon ? shaders::kCommonFragment : "") + fragment, error);
-    if (fs == 0) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok == 0) {
-        char log[4096] = {};
-        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
-        if (error != nullptr) *error = std::string("program link failed: ") + log;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
+    return LinkProgram(api, vertex,
+                       std::string(withCommon ? shaders::kCommonFragment : "") + fragment, error);
 }
 
 // The light of one frame as the lit programs take it.
 struct FrameLighting {
     Vec3 toLight, direct, sky, ground, eye;
     glm::mat4 lightViewProj{1.0f};
+
+    bool operator==(const FrameLighting&) const = default;
+};
+
+// A program's view-projection matrix, set only when it changes: a program keeps its
+// uniforms, and in a browser every GL call costs a crossing into JavaScript.
+struct MatrixUniform {
+    GLint location = -1;
+    std::optional<glm::mat4> last;
+
+    void Set(const glm::mat4& value) {
+        if (last == value) return;
+        glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
+        last = value;
+    }
 };
 
 // The uniforms of the lighting block every lit program shares (shaders::kCommonFragment).
@@ -237,8 +224,10 @@ struct LightingUniforms {
                     1.0f / static_cast<float>(kShadowMapSize));
     }
 
-    // Sets the frame's light on the program in use.
-    void Set(const FrameLighting& light, bool shadowsOn_) const {
+    // Sets the frame's light on the program in use, unless the program has it already.
+    void Set(const FrameLighting& light, bool shadowsOn_) {
+        if (last && last->first == light && last->second == shadowsOn_) return;
+        last = {light, shadowsOn_};
         glUniform3f(toLight, light.toLight.x, light.toLight.y, light.toLight.z);
         glUniform3f(lightColor, light.direct.x, light.direct.y, light.direct.z);
         glUniform3f(skyAmbient, light.sky.x, light.sky.y, light.sky.z);
@@ -247,6 +236,9 @@ struct LightingUniforms {
         glUniformMatrix4fv(lightViewProj, 1, GL_FALSE, glm::value_ptr(light.lightViewProj));
         glUniform1i(shadowsOn, shadowsOn_ ? 1 : 0);
     }
+
+private:
+    std::optional<std::pair<FrameLighting, bool>> last;  // what the program holds
 };
 
 // Each program keeps the locations of its uniforms, looked up once after it is linked
@@ -255,11 +247,11 @@ struct LightingUniforms {
 // The dominoes, instanced over the unit box scaled to the domino size.
 struct DominoProgram {
     GLuint id = 0;
-    GLint viewProj = -1;
+    MatrixUniform viewProj;
     LightingUniforms lighting;
 
     void Find(Vec3 dominoSize) {
-        viewProj = glGetUniformLocation(id, "uViewProj");
+        viewProj.location = glGetUniformLocation(id, "uViewProj");
         lighting.Find(id);
         glUniform3f(glGetUniformLocation(id, "uDominoSize"), dominoSize.x, dominoSize.y,
                     dominoSize.z);
@@ -269,10 +261,10 @@ struct DominoProgram {
 // The dominoes' depth as the light sees them.
 struct ShadowProgram {
     GLuint id = 0;
-    GLint viewProj = -1;
+    MatrixUniform viewProj;
 
     void Find(Vec3 dominoSize) {
-        viewProj = glGetUniformLocation(id, "uViewProj");
+        viewProj.location = glGetUniformLocation(id, "uViewProj");
         glUniform3f(glGetUniformLocation(id, "uDominoSize"), dominoSize.x, dominoSize.y,
                     dominoSize.z);
     }
@@ -281,14 +273,14 @@ struct ShadowProgram {
 // The room; the look of its floor, rug and skirting is set with the room (SetLook).
 struct RoomProgram {
     GLuint id = 0;
-    GLint viewProj = -1;
+    MatrixUniform viewProj;
     LightingUniforms lighting;
     GLint plankLight = -1, plankDark = -1, plankSize = -1;
     GLint rugRect = -1, rugColor = -1, rugBorder = -1, rugBorderWidth = -1;
     GLint floorRect = -1, skirting = -1, skirtingHeight = -1;
 
     void Find() {
-        viewProj = glGetUniformLocation(id, "uViewProj");
+        viewProj.location = glGetUniformLocation(id, "uViewProj");
         lighting.Find(id);
         plankLight = glGetUniformLocation(id, "uPlankLight");
         plankDark = glGetUniformLocation(id, "uPlankDark");
@@ -324,11 +316,12 @@ struct RoomProgram {
 // Floor marks and tubes: one mesh at a time with its own model matrix, colour and mode.
 struct OverlayProgram {
     GLuint id = 0;
-    GLint viewProj = -1, model = -1, color = -1, mode = -1;
+    MatrixUniform viewProj;
+    GLint model = -1, color = -1, mode = -1;
     LightingUniforms lighting;
 
     void Find() {
-        viewProj = glGetUniformLocation(id, "uViewProj");
+        viewProj.location = glGetUniformLocation(id, "uViewProj");
         model = glGetUniformLocation(id, "uModel");
         color = glGetUniformLocation(id, "uColor");
         mode = glGetUniformLocation(id, "uMode");
@@ -353,7 +346,7 @@ struct Renderer::Impl {
     GLuint roomVao = 0, roomVbo = 0, roomIbo = 0;
     GLsizei roomIndexCount = 0;
     // Instance streams: opaque dominoes and translucent ones, each with a VAO over the
-    // shared box mesh.
+    // shared box mesh, uploaded when what they show changes.
     GLuint opaqueVao = 0, opaqueBuffer = 0, translucentVao = 0, translucentBuffer = 0;
     GLuint shadowFbo = 0, shadowTexture = 0;
 
@@ -364,6 +357,10 @@ struct Renderer::Impl {
     };
     std::vector<Sorted> sortScratch, opaqueScratch;
     std::vector<MeshVertex> tubeVertices;
+    // What the instance streams were last built from: the eye and the scene's dominoes.
+    bool streamsHold = false;
+    Vec3 streamsEye;
+    std::vector<DominoInstance> streamsDominoes, streamsPreviews;
 
     ~Impl() {
         for (GLuint p : {dominoProgram.id, shadowProgram.id, roomProgram.id, overlayProgram.id})
@@ -660,12 +657,20 @@ struct Renderer::Impl {
         target.Resolve();
     }
 
-    // Sorts the dominoes into the opaque and the translucent stream and uploads both.
+    // Sorts the dominoes into the opaque and the translucent stream and uploads both, unless
+    // the frame shows the same dominoes from the same eye as the last: then the streams
+    // hold them already.
     void SortDominoes(const RenderScene& scene) {
+        const Vec3 eye = scene.camera.position;
+        if (streamsHold && eye == streamsEye && SameInstances(scene.dominoes, streamsDominoes) &&
+            SameInstances(scene.previewDominoes, streamsPreviews)) {
+            stats.opaqueDominoes = static_cast<int>(opaqueData.size());
+            stats.translucentDominoes = static_cast<int>(translucentData.size());
+            return;
+        }
         opaqueData.clear();
         translucentData.clear();
         sortScratch.clear();
-        const Vec3 eye = scene.camera.position;
         // Opaque dominoes go front to back so hidden fragments fail the depth test
         // before shading; translucent ones back to front for blending.
         opaqueScratch.clear();
@@ -688,6 +693,10 @@ struct Renderer::Impl {
         stats.translucentDominoes = static_cast<int>(translucentData.size());
         if (!opaqueData.empty()) Upload(opaqueBuffer, opaqueData);
         if (!translucentData.empty()) Upload(translucentBuffer, translucentData);
+        streamsHold = true;
+        streamsEye = eye;
+        streamsDominoes = scene.dominoes;
+        streamsPreviews = scene.previewDominoes;
     }
 
     FrameView ViewOf(const RenderScene& scene, int width, int height) const {
@@ -761,8 +770,7 @@ struct Renderer::Impl {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_FRONT);
         glUseProgram(shadowProgram.id);
-        glUniformMatrix4fv(shadowProgram.viewProj, 1, GL_FALSE,
-                           glm::value_ptr(frame.light.lightViewProj));
+        shadowProgram.viewProj.Set(frame.light.lightViewProj);
         DrawDominoes(opaqueVao, opaqueData.size());
         glCullFace(GL_BACK);
     }
@@ -784,7 +792,7 @@ struct Renderer::Impl {
 
     void UseDominoProgram(const FrameView& frame) {
         glUseProgram(dominoProgram.id);
-        glUniformMatrix4fv(dominoProgram.viewProj, 1, GL_FALSE, glm::value_ptr(frame.viewProj));
+        dominoProgram.viewProj.Set(frame.viewProj);
         dominoProgram.lighting.Set(frame.light, frame.shadowsOn);
     }
 
@@ -799,7 +807,7 @@ struct Renderer::Impl {
         if (roomIndexCount == 0) return;
         glDisable(GL_CULL_FACE);
         glUseProgram(roomProgram.id);
-        glUniformMatrix4fv(roomProgram.viewProj, 1, GL_FALSE, glm::value_ptr(frame.viewProj));
+        roomProgram.viewProj.Set(frame.viewProj);
         roomProgram.lighting.Set(frame.light, frame.shadowsOn);
         glBindVertexArray(roomVao);
         Draw(GL_TRIANGLES, roomIndexCount);
@@ -822,6 +830,7 @@ struct Renderer::Impl {
     void Draw(GLenum mode, GLsizei count) {
         glDrawElements(mode, count, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
+        if (mode == GL_TRIANGLES) stats.triangles += count / 3;
     }
 
     void DrawDominoes(GLuint vao, std::size_t count) {
@@ -829,6 +838,8 @@ struct Renderer::Impl {
         glDrawElementsInstanced(GL_TRIANGLES, dominoMesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(count));
         ++stats.drawCalls;
+        stats.triangles +=
+            static_cast<std::int64_t>(dominoMesh.indexCount / 3) * static_cast<std::int64_t>(count);
     }
 
     void Upload(GLuint buffer, const std::vector<GpuInstance>& data) {
@@ -841,7 +852,7 @@ struct Renderer::Impl {
 
     void UseOverlayProgram(const FrameView& frame) {
         glUseProgram(overlayProgram.id);
-        glUniformMatrix4fv(overlayProgram.viewProj, 1, GL_FALSE, glm::value_ptr(frame.viewProj));
+        overlayProgram.viewProj.Set(frame.viewProj);
         overlayProgram.lighting.Set(frame.light, false);
     }
 

@@ -5,8 +5,11 @@
 // marks of the tools. A frame runs in passes: the shadow map (the opaque dominoes' depth
 // from the light), the opaque dominoes front to back, the room behind them, then the
 // translucent layer (floor marks, tubes, translucent and preview dominoes back to front).
-// Uniform locations are looked up once when the programs are built.
+// Uniform locations are looked up once when the programs are built, and the frame's
+// uniforms are set only when they change; the instance streams are uploaded only when the
+// dominoes or the eye moved, or a domino changed its colour or material.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,12 +20,15 @@ namespace Orvane::Toppleyard::app {
 
 class RenderTarget;
 
-// What the last frame cost in GL calls; the counts must not grow with the dominoes.
+// What the last frame asked of the GPU. The calls must not grow with the dominoes; the
+// triangles do, by the domino mesh's for each domino in each pass it is drawn in.
 struct FrameStats {
     int drawCalls = 0;
-    int bufferUploads = 0;
+    int bufferUploads = 0;  // none when the frame shows what the last showed
     int opaqueDominoes = 0;
     int translucentDominoes = 0;
+    // The triangles the draw calls draw: an instanced call's mesh times its instances.
+    std::int64_t triangles = 0;
 };
 
 class Renderer {

@@ -5,16 +5,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <utility>
 
 #include "app/PlaySession.h"
+#include "board/DominoPlacer.h"
 #include "harness/Scenario.h"
 #include "harness/StateDump.h"
+#include "model/LayoutText.h"
 #include "platform/ar/WebXr.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/ui/Ui.h"
+#include "stage/CloseWhatIsOpen.h"
+#include "stage/SceneController.h"
 #include "tracks/TrackNames.h"
 
 namespace Orvane::Toppleyard::app {
@@ -29,10 +34,12 @@ struct Page {
     GameOptions options;  // the game's, taken again by every restart
     std::unique_ptr<Game> game;
     std::unique_ptr<PlaySession> session;
-    ty::ar::WebXrSession* xr = nullptr;  // the game's provider while in AR
-    ty::ar::XrFrameReport report;        // the XR frame being read
-    ScreenFramebuffer layer;             // where the XR frames are drawn
-    std::string answer;                  // the last hook's JSON text, read by the page's script
+    ty::ar::WebXrSession* xr = nullptr;    // the game's provider while in AR
+    ty::ar::XrFrameReport report;          // the XR frame being read
+    ScreenFramebuffer layer;               // where the XR frames are drawn
+    std::string answer;                    // the last hook's JSON text, read by the page's script
+    ty::Insets pageInsets;                 // CSS pixels of the area the game is shown in
+    double areaWidth = 0, areaHeight = 0;  // that area's CSS size (0: not told yet)
 };
 
 Page& ThePage() {
@@ -40,16 +47,18 @@ Page& ThePage() {
     return page;
 }
 
-constexpr int kReferenceWidth = 1080;
-constexpr int kReferenceHeight = 1920;
-
 // Ends the page's game and starts a new one on `provider` (the simulated room when
-// empty), shown in the same window and heard through the same sound device.
+// empty), shown in the same window and heard through the same sound device, on the
+// screen the last one had.
 void Restart(Page& page, ArProvider provider) {
+    const ty::Screen screen = page.game->world().screen();
     page.session->Detach();
     page.xr = nullptr;
     page.game.reset();
     GameOptions options = page.options;
+    options.screenWidth = screen.width;
+    options.screenHeight = screen.height;
+    options.screenSafeArea = screen.safeArea;
     options.arProvider = std::move(provider);
     page.game = std::make_unique<Game>(options);
     page.session->Attach(*page.game);
@@ -74,6 +83,33 @@ ty::ar::XrPose Pose(float px, float py, float pz, float qx, float qy, float qz, 
     return {{px, py, pz}, {qx, qy, qz, qw}};
 }
 
+// Before each frame: the game's screen is what it is shown in, the XR layer's view in AR
+// and the canvas outside (its device pixels, at most kMaxScreenLongSide along the long
+// side), with the page's insets turned into its pixels.
+void FitScreen(Page& page) {
+    int width = 0, height = 0;
+    if (page.xr && page.layer.width > 0 && page.layer.height > 0) {
+        width = page.layer.width;
+        height = page.layer.height;
+    } else {
+        // The canvas's own pixels (SDL keeps them at its CSS size times the device's ratio).
+        int canvasWidth = 0, canvasHeight = 0;
+        if (emscripten_get_canvas_element_size("#canvas", &canvasWidth, &canvasHeight) !=
+                EMSCRIPTEN_RESULT_SUCCESS ||
+            canvasWidth <= 0 || canvasHeight <= 0)
+            return;
+        PlaySession::FitToDrawable(canvasWidth, canvasHeight, 1, kMaxScreenLongSide, width, height);
+    }
+    ty::Insets safe;
+    if (page.areaWidth > 0 && page.areaHeight > 0) {
+        const auto across = static_cast<float>(width / page.areaWidth);
+        const auto down = static_cast<float>(height / page.areaHeight);
+        const ty::Insets& css = page.pageInsets;
+        safe = {css.top * down, css.right * across, css.bottom * down, css.left * across};
+    }
+    page.session->SetScreen(width, height, safe);
+}
+
 }  // namespace
 
 void FitScreenToPage(GameOptions& options) {
@@ -83,12 +119,9 @@ void FitScreenToPage(GameOptions& options) {
         cssWidth < 1 || cssHeight < 1)
         return;
     const double ratio = emscripten_get_device_pixel_ratio();
-    const double scale =
-        std::min({cssWidth * ratio / kReferenceWidth, cssHeight * ratio / kReferenceHeight, 1.0});
-    // Below half the reference the interface's text gets too small to read.
-    const double kept = std::max(scale, 0.5);
-    options.screenWidth = static_cast<int>(std::lround(kReferenceWidth * kept));
-    options.screenHeight = static_cast<int>(std::lround(kReferenceHeight * kept));
+    PlaySession::FitToDrawable(static_cast<int>(cssWidth * ratio),
+                               static_cast<int>(cssHeight * ratio), 1, kMaxScreenLongSide,
+                               options.screenWidth, options.screenHeight);
 }
 
 bool StartInPage(const GameOptions& options, std::string* error) {
@@ -131,10 +164,161 @@ const char* Answer(const nlohmann::ordered_json& json) {
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE int toppleyard_frame(double milliseconds) {
-    auto& session = ThePage().session;
-    if (!session) return 0;
-    session->RunOneFrame(milliseconds / 1000.0);
+    auto& page = ThePage();
+    if (!page.session) return 0;
+    if (page.session->attached()) Orvane::Toppleyard::app::FitScreen(page);
+    page.session->RunOneFrame(milliseconds / 1000.0);
     return 1;
+}
+
+namespace {
+// The page's board, or null before the game has started.
+Orvane::Toppleyard::DominoPlacer* PageBoard() {
+    auto& game = ThePage().game;
+    return game ? game->controller().placer : nullptr;
+}
+
+// The field taking typed text in the page's game, or null.
+ty::ui::InputField* FocusedField() {
+    auto& session = ThePage().session;
+    if (!session || !session->attached()) return nullptr;
+    return session->input().pointer().focusedField();
+}
+
+// A control's path from the outermost element it lies in, which FindControl resolves.
+std::string PathOf(const ty::ui::Element& e) {
+    const ty::Object* outer = &e.object();
+    for (const ty::Object* o = outer->parent(); o; o = o->parent()) {
+        if (o->GetComponent<ty::ui::Element>()) outer = o;
+    }
+    std::string path;
+    for (const ty::Object* o = &e.object();; o = o->parent()) {
+        path = path.empty() ? o->name() : o->name() + "/" + path;
+        if (o == outer) break;
+    }
+    return path;
+}
+
+nlohmann::ordered_json Box(const ty::ui::Rect& r) {
+    return {{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}};
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_input(double milliseconds) {
+    auto& session = ThePage().session;
+    // While hidden the game takes no input; a tap comes with the next frame shown.
+    if (session && session->attached() && !session->paused())
+        session->PumpEvents(milliseconds / 1000.0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_open_file(const char* name, const char* bytes,
+                                                          int length, double size) {
+    auto* board = PageBoard();
+    if (!board || !name) return;
+    std::string read;
+    if (bytes && length > 0) read.assign(bytes, static_cast<std::size_t>(length));
+    board->OpenPickedFile(name, std::move(read), size > 0 ? static_cast<std::uintmax_t>(size) : 0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double toppleyard_track_limit() {
+    return static_cast<double>(Orvane::Toppleyard::kMaxLayoutTextBytes);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_open_link(const char* fragment) {
+    if (auto* board = PageBoard(); board && fragment) board->OpenTrackLink(fragment);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_shared(const char* what, const char* outcome,
+                                                       const char* detail) {
+    if (auto* board = PageBoard(); board && what && outcome) {
+        board->TellShared(what, outcome, detail ? detail : "");
+    }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_text_field() {
+    ty::ui::InputField* field = FocusedField();
+    if (!field) return Answer(nullptr);
+    const ty::ui::Rect rect = field->ScreenRect();
+    const ty::ui::Viewport view = ty::ui::ViewportOf(ThePage().game->world().screen());
+    return Answer({{"focus", ThePage().session->input().pointer().focusCount()},
+                   {"screen", {view.width, view.height}},
+                   {"x", rect.x},
+                   {"y", rect.y},
+                   {"w", rect.w},
+                   {"h", rect.h},
+                   {"text", field->text()},
+                   {"placeholder", field->placeholder}});
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_text_edit(const char* text) {
+    ty::ui::InputField* field = FocusedField();
+    if (!field || !text) return Answer(nullptr);
+    return Answer(field->TakeEdit(text));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int toppleyard_text_submit() {
+    if (!FocusedField()) return 0;
+    ThePage().session->input().pointer().Submit();
+    return 1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_text_leave() {
+    auto& session = ThePage().session;
+    if (session && session->attached()) session->input().pointer().LeaveField();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int toppleyard_open() {
+    auto& game = ThePage().game;
+    if (!game) return 0;
+    return static_cast<int>(Orvane::Toppleyard::TopmostOpen(game->controller()));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_back() {
+    auto& game = ThePage().game;
+    const auto closed = game ? Orvane::Toppleyard::CloseTopmost(game->controller())
+                             : Orvane::Toppleyard::OpenThing::Nothing;
+    return Answer(std::string(Orvane::Toppleyard::OpenThingName(closed)));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_pause(int hidden) {
+    auto& session = ThePage().session;
+    if (!session) return;
+    if (hidden) {
+        session->Pause();
+    } else {
+        session->Resume();
+    }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_controls() {
+    auto& game = ThePage().game;
+    if (!game) return Answer(nullptr);
+    ty::World& world = game->world();
+    const ty::ui::Viewport view = ty::ui::ViewportOf(world.screen());
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const ty::ui::ShownControl& shown : ty::ui::ReachableControls(world)) {
+        nlohmann::ordered_json c = Box(shown.control->ScreenRect());
+        c["path"] = PathOf(*shown.control);
+        c["shown"] = Box(shown.shown);
+        c["interactable"] = ty::ui::IsInteractable(*shown.control);
+        list.push_back(std::move(c));
+    }
+    return Answer({{"screen", {view.width, view.height}}, {"controls", std::move(list)}});
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toppleyard_page_insets(double top, double right, double bottom,
+                                                            double left, double width,
+                                                            double height) {
+    auto& page = ThePage();
+    auto clean = [](double v) { return std::isfinite(v) && v > 0 ? static_cast<float>(v) : 0.0f; };
+    page.pageInsets = {clean(top), clean(right), clean(bottom), clean(left)};
+    page.areaWidth = clean(width);
+    page.areaHeight = clean(height);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int toppleyard_max_screen_side() {
+    return Orvane::Toppleyard::app::kMaxScreenLongSide;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int toppleyard_xr_begin() {
@@ -250,15 +434,42 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_run(const char* script) {
     return Answer(answer);
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_frame_cost() {
+    auto& session = ThePage().session;
+    if (!session) return Answer(nullptr);
+    const Orvane::Toppleyard::app::FrameCost& cost = session->lastCost();
+    const int drawCalls = cost.world.drawCalls + cost.ui.drawCalls;
+    const std::int64_t triangles = cost.world.triangles + cost.ui.triangles;
+    return Answer({{"ms",
+                    {{"update", cost.updateMs},
+                     {"scene", cost.sceneMs},
+                     {"render", cost.renderMs},
+                     {"ui", cost.uiMs},
+                     {"present", cost.presentMs},
+                     {"total", cost.totalMs}}},
+                   {"drawn", cost.drawn},
+                   {"gameSeconds", cost.gameSeconds},
+                   {"physicsSteps", cost.physicsSteps},
+                   {"gpu",
+                    {{"drawCalls", drawCalls},
+                     {"triangles", triangles},
+                     {"uiDrawCalls", cost.ui.drawCalls},
+                     {"uiTriangles", cost.ui.triangles},
+                     {"instances", cost.world.opaqueDominoes + cost.world.translucentDominoes},
+                     {"bufferUploads", cost.world.bufferUploads}}}});
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_control(const char* path) {
     auto& game = ThePage().game;
     ty::ui::Element* control = game ? ty::ui::FindControl(game->world(), path) : nullptr;
     if (!control) return Answer(nullptr);
     const ty::ui::Rect rect = control->ScreenRect();
+    const ty::ui::Viewport view = ty::ui::ViewportOf(game->world().screen());
     return Answer({{"x", rect.x},
                    {"y", rect.y},
                    {"w", rect.w},
                    {"h", rect.h},
+                   {"screen", {view.width, view.height}},
                    {"visible", ty::ui::IsVisible(*control)},
                    {"interactable", ty::ui::IsInteractable(*control)}});
 }

@@ -171,8 +171,12 @@ void WebXrSession::TrackPlanes(const std::vector<XrPlaneReport>& reports) {
 }
 
 void WebXrSession::GrowFromHits(const std::vector<XrPose>& hits) {
-    if (hits.empty()) return;
-    const XrPose& hit = hits.front();
+    // The nearest hit is often not the floor: a chair's seat or a table stands in
+    // front of it along the ray, and the floor comes third or fourth.
+    for (const XrPose& hit : hits) GrowFromHit(hit);
+}
+
+void WebXrSession::GrowFromHit(const XrPose& hit) {
     if (Rotate(Normalize(hit.orientation), Vec3::Up()).y < kUpwardNormal) return;
     const Vec3 p = ToEngineAxes(hit.position);
     // The plane at the hit's height, the nearest in height if several are close.

@@ -15,9 +15,11 @@
 //
 // Planes come from the browser's plane detection when the session has it.
 // Without it (the report carries no plane list) they grow from the centre's
-// hit test instead: each hit on an upward-facing surface adds a square of
-// kHitPatchSize around it to the plane at its height (within
-// kSamePlaneHeight), whose boundary is the convex hull of its squares.
+// hit test instead: every hit of the frame on an upward-facing surface, not
+// only the nearest, adds a square of kHitPatchSize around it to the plane at
+// its height (within kSamePlaneHeight), whose boundary is the convex hull of
+// its squares. A chair's sloped seat or a table nearer along the ray does
+// not hide the floor behind it, and the floor stays the lowest of the planes.
 //
 // The camera's field of view is the part of the XR view the game's screen
 // covers: the front end letterboxes the screen into the layer's viewport.
@@ -61,8 +63,8 @@ struct XrFrameReport {
     int viewportHeight = 0;
     // The planes the frame tracks; absent when the session has no plane detection.
     std::optional<std::vector<XrPlaneReport>> planes;
-    // Results of the hit test from the centre of the view, nearest first; each
-    // pose's y axis is the surface's normal.
+    // Every result of the hit test from the centre of the view, nearest first;
+    // each pose's y axis is the surface's normal.
     std::vector<XrPose> centreHits;
     XrLightReport light;
 };
@@ -107,6 +109,7 @@ private:
     void MoveCamera(const XrFrameReport& report);
     void TrackPlanes(const std::vector<XrPlaneReport>& planes);
     void GrowFromHits(const std::vector<XrPose>& hits);
+    void GrowFromHit(const XrPose& hit);
     void FollowFloor(float viewerHeight);
     void Changed(std::vector<int>& list, int id);
 

@@ -146,6 +146,7 @@ void RigidBody::CreateBody() {
     if (isStatic) d.mass = 0;
     handle_ = scene_->physics_->CreateBox(d);
     if (d.kinematic) scene_->Add(this);
+    if (isStatic && handle_.valid()) scene_->statics_.push_back(this);
     syncedPoseVersion_ = object().worldPoseVersion();
 }
 
@@ -155,6 +156,7 @@ void RigidBody::DestroyBody() {
         return;
     }
     scene_->Remove(this);
+    if (isStatic) std::erase(scene_->statics_, this);
     scene_->physics_->Destroy(handle_);
     handle_ = {};
 }

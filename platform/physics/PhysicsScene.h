@@ -47,6 +47,10 @@ public:
     // (PhysicsWorld::InterpenetratingBodies).
     std::vector<RigidBody*> InterpenetratingBodies(float depth) const;
 
+    // The static bodies that have a body now (the floor, the furniture), in the order
+    // they were made.
+    const std::vector<RigidBody*>& StaticBodies() const { return statics_; }
+
     // The physics scene of a world, or null.
     static PhysicsScene* Of(const World& world);
 
@@ -66,6 +70,7 @@ private:
 
     std::unique_ptr<PhysicsWorld> physics_;
     std::vector<RigidBody*> kinematic_;  // the kinematic bodies, which follow their objects
+    std::vector<RigidBody*> statics_;
     std::uint64_t syncedFrame_ = ~0ull;
     int movedChannel_ = -1;
     std::vector<Object*> moved_;

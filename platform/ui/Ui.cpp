@@ -57,6 +57,57 @@ Object* FindDescendant(Object& from, std::string_view name, bool includeInactive
 
 }  // namespace
 
+// ---- Viewport ----
+
+Viewport ViewportOf(const Screen& screen) {
+    const float w = static_cast<float>(std::max(1, screen.width));
+    const float h = static_cast<float>(std::max(1, screen.height));
+    const float unitsPerPixel =
+        std::max(kShortSide / std::min(w, h), kMinLongSide / std::max(w, h));
+    Viewport v;
+    v.width = w * unitsPerPixel;
+    v.height = h * unitsPerPixel;
+    v.pixelsPerUnit = 1 / unitsPerPixel;
+    // Each pair of opposite insets leaves the screen at least nothing between them.
+    auto units = [&](float pixels) { return std::max(0.0f, pixels) * unitsPerPixel; };
+    Insets& s = v.safe;
+    s.left = std::min(units(screen.safeArea.left), v.width);
+    s.right = std::min(units(screen.safeArea.right), v.width - s.left);
+    s.top = std::min(units(screen.safeArea.top), v.height);
+    s.bottom = std::min(units(screen.safeArea.bottom), v.height - s.top);
+    return v;
+}
+
+Vec3 ScreenToInterface(const Screen& screen, float x, float y) {
+    const float ppu = ViewportOf(screen).pixelsPerUnit;
+    return {x / ppu, y / ppu, 0};
+}
+
+// ---- ScreenLayout ----
+
+void ScreenLayout::Awake() {
+    Arrange();
+}
+
+void ScreenLayout::Arrange() {
+    if (arrange) arrange(ViewportOf(world().screen()));
+}
+
+void Relayout(World& world) {
+    for (ScreenLayout* layout : world.FindObjectsOfType<ScreenLayout>(true)) {
+        if (!layout->object().destroyed()) layout->Arrange();
+    }
+}
+
+void SetScreen(World& world, int width, int height, Insets safeArea) {
+    Screen& screen = world.screen();
+    if (screen.width == width && screen.height == height && screen.safeArea == safeArea) return;
+    screen.width = width;
+    screen.height = height;
+    screen.safeArea = safeArea;
+    Relayout(world);
+}
+
 // ---- Element ----
 
 Rect Element::ScreenRect() const {
@@ -247,6 +298,54 @@ void InputField::Backspace() {
     onValueChanged.Raise(text_);
 }
 
+namespace {
+std::u32string Characters(std::string_view text) {
+    std::u32string out;
+    for (std::size_t pos = 0; pos < text.size();) {
+        char32_t c = 0;
+        if (utf8::Next(text, pos, c)) out.push_back(c);
+    }
+    return out;
+}
+}  // namespace
+
+const std::string& InputField::TakeEdit(std::string_view edited) {
+    if (edited == text_) return text_;
+    const std::u32string before = Characters(text_);
+    const std::u32string after = Characters(edited);
+    // What the edit kept: the characters both begin with, and those both end with.
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    std::string text;
+    for (std::size_t i = 0; i < head; ++i) utf8::Append(text, before[i]);
+    std::size_t at = text.size();      // where the next character goes, in bytes
+    int pos = static_cast<int>(head);  // and in characters
+    for (std::size_t i = before.size() - tail; i < before.size(); ++i)
+        utf8::Append(text, before[i]);
+    for (std::size_t i = head; i < after.size() - tail; ++i) {
+        char32_t c = after[i];
+        if (IsControlCharacter(c)) continue;
+        if (onValidateInput) {
+            c = onValidateInput(text, pos, c);
+            if (c == U'\0' || IsControlCharacter(c)) continue;
+        }
+        std::string bytes;
+        if (!utf8::Append(bytes, c)) continue;
+        text.insert(at, bytes);
+        at += bytes.size();
+        ++pos;
+    }
+    if (text != text_) {
+        text_ = std::move(text);
+        onValueChanged.Raise(text_);
+    }
+    return text_;
+}
+
 // ---- UiRoot ----
 
 void UiRoot::RegisterTemplate(std::string name, std::function<void(Object& root)> build) {
@@ -278,26 +377,30 @@ Notification* UiRoot::ShowNotification(std::string_view templateName, std::strin
     w.BeginCreation();
     Object* root = w.CreateObject("notification", &object());
     auto* n = root->AddComponent<Notification>();
-    root->AddComponent<ModalLayer>();
+    auto* layer = root->AddComponent<ModalLayer>();
     n->templateName = std::string(templateName);
     n->title = std::move(title);
     n->message = std::move(message);
     n->lifetime = lifetime;
     it->build(*root);
     const ObjectHandle handle = root->handle();
-    const float width = 220;
+    const float width = 240;
     const float gap = 40;
     const float count = static_cast<float>(buttons.size());
     float x = n->rect.w * 0.5f - (count * width + (count - 1) * gap) * 0.5f;
+    Button* last = nullptr;
     for (auto& b : buttons) {
         Object* bo = w.CreateObject(b.name, root);
         auto* button = bo->AddComponent<Button>();
         button->label = b.label;
         button->primary = b.primary;
         button->style = Style::Pill;
-        button->rect = {x, n->rect.h - 150, width, 110};
+        button->rect = {x, n->rect.h - 150, width, kMinTouchSize};
         x += width + gap;
         n->buttonNames.push_back(b.name);
+        // Dismissed by its first answer that does not go ahead, or by its only one.
+        if (!b.primary && !layer->cancel) layer->cancel = button;
+        last = button;
         World* wp = &w;
         button->onClick.Subscribe([wp, handle, action = std::move(b.action)]() {
             // The answer is taken once: the notification goes away first, so a
@@ -308,6 +411,7 @@ Notification* UiRoot::ShowNotification(std::string_view templateName, std::strin
             if (action) action();
         });
     }
+    if (!layer->cancel && buttons.size() == 1) layer->cancel = last;
     w.EndCreation();
     shown_.push_back(handle);
     return n;
@@ -387,6 +491,18 @@ Element* TopModal(World& world) {
     return root ? root->topModal() : nullptr;
 }
 
+PressOutcome DismissTopModal(World& world) {
+    Element* modal = TopModal(world);
+    if (!modal) return PressOutcome::NotFound;
+    auto* layer = modal->object().GetComponent<ModalLayer>();
+    if (layer && layer->cancel) return Press(*layer->cancel);
+    if (auto* n = dynamic_cast<Notification*>(modal); n && n->buttonNames.empty()) {
+        world.Destroy(&n->object());
+        return PressOutcome::Done;
+    }
+    return PressOutcome::WrongKind;
+}
+
 bool IsBehindModal(const Element& e) {
     const Element* modal = TopModal(e.world());
     return modal && !IsPartOf(e.object(), modal->object());
@@ -406,6 +522,27 @@ bool IsInteractable(const Element& e) {
     if (auto* s = dynamic_cast<const Slider*>(&e)) return s->interactable;
     if (auto* f = dynamic_cast<const InputField*>(&e)) return f->interactable;
     return true;
+}
+
+bool IsControl(const Element& e) {
+    return dynamic_cast<const Button*>(&e) || dynamic_cast<const Toggle*>(&e) ||
+           dynamic_cast<const Slider*>(&e) || dynamic_cast<const InputField*>(&e);
+}
+
+std::vector<ShownControl> ReachableControls(World& world) {
+    std::vector<ShownControl> controls;
+    for (Element* e : world.FindObjectsOfType<Element>()) {
+        if (!IsControl(*e) || !IsVisible(*e) || IsBehindModal(*e)) continue;
+        Rect shown = e->ScreenRect();
+        if (Rect area; VisibleArea(*e, area)) {
+            if (!shown.Overlaps(area)) continue;
+            const float x0 = std::max(shown.x, area.x), y0 = std::max(shown.y, area.y);
+            shown = {x0, y0, std::min(shown.right(), area.right()) - x0,
+                     std::min(shown.bottom(), area.bottom()) - y0};
+        }
+        controls.push_back({e, shown});
+    }
+    return controls;
 }
 
 ScrollArea* EnclosingScrollArea(const Element& e) {

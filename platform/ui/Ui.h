@@ -3,8 +3,8 @@
 // talks to and the front end draws. Every control lives on a scene object;
 // its path (`topBar/undoBtn`) is the names of the objects that lead to it.
 //
-// Screen rectangles are in pixels of the 1080 x 1920 reference screen, origin
-// at the top left, relative to the parent element (or the screen).
+// Rectangles are in interface units (see Viewport), origin at the top left,
+// relative to the parent element (or the screen).
 
 #include <functional>
 #include <string>
@@ -14,23 +14,59 @@
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Math.h"
+#include "platform/World.h"
 
 namespace ty::ui {
 
-// The reference screen the interface is laid out on; a screen of another size shows it
-// scaled.
-inline constexpr float kReferenceWidth = 1080.0f;
-inline constexpr float kReferenceHeight = 1920.0f;
+// The interface's units: a screen's short side measures kShortSide of them, unless its
+// long side would then measure less than kMinLongSide; then the long side measures that
+// (a squarish window gets the room a phone's layout needs). A 1080 x 1920 screen is
+// 1080 x 1920 units; a phone of 412 x 915 CSS pixels is 1080 x 2398, turned 2398 x 1080.
+inline constexpr float kShortSide = 1080.0f;
+inline constexpr float kMinLongSide = 1920.0f;
+// The least a control measures on its short side, in units: 45.8 CSS pixels on a
+// phone 412 CSS pixels across, over the 44 a finger needs.
+inline constexpr float kMinTouchSize = 120.0f;
 
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
+    float right() const { return x + w; }
+    float bottom() const { return y + h; }
     bool Contains(float px, float py) const {
         return px >= x && py >= y && px < x + w && py < y + h;
     }
     bool Overlaps(const Rect& o) const {
         return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
     }
+    // Whether `o` lies wholly inside (edges may touch).
+    bool Encloses(const Rect& o) const {
+        return o.x >= x && o.y >= y && o.right() <= right() && o.bottom() <= bottom();
+    }
+    bool operator==(const Rect&) const = default;
 };
+
+// The screen as the interface sees it: its size and safe area in units, and how many
+// screen pixels a unit spans.
+struct Viewport {
+    float width = kShortSide, height = kMinLongSide;
+    Insets safe;  // in units
+    float pixelsPerUnit = 1;
+
+    bool landscape() const { return width > height; }
+    // The part of the screen no inset covers: where every control goes.
+    Rect SafeArea() const {
+        return {safe.left, safe.top, width - safe.left - safe.right,
+                height - safe.top - safe.bottom};
+    }
+    bool operator==(const Viewport&) const = default;
+};
+
+// The viewport of a screen (a screen of no size counts as one pixel each way). Insets
+// larger than the screen are cut back so that the safe area keeps a size of at least
+// zero.
+Viewport ViewportOf(const Screen& screen);
+// A point of the screen in pixels (top-left origin) in interface units.
+Vec3 ScreenToInterface(const Screen& screen, float x, float y);
 
 // What the front end draws for an element.
 enum class Style { Plain, Bar, Card, Pill, Round, Invisible };
@@ -209,6 +245,10 @@ private:
 
 class Slider : public Element {
 public:
+    // The knob's radius as a share of the slider's height; its travel is inset by the
+    // radius at both ends.
+    static constexpr float kKnobRadius = 0.4f;
+
     float minValue = 0;
     float maxValue = 1;
     bool interactable = true;
@@ -235,6 +275,9 @@ public:
     // U'\0' for none.
     std::function<char32_t(const std::string& text, int pos, char32_t c)> onValidateInput;
     Event<const std::string&> onValueChanged;
+    // Enter in the field (the keyboard's Enter or Done): what the field is for goes
+    // ahead, as its dialog's main button would.
+    Event<> onSubmit;
 
     const std::string& text() const { return text_; }
     // Sets the text as is (no check), as code does.
@@ -244,6 +287,14 @@ public:
     void TypeChar(char32_t c);
     // Removes the last character, with all of its bytes.
     void Backspace();
+    // Takes the line as an editor outside the game left it (a browser's text field,
+    // where a keyboard or an input method types, pastes, composes and deletes anywhere
+    // in it). The characters the edit kept of the current text stay as they are; the
+    // ones it put in go in one at a time at their place, through the check, as typed
+    // there (control characters and bytes that are not UTF-8 never). onValueChanged
+    // is raised once, when the text changed. Returns the text the field now holds,
+    // which the editor should show.
+    const std::string& TakeEdit(std::string_view edited);
 
 private:
     std::string text_;
@@ -296,8 +347,32 @@ public:
 // they wake; the topmost one that is up takes the input.
 class ModalLayer : public Component {
 public:
+    // What dismisses the layer without going ahead (a dialog's Cancel, the No of a
+    // question); null when nothing does.
+    Button* cancel = nullptr;
+
     void Awake() override;
 };
+
+// Lays its object's part of the interface out for the screen: `arrange` runs when the
+// component wakes and again whenever the screen's size or safe area changes
+// (SetScreen), so panels keep to the screen's edges and the safe area, turn with the
+// phone and rearrange what does not fit. It may move and resize its own element and
+// the elements under it, nothing else.
+class ScreenLayout : public Component {
+public:
+    std::function<void(const Viewport&)> arrange;
+
+    void Awake() override;
+    // Runs `arrange` for the world's screen as it is now.
+    void Arrange();
+};
+
+// Gives the world's screen a new size and safe area (pixels) and lays the interface out
+// for it (every ScreenLayout); nothing happens when both are as they were.
+void SetScreen(World& world, int width, int height, Insets safeArea = {});
+// Runs every ScreenLayout of the world again.
+void Relayout(World& world);
 
 // The root of the interface: the notification templates, the modal layers
 // and the object the pointer last selected.
@@ -357,6 +432,18 @@ Element* TopModal(World& world);
 // True while a modal layer is up that `e` is not part of.
 bool IsBehindModal(const Element& e);
 
+// Buttons, toggles, sliders and input fields: what a finger uses.
+bool IsControl(const Element& e);
+// A control a finger can reach, and the part of it that shows.
+struct ShownControl {
+    Element* control = nullptr;
+    Rect shown;  // its screen rectangle, within its scroll area when it lies in one
+};
+// Every control a finger can reach now, in creation order: visible, not behind a modal
+// layer, and inside a scroll area not scrolled wholly out of sight. (Those not
+// interactable at the moment are among them: they are drawn where they are.)
+std::vector<ShownControl> ReachableControls(World& world);
+
 // The innermost scroll area that holds an element (or is it), or null.
 ScrollArea* EnclosingScrollArea(const Element& e);
 // The part of the screen an element can be seen and hit in: the intersection
@@ -387,13 +474,18 @@ PressOutcome Slide(Element& e, float value);
 // Types UTF-8 text into an input field one character at a time; bytes that
 // are not UTF-8 are skipped.
 PressOutcome Type(Element& e, std::string_view text);
+// Dismisses the topmost modal layer that is up as a finger would, by pressing its
+// cancel button; a notification without buttons (a message that goes by itself) is
+// removed. NotFound when no layer is up; WrongKind when the layer has no way to be
+// dismissed; otherwise what the press came to.
+PressOutcome DismissTopModal(World& world);
 
-// The topmost visible, pointer-taking element under a screen pixel (top-left
-// origin), or null: used to tell a press on a control from a tap on the world.
-// While a modal layer is up only its elements are hit, and a pixel outside
-// them hits the layer itself: nothing behind it takes the press. A scroll
-// area takes the pointer (for dragging); an element outside the visible part
-// of its scroll area is never hit.
+// The topmost visible, pointer-taking element under a point of the interface (in
+// units, top-left origin; ScreenToInterface turns a screen pixel into one), or null: used to tell a
+// press on a control from a tap on the world. While a modal layer is up only its elements are hit,
+// and a pixel outside them hits the layer itself: nothing behind it takes the press. A scroll area
+// takes the pointer (for dragging); an element outside the visible part of its scroll area is never
+// hit.
 Element* HitTest(World& world, float x, float y);
 
 }  // namespace ty::ui

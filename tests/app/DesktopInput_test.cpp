@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "AppTestContext.h"
+#include "board/DominoPlacer.h"
 #include "board/DominoSession.h"
 #include "model/LayoutText.h"
 #include "platform/ui/Ui.h"
@@ -155,6 +156,50 @@ TEST_F(HalfScreenClick, ControlsTakeClicksWhereTheyAreDrawnAndTheRoomItsOwnPixel
     EXPECT_EQ(taps_, 1);
     EXPECT_NEAR(game_->world().pointer().position.x, 270, 1.5f);
     EXPECT_NEAR(game_->world().pointer().position.y, 960 - 450, 1.5f);
+}
+
+// A turned screen in a window of its own shape (the window's pixels are the screen's):
+// a click where a control is drawn (its units times the pixels per unit) presses it and
+// taps nothing; one on the room beside it taps the room.
+TEST(TurnedScreenClick, PressesTheControlDrawnUnderThePointer) {
+    ty::TempFolder folder("ty-input-turned");
+    Orvane::Toppleyard::GameOptions options;
+    options.dataFolder = folder.path();
+    options.synthesizeSounds = false;
+    options.echoLog = false;
+    options.screenWidth = 960;
+    options.screenHeight = 540;
+    Orvane::Toppleyard::Game game(options);
+    std::ostringstream out;
+    Orvane::Toppleyard::ScenarioRunner runner(game, out);
+    ASSERT_TRUE(runner
+                    .RunText("camera 0 1.35 -1.2 0 0 0.4\nuntil panels.placeScene == true 10\n"
+                             "wait 0.5\npress placeScene/placeSceneBtn\nwait 1\n")
+                    .ok());
+    int taps = 0;
+    game.content().screenTap.Subscribe([&]() { ++taps; });
+    DesktopInput input(game);
+    input.SetViewport(960, 540);
+    auto click = [&](float x, float y, double at) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<Sint32>(x);
+        e.button.y = static_cast<Sint32>(y);
+        input.HandleEvent(e, at);
+        e.type = SDL_MOUSEBUTTONUP;
+        input.HandleEvent(e, at + 0.08);
+    };
+    auto* settings =
+        dynamic_cast<ty::ui::Toggle*>(ty::ui::FindControl(game.world(), "topBar/settingsBtn"));
+    ASSERT_NE(settings, nullptr);
+    const ty::ui::Rect r = settings->ScreenRect();
+    const float ppu = ty::ui::ViewportOf(game.world().screen()).pixelsPerUnit;
+    click((r.x + r.w * 0.5f) * ppu, (r.y + r.h * 0.5f) * ppu, 0);
+    EXPECT_TRUE(settings->isOn());
+    EXPECT_EQ(taps, 0);
+    click(480, 300, 1);
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(DesktopClick, ClickOnAButtonClicksItAndDoesNotTapTheWorld) {
@@ -310,6 +355,29 @@ TEST_F(DesktopClick, TypingANameKeepsEveryCharacterAndEscLeavesTheField) {
     EXPECT_TRUE(input_->quitRequested());
 }
 
+// Enter in the name field is the dialog's Save; Enter with no field taking text
+// does nothing.
+TEST_F(DesktopClick, EnterInTheNameFieldSavesTheTrack) {
+    std::ostringstream out;
+    Orvane::Toppleyard::ScenarioRunner runner(*game_, out);
+    ASSERT_TRUE(runner.RunText("press topBar/saveBtn\nframes 1\n").ok());
+    input_->HandleEvent(Key(SDLK_RETURN), 0.1);
+    ASSERT_TRUE(runner.RunText("frames 5\n").ok());
+    EXPECT_NE(ty::ui::FindControl(game_->world(), "saveDialog/saveInput"), nullptr)
+        << "Enter before the field has the focus goes nowhere";
+    auto& field = dynamic_cast<ty::ui::InputField&>(Control("saveDialog/saveInput"));
+    field.SetText("");
+    float x, y;
+    Centre(field, x, y);
+    Click(x, y, 0.2);
+    input_->HandleEvent(Text("Kitchen"), 0.3);
+    input_->HandleEvent(Key(SDLK_RETURN), 0.4);
+    ASSERT_TRUE(runner.RunText("frames 5\n").ok());
+    EXPECT_EQ(ty::ui::FindControl(game_->world(), "saveDialog/saveInput"), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(folder_.path() + "/Kitchen.scene"));
+    EXPECT_EQ(game_->controller().session->GetTitle(), "Kitchen");
+}
+
 // Twenty saved tracks: a click where Cancel is drawn cancels; a drag on the
 // list scrolls it without opening anything, the wheel over it scrolls it
 // without moving the phone, and the last track can be scrolled to and opened.
@@ -389,6 +457,44 @@ TEST_F(DesktopClick, TheOpenListScrollsByDragAndWheelAndCancelStaysReachable) {
     // Away from the list the wheel still raises and lowers the phone.
     input_->HandleEvent(Wheel(540, 900, 2), 3.0);
     EXPECT_GT(camera->position().y, held.y);
+}
+
+// A track file dropped on the window opens as one picked from a file: checked by the
+// track reader, kept in the data folder under its name, and shown under that title.
+TEST_F(DesktopClick, AFileDroppedOnTheWindowOpensAsATrack) {
+    ty::TempFolder elsewhere{"ty-drop"};
+    const std::string dropped = elsewhere.path() + "/Garden.scene";
+    DominoLayout track;
+    for (int i = 0; i < 5; ++i) {
+        Domino d;
+        d.p = {0, 0, 0.02f * static_cast<float>(i)};
+        track.layout.push_back(d);
+    }
+    const std::string text = WriteLayoutText(track).value();
+    std::ofstream(dropped, std::ios::binary) << text;
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    drop.drop.file = SDL_strdup(dropped.c_str());  // the handler frees it, as SDL's own
+    input_->HandleEvent(drop, 1.0);
+    for (int i = 0; i < 5; ++i) game_->Frame(1.0f / 60);
+    EXPECT_EQ(game_->controller().session->GetTitle(), "Garden");
+    EXPECT_EQ(game_->controller().placer->currentLayout.layout.size(), 5u);
+    std::ifstream kept(folder_.path() + "/Garden.scene", std::ios::binary);
+    std::stringstream keptText;
+    keptText << kept.rdbuf();
+    EXPECT_EQ(keptText.str(), text);
+
+    // A damaged file is refused with the reader's message and changes nothing.
+    std::ofstream(elsewhere.path() + "/Broken.scene", std::ios::binary) << "{\"layout\":[";
+    drop.drop.file = SDL_strdup((elsewhere.path() + "/Broken.scene").c_str());
+    input_->HandleEvent(drop, 2.0);
+    game_->Frame(1.0f / 60);
+    auto* shown = game_->world().FindObjectOfType<ty::ui::UiRoot>()->current();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->title, "Cannot Open Track");
+    EXPECT_NE(shown->message.find("\"Broken\" is damaged"), std::string::npos) << shown->message;
+    EXPECT_EQ(game_->controller().placer->currentLayout.layout.size(), 5u);
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/Broken.scene"));
 }
 
 }  // namespace Orvane::Toppleyard::app::testing

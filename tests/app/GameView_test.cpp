@@ -2,11 +2,15 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "AppTestContext.h"
 #include "app/render/CameraMath.h"
+#include "app/render/Gl.h"
 #include "platform/Object.h"
 #include "platform/ar/SimulatedAr.h"
+#include "platform/ui/Ui.h"
 
 namespace Orvane::Toppleyard::app::testing {
 
@@ -53,9 +57,102 @@ int DifferingPixelsAround(const Image& a, const Image& b, const ty::ui::Rect& ou
     return n;
 }
 
+// Counts, while it lives, the GL calls that read state back (epoxy's function pointers
+// are swapped for counting ones and put back after).
+class GlQueryCounter {
+public:
+    GlQueryCounter() {
+        active_ = this;
+        getIntegerv_ = std::exchange(epoxy_glGetIntegerv, &GetIntegerv);
+        getFloatv_ = std::exchange(epoxy_glGetFloatv, &GetFloatv);
+        getBooleanv_ = std::exchange(epoxy_glGetBooleanv, &GetBooleanv);
+        isEnabled_ = std::exchange(epoxy_glIsEnabled, &IsEnabled);
+        getError_ = std::exchange(epoxy_glGetError, &GetError);
+        checkFramebufferStatus_ = std::exchange(epoxy_glCheckFramebufferStatus, &CheckStatus);
+    }
+    ~GlQueryCounter() {
+        epoxy_glGetIntegerv = getIntegerv_;
+        epoxy_glGetFloatv = getFloatv_;
+        epoxy_glGetBooleanv = getBooleanv_;
+        epoxy_glIsEnabled = isEnabled_;
+        epoxy_glGetError = getError_;
+        epoxy_glCheckFramebufferStatus = checkFramebufferStatus_;
+        active_ = nullptr;
+    }
+    GlQueryCounter(const GlQueryCounter&) = delete;
+    GlQueryCounter& operator=(const GlQueryCounter&) = delete;
+
+    const std::string& calls() const { return calls_; }
+
+private:
+    static void Note(const char* name) { active_->calls_ += std::string(name) + " "; }
+    static void EPOXY_CALLSPEC GetIntegerv(GLenum name, GLint* data) {
+        Note("glGetIntegerv");
+        getIntegerv_(name, data);
+    }
+    static void EPOXY_CALLSPEC GetFloatv(GLenum name, GLfloat* data) {
+        Note("glGetFloatv");
+        getFloatv_(name, data);
+    }
+    static void EPOXY_CALLSPEC GetBooleanv(GLenum name, GLboolean* data) {
+        Note("glGetBooleanv");
+        getBooleanv_(name, data);
+    }
+    static GLboolean EPOXY_CALLSPEC IsEnabled(GLenum cap) {
+        Note("glIsEnabled");
+        return isEnabled_(cap);
+    }
+    static GLenum EPOXY_CALLSPEC GetError() {
+        Note("glGetError");
+        return getError_();
+    }
+    static GLenum EPOXY_CALLSPEC CheckStatus(GLenum target) {
+        Note("glCheckFramebufferStatus");
+        return checkFramebufferStatus_(target);
+    }
+
+    std::string calls_;
+    static inline GlQueryCounter* active_ = nullptr;
+    static inline decltype(epoxy_glGetIntegerv) getIntegerv_ = nullptr;
+    static inline decltype(epoxy_glGetFloatv) getFloatv_ = nullptr;
+    static inline decltype(epoxy_glGetBooleanv) getBooleanv_ = nullptr;
+    static inline decltype(epoxy_glIsEnabled) isEnabled_ = nullptr;
+    static inline decltype(epoxy_glGetError) getError_ = nullptr;
+    static inline decltype(epoxy_glCheckFramebufferStatus) checkFramebufferStatus_ = nullptr;
+};
+
 }  // namespace
 
 using GameViewShot = AppTest;
+
+// In a browser a GL call that reads state back is a round trip to the GPU process that
+// waits for everything drawn before it: a frame of the world and the interface, shown in
+// the window, asks none.
+TEST_F(GameViewShot, AFrameReadsNoGlStateBack) {
+    PlaceBoard();
+    view_->Render(*game_);  // a first frame may make what it needs
+    GlQueryCounter counter;
+    view_->Render(*game_);
+    context_->window().BlitToScreen(view_->target());
+    EXPECT_EQ(counter.calls(), "");
+}
+
+// What the interface asks of the GPU is counted with the frame: hiding the top bar takes
+// its triangles away, and a frame with the interface shows some in a draw call or more.
+TEST_F(GameViewShot, CountsTheInterfacesDrawCallsAndTriangles) {
+    PlaceBoard();
+    view_->Render(*game_);
+    const UiDrawStats shown = view_->lastCost().ui;
+    EXPECT_GE(shown.drawCalls, 1);
+    EXPECT_GT(shown.triangles, 0);
+    EXPECT_EQ(view_->lastCost().world.opaqueDominoes,
+              static_cast<int>(view_->lastScene().dominoes.size()));
+    auto* bar = game_->content().uiRoot->FindDescendant("topBar")->GetComponent<ty::ui::Panel>();
+    bar->Hide(true);
+    game_->Frame(1.0f / 60);
+    view_->Render(*game_);
+    EXPECT_LT(view_->lastCost().ui.triangles, shown.triangles);
+}
 
 // Before and after the board is set down, with the phone held the same way: the
 // pixels at the scene holder change to the board's, a room pixel far off does not.
@@ -132,6 +229,92 @@ TEST_F(GameViewShot, DrawsShownPanelsOnly) {
     game_->Frame(1.0f / 60);
     const Image hidden = Capture();
     const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.2f;
+    EXPECT_GT(Distance(Sample(shown, cx, cy, 3), Sample(hidden, cx, cy, 3)), 60.0f);
+}
+
+// Each icon is a shape of its own: a player tells the controls apart by them (the tool's
+// Done and its confirm once drew the same tick).
+TEST_F(GameViewShot, EveryIconDrawsAShapeOfItsOwn) {
+    game_->Frame(1.0f / 60);
+    ty::World& w = game_->world();
+    ty::Object* ui = game_->content().uiRoot;
+    ASSERT_NE(ui, nullptr);
+    constexpr int kFirst = static_cast<int>(ty::ui::Icon::Straight);
+    constexpr int kLast = static_cast<int>(ty::ui::Icon::Place);
+    constexpr float kCell = 120, kSize = 100;
+    w.BeginCreation();
+    ty::Object* sheet = w.CreateObject("iconSheet", ui);
+    auto* card = sheet->AddComponent<ty::ui::Panel>();
+    card->rect = {0, 0, 1080, 1920};
+    card->style = ty::ui::Style::Plain;
+    card->background = {0, 0, 0, 1};
+    std::vector<ty::ui::Rect> cells;
+    for (int i = kFirst; i <= kLast; ++i) {
+        const int n = i - kFirst;
+        ty::Object* o = w.CreateObject("icon" + std::to_string(i), sheet);
+        auto* image = o->AddComponent<ty::ui::Image>();
+        image->icon = static_cast<ty::ui::Icon>(i);
+        image->rect = {20 + kCell * static_cast<float>(n % 8),
+                       200 + kCell * static_cast<float>(n / 8), kSize, kSize};
+        cells.push_back(image->rect);
+    }
+    w.EndCreation();
+    game_->Frame(1.0f / 60);
+    const Image shot = Capture();
+    // Each cell as ink (a bright pixel) or not.
+    auto inkOf = [&](const ty::ui::Rect& r) {
+        std::vector<bool> ink;
+        for (int y = 0; y < static_cast<int>(kSize); ++y)
+            for (int x = 0; x < static_cast<int>(kSize); ++x) {
+                const Image::Pixel p =
+                    shot.At(static_cast<int>(r.x) + x, static_cast<int>(r.y) + y);
+                ink.push_back(p.r + p.g + p.b > 3 * 96);
+            }
+        return ink;
+    };
+    std::vector<std::vector<bool>> inks;
+    for (const auto& r : cells) inks.push_back(inkOf(r));
+    for (std::size_t a = 0; a < inks.size(); ++a) {
+        const auto inked = std::count(inks[a].begin(), inks[a].end(), true);
+        EXPECT_GT(inked, 40) << "icon " << a + kFirst << " draws nothing";
+        for (std::size_t b = a + 1; b < inks.size(); ++b) {
+            int differ = 0;
+            for (std::size_t i = 0; i < inks[a].size(); ++i) differ += inks[a][i] != inks[b][i];
+            EXPECT_GT(differ, 60) << "icons " << a + kFirst << " and " << b + kFirst
+                                  << " draw alike";
+        }
+    }
+}
+
+// On a turned screen the interface is drawn where its units put it, scaled evenly: the
+// play button covers the room at its own pixels (its units times the pixels per unit),
+// and hiding it (with the top bar) brings the room back there.
+TEST_F(GameViewShot, DrawsTheInterfaceWhereItsUnitsPutItOnATurnedScreen) {
+    Orvane::Toppleyard::GameOptions options;
+    options.dataFolder = folder_.path();
+    options.synthesizeSounds = false;
+    options.echoLog = false;
+    options.randomSeed = 3;
+    options.screenWidth = 960;
+    options.screenHeight = 540;
+    Orvane::Toppleyard::Game turned(options);
+    Orvane::Toppleyard::ScenarioRunner runner(turned, out_);
+    ASSERT_TRUE(runner
+                    .RunText("camera 0 1.35 -1.2 0 0 0.4\nuntil panels.placeScene == true 10\n"
+                             "wait 0.5\npress placeScene/placeSceneBtn\nwait 1\n")
+                    .ok());
+    std::string error;
+    auto view = GameView::Create(960, 540, Orvane::Toppleyard::LivingRoom(),
+                                 Orvane::Toppleyard::kDominoBodySize, &error);
+    ASSERT_NE(view, nullptr) << error;
+    const ty::ui::Rect r = ty::ui::FindControl(turned.world(), "playbtn/play")->ScreenRect();
+    const float ppu = ty::ui::ViewportOf(turned.world().screen()).pixelsPerUnit;
+    const float cx = (r.x + r.w * 0.3f) * ppu, cy = (r.y + r.h * 0.5f) * ppu;
+    const Image shown = view->Capture(turned);
+    turned.content().uiRoot->FindDescendant("topBar")->GetComponent<ty::ui::Panel>()->Hide(true);
+    turned.Frame(1.0f / 60);
+    ASSERT_FALSE(ty::ui::IsVisible(*ty::ui::FindControl(turned.world(), "playbtn/play")));
+    const Image hidden = view->Capture(turned);
     EXPECT_GT(Distance(Sample(shown, cx, cy, 3), Sample(hidden, cx, cy, 3)), 60.0f);
 }
 

@@ -109,7 +109,8 @@ TEST_F(EditHistory, AConfirmThatAddsNothingIsNoEdit) {
          "tool/confirm\nframes 2",
          0},
         {"a straight run confirmed twice in a frame",
-         "toggle segments/STRAIGHT on\nframes 2\npress tool/confirm\npress tool/confirm\nframes 2",
+         "press addDominoBtn/open\nwait 0.5\ntoggle segments/STRAIGHT on\nframes 2\npress "
+         "tool/confirm\npress tool/confirm\nframes 2",
          2},
     };
     for (const auto& c : cases) {

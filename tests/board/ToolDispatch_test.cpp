@@ -128,7 +128,9 @@ TEST_F(ToolDispatch, MarkerAndColorPanelFollowWhetherAToolIsOpen) {
     ASSERT_TRUE(g.Run("frames 30\nexpect panels.colors == false"));
 }
 
-TEST_F(ToolDispatch, ACurveTooShortStillCountsAsAnEdit) {
+// A curve too short for a domino adds none, so it is no edit: nothing to undo, the unsaved
+// flag as it was.
+TEST_F(ToolDispatch, ACurveTooShortIsNoEdit) {
     ty::World& w = g.world();
     ty::Object* o = w.CreateObject("tiny");
     auto* c = o->AddComponent<ty::SplineComputer>();
@@ -139,8 +141,8 @@ TEST_F(ToolDispatch, ACurveTooShortStillCountsAsAnEdit) {
     g.controller().session->SetUnsavedChanges(false);
     board->ConfirmSpline(u);
     EXPECT_EQ(board->GetLayoutSerialized().value(), before);
-    EXPECT_EQ(board->undoStack.size(), 1u);
-    EXPECT_TRUE(g.controller().session->GetUnsavedChanges());
+    EXPECT_EQ(board->undoStack.size(), 0u);
+    EXPECT_FALSE(g.controller().session->GetUnsavedChanges());
 }
 
 }  // namespace

@@ -206,7 +206,8 @@ TEST(CommandLine, ANumberOutOfRangeInAScriptNamesTheLineAndExitsWithOne) {
         {"tap 1e308 10", "tap X Y: (1e308, 10) lies outside the 1080x1920 screen"},
         {"tap 10 -1", "tap X Y: (10, -1) lies outside"},
         {"slide timescale/slider 1e308", "slide PATH VALUE"},
-        {"slide timescale/slider 7", "timescale/slider: 7 lies outside the slider's range, 0.1 to 2"},
+        {"slide timescale/slider 7",
+         "timescale/slider: 7 lies outside the slider's range, 0.1 to 2"},
         {"slide timescale/slider -0.5", "timescale/slider: -0.5 lies outside the slider's range"},
     };
     for (const auto& c : cases) {

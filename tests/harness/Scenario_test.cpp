@@ -101,6 +101,26 @@ TEST(ScenarioScript, AnInactiveControlIsReportedHidden) {
         << r.message();
 }
 
+// `tap X Y` counts in the screen's pixels, which on a screen of another size than
+// 1080 x 1920 are not the interface's units: a tap at the pixel where the play button is
+// drawn lands on it, and one where the room shows taps the room.
+TEST(ScenarioScript, TapsAtTheScreensOwnPixels) {
+    GameOptions options = testing::TestOptions();
+    options.screenWidth = 540;
+    options.screenHeight = 960;
+    TestGame t(options);
+    ASSERT_TRUE(t.PlaceBoard());
+    const ty::ui::Rect play = t.Control("playbtn/play")->ScreenRect();
+    const float ppu = ty::ui::ViewportOf(t.world().screen()).pixelsPerUnit;
+    const float x = (play.x + play.w * 0.5f) * ppu, y = (play.y + play.h * 0.5f) * ppu;
+    const auto onPlay = t.Run("tap " + std::to_string(x) + " " + std::to_string(y));
+    EXPECT_FALSE(onPlay);
+    EXPECT_NE(std::string(onPlay.message()).find("lands on the interface (play)"),
+              std::string::npos)
+        << onPlay.message();
+    EXPECT_TRUE(t.Run("tap 270 500"));
+}
+
 // Every command's malformed forms, with the whole message and the line it names.
 TEST(ScenarioScript, MalformedLinesNameTheLineAndTheCommandsForm) {
     TestGame t;

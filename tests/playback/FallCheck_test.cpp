@@ -345,6 +345,18 @@ TEST(FallCheck, StallShowsTheVerdictTheMarkerAndTheHint) {
         const char* text;
         bool rightEdge;
     } aways[] = {{-3, "The stall: look right", true}, {3, "The stall: look left", false}};
+    // Wherever it goes, the hint lies clear of every control a finger may press.
+    auto clearOfControls = [&] {
+        const ty::ui::Rect h = check->hint->ScreenRect();
+        for (const ty::ui::Element* e : g.world().FindObjectsOfType<ty::ui::Element>()) {
+            const bool control = dynamic_cast<const ty::ui::Button*>(e) ||
+                                 dynamic_cast<const ty::ui::Toggle*>(e) ||
+                                 dynamic_cast<const ty::ui::Slider*>(e);
+            if (control && ty::ui::IsVisible(*e) && e->ScreenRect().Overlaps(h))
+                return ::testing::AssertionFailure() << "under " << e->object().name();
+        }
+        return ::testing::AssertionSuccess();
+    };
     for (const Away& a : aways) {
         g.game().SetCamera(eye, eye + Vec3{a.towardsX, 0, 0});
         g.Frames(1);
@@ -353,11 +365,59 @@ TEST(FallCheck, StallShowsTheVerdictTheMarkerAndTheHint) {
         const float x = check->hint->rect.x;
         EXPECT_EQ(x + check->hint->rect.w > 1000.0f, a.rightEdge) << x;
         EXPECT_EQ(x < 80.0f, !a.rightEdge) << x;
+        EXPECT_TRUE(clearOfControls()) << a.text;
     }
+    // The stall behind the player: no look up or down finds it.
+    g.game().SetCamera(eye, eye + Vec3{0, -0.2f, -3});
+    g.Frames(1);
+    ASSERT_TRUE(check->hint->object().activeSelf());
+    EXPECT_EQ(check->hint->text, "The stall: turn around");
+    EXPECT_TRUE(clearOfControls());
+    // The stall low in the view, and the tool menu opened over it: the hint says so.
+    g.game().SetCamera(stall + Vec3{0, 0.5f, -0.35f}, stall + Vec3{0, 0, 0.19f});
+    ASSERT_TRUE(g.Run("frames 1\npress addDominoBtn/open\nwait 0.5"));
+    ASSERT_TRUE(check->hint->object().activeSelf());
+    EXPECT_EQ(check->hint->text, "The stall: behind the menu");
+    EXPECT_TRUE(clearOfControls());
+    ASSERT_TRUE(g.Run("press addDominoBtn/open\nwait 0.5"));
+    EXPECT_FALSE(check->hint->object().activeSelf());
     // Playing, there is nothing to build: the hint goes, the marker stays.
     ASSERT_TRUE(g.Run("press playbtn/play\nframes 30"));
     EXPECT_FALSE(check->hint->object().activeSelf());
     EXPECT_TRUE(check->stallMarker->activeSelf());
+}
+
+// On a turned phone with a notch at its left the hint goes to the edge of the screen the
+// phone has, inside its safe area: at the right edge for a stall to the right, clear of
+// the notch for one to the left.
+TEST(FallCheck, HintKeepsToTheSafeAreaOfTheScreenItHas) {
+    GameOptions options = testing::TestOptions();
+    options.screenWidth = 2379;
+    options.screenHeight = 1071;
+    options.screenSafeArea = {0, 0, 0, 125};
+    TestGame g(options);
+    ASSERT_TRUE(g.PlaceBoard());
+    Open(g, BuildTrack(g.controller(), "gap"));
+    ASSERT_TRUE(g.Run("press playbtn/check\nuntil check.running == false 60"));
+    ASSERT_EQ(g.Get<int32_t>("check.stall"), 12);
+    auto* check = g.world().FindObjectOfType<FallCheck>();
+    ASSERT_NE(check, nullptr);
+    const ty::ui::Rect safe = ty::ui::ViewportOf(g.world().screen()).SafeArea();
+    const Vec3 stall = g.board().dominoObjects[12]->position();
+    const Vec3 eye = stall + Vec3{0, 0.15f, -0.6f};
+    for (const float towardsX : {-3.0f, 3.0f}) {
+        const bool right = towardsX < 0;
+        g.game().SetCamera(eye, eye + Vec3{towardsX, 0, 0});
+        g.Frames(1);
+        ASSERT_TRUE(check->hint->object().activeSelf());
+        const ty::ui::Rect hint = check->hint->rect;
+        EXPECT_TRUE(safe.Encloses(hint)) << hint.x << ", " << hint.y;
+        if (right) {
+            EXPECT_GT(hint.right(), safe.right() - 100) << "at the right edge: " << hint.x;
+        } else {
+            EXPECT_LT(hint.x, safe.x + 100) << "at the left edge, past the notch: " << hint.x;
+        }
+    }
 }
 
 // Any change of the dominoes cancels a running check or takes its verdict
@@ -375,7 +435,7 @@ TEST(FallCheck, EditsCancelTheCheckAndTakeTheVerdictDown) {
         ASSERT_TRUE(
             g.Run("press addDominoBtn/open\ntoggle segments/STRAIGHT on\nframes 2\n"
                   "press tool/confirm\nframes 2\npress tool/done\n"
-                  "press addDominoBtn/open\nuntil board.objects == 11 10"));
+                  "until board.objects == 11 10"));
         ASSERT_TRUE(g.Run("press playbtn/check\nframes 2\nexpect check.running == true"));
         ASSERT_TRUE(g.Run(edit));
         EXPECT_FALSE(g.Get<bool>("check.running"));

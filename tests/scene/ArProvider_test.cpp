@@ -25,7 +25,7 @@ struct XrGame {
     // The phone held 1.4 m over the floor of a 'local' space (whose origin is the
     // phone's start), tilted down to the floor ahead; the floor a square `half`
     // metres either side of the point under the phone, when given.
-    void Report(std::optional<float> half) {
+    void Report(std::optional<float> half, bool table = false) {
         ty::ar::XrFrameReport r;
         r.view = ty::ar::XrPose{{0, 0, 0}, ty::AngleAxis(-50, {1, 0, 0})};
         r.projectionYScale = 1.6f;
@@ -39,6 +39,15 @@ struct XrGame {
             floor.pose = {{0, -1.4f, 0}, Quat::Identity()};
             floor.polygon = {-*half, -*half, *half, -*half, *half, *half, -*half, *half};
             r.planes->push_back(floor);
+        }
+        if (table) {
+            // A table top 0.41 m over the floor, right under the centre of the view.
+            ty::ar::XrPlaneReport top;
+            top.id = 2;
+            top.horizontal = true;
+            top.pose = {{0, -0.99f, 0}, Quat::Identity()};
+            top.polygon = {-0.4f, -1.1f, 0.4f, -1.1f, 0.4f, -0.55f, -0.4f, -0.55f};
+            r.planes->push_back(top);
         }
         xr->SubmitFrame(std::move(r));
     }
@@ -86,6 +95,32 @@ expect board.dominoes == 11
 press playbtn/play
 until board.toppled == 11 20
 )"));
+}
+
+// A board set on a table the phone found falls on the table: the plane stands as a
+// collider, so the dominoes knocked there come to rest on it, not at the floor's height.
+TEST(ArProvider, DominoesOnATableThePhoneFoundFallOnTheTable) {
+    XrGame g;
+    TestGame& game = *g.game;
+    g.Report(1.5f, true);
+    ASSERT_TRUE(game.Run(
+        "until panels.placeScene == true 5\nframes 2\npress placeScene/placeSceneBtn\nwait 1"));
+    const auto scene = game.Get<std::vector<float>>("scene.position");
+    ASSERT_EQ(scene.size(), 3u);
+    ASSERT_NEAR(scene[1], 0.41f, 0.01f);
+    ASSERT_TRUE(game.Run(R"(
+press addDominoBtn/open
+toggle segments/STRAIGHT on
+press tool/confirm
+wait 1
+press tool/done
+expect tool.warnings == []
+press playbtn/play
+until board.toppled == 11 20
+wait 2
+)"));
+    for (std::size_t i = 0; i < game.board().dominoObjects.size(); ++i)
+        EXPECT_GT(game.body(i)->position().y, 0.38f) << i;
 }
 
 }  // namespace

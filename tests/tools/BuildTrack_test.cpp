@@ -59,8 +59,11 @@ TEST(BuildTrack, EveryToolThenUndoAllAndRedoAll) {
         EXPECT_GT(board->GetDominoCount(), before);
         EXPECT_EQ(g.Dump()["board"]["dominoes"].get<int>(), board->GetDominoCount());
         texts.push_back(board->GetLayoutSerialized().value());
-        // Leave the tool the way a finger does before picking the next one.
-        ASSERT_TRUE(g.Run("press tool/done\nframes 1\nexpect tool.open == null"));
+        // Leave the tool the way a finger does before picking the next one: Done closes
+        // the menu, and + opens it again.
+        ASSERT_TRUE(
+            g.Run("press tool/done\nframes 1\nexpect tool.open == null\n"
+                  "expect panels.segments == false\npress addDominoBtn/open"));
     }
     ASSERT_EQ(board->undoStack.size(), std::size(steps));
 

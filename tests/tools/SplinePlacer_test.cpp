@@ -83,6 +83,7 @@ TEST_F(SplinePlacerTest, PreviewCopiesComeBackToThePool) {
 // the old one serve the next, so rounds of building make no new ones.
 TEST_F(SplinePlacerTest, ConfirmsAndToolChangesReuseThePreviewCopies) {
     const char* round = R"(
+        press addDominoBtn/open
         toggle segments/STRAIGHT on
         frames 2
         press tool/confirm
@@ -97,7 +98,6 @@ TEST_F(SplinePlacerTest, ConfirmsAndToolChangesReuseThePreviewCopies) {
         frames 30
     )";
     const ty::ObjectPool& pool = g.world().pool();
-    ASSERT_TRUE(g.Run("press addDominoBtn/open"));
     ASSERT_TRUE(g.Run(round));
     const std::size_t made = pool.CreatedCount(*board->previewModel);
     EXPECT_GE(made, 20u);  // the diamond's preview

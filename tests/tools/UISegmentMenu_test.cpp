@@ -82,6 +82,9 @@ TEST_F(SegmentMenu, TurningTheOnlyToggleOffSelectsNone) {
 TEST_F(SegmentMenu, DoneWhileAToggleIsOnRunsTheNestedChain) {
     for (const char* path : {"segments/STRAIGHT", "segments/DIAMOND", "segments/CURVECUSTOM"}) {
         SCOPED_TRACE(path);
+        if (!g.Get<bool>("panels.segments")) {
+            ASSERT_TRUE(g.Run("press addDominoBtn/open"));
+        }
         ASSERT_TRUE(g.Run(std::string("toggle ") + path + " on\nframes 2"));
         g.world().log().Clear();
         toolEvents.clear();
@@ -97,7 +100,10 @@ TEST_F(SegmentMenu, DoneWhileAToggleIsOnRunsTheNestedChain) {
         EXPECT_FALSE(AnyOn());
         const auto& lines = g.world().log().lines();
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "info: Remove old tool"), 1);
-        ASSERT_TRUE(g.Run("frames 2\nexpect tool.open == null\nexpect marker.shown == true"));
+        // Done closes the menu the tool came from: the room is in view again.
+        ASSERT_TRUE(
+            g.Run("frames 2\nexpect tool.open == null\nexpect marker.shown == true\n"
+                  "expect panels.segments == false"));
     }
 }
 

@@ -55,7 +55,7 @@ UIOpenDialog* OpenDialog(TestGame& t) {
     return o ? o->GetComponent<UIOpenDialog>() : nullptr;
 }
 
-TEST(UIOpenDialog, ListsTheTracksInFileSystemOrderOneItemEvery100Units) {
+TEST(UIOpenDialog, ListsTheTracksInFileSystemOrderOneItemPerRow) {
     TestGame t;
     ASSERT_TRUE(t.PlaceBoard());
     for (const char* name : {"Spiral", "Alpha", "Zig zag"}) {
@@ -68,12 +68,13 @@ TEST(UIOpenDialog, ListsTheTracksInFileSystemOrderOneItemEvery100Units) {
     EXPECT_TRUE(t.Run("press topBar/loadBtn\nframes 1\nexpect panels.openDialog == true"));
     auto* dialog = OpenDialog(t);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->content->rect.h, 300.0f);
+    constexpr float kRow = UIOpenDialog::kItemHeight;
+    EXPECT_EQ(dialog->content->rect.h, 3 * kRow);
     ASSERT_EQ(dialog->items().size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         ty::Object& item = dialog->items()[i]->object();
         const std::string shown = listed[i].substr(0, listed[i].size() - 6);
-        EXPECT_EQ(item.localPosition(), (ty::Vec3{0, -100.0f * static_cast<float>(i), 0}));
+        EXPECT_EQ(item.localPosition(), (ty::Vec3{0, -kRow * static_cast<float>(i), 0}));
         EXPECT_EQ(item.GetComponentInChildren<ty::ui::Label>()->text, shown);
         EXPECT_EQ(ty::ui::FindControl(t.world(), "openDialog/item/" + shown), dialog->items()[i]);
     }
@@ -113,7 +114,7 @@ TEST(UIOpenDialog, ALongListStaysInsideItsAreaAndCancelStaysReachable) {
     auto* dialog = OpenDialog(t);
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->items().size(), 20u);
-    EXPECT_EQ(dialog->content->rect.h, 2000.0f);
+    EXPECT_EQ(dialog->content->rect.h, 20 * UIOpenDialog::kItemHeight);
 
     const ty::ui::Rect view = t.Control("openDialog/list")->ScreenRect();
     int shown = 0;

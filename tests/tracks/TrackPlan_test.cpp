@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/Files.h"
+#include "tests/PdfInfo.h"
 
 #include "scene/Scene.h"
 
@@ -457,6 +458,34 @@ TEST(TrackPlan, RefusesATrackTooLargeToPrint) {
     auto written = WritePlan(Track(two), {}, folder.File("wide.pdf"));
     ASSERT_TRUE(written) << written.error();
     EXPECT_EQ(written.value().pages, 3);
+}
+
+// The cover's title is the track's name as the player typed it: Japanese characters and an
+// emoji are drawn in fonts that have them (the emoji in its colours), as wide as they are,
+// and not as the boxes of a font without them.
+TEST(TrackPlan, TheCoverTitleDrawsAJapaneseNameWithAnEmoji) {
+    using testing::InkIn;
+    ty::TempFolder folder;
+    auto title = [&](const std::string& name) {
+        PlanTrack track = Track(Line(11, 0.019f, 0));
+        track.name = name;
+        const std::string pdf = folder.File("plan.pdf");
+        auto written = WritePlan(track, {}, pdf);
+        EXPECT_TRUE(written) << written.error();
+        const testing::PdfRaster cover = testing::RasterPage(pdf, 1, 150, folder.File("cover"));
+        EXPECT_GT(cover.width, 0);
+        // The title: 9 mm bold on its baseline 22 mm down, from the 10 mm margin.
+        return std::pair{InkIn(cover, 5, 12, 200, 25), testing::PdfFonts(pdf)};
+    };
+    const auto [questions, questionFonts] = title("???");
+    const auto [name, nameFonts] = title("名前😀");
+    EXPECT_NE(nameFonts.find("NotoSansCJKjp-Bold"), std::string::npos) << nameFonts;
+    EXPECT_NEAR(name.leftMm, 10, 1.5);
+    // Two characters an em wide and an emoji of 1.25 em, against three marks of 0.58 em.
+    EXPECT_NEAR(name.widthMm, 9 * 3.2, 2.5);
+    EXPECT_GT(name.widthMm, questions.widthMm * 1.6);
+    EXPECT_GT(name.coloured, 1000) << "the emoji in its colours";
+    EXPECT_EQ(questions.coloured, 0);
 }
 
 TEST(TrackPlan, ReadsThePaperSizes) {

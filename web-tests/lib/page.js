@@ -4,7 +4,8 @@
 'use strict';
 
 // A phone-sized touch screen. At one device pixel per CSS pixel the game draws a
-// 540 x 960 screen, a quarter of what a phone's 1080 x 1920 costs SwiftShader.
+// 412 x 915 screen (the canvas's pixels), a sixth of what a phone's 1071 x 2378 costs
+// SwiftShader.
 const kPhone = {width: 412, height: 915, deviceScaleFactor: 1, isMobile: true, hasTouch: true};
 
 // A phone as a player holds it: 412 x 915 CSS pixels at 2.6 device pixels each, upright
@@ -15,12 +16,14 @@ const kRealPhoneLandscape = {width: 915, height: 412, deviceScaleFactor: 2.6, is
 
 // Runs in the page before its own scripts: mouse events never reach it, as on a phone,
 // where a flow that needs a mouse does not work. (What a tap makes of them afterwards,
-// the compatibility clicks, are mouse events too and go the same way.) Counts what was
-// held back in window.mouseEventsBlocked.
+// the compatibility clicks, are mouse events too and go the same way.) Events the page's own
+// script makes (an anchor's click() that starts a download) come from no mouse and pass.
+// Counts what was held back in window.mouseEventsBlocked.
 const kBlockMouse = `(() => {
     window.mouseEventsBlocked = 0;
     for (const type of ['mousedown', 'mouseup', 'mousemove', 'click', 'dblclick', 'contextmenu', 'wheel']) {
         window.addEventListener(type, (event) => {
+            if (!event.isTrusted) return;
             window.mouseEventsBlocked++;
             event.stopImmediatePropagation();
             event.preventDefault();
@@ -182,13 +185,49 @@ class GamePage {
         }).catch((error) => error && error.name === 'AbortError' ? {} : Promise.reject(error))`);
     }
 
-    // A finger's tap at the middle of a control, where the page shows it.
+    // A finger's tap at the middle of a control, where the page shows it. A control that a
+    // scrolling list shows only in part is first dragged into view, as a player would.
     async tap(path) {
-        const box = await this.peek(`Module.toppleyard.control(${JSON.stringify(path)})`);
-        if (!box) throw new Error(`no control ${path}`);
+        const box = await this.reveal(path);
         if (!box.interactable) throw new Error(`${path} cannot be tapped now`);
         await this.tab.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
         return box;
+    }
+
+    // Drags the list that holds the control until all of it shows; the control where it
+    // is then.
+    async reveal(path) {
+        for (let drags = 0; ; ++drags) {
+            const box = await this.peek(`Module.toppleyard.control(${JSON.stringify(path)})`);
+            if (!box) throw new Error(`no control ${path}`);
+            const same = (c) => Math.abs(c.x - box.x) < 0.5 && Math.abs(c.y - box.y) < 0.5 &&
+                                Math.abs(c.width - box.width) < 0.5 && Math.abs(c.height - box.height) < 0.5;
+            const reachable = await this.peek('Module.toppleyard.controls()');
+            const listed = reachable.find(same);
+            if (listed && listed.shown.height >= box.height - 0.5) return box;
+            if (!box.visible || drags === 8) {
+                if (!listed) return box;  // not in a list, or cannot be brought into view
+                throw new Error(`${path} does not scroll into view`);
+            }
+            // The finger goes down on the part shown, or on the nearest control of the same
+            // panel when none of it shows, and drags by what is missing (and a margin).
+            const panel = path.split('/')[0] + '/';
+            const near = listed && listed.shown.height >= 8 ? listed :
+                reachable.filter((c) => c.path.startsWith(panel) && c.shown.height >= c.height / 2)
+                    .sort((a, b) => Math.abs(a.y - box.y) - Math.abs(b.y - box.y))[0];
+            if (!near) return box;
+            const anchor = near.shown;
+            const missing = listed ? box.height - listed.shown.height + 8
+                                   : Math.min(Math.abs(box.y - anchor.y), 2 * anchor.height);
+            const by = box.y < anchor.y || (listed && listed.shown.y > box.y + 0.5) ? missing : -missing;
+            const x = anchor.x + anchor.width / 2;
+            const y = anchor.y + anchor.height / 2;
+            const touch = await this.tab.touchscreen.touchStart(x, y);
+            for (let step = 1; step <= 8; ++step) await touch.move(x, y + (by * step) / 8);
+            await touch.end();
+            const frames = await this.peek('Module.toppleyard.frames');
+            await this.until(`Module.toppleyard.frames > ${frames + 2}`);
+        }
     }
 
     // A mouse click at the middle of a control.

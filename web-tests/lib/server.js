@@ -13,11 +13,17 @@ const kTypes = {
     '.wasm': 'application/wasm',
     '.data': 'application/octet-stream',
     '.json': 'application/json',
+    '.webmanifest': 'application/manifest+json',
+    '.png': 'image/png',
+    '.gz': 'application/gzip',
 };
 
 // Resolves to {url, close()}: url ends in '/'. `extra` maps paths of the site
-// ('/xr/room.json') to files elsewhere that are served there.
-function serve(folder, extra = {}) {
+// ('/xr/room.json') to files elsewhere that are served there. `port` (0: one of the
+// system's choosing) lets a server stopped with close() come back at the same address.
+// close() ends the connections the browser keeps open too: once it has resolved,
+// nothing answers at the address.
+function serve(folder, extra = {}, {port = 0} = {}) {
     const root = path.resolve(folder);
     const server = http.createServer((request, response) => {
         const fail = (status) => {
@@ -43,16 +49,22 @@ function serve(folder, extra = {}) {
                 'Cache-Control': 'no-store',
             });
             if (request.method === 'HEAD') return response.end();
-            fs.createReadStream(file).pipe(response);
+            // A file taken away while it is read ends the response short.
+            fs.createReadStream(file).on('error', () => response.destroy()).pipe(response);
         });
     });
     return new Promise((resolve, reject) => {
         server.once('error', reject);
-        server.listen(0, '127.0.0.1', () => {
-            const {port} = server.address();
+        server.listen(port, '127.0.0.1', () => {
+            const at = server.address().port;
             resolve({
-                url: `http://127.0.0.1:${port}/`,
-                close: () => new Promise((done) => server.close(done)),
+                url: `http://127.0.0.1:${at}/`,
+                port: at,
+                close: () =>
+                    new Promise((done) => {
+                        server.close(done);
+                        server.closeAllConnections();
+                    }),
             });
         });
     });

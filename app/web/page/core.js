@@ -10,7 +10,11 @@
 //                        window's again when the session ends)
 //   beforeFrame          a function(time, frame) called before each game frame with
 //                        what the source's animation frame passed (an XRFrame in AR)
+//   afterFrame           functions() called after each game frame, in order (parts
+//                        push theirs)
 //   showNotice(text)     the line under the game; hideNotice() takes it away
+//   whenShown(callback)  calls back once the game has drawn its first frame (at once
+//                        when it has): what is said about the room waits for it
 //   arSupported          what the browser said about 'immersive-ar' (null until then)
 //   frames, firstFrameMs how many frames have run; when the first did (ms since the
 //                        page's navigation began)
@@ -27,6 +31,9 @@
 //   control(path)        where a control is on the page (in AR, on the overlay over
 //                        the view): {x, y, width, height} in the page's CSS pixels,
 //                        visible, interactable; null if none
+//   controls()           every control a finger can reach now, as control() gives
+//                        them, with its path (page/hooks.js)
+//   layout               what covers the game's edges, handed to it (page/layout.js)
 //   xr                   the WebXR session while in AR (xr.session; null outside AR)
 
 var toppleyard = (Module.toppleyard = {
@@ -35,10 +42,12 @@ var toppleyard = (Module.toppleyard = {
     frameSource: null,
     chains: 0,
     beforeFrame: null,
+    afterFrame: [],
     arSupported: null,
     frames: 0,
     firstFrameMs: null,
     lastError: '',
+    shown: [],
 
     startFrames: function (source) {
         var self = this;
@@ -52,7 +61,13 @@ var toppleyard = (Module.toppleyard = {
                 self.showNotice('The game could not start' + (self.lastError ? ': ' + self.lastError : '.'));
                 return;
             }
-            if (self.frames++ === 0) self.firstFrameMs = performance.now();
+            if (self.frames++ === 0) {
+                self.firstFrameMs = performance.now();
+                self.shown.splice(0).forEach(function (callback) {
+                    callback();
+                });
+            }
+            for (var i = 0; i < self.afterFrame.length; ++i) self.afterFrame[i]();
             source.requestAnimationFrame(tick);
         };
         source.requestAnimationFrame(tick);
@@ -65,6 +80,11 @@ var toppleyard = (Module.toppleyard = {
 
     hideNotice: function () {
         this.notice.hidden = true;
+    },
+
+    whenShown: function (callback) {
+        if (this.frames > 0) callback();
+        else this.shown.push(callback);
     },
 });
 
@@ -88,10 +108,13 @@ toppleyard.canvas.addEventListener('contextmenu', function (event) {
     event.preventDefault();
 });
 
-// Until an AR session is offered, the game shows the simulated room; say why.
+// Until an AR session is offered, the game shows the simulated room; once it is shown,
+// say why.
 (function () {
     var simulated = function (why) {
-        toppleyard.showNotice(why + ': showing a simulated room');
+        toppleyard.whenShown(function () {
+            toppleyard.showNotice(why + ': showing a simulated room');
+        });
     };
     if (!window.isSecureContext) {
         toppleyard.arSupported = false;
@@ -107,8 +130,10 @@ toppleyard.canvas.addEventListener('contextmenu', function (event) {
         .then(function (supported) {
             toppleyard.arSupported = supported;
             if (supported) {
-                toppleyard.showNotice('Showing a simulated room: press Start AR to play on your floor');
-                toppleyard.xr.offer();
+                toppleyard.whenShown(function () {
+                    toppleyard.showNotice('Showing a simulated room: press Start AR to play on your floor');
+                    toppleyard.xr.offer();
+                });
             } else {
                 simulated('AR is not available in this browser');
             }

@@ -25,23 +25,61 @@
         if (!result.ok) throw new Error(result.message);
     };
 
-    // The interface is laid out on a 1080 x 1920 screen that the game letterboxes into
-    // the canvas, or in AR into the XR view, which the overlay covers.
-    toppleyard.control = function (path) {
-        var found = answer('toppleyard_control', String(path));
-        if (!found) return null;
+    // The interface is laid out in units of the game's screen (found.screen: its size in
+    // them), which fills the canvas, or in AR the XR view, which the overlay covers. A
+    // rectangle {x, y, w, h, screen} of it, where the page shows it: {x, y, width, height,
+    // scale} in CSS pixels (scale: CSS pixels per unit).
+    toppleyard.onPage = function (found) {
         var xr = toppleyard.xr;
         var box = (xr.session && !xr.overlay.hidden ? xr.overlay : toppleyard.canvas).getBoundingClientRect();
-        var scale = Math.min(box.width / 1080, box.height / 1920);
-        var left = box.left + (box.width - 1080 * scale) / 2;
-        var top = box.top + (box.height - 1920 * scale) / 2;
+        var width = found.screen[0], height = found.screen[1];
+        var scale = Math.min(box.width / width, box.height / height);
+        var left = box.left + (box.width - width * scale) / 2;
+        var top = box.top + (box.height - height * scale) / 2;
         return {
             x: left + found.x * scale,
             y: top + found.y * scale,
             width: found.w * scale,
             height: found.h * scale,
+            scale: scale,
+        };
+    };
+
+    toppleyard.control = function (path) {
+        var found = answer('toppleyard_control', String(path));
+        if (!found) return null;
+        var box = toppleyard.onPage(found);
+        return {
+            x: box.x,
+            y: box.y,
+            width: box.width,
+            height: box.height,
             visible: found.visible,
             interactable: found.interactable,
         };
+    };
+
+    // Every control a finger can reach now, where the page shows it (as control() gives
+    // them), with the part its scrolling list shows: [{path, x, y, width, height, shown:
+    // {x, y, width, height}, interactable}].
+    toppleyard.controls = function () {
+        var found = answer('toppleyard_controls');
+        if (!found) return [];
+        var xr = toppleyard.xr;
+        var box = (xr.session && !xr.overlay.hidden ? xr.overlay : toppleyard.canvas).getBoundingClientRect();
+        var width = found.screen[0], height = found.screen[1];
+        var scale = Math.min(box.width / width, box.height / height);
+        var left = box.left + (box.width - width * scale) / 2;
+        var top = box.top + (box.height - height * scale) / 2;
+        var css = function (r) {
+            return {x: left + r.x * scale, y: top + r.y * scale, width: r.w * scale, height: r.h * scale};
+        };
+        return found.controls.map(function (c) {
+            var at = css(c);
+            at.path = c.path;
+            at.shown = css(c.shown);
+            at.interactable = c.interactable;
+            return at;
+        });
     };
 })();

@@ -16,6 +16,7 @@ toppleyard.xr = {
     session: null,
     space: null,
     layer: null,
+    framebufferScale: 1,  // the layer's framebufferScaleFactor
     framebuffer: 0,  // the layer's framebuffer's name in emscripten's GL tables (0: the canvas's)
     detectsPlanes: false,
     hitSource: null,
@@ -25,6 +26,7 @@ toppleyard.xr = {
     scratch: 0,  // a float array on the heap for polygons and light coefficients
     scratchFloats: 0,
     fingerDown: false,
+    ending: false,  // Exit AR was pressed; the session is ending
 
     // Shows the button; called once the browser has said it offers 'immersive-ar'.
     offer: function () {
@@ -43,7 +45,8 @@ toppleyard.xr = {
 
     start: function () {
         var self = this;
-        if (self.session) return;
+        // A tap may come as its pointerup and then its click: one start.
+        if (self.session || self.button.disabled) return;
         self.button.disabled = true;
         // The overlay must be showing for the browser to take it.
         self.overlay.hidden = false;
@@ -66,14 +69,33 @@ toppleyard.xr = {
             });
     },
 
+    // The layer drawn at the device's own resolution (the session's native framebuffer
+    // scale: at scale 1 a phone's browser gives about a CSS pixel a pixel, and text and
+    // edges come out soft), but no larger along its long side than the game draws
+    // (Module._toppleyard_max_screen_side()): a phone GPU's cost of a frame grows with the
+    // pixels it fills. The scale it took is kept in framebufferScale.
+    makeLayer: function (session, gl) {
+        // Without a depth buffer or multisampling: the game draws its own image and copies it in.
+        var init = function (scale) {
+            return {antialias: false, depth: false, stencil: false, alpha: true, framebufferScaleFactor: scale};
+        };
+        var native = XRWebGLLayer.getNativeFramebufferScaleFactor ? XRWebGLLayer.getNativeFramebufferScaleFactor(session) : 1;
+        if (!(native > 0)) native = 1;
+        // The layer at scale 1, the browser's own size for it, tells where the limit falls.
+        var plain = new XRWebGLLayer(session, gl, init(1));
+        var longSide = Math.max(plain.framebufferWidth, plain.framebufferHeight);
+        var scale = longSide > 0 ? Math.min(native, Module._toppleyard_max_screen_side() / longSide) : 1;
+        this.framebufferScale = scale;
+        return scale === 1 ? plain : new XRWebGLLayer(session, gl, init(scale));
+    },
+
     begin: function (session, gl) {
         var self = this;
         var features = session.enabledFeatures;
         var has = function (name) {
             return !features || features.indexOf(name) >= 0;
         };
-        // Without a depth buffer or multisampling: the game draws its own image and copies it in.
-        self.layer = new XRWebGLLayer(session, gl, {antialias: false, depth: false, stencil: false, alpha: true});
+        self.layer = self.makeLayer(session, gl);
         session.updateRenderState({baseLayer: self.layer});
         self.framebuffer = 0;
         if (self.layer.framebuffer) {
@@ -135,7 +157,8 @@ toppleyard.xr = {
             self.detectsPlanes ? 1 : 0);
         if (self.detectsPlanes && frame.detectedPlanes) self.readPlanes(frame);
         if (self.hitSource) {
-            frame.getHitTestResults(self.hitSource).slice(0, 4).forEach(function (hit) {
+            // Every result: the nearest is often a chair or a table in front of the floor.
+            frame.getHitTestResults(self.hitSource).forEach(function (hit) {
                 var p = hit.getPose(self.space);
                 if (!p) return;
                 var o = p.transform.orientation, at = p.transform.position;
@@ -215,6 +238,7 @@ toppleyard.xr = {
         this.session = this.space = this.layer = this.hitSource = this.lightProbe = null;
         this.planeIds = new Map();
         this.fingerDown = false;
+        this.ending = false;
         toppleyard.beforeFrame = null;
         this.overlay.hidden = true;
         this.button.hidden = !toppleyard.arSupported;
@@ -223,11 +247,30 @@ toppleyard.xr = {
 };
 
 (function (xr) {
-    xr.button.addEventListener('click', function () {
+    // A button's action on its click, or on a phone on the touch that ends on it: the
+    // click a browser makes of a touch comes later (or not at all), so the touch's end
+    // acts and holds it back, and a tap acts once. The end of a touch is a user
+    // gesture, as starting a session asks.
+    var onTap = function (button, action) {
+        button.addEventListener('click', action);
+        button.addEventListener('touchend', function (event) {
+            if (event.cancelable) event.preventDefault();
+            var touch = event.changedTouches[0];
+            var r = button.getBoundingClientRect();
+            if (!touch || touch.clientX < r.left || touch.clientX > r.right || touch.clientY < r.top ||
+                touch.clientY > r.bottom || button.disabled)
+                return;
+            action();
+        });
+    };
+    onTap(xr.button, function () {
         xr.start();
     });
-    xr.exitButton.addEventListener('click', function () {
-        if (xr.session) xr.session.end();
+    onTap(xr.exitButton, function () {
+        if (xr.session && !xr.ending) {
+            xr.ending = true;
+            xr.session.end().catch(function () {});
+        }
     });
     xr.overlay.addEventListener('pointerdown', function (event) {
         xr.finger(0, event);

@@ -1,7 +1,9 @@
 #include "app/render/Renderer.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "RenderTestContext.h"
 #include "app/render/DemoScene.h"
@@ -226,6 +228,126 @@ TEST_F(RendererImage, GlCallsDoNotGrowWithTheNumberOfDominoes) {
     EXPECT_EQ(many.opaqueDominoes, 3000);
     EXPECT_EQ(few.drawCalls, many.drawCalls);
     EXPECT_EQ(few.bufferUploads, many.bufferUploads);
+}
+
+// The renderer keeps what it set last (the instance streams, the programs' uniforms) and
+// sets only what changed. Frame after frame of one renderer, each frame must look as it
+// does from a renderer that draws its first: nothing of the frame before may linger.
+TEST_F(RendererImage, EachFrameLooksAsTheFirstFrameOfAFreshRenderer) {
+    struct Step {
+        const char* name;
+        std::function<void(RenderScene&)> change;
+    };
+    RenderScene scene = MakeDemoScene(60);
+    const Step steps[] = {
+        {"the first frame", [](RenderScene&) {}},
+        {"the same again", [](RenderScene&) {}},
+        {"the eye moves", [](RenderScene& s) { s.camera.position.x += 0.05f; }},
+        {"a domino turns red",
+         [](RenderScene& s) {
+             s.dominoes[7].color = {0.9f, 0.1f, 0.1f};
+         }},
+        {"a domino falls",
+         [](RenderScene& s) {
+             s.dominoes[3].rotation = ty::FromEuler(0, 30, 0) * s.dominoes[3].rotation;
+         }},
+        {"a domino turns wood",
+         [](RenderScene& s) { s.dominoes[9].material = DominoMaterial::Wood; }},
+        {"the light dims", [](RenderScene& s) { s.light.intensity = 0.4f; }},
+        {"the light warms", [](RenderScene& s) { s.light.temperatureKelvin = 3200; }},
+        {"the light turns",
+         [](RenderScene& s) {
+             s.light.direction = ty::Normalize(Vec3{-0.5f, -0.7f, 0.2f});
+         }},
+        {"shadows off", [](RenderScene& s) { s.shadows.enabled = false; }},
+        {"shadows on again", [](RenderScene& s) { s.shadows.enabled = true; }},
+        {"a preview shows",
+         [](RenderScene& s) {
+             s.previewDominoes = {s.dominoes[0]};
+             s.previewDominoes[0].color.a = 0.5f;
+         }},
+        {"the preview goes", [](RenderScene& s) { s.previewDominoes.clear(); }},
+        {"a domino goes", [](RenderScene& s) { s.dominoes.pop_back(); }},
+    };
+    for (const Step& step : steps) {
+        step.change(scene);
+        const Image kept = RenderImage(scene);
+        std::string error;
+        auto fresh = Renderer::Create(LivingRoom(), kDominoBodySize, &error);
+        ASSERT_NE(fresh, nullptr) << error;
+        fresh->Render(scene, *target_);
+        const Image first = target_->ReadPixels();
+        EXPECT_TRUE(kept.rgba == first.rgba) << step.name;
+    }
+}
+
+// A frame that shows what the last showed, from where it was seen, sends the GPU no
+// instances again; any change to a domino, the previews or the eye sends them.
+TEST_F(RendererImage, AStillFrameUploadsNoInstances) {
+    struct Case {
+        const char* name;
+        std::function<void(RenderScene&)> change;
+        bool uploads;
+    };
+    const Case cases[] = {
+        {"nothing changes", [](RenderScene&) {}, false},
+        {"the eye moves", [](RenderScene& s) { s.camera.position.z -= 0.01f; }, true},
+        {"a domino moves", [](RenderScene& s) { s.dominoes[5].position.x += 0.001f; }, true},
+        {"a domino tips",
+         [](RenderScene& s) {
+             s.dominoes[5].rotation = ty::FromEuler(0, 5, 0) * s.dominoes[5].rotation;
+         },
+         true},
+        {"a colour changes", [](RenderScene& s) { s.dominoes[5].color.g = 0.5f; }, true},
+        {"a material changes",
+         [](RenderScene& s) { s.dominoes[5].material = DominoMaterial::Matte; }, true},
+        {"a domino is added", [](RenderScene& s) { s.dominoes.push_back(s.dominoes[0]); }, true},
+        {"a preview moves", [](RenderScene& s) { s.previewDominoes[0].position.z += 0.001f; },
+         true},
+        {"the light changes", [](RenderScene& s) { s.light.intensity = 0.7f; }, false},
+    };
+    for (const Case& c : cases) {
+        RenderScene scene = MakeDemoScene(40);
+        for (DominoInstance& d : scene.dominoes) d.material = DominoMaterial::Glossy;
+        scene.previewDominoes = {scene.dominoes[1]};
+        scene.previewDominoes[0].color.a = 0.5f;
+        renderer_->Render(RenderScene{}, *target_);  // the case starts on a new frame
+        renderer_->Render(scene, *target_);
+        EXPECT_GT(renderer_->LastFrameStats().bufferUploads, 0) << c.name;
+        c.change(scene);
+        renderer_->Render(scene, *target_);
+        EXPECT_EQ(renderer_->LastFrameStats().bufferUploads > 0, c.uploads) << c.name;
+    }
+}
+
+// The triangles a frame asks for: the domino mesh's 12 for each opaque domino in the
+// shadow pass and again in the main pass, for a translucent one in the main pass only.
+TEST_F(RendererImage, TrianglesCountEachDominoInEachPassItIsDrawnIn) {
+    struct Case {
+        const char* name;
+        bool shadows;
+        Rgba color;
+        std::int64_t perDomino;
+    };
+    const Case cases[] = {
+        {"opaque, shadows on", true, {0.8f, 0.2f, 0.2f, 1.0f}, 24},
+        {"opaque, shadows off", false, {0.8f, 0.2f, 0.2f, 1.0f}, 12},
+        {"translucent", true, {0.8f, 0.2f, 0.2f, 0.5f}, 12},
+    };
+    for (const Case& c : cases) {
+        auto trianglesWith = [&](int extra) {
+            RenderScene scene = MakeDemoScene(50);
+            scene.shadows.enabled = c.shadows;
+            for (int i = 0; i < extra; ++i)
+                scene.dominoes.push_back(
+                    Standing({0.05f * static_cast<float>(i), 0, 0.3f}, c.color));
+            renderer_->Render(scene, *target_);
+            return renderer_->LastFrameStats().triangles;
+        };
+        const std::int64_t base = trianglesWith(0);
+        EXPECT_GT(base, 0) << c.name;
+        EXPECT_EQ(trianglesWith(10) - base, 10 * c.perDomino) << c.name;
+    }
 }
 
 }  // namespace Orvane::Toppleyard::app::testing

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/World.h"
@@ -237,6 +238,78 @@ TEST(WebXr, WithoutPlaneDetectionTheCentresHitsGrowPlanes) {
     planes = rig.session->Planes();
     ASSERT_EQ(planes.size(), 2u);
     EXPECT_NEAR(planes[1].height, 0.7f, 1e-4f);
+}
+
+// A browser's hit test returns every surface the ray from the centre of the view
+// passes, nearest first: a chair or a table in front of the floor comes first, and the
+// floor may be only the third or fourth result.
+TEST(WebXr, WithoutPlaneDetectionEveryHitCountsAndTheLowestSurfaceIsTheFloor) {
+    // The phone 1.4 m up, looking 55 degrees down along -z.
+    const Vec3 phone{0, 1.4f, 1.1f};
+    const float pitch = 55;
+    const Vec3 along{0, -std::sin(pitch * kDegToRad), -std::cos(pitch * kDegToRad)};
+    struct Surface {
+        float height;  // where the centre's ray meets it, in the session's space
+        float tilt;    // of its normal from straight up, degrees (90: a wall, 180: an underside)
+    };
+    struct Case {
+        const char* name;
+        std::vector<Surface> hits;  // nearest first
+        float floor;                // the floor's height in the session's space
+        std::vector<float> planes;  // the planes' world heights, lowest first
+        float placed;               // the world height of the centre's nearest plane hit
+    };
+    const Case cases[] = {
+        {"a chair's sloped seat and back, then the floor twice",
+         {{0.46f, 38}, {0.41f, 41}, {0.049f, 0}, {0.047f, 1}},
+         0.049f,
+         {0},
+         0},
+        {"a wall's face and a table's underside, then the floor",
+         {{0.72f, 90}, {0.70f, 180}, {0.05f, 0}},
+         0.05f,
+         {0},
+         0},
+        {"a raised seat, a little tilted, then the floor",
+         {{0.37f, 0}, {0.36f, 18}, {0, 0}},
+         0,
+         {0, 0.37f},
+         0.37f},
+        {"a slope, a shelf's top and a wall, the floor fourth",
+         {{0.8f, 40}, {0.6f, 0}, {0.5f, 90}, {-0.02f, 0}},
+         -0.02f,
+         {0, 0.62f},
+         0.62f},
+    };
+    // Each case checked on its own: a failed assertion ends only that case.
+    auto check = [&](const Case& c) {
+        XrRig rig;
+        rig.report.planes.reset();
+        rig.View(phone, AngleAxis(-pitch, {1, 0, 0}));
+        auto onTheRay = [&](float height) {
+            return phone + along * ((phone.y - height) / -along.y);
+        };
+        for (const Surface& s : c.hits)
+            rig.report.centreHits.push_back({onTheRay(s.height), AngleAxis(s.tilt, {1, 0, 0})});
+        rig.Run();
+        EXPECT_NEAR(rig.session->floorLevel(), c.floor, 1e-4f);
+        auto planes = rig.session->Planes();
+        std::sort(planes.begin(), planes.end(), [](const DetectedPlane& a, const DetectedPlane& b) {
+            return a.height < b.height;
+        });
+        ASSERT_EQ(planes.size(), c.planes.size());
+        for (std::size_t i = 0; i < planes.size(); ++i)
+            EXPECT_NEAR(planes[i].height, c.planes[i], 1e-4f);
+        const auto hits = rig.Hits(rig.Centre());
+        ASSERT_FALSE(hits.empty());
+        // Where the centre's ray meets that plane, in the engine's axes (z turned).
+        const Vec3 expected = onTheRay(c.placed + c.floor);
+        ExpectNear(hits[0].pose.position, {expected.x, c.placed, -expected.z}, 1e-3f);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
+    }
 }
 
 TEST(WebXr, LightEstimateFromTheBrowsersLightProbe) {

@@ -106,6 +106,84 @@ TEST(PageWriter, DrawsMillimetresAtTrueSize) {
     EXPECT_FALSE(dark(201, 298));
 }
 
+// Each character is drawn in the first installed font that has it: Latin in DejaVu Sans,
+// Japanese in Noto Sans CJK (embedded in the file), the emoji in its colours; none as the
+// box of a font that lacks it.
+TEST(PageWriter, DrawsEachCharacterInAnInstalledFontThatHasIt) {
+    using Orvane::Toppleyard::testing::InkIn;
+    const struct {
+        const char* text;
+        bool bold;
+        const char* font;  // a font pdffonts lists
+        double widthEm;    // the ink's width, about
+        bool colour;
+    } cases[] = {
+        {"名前", false, "NotoSansCJKjp-Regular", 2.0, false},
+        {"名前", true, "NotoSansCJKjp-Bold", 2.0, false},
+        {"Größe", false, "DejaVuSans", 2.95, false},
+        {"😀😀", false, nullptr, 2.5, true},
+    };
+    ty::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        PageDocument doc;
+        doc.pages.resize(1);
+        doc.pages[0].Text({.at = {20, 50}, .text = c.text, .size = 10, .bold = c.bold});
+        const std::string path = folder.File("text.pdf");
+        ASSERT_TRUE(ty::pdf::WritePdf(doc, path));
+        const std::string fonts = Orvane::Toppleyard::testing::PdfFonts(path);
+        if (c.font) {
+            EXPECT_NE(fonts.find(c.font), std::string::npos) << fonts;
+        }
+        const auto raster =
+            Orvane::Toppleyard::testing::RasterPage(path, 1, 100, folder.File("text"));
+        ASSERT_GT(raster.width, 0);
+        const auto ink = InkIn(raster, 15, 35, 80, 55);
+        EXPECT_NEAR(ink.leftMm, 20, 1.5);
+        EXPECT_NEAR(ink.widthMm, c.widthEm * 10, 2.5);
+        if (c.colour) {
+            EXPECT_GT(ink.coloured, 300);
+        } else {
+            EXPECT_EQ(ink.coloured, 0);
+            EXPECT_GT(ink.dark, 200);
+        }
+    }
+}
+
+// A text of several fonts is centred and aligned by its whole width.
+TEST(PageWriter, AlignsATextOfSeveralFontsByItsWholeWidth) {
+    using Orvane::Toppleyard::testing::InkIn;
+    PageDocument doc;
+    doc.pages.resize(1);
+    doc.pages[0].Text({.at = {105, 40}, .text = "Ab 名前 😀 cd", .size = 8, .align = Align::Centre});
+    doc.pages[0].Text({.at = {150, 80}, .text = "名前 😀 Ab", .size = 8, .align = Align::Right});
+    doc.pages[0].Text(
+        {.at = {60, 120}, .text = "😀名", .size = 8, .align = Align::Centre, .middle = true});
+    ty::TempFolder folder;
+    const std::string path = folder.File("aligned.pdf");
+    ASSERT_TRUE(ty::pdf::WritePdf(doc, path));
+    const auto raster =
+        Orvane::Toppleyard::testing::RasterPage(path, 1, 100, folder.File("aligned"));
+    ASSERT_GT(raster.width, 0);
+    const auto centred = InkIn(raster, 40, 30, 170, 45);
+    EXPECT_NEAR((centred.leftMm + centred.rightMm) / 2, 105, 1.0);
+    EXPECT_GT(centred.widthMm, 40);
+    const auto right = InkIn(raster, 80, 70, 190, 85);
+    EXPECT_NEAR(right.rightMm, 150, 1.0);
+    // Centred both ways: the ink's middle at the point.
+    const auto middle = InkIn(raster, 30, 105, 90, 135);
+    EXPECT_NEAR((middle.leftMm + middle.rightMm) / 2, 60, 1.0);
+    int top = -1, bottom = -1;
+    for (int y = static_cast<int>(105 * raster.perMm); y < static_cast<int>(135 * raster.perMm);
+         ++y) {
+        if (InkIn(raster, 30, y / raster.perMm, 90, (y + 1) / raster.perMm).first < 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+    }
+    ASSERT_GE(top, 0);
+    EXPECT_NEAR((top + bottom + 1) / 2.0 / raster.perMm, 120, 1.0);
+}
+
 TEST(PageWriter, WritesOneSvgFilePerPageAtTrueSize) {
     ty::TempFolder folder;
     const std::string dir = folder.File("pages/svg");

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "platform/Utf8.h"
 #include "platform/World.h"
 
 namespace ty::ui {
@@ -162,6 +164,101 @@ TEST_F(UiTest, InputFieldTypesAndDeletesWholeCharacters) {
         field->Backspace();
         EXPECT_EQ(field->text(), expected);
     }
+}
+
+// An editor outside the game (a browser's text field) hands back the whole line after
+// each change: what it kept stays, what it added goes through the check at its place,
+// so the field holds what typing there would have left, and says so once.
+TEST_F(UiTest, InputFieldTakesAnEditorsLineThroughTheCheck) {
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* edited;
+        const char* after;
+    };
+    // The check: no '.', '/' or ':', and at most 6 bytes.
+    const Case cases[] = {
+        {"typed at the end", "ab", "abc", "abc"},
+        {"refused characters dropped", "", "a.b/c:d", "abcd"},
+        {"typed in the middle", "ad", "abcd", "abcd"},
+        {"deleted in the middle", "abcd", "ad", "ad"},
+        {"replaced by a paste", "abc", "x.y", "xy"},
+        {"over the length, the tail kept", "abcde", "abXYcde", "abXcde"},
+        {"whole characters", "K", "K\u00fcchen", "K\u00fcche"},
+        {"not UTF-8 and control characters", "", "a\xff\tb\n", "ab"},
+        {"unchanged", "abc", "abc", "abc"},
+        {"emptied", "abc", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* field = Make<InputField>("name", &root->object());
+        std::vector<std::pair<int, char32_t>> asked;
+        field->onValidateInput = [&](const std::string& text, int pos, char32_t ch) -> char32_t {
+            asked.emplace_back(pos, ch);
+            if (ch == U'.' || ch == U'/' || ch == U':') return U'\0';
+            std::string added;
+            utf8::Append(added, ch);
+            return text.size() + added.size() > 6 ? U'\0' : ch;
+        };
+        field->SetText(c.before);
+        int changes = 0;
+        field->onValueChanged.Subscribe([&](const std::string&) { ++changes; });
+        EXPECT_EQ(field->TakeEdit(c.edited), c.after);
+        EXPECT_EQ(field->text(), c.after);
+        EXPECT_EQ(changes, std::string(c.before) == c.after ? 0 : 1);
+        world.Destroy(&field->object());
+        world.Frame(1.0f / 60);
+    }
+}
+
+// The check sees each added character at its place, counted in characters, with the
+// text as it stands, the kept tail included.
+TEST_F(UiTest, InputFieldEditChecksEachAddedCharacterWhereItGoes) {
+    auto* field = Make<InputField>("name", &root->object());
+    std::vector<std::tuple<std::string, int, char32_t>> asked;
+    field->onValidateInput = [&](const std::string& text, int pos, char32_t ch) -> char32_t {
+        asked.emplace_back(text, pos, ch);
+        return ch;
+    };
+    field->SetText("\u00fcz");
+    field->TakeEdit("\u00fcxyz");
+    EXPECT_EQ(asked, (std::vector<std::tuple<std::string, int, char32_t>>{{"\u00fcz", 1, U'x'},
+                                                                          {"\u00fcxz", 2, U'y'}}));
+}
+
+// Back on a modal layer presses its cancel: a dialog's Cancel, a question's first
+// answer that does not go ahead, a message's only button; a message without buttons
+// goes; a layer without a way out stays.
+TEST_F(UiTest, DismissTopModalPressesTheLayersCancel) {
+    root->RegisterTemplate("card", [](Object&) {});
+    EXPECT_EQ(DismissTopModal(world), PressOutcome::NotFound);
+
+    auto* dialog = Make<Panel>("dialog", &root->object());
+    auto* layer = dialog->object().AddComponent<ModalLayer>();
+    auto* cancel = Make<Button>("cancelBtn", &dialog->object());
+    int cancelled = 0;
+    cancel->onClick.Subscribe([&] { ++cancelled; });
+    EXPECT_EQ(DismissTopModal(world), PressOutcome::WrongKind);
+    layer->cancel = cancel;
+
+    std::vector<std::string> answers;
+    auto answer = [&](const char* name) { return [&answers, name] { answers.push_back(name); }; };
+    root->ShowNotification("card", "Replace?", "",
+                           {{"Yes", "Yes", answer("Yes"), true}, {"No", "No", answer("No")}});
+    EXPECT_EQ(DismissTopModal(world), PressOutcome::Done);
+    world.Frame(1.0f / 60);
+    root->ShowNotification("card", "Problem", "", {{"OK", "OK", answer("OK"), true}});
+    EXPECT_EQ(DismissTopModal(world), PressOutcome::Done);
+    world.Frame(1.0f / 60);
+    EXPECT_EQ(answers, (std::vector<std::string>{"No", "OK"}));
+    root->ShowNotification("card", "Saved", "", {}, 3);
+    EXPECT_EQ(DismissTopModal(world), PressOutcome::Done);
+    world.Frame(1.0f / 60);
+    EXPECT_EQ(root->current(), nullptr);
+    EXPECT_EQ(cancelled, 0) << "the dialog under the questions is still up";
+
+    EXPECT_EQ(DismissTopModal(world), PressOutcome::Done);
+    EXPECT_EQ(cancelled, 1);
 }
 
 // A list of ten 90-pixel items every 100 pixels in a 300-pixel area, above a
@@ -360,6 +457,157 @@ TEST_F(UiTest, ASwitchShowsItsOffLabelWhileOff) {
     EXPECT_EQ(t->shownLabel(), "Off");
     t->SetIsOn(true);
     EXPECT_EQ(t->shownLabel(), "On");
+}
+
+}  // namespace
+}  // namespace ty::ui
+
+namespace ty::ui {
+namespace {
+
+// The interface's units: the short side is 1080, unless the long side would then be
+// under 1920; insets come in the same units, cut back to what the screen has.
+TEST(Viewport, MeasuresTheShortSideIn1080UnitsAndTheLongInAtLeast1920) {
+    struct Case {
+        int width, height;
+        Insets safe;
+        float units[2];
+        Insets safeUnits;
+        float pixelsPerUnit;
+    };
+    const Case cases[] = {
+        {1080, 1920, {}, {1080, 1920}, {}, 1},
+        {540, 960, {10, 0, 20, 0}, {1080, 1920}, {20, 0, 40, 0}, 0.5f},
+        {1071, 2379, {}, {1080, 2379 * 1080.0f / 1071}, {}, 1071 / 1080.0f},
+        {2379,
+         1071,
+         {0, 0, 0, 107.1f},
+         {2379 * 1080.0f / 1071, 1080},
+         {0, 0, 0, 108},
+         1071 / 1080.0f},
+        {1000, 1000, {}, {1920, 1920}, {}, 1000 / 1920.0f},
+        {400, 300, {}, {1920, 1440}, {}, 400 / 1920.0f},
+        {1080, 1920, {-5, 0, 0, 0}, {1080, 1920}, {}, 1},
+        {1080, 1920, {1500, 0, 1500, 600}, {1080, 1920}, {1500, 0, 420, 600}, 1},
+        {0, 0, {}, {1920, 1920}, {}, 1 / 1920.0f},
+    };
+    for (const Case& c : cases) {
+        Screen screen;
+        screen.width = c.width;
+        screen.height = c.height;
+        screen.safeArea = c.safe;
+        const Viewport v = ViewportOf(screen);
+        const std::string at = std::to_string(c.width) + "x" + std::to_string(c.height);
+        EXPECT_NEAR(v.width, c.units[0], 0.01f) << at;
+        EXPECT_NEAR(v.height, c.units[1], 0.01f) << at;
+        EXPECT_NEAR(v.pixelsPerUnit, c.pixelsPerUnit, 1e-5f) << at;
+        EXPECT_NEAR(v.safe.top, c.safeUnits.top, 0.01f) << at;
+        EXPECT_NEAR(v.safe.bottom, c.safeUnits.bottom, 0.01f) << at;
+        EXPECT_NEAR(v.safe.left, c.safeUnits.left, 0.01f) << at;
+        EXPECT_GE(v.SafeArea().w, 0.0f) << at;
+        EXPECT_GE(v.SafeArea().h, 0.0f) << at;
+        EXPECT_EQ(v.landscape(), c.width > c.height) << at;
+    }
+}
+
+// A point of the screen in pixels is where the interface's units put it: the pixel at
+// the far corner is the far corner of the interface.
+TEST(Viewport, TurnsScreenPixelsIntoInterfaceUnits) {
+    Screen screen;
+    screen.width = 2379;
+    screen.height = 1071;
+    const Viewport v = ViewportOf(screen);
+    const Vec3 corner = ScreenToInterface(screen, 2379, 1071);
+    EXPECT_NEAR(corner.x, v.width, 0.01f);
+    EXPECT_NEAR(corner.y, v.height, 0.01f);
+    const Vec3 middle = ScreenToInterface(screen, 1189.5f, 535.5f);
+    EXPECT_NEAR(middle.x, v.width / 2, 0.01f);
+    EXPECT_NEAR(middle.y, 540, 0.01f);
+}
+
+// An element of kind T named `name` under `parent`, at `rect`.
+template <typename T>
+T* MakeAt(World& world, const char* name, Object* parent, Rect rect) {
+    T* e = world.CreateObject(name, parent)->AddComponent<T>();
+    e->rect = rect;
+    return e;
+}
+
+// The controls a finger can reach: shown ones only, none behind a question, and of one
+// in a scrolling list the part the list shows; one scrolled wholly out of sight is left
+// out, and a label is no control.
+TEST(ReachableControls, AreTheShownControlsWithThePartTheirListShows) {
+    World world;
+    world.log().SetEcho(false);
+    Object* ui = world.CreateObject("ui");
+    ui->AddComponent<UiRoot>();
+    auto* panel = MakeAt<Panel>(world, "panel", ui, {0, 0, 1080, 1920});
+    auto* shown = MakeAt<Button>(world, "shown", &panel->object(), {10, 10, 200, 120});
+    MakeAt<Label>(world, "label", &panel->object(), {10, 200, 200, 120});
+    auto* hidden = MakeAt<Panel>(world, "hidden", ui, {0, 0, 1080, 1920});
+    MakeAt<Toggle>(world, "off", &hidden->object(), {300, 10, 200, 120});
+    hidden->Hide(true);
+    auto* list = MakeAt<ScrollArea>(world, "list", &panel->object(), {0, 400, 500, 300});
+    list->content = MakeAt<Element>(world, "content", &list->object(), {0, 0, 500, 900});
+    auto* cut = MakeAt<Slider>(world, "cut", &list->content->object(), {0, 240, 400, 120});
+    MakeAt<Button>(world, "gone", &list->content->object(), {0, 700, 400, 120});
+
+    std::vector<ShownControl> reach = ReachableControls(world);
+    ASSERT_EQ(reach.size(), 2u);
+    EXPECT_EQ(reach[0].control, shown);
+    EXPECT_EQ(reach[0].shown, shown->ScreenRect());
+    EXPECT_EQ(reach[1].control, cut);
+    EXPECT_EQ(reach[1].shown, (Rect{0, 640, 400, 60}));
+
+    // A question up: only its controls.
+    auto* question = MakeAt<Panel>(world, "question", ui, {100, 100, 400, 400});
+    question->object().AddComponent<ModalLayer>();
+    auto* yes = MakeAt<Button>(world, "yes", &question->object(), {10, 10, 200, 120});
+    reach = ReachableControls(world);
+    ASSERT_EQ(reach.size(), 1u);
+    EXPECT_EQ(reach[0].control, yes);
+}
+
+// A layout arranges when it wakes and again whenever the screen's size or safe area
+// changes, with the viewport of the new screen; setting the screen as it is arranges
+// nothing.
+TEST(ScreenLayout, ArrangesWhenItWakesAndWheneverTheScreenChanges) {
+    World world;
+    world.log().SetEcho(false);
+    std::vector<Viewport> seen;
+    Object* o = world.CreateObject("panel");
+    auto* panel = o->AddComponent<Panel>();
+    auto* layout = o->AddComponent<ScreenLayout>();
+    layout->arrange = [&](const Viewport& v) {
+        seen.push_back(v);
+        panel->rect = {v.SafeArea().x, v.SafeArea().y, v.width, 100};
+    };
+    // Added outside a creation scope, it woke at once, before `arrange` was set.
+    layout->Arrange();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.back().width, 1080.0f);
+
+    SetScreen(world, 1920, 1080);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen.back().landscape());
+    EXPECT_EQ(panel->rect.w, 1920.0f);
+    SetScreen(world, 1920, 1080);
+    EXPECT_EQ(seen.size(), 2u) << "the same screen arranges nothing";
+    SetScreen(world, 1920, 1080, {30, 0, 0, 60});
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(panel->rect.x, 60.0f);
+    EXPECT_EQ(panel->rect.y, 30.0f);
+    EXPECT_EQ(world.screen().safeArea.left, 60.0f);
+
+    // One made inside a creation scope arranges once everything of the scope exists.
+    world.BeginCreation();
+    Object* late = world.CreateObject("late");
+    auto* lateLayout = late->AddComponent<ScreenLayout>();
+    Label* caption = nullptr;
+    lateLayout->arrange = [&](const Viewport& v) { caption->rect.w = v.width; };
+    caption = world.CreateObject("caption", late)->AddComponent<Label>();
+    world.EndCreation();
+    EXPECT_EQ(caption->rect.w, 1920.0f);
 }
 
 }  // namespace
