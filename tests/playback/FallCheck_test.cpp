@@ -397,7 +397,7 @@ TEST(FallCheck, HintKeepsToTheSafeAreaOfTheScreenItHas) {
     options.screenSafeArea = {0, 0, 0, 125};
     TestGame g(options);
     ASSERT_TRUE(g.PlaceBoard());
-    Open(g, BuildTrack(g.controller(), "gap"));
+    Open(g, BuildTrack(g, "gap"));
     ASSERT_TRUE(g.Run("press playbtn/check\nuntil check.running == false 60"));
     ASSERT_EQ(g.Get<int32_t>("check.stall"), 12);
     auto* check = g.world().FindObjectOfType<FallCheck>();
