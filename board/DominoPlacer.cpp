@@ -41,6 +41,7 @@ void DominoPlacer::Start() {
 }
 
 void DominoPlacer::OnDestroy() {
+    physics_.StopFall();
     if (controller->quality) controller->quality->onMaterialChanged.UnsubscribeOwner(this);
     if (controller->tool) controller->tool->OnChange.UnsubscribeOwner(this);
 }

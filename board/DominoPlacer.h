@@ -8,7 +8,7 @@
 //   board/BoardSpawner      mapping, spawning, clearing, material and colour
 //   board/BoardHistory      recording edits, undo and redo, the autosave
 //   board/ToolDispatcher    opening and confirming building tools
-//   playback/BoardPhysics   physics on and off, knocking, counting, the move home
+//   playback/BoardPhysics   the fall (play's physics), knocking, counting, the move home
 //   tracks/TrackFlows       save, open, new and the printed plan
 // The parts work on the fields below, which other components read.
 
@@ -97,6 +97,10 @@ public:
     int32_t GetToppledCount() const { return toppledCount; }
     // Knocks the given domino body, or the first domino when null.
     void Knock(ty::RigidBody* targetDomino) { physics_.Knock(targetDomino); }
+    // The fall play runs (BoardPhysics::fall), or null.
+    const ChainPhysics* Fall() const { return physics_.fall(); }
+    // A domino leaving the board ends a fall it takes part in.
+    void DominoLeaving(const DominoBehavior& domino) { physics_.DominoLeaving(domino); }
     int32_t CountOverlappingDominoes() const { return physics_.CountOverlappingDominoes(); }
     int32_t OverlappingAtKnock() const { return physics_.overlappingAtKnock(); }
     int32_t LeftOutDominoes() const { return physics_.leftOutDominoes(); }
@@ -129,6 +133,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // Shows the fall: the dominoes that moved in this frame's physics steps.
+    void Update() override { physics_.ShowFall(); }
     void OnDestroy() override;
 
 private:

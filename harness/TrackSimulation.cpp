@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 #include "board/DominoPlacer.h"
 #include "model/LayoutText.h"
@@ -19,70 +18,15 @@ namespace Orvane::Toppleyard {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-// Records, at every physics step, the first moment each domino's body tilts
-// past 45 degrees from its root's up axis. Only moving bodies are looked at.
-class TiltRecorder {
-public:
-    TiltRecorder(ty::World& world, DominoPlacer& board) : world_(world) {
-        physics_ = ty::PhysicsScene::Of(world);
-        for (std::size_t i = 0; i < board.dominoObjects.size(); ++i) {
-            ty::Object* root = board.dominoObjects[i];
-            auto* body = root->GetComponentInChildren<ty::RigidBody>();
-            if (body) index_[body] = i;
-            roots_.push_back(root);
-            bodies_.push_back(body);
-        }
-        times_.assign(roots_.size(), kNaN);
-        inner_ = world.physicsStep;
-        world.physicsStep = [this](float dt) {
-            if (inner_) inner_(dt);
-            Sample(world_.time().physicsTime + dt);
-        };
-    }
-    ~TiltRecorder() { world_.physicsStep = inner_; }
-    TiltRecorder(const TiltRecorder&) = delete;
-    TiltRecorder& operator=(const TiltRecorder&) = delete;
 
-    void SetOrigin(double t) { origin_ = t; }
-    int32_t toppled() const { return toppled_; }
-    int32_t mostContactPairs() const { return mostContactPairs_; }
-    int32_t mostActiveBodies() const { return mostActiveBodies_; }
-    double lastTopple() const { return lastTopple_; }
-    const std::vector<double>& times() const { return times_; }
-
-private:
-    void Sample(double now) {
-        if (!physics_) return;
-        ty::PhysicsWorld& pw = physics_->physics();
-        mostContactPairs_ = std::max(mostContactPairs_, pw.ContactPairCount());
-        mostActiveBodies_ = std::max(mostActiveBodies_, pw.ActiveBodyCount());
-        for (ty::BodyHandle h : pw.AwakeBodies()) {
-            auto* rb = reinterpret_cast<ty::RigidBody*>(pw.UserData(h));
-            auto it = index_.find(rb);
-            if (it == index_.end()) continue;
-            const std::size_t i = it->second;
-            if (!std::isnan(times_[i])) continue;
-            if (TiltedPastTopple(pw.GetPose(h).rotation, roots_[i]->rotation())) {
-                times_[i] = now - origin_;
-                lastTopple_ = now;
-                ++toppled_;
-            }
-        }
-    }
-
-    ty::World& world_;
-    ty::PhysicsScene* physics_ = nullptr;
-    std::function<void(float)> inner_;
-    std::unordered_map<const ty::RigidBody*, std::size_t> index_;
-    std::vector<ty::Object*> roots_;
-    std::vector<ty::RigidBody*> bodies_;
-    std::vector<double> times_;
-    double origin_ = 0;
-    double lastTopple_ = 0;
-    int32_t toppled_ = 0;
-    int32_t mostContactPairs_ = 0;
-    int32_t mostActiveBodies_ = 0;
-};
+// Seconds after the knock of each domino's topple step; NaN for one standing.
+std::vector<double> ToppleTimes(const std::vector<std::int64_t>& steps, double fixedStep) {
+    std::vector<double> times;
+    times.reserve(steps.size());
+    for (std::int64_t s : steps)
+        times.push_back(s == ChainPhysics::kNever ? kNaN : static_cast<double>(s) * fixedStep);
+    return times;
+}
 
 }  // namespace
 
@@ -185,55 +129,61 @@ ChainReport RunChain(Game& game, const ChainOptions& options) {
     world.time().timeScale = 1;
 
     report.dominoes = static_cast<int32_t>(board->dominoObjects.size());
-    TiltRecorder recorder(world, *board);
-    const double start = world.time().physicsTime;
-    recorder.SetOrigin(start);
-
     using Clock = std::chrono::steady_clock;
     const auto wallStart = Clock::now();
     const std::uint64_t framesStart = world.time().frame;
-    const std::uint64_t stepsStart = world.time().physicsSteps;
     auto frame = [&]() {
         const auto t0 = Clock::now();
         game.Frame(options.frameSeconds);
         const double took = std::chrono::duration<double>(Clock::now() - t0).count();
         report.longestFrameSeconds = std::max(report.longestFrameSeconds, took);
-        if (options.progress) options.progress(recorder.toppled(), report.dominoes);
+        const ChainPhysics* fall = board->Fall();
+        if (options.progress) options.progress(fall ? fall->toppled() : 0, report.dominoes);
     };
 
+    // Play's own fall, from the knock; the count of the board's watches follows it.
     board->Knock(nullptr);
-    double lastProgressAt = start;
-    int32_t lastCount = 0;
-    while (recorder.toppled() < report.dominoes) {
+    const ChainPhysics* fall = board->Fall();
+    const double step = world.time().fixedDelta;
+    while (fall && fall->toppled() < report.dominoes) {
         frame();
-        const double now = world.time().physicsTime;
-        if (recorder.toppled() != lastCount) {
-            lastCount = recorder.toppled();
-            lastProgressAt = now;
-        }
-        if (now - lastProgressAt >= options.stallSeconds) break;
-        if (options.maxSimulatedSeconds > 0 && now - start >= options.maxSimulatedSeconds) break;
+        fall = board->Fall();
+        if (!fall) break;
+        const double now = fall->simulatedSeconds();
+        const double lastTopple = static_cast<double>(fall->lastToppleStep()) * step;
+        if (now - lastTopple >= options.stallSeconds) break;
+        if (options.maxSimulatedSeconds > 0 && now >= options.maxSimulatedSeconds) break;
     }
     // The dominoes' own watches look once a real second.
     const double settleUntil = world.time().realTime + options.settleSeconds;
-    while (board->toppledCount < recorder.toppled() && world.time().realTime < settleUntil) frame();
+    while (fall && board->toppledCount < fall->toppled() && world.time().realTime < settleUntil) {
+        frame();
+        fall = board->Fall();
+    }
 
     report.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
-    report.simulatedSeconds = world.time().physicsTime - start;
-    report.realTimeFactor =
-        report.wallSeconds > 0 ? report.simulatedSeconds / report.wallSeconds : 0;
     report.frames = world.time().frame - framesStart;
-    report.physicsSteps = world.time().physicsSteps - stepsStart;
-    report.toppled = recorder.toppled();
-    report.mostContactPairs = recorder.mostContactPairs();
-    report.mostActiveBodies = recorder.mostActiveBodies();
     report.overlapping = board->OverlappingAtKnock();
     report.leftOut = board->LeftOutDominoes();
     report.reported = board->toppledCount;
+    if (fall) {
+        report.simulatedSeconds = fall->simulatedSeconds();
+        report.physicsSteps = fall->steps();
+        report.toppled = fall->toppled();
+        report.mostContactPairs = fall->mostContactPairs();
+        report.mostActiveBodies = fall->mostActiveBodies();
+        report.toppleSteps = fall->toppleSteps();
+        report.freezeSteps = fall->freezeSteps();
+    } else {
+        report.toppleSteps.assign(board->dominoObjects.size(), ChainPhysics::kNever);
+        report.freezeSteps = report.toppleSteps;
+    }
+    report.toppleTimes = ToppleTimes(report.toppleSteps, step);
+    report.realTimeFactor =
+        report.wallSeconds > 0 ? report.simulatedSeconds / report.wallSeconds : 0;
     report.percent = report.dominoes > 0 ? 100.0f * static_cast<float>(report.toppled) /
                                                static_cast<float>(report.dominoes)
                                          : 0;
-    report.toppleTimes = recorder.times();
 
     std::vector<double> distance(board->dominoObjects.size(), 0.0);
     for (std::size_t i = 1; i < board->dominoObjects.size(); ++i) {
@@ -284,7 +234,8 @@ ChainReport RunCopy(ChainSetup setup, const ChainOptions& options) {
 
     const ChainResult r = sim.Result();
     report.toppled = r.toppled;
-    report.reported = r.boardCount;
+    // The board counts the topples of the fall.
+    report.reported = r.toppled;
     report.percent = r.dominoes > 0
                          ? 100.0f * static_cast<float>(r.toppled) / static_cast<float>(r.dominoes)
                          : 0;
@@ -301,6 +252,8 @@ ChainReport RunCopy(ChainSetup setup, const ChainOptions& options) {
     report.overlapping = r.overlapping;
     report.leftOut = r.leftOut;
     report.toppleTimes = r.toppleTimes;
+    report.toppleSteps = r.toppleSteps;
+    report.freezeSteps = r.freezeSteps;
     return report;
 }
 

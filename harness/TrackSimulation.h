@@ -2,10 +2,11 @@
 // Knocking a whole track headless and measuring the chain: how many dominoes
 // toppled, how fast the wave ran, where it stalled, and how much faster than
 // real time it was simulated. A track file or layout is laid out on the board
-// of a headless game and its fall worked out on the board's own copy of the
-// physics (playback/ChainSimulation, which the game's "will it fall?" check
-// runs too); RunChain instead knocks the board of a running game and measures
-// play itself. Used by `toppleyard simulate`, the benchmarks and the tests.
+// of a headless game and its fall worked out ahead of play (playback/
+// ChainSimulation, which the game's "will it fall?" check runs too); RunChain
+// instead knocks the board of a running game and measures play itself, which
+// runs the same fall (playback/ChainPhysics) with the game's physics steps.
+// Used by `toppleyard simulate`, the benchmarks and the tests.
 
 #include <cstdint>
 #include <functional>
@@ -36,7 +37,7 @@ struct ChainOptions {
 struct ChainReport {
     int32_t dominoes = 0;
     int32_t toppled = 0;          // dominoes whose tilt passed 45 degrees
-    int32_t reported = 0;         // topples the board counts (its watches, or its rule at the end)
+    int32_t reported = 0;         // topples the board counts (its watches; the copy: its fall's)
     float percent = 0;            // toppled / dominoes * 100
     double simulatedSeconds = 0;  // game time simulated from the knock on
     double wallSeconds = 0;       // wall-clock time of the run
@@ -53,6 +54,10 @@ struct ChainReport {
     std::uint64_t physicsSteps = 0;
     double longestFrameSeconds = 0;
     std::vector<double> toppleTimes;  // per domino, seconds after the knock; NaN if standing
+    // Per domino, the step of the fall after which it toppled, and froze (ChainPhysics::kNever
+    // if it did not).
+    std::vector<std::int64_t> toppleSteps;
+    std::vector<std::int64_t> freezeSteps;
 };
 
 // Puts `layout` on the board of a game that has run its first frame, as a

@@ -7,6 +7,7 @@
 #include "platform/Tween.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/physics/PhysicsScene.h"
+#include "playback/ChainPhysics.h"
 #include "playback/ChainSimulation.h"
 #include "playback/DominoBehavior.h"
 #include "stage/SceneController.h"
@@ -43,28 +44,57 @@ void BoardPhysics::HandleToppled() {
     }
 }
 
+BoardPhysics::BoardPhysics(DominoPlacer& board) : board_(board) {}
+
+BoardPhysics::~BoardPhysics() = default;
+
 void BoardPhysics::EnableDominoPhysics() {
     // Dominoes still dropping in join the chain where they will stand.
     board_.spawner_.FinishDropIn();
-    const DominoOverlaps overlaps = FindDominoOverlaps(StandingDominoBoxes(board_));
+    const auto& objects = board_.dominoObjects;
+    // Physics is on: the fall goes on, its toppled dominoes as they are.
+    if (fall_ && fall_->dominoes() == objects.size()) return;
+    EndFall(true);
+    ChainSetup setup = CaptureChainSetup(board_);
+    if (setup.dominoes.empty()) {
+        overlapping_ = leftOut_ = 0;
+        return;
+    }
+    const std::size_t n = std::min(setup.dominoes.size(), objects.size());
+    fall_ = std::make_unique<ChainPhysics>(std::move(setup));
+    fall_->Build(SIZE_MAX);
+    fall_->TrackMoved(true);
+    const DominoOverlaps& overlaps = fall_->overlaps();
     overlapping_ = overlaps.overlapping;
     leftOut_ = overlaps.leftOutCount;
-    const auto& objects = board_.dominoObjects;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        auto* body = objects[i]->GetComponentInChildren<ty::RigidBody>();
-        if (!body) continue;
-        // Left out of the fall: no body until the dominoes are sent home.
-        if (i < overlaps.leftOut.size() && overlaps.leftOut[i]) {
-            body->SetEnabled(false);
-            continue;
+    fallBodies_.assign(fall_->dominoes(), nullptr);
+    fallBehaviours_.assign(fall_->dominoes(), nullptr);
+    const Quat home = ty::FromEuler(kDominoBodyHomeEuler);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (objects[i]->childCount() == 0) continue;
+        ty::Object* body = objects[i]->child(0);
+        // The fall starts with every domino standing at home, as it is shown.
+        if (Length(body->localPosition() - kDominoBodyHomePosition) > 1e-6f ||
+            std::abs(Dot(body->localRotation(), home)) < 1 - 1e-6f) {
+            body->SetLocalPosition(kDominoBodyHomePosition);
+            body->SetLocalRotation(home);
         }
-        auto* behaviour = objects[i]->GetComponentInChildren<DominoBehavior>();
-        if (behaviour && behaviour->toppled) continue;
-        body->SetKinematic(false);
+        fallBodies_[i] = body;
+        // Left out of the fall: no body until the dominoes are sent home.
+        if (overlaps.leftOut[i]) {
+            if (auto* rb = body->GetComponent<ty::RigidBody>()) rb->SetEnabled(false);
+        }
+        if (auto* behaviour = body->GetComponent<DominoBehavior>()) {
+            fallBehaviours_[i] = behaviour;
+            behaviour->JoinFall();
+        }
     }
+    fallSteps_ = board_.RunSequence(FallSteps());
+    if (fallSteps_ == 0) EndFall(false);
 }
 
 void BoardPhysics::DisableDominoPhysics() {
+    EndFall(true);
     for (ty::Object* o : board_.dominoObjects) {
         if (auto* body = o->GetComponentInChildren<ty::RigidBody>()) {
             body->SetKinematic(true);
@@ -74,14 +104,76 @@ void BoardPhysics::DisableDominoPhysics() {
     leftOut_ = 0;
 }
 
+void BoardPhysics::EndFall(bool show) {
+    if (!fall_) return;
+    if (show) ShowFall();
+    if (fallSteps_ != 0) board_.StopSequence(fallSteps_);
+    fallSteps_ = 0;
+    for (DominoBehavior* behaviour : fallBehaviours_) {
+        if (behaviour) behaviour->LeaveFall();
+    }
+    fallBodies_.clear();
+    fallBehaviours_.clear();
+    fall_.reset();
+}
+
+ty::Sequence BoardPhysics::FallSteps() {
+    // One step of the fall after each step of the game's physics.
+    while (fall_) {
+        co_await ty::NextPhysicsStep{};
+        if (!fall_) co_return;
+        StepFall();
+    }
+}
+
+void BoardPhysics::StepFall() {
+    fall_->Step();
+    for (std::size_t i : fall_->ToppledInLastStep()) {
+        if (DominoBehavior* behaviour = fallBehaviours_[i]) behaviour->FellInFall();
+    }
+    for (std::size_t i : fall_->FrozenInLastStep()) {
+        if (DominoBehavior* behaviour = fallBehaviours_[i]) behaviour->resting = true;
+    }
+    for (const ChainContact& contact : fall_->ContactsBegun()) {
+        for (std::size_t i : {contact.a, contact.b}) {
+            if (i == ChainContact::kNoDomino) continue;
+            if (DominoBehavior* behaviour = fallBehaviours_[i])
+                behaviour->ApplyDamage(contact.relativeSpeed);
+        }
+    }
+}
+
+void BoardPhysics::ShowFall() {
+    if (!fall_) return;
+    fall_->TakeMoved(moved_);
+    for (std::size_t i : moved_) {
+        ty::Object* body = fallBodies_[i];
+        if (!body) continue;
+        const ty::Pose pose = fall_->BodyPose(i);
+        body->SetPositionAndRotation(pose.position, pose.rotation);
+    }
+}
+
+void BoardPhysics::DominoLeaving(const DominoBehavior& domino) {
+    if (fall_ && domino.inFall()) EndFall(false);
+}
+
 void BoardPhysics::Knock(ty::RigidBody* targetDomino) {
     // Nothing to collect here: memory is released as it is let go.
     board_.world().log().Info("Knock");
+    EnableDominoPhysics();
+    ReportOverlappingDominoes();
+    // The first domino once every drop-in has ended.
     if (!targetDomino && board_.firstDomino)
         targetDomino = board_.firstDomino->GetComponentInChildren<ty::RigidBody>();
-    const ty::ObjectHandle target =
-        targetDomino ? targetDomino->object().handle() : ty::ObjectHandle{};
-    board_.RunSequence(KnockSequence(target));
+    if (!fall_ || !targetDomino) return;
+    const auto& objects = board_.dominoObjects;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i]->childCount() > 0 && objects[i]->child(0) == &targetDomino->object()) {
+            fall_->Knock(i);
+            return;
+        }
+    }
 }
 
 int32_t BoardPhysics::CountOverlappingDominoes() const {
@@ -100,17 +192,6 @@ void BoardPhysics::ReportOverlappingDominoes() {
             std::to_string(depthMm) + " mm). " + std::to_string(leftOut_) +
             (leftOut_ == 1 ? " of them stands still and takes" : " of them stand still and take") +
             " no part in the fall; move the track apart there.");
-}
-
-ty::Sequence BoardPhysics::KnockSequence(ty::ObjectHandle target) {
-    EnableDominoPhysics();
-    ReportOverlappingDominoes();
-    co_await ty::NextPhysicsStep{};
-    // The target may have gone back to the pool meanwhile.
-    ty::Object* o = board_.world().Resolve(target);
-    if (!o || o->destroyed() || !o->activeInHierarchy()) co_return;
-    if (auto* body = o->GetComponent<ty::RigidBody>())
-        body->AddRelativeImpulse(board_.knockImpulse);
 }
 
 void BoardPhysics::ResetDominoes(bool thenKnock, float duration) {

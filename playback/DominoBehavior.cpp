@@ -30,19 +30,29 @@ void DominoBehavior::OnEnable() {
 
 void DominoBehavior::OnDisable() {
     if (controller->toppleWatch) controller->toppleWatch->Forget(*this);
+    Leave();
 }
 
 void DominoBehavior::OnDestroy() {
     if (controller->toppleWatch) controller->toppleWatch->Forget(*this);
+    Leave();
+}
+
+void DominoBehavior::Leave() {
+    if (inFall_ && controller->placer) controller->placer->DominoLeaving(*this);
+    inFall_ = false;
 }
 
 bool DominoBehavior::watching() const {
-    return ToppleWatch::Watching(*this) || (settle_ != 0 && world().scheduler().IsRunning(settle_));
+    return ToppleWatch::Watching(*this);
+}
+
+bool DominoBehavior::LiesToppled() const {
+    if (inFall_) return fellInFall_;
+    return IsToppledAngle(object().localEulerAngles().x);
 }
 
 void DominoBehavior::ResetDomino() {
-    if (settle_ != 0) StopSequence(settle_);
-    settle_ = 0;
     toppled = false;
     if (controller->toppleWatch && isActiveAndEnabled() && !object().destroyed())
         controller->toppleWatch->Watch(*this);
@@ -51,21 +61,12 @@ void DominoBehavior::ResetDomino() {
 void DominoBehavior::Toppled() {
     toppled = true;
     if (controller->placer) controller->placer->HandleToppled();
-    settle_ = RunSequence(WaitForRest());
 }
 
-ty::Sequence DominoBehavior::WaitForRest() {
+void DominoBehavior::JoinFall() {
+    inFall_ = true;
+    fellInFall_ = false;
     resting = false;
-    while (true) {
-        co_await kShortDelay;
-        if (!r) continue;
-        if (Length(r->velocity()) < kRestSpeed &&
-            Length(r->angularVelocity()) < kRestAngularSpeed) {
-            r->SetKinematic(true);
-            resting = true;
-            co_return;
-        }
-    }
 }
 
 float DominoBehavior::VolumeForDamage(float damage) const {
@@ -78,10 +79,6 @@ void DominoBehavior::ApplyDamage(float damage) {
     const float volume = VolumeForDamage(damage);
     if (volume < 0) return;
     if (world().audio) world().audio->PlayGroup(kHitSound, volume);
-}
-
-void DominoBehavior::OnContactBegin(const ty::ContactInfo& contact) {
-    ApplyDamage(contact.relativeSpeed);
 }
 
 }  // namespace Orvane::Toppleyard

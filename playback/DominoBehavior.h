@@ -1,18 +1,19 @@
 #pragma once
-// The body of one domino: watches its tilt to notice a topple (the scene's
-// ToppleWatch looks at it while it stands), reports each topple once to the
-// board, freezes the toppled domino once it has come to rest, and plays the
-// hit sound on every contact that begins.
+// The body of one domino: the scene's ToppleWatch looks at it while it stands
+// and it reports each topple once to the board; it plays the hit sound for the
+// contacts of its body that begin. Its physics is the board's fall
+// (BoardPhysics, ChainPhysics): while it takes part in one, the fall alone
+// says whether it has toppled, freezes it once it has come to rest and hands
+// it its contacts. Standing outside a fall, posed by hand, its local x angle
+// says it (IsToppledAngle).
 
 #include <cstdint>
 #include <string_view>
 
 #include "platform/Component.h"
-#include "platform/Sequence.h"
 
 namespace ty {
 class RigidBody;
-struct ContactInfo;
 }  // namespace ty
 
 namespace Orvane::Toppleyard {
@@ -21,18 +22,16 @@ class SceneController;
 
 class DominoBehavior : public ty::Component {
 public:
-    // Seen toppled since the last reset; the board leaves toppled dominoes as
-    // they are when it switches physics on.
+    // Seen toppled since the last reset.
     bool toppled = false;
-    // The toppled domino has come to rest and has been frozen.
+    // The toppled domino has come to rest and has been frozen by the fall.
     bool resting = false;
+    // The body in the game's world: kinematic, following the object, for the
+    // rays of a tap.
     ty::RigidBody* r = nullptr;
     SceneController* controller = nullptr;
 
     // The same for every domino, so kept once rather than on each of them.
-    // Pace of the rest checks once toppled, in real seconds: it keeps its pace
-    // in slow motion and while paused (the tilt checks are the ToppleWatch's).
-    static constexpr ty::WaitRealSeconds kShortDelay{0.25};
     static constexpr std::string_view kHitSound = "DominoHit";
     static constexpr float kDamageToVolumeMax =
         0.4f;  // impact speed (m/s) at and above which the volume is 1
@@ -43,9 +42,6 @@ public:
     // beyond either one counts as toppled.
     static constexpr float kToppledBelow = 225.0f;
     static constexpr float kToppledAbove = 315.0f;
-    // Below both of these the toppled domino is at rest (m/s, rad/s).
-    static constexpr float kRestSpeed = 0.002f;
-    static constexpr float kRestAngularSpeed = 0.05f;
 
     // Ends the running topple watch and starts a new one; `toppled` is false
     // when this returns.
@@ -59,6 +55,11 @@ public:
     static bool IsToppledAngle(float xDegrees) {
         return xDegrees > kToppledAbove || xDegrees < kToppledBelow;
     }
+    // Whether the domino counts as toppled now: in a fall, whether the fall
+    // has seen it topple; outside one, by its body's local x angle.
+    bool LiesToppled() const;
+    // Takes part in the board's running fall.
+    bool inFall() const { return inFall_; }
     bool watching() const;
 
     void Awake() override;
@@ -66,19 +67,26 @@ public:
     void Start() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void OnContactBegin(const ty::ContactInfo& contact) override;
 
 private:
     friend class ToppleWatch;
-    // The watch saw it toppled: reports it and waits for it to come to rest.
+    friend class BoardPhysics;
+    // The watch saw it toppled: reports it.
     void Toppled();
-    ty::Sequence WaitForRest();
-    ty::SequenceId settle_ = 0;
+    // Kept by BoardPhysics: joining a fall standing, the fall seeing it topple,
+    // the fall ending.
+    void JoinFall();
+    void FellInFall() { fellInFall_ = true; }
+    void LeaveFall() { inFall_ = false; }
+    // Leaving the board: a fall it takes part in ends.
+    void Leave();
     // Kept by the ToppleWatch while the domino stands.
     std::uint64_t membership_ = 0;  // 0: not watched standing
     std::uint64_t lookedAtVersion_ = 0;
     std::uint32_t cohort_ = 0;
     bool due_ = false;
+    bool inFall_ = false;
+    bool fellInFall_ = false;
 };
 
 }  // namespace Orvane::Toppleyard

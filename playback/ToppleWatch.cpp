@@ -53,7 +53,7 @@ void ToppleWatch::Watch(DominoBehavior& domino) {
     // turned since; one that already lies is looked at then.
     ty::Object& body = domino.object();
     domino.lookedAtVersion_ = body.poseVersion();
-    if (DominoBehavior::IsToppledAngle(body.localEulerAngles().x)) {
+    if (domino.LiesToppled()) {
         domino.lookedAtVersion_ = kNotLookedAt;
         MarkDue(domino);
     }
@@ -112,7 +112,7 @@ bool ToppleWatch::Look(std::uint32_t index) {
         ty::Object& body = domino.object();
         if (body.poseVersion() == domino.lookedAtVersion_) continue;
         domino.lookedAtVersion_ = body.poseVersion();
-        if (!DominoBehavior::IsToppledAngle(body.localEulerAngles().x)) continue;
+        if (!domino.LiesToppled()) continue;
         Forget(domino);
         domino.Toppled();
     }

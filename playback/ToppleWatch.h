@@ -5,7 +5,9 @@
 // so they share one timer here (a "cohort"), not one sequence each. A look
 // only reads the dominoes whose body turned since they were last looked at
 // (the world's move channel tells which): a domino that did not turn still
-// stands, so a board of standing or frozen dominoes costs nothing per frame. While
+// stands, so a board of standing or frozen dominoes costs nothing per frame. A look
+// takes the domino's own word for its topple (DominoBehavior::LiesToppled: in play,
+// the fall's), so the count is of the dominoes the fall toppled. While
 // the scene is paused (time scale 0) nothing moves and no look is made, so the count
 // stands still with the dominoes.
 

@@ -29,8 +29,9 @@ ty::Object* BuildDominoBody(ty::Object& root, ty::MeshKind mesh) {
     return body;
 }
 
-// A normal domino's body is physical: kinematic until the board switches
-// physics on.
+// A normal domino's body has a rigid body in the game's world, kinematic and
+// following the object, for the rays of a tap; its fall is simulated by the
+// board (BoardPhysics), from a description of this same body.
 void BuildPhysicalDomino(ty::Object& root) {
     ty::Object* body = BuildDominoBody(root, ty::MeshKind::Domino);
     auto* rb = body->AddComponent<ty::RigidBody>();

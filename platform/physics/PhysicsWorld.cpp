@@ -184,8 +184,11 @@ struct PhysicsWorld::Impl {
           world(&dispatcher, &broadphase, &solver, &config),
           settings(s),
           parking(s.wakeMargin, Length(s.gravity)) {
-        // Bullet reads the breaking threshold and AABB padding from a global.
-        gContactBreakingThreshold = s.contactBreakingThreshold;
+        // Bullet reads the breaking threshold and AABB padding from a global. It is written
+        // only when it changes: a world made with the settings of those already stepping
+        // (play's fall beside the check's on its thread) leaves it alone.
+        if (gContactBreakingThreshold != s.contactBreakingThreshold)
+            gContactBreakingThreshold = s.contactBreakingThreshold;
         dispatcher.setDispatcherFlags(
             dispatcher.getDispatcherFlags() &
             ~btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD);

@@ -93,7 +93,8 @@ struct PhysicsSettings {
     // Contact points are kept up to this separation, and Bullet pads every AABB by it.
     // Bullet's default (2 cm) makes every small neighbour an overlapping pair, merging
     // islands and waking whole rows. Bullet keeps it in a process-wide variable: the last
-    // world constructed sets it.
+    // world constructed with another value sets it (one made with the value it holds
+    // writes nothing, so it may be made while another thread steps a world).
     float contactBreakingThreshold = 0.0005f;
     // Split impulse: penetration is resolved by a separate position pass that adds no
     // velocity (no energy from overlap), which keeps resting stacks still.

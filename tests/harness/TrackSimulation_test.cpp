@@ -73,15 +73,18 @@ TEST(GameChain, SerpentineFieldToppleEndToEnd) {
 TEST(GameChain, StandingBoardNeverMovesByItself) {
     TestGame g;
     g.Place(StraightTrack(120));
-    // Physics on without a knock, as after a knock elsewhere on the board.
-    g.board().Knock(g.rigidBody(119));
+    // Physics on without a push, as for the dominoes far from a knock elsewhere on the board.
+    g.board().knockImpulse = {};
+    g.board().Knock(nullptr);
     g.Frames(1);
-    g.rigidBody(119)->SetKinematic(true);  // the knocked one held: the rest stands alone
+    ASSERT_NE(g.board().Fall(), nullptr);
+    for (std::size_t i = 0; i < 120; ++i) ASSERT_TRUE(g.board().Fall()->IsDynamic(i)) << i;
     g.Frames(60 * 10);
-    for (std::size_t i = 0; i < 119; ++i) {
+    for (std::size_t i = 0; i < 120; ++i) {
         EXPECT_LT(Length(g.body(i)->localPosition()), 1e-4f) << i;
         EXPECT_FALSE(g.behaviour(i)->toppled) << i;
     }
+    EXPECT_EQ(g.board().Fall()->toppled(), 0);
     EXPECT_EQ(g.board().toppledCount, 0);
 }
 

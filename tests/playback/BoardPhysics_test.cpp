@@ -101,6 +101,7 @@ void ExpectStandingAndReset(TestGame& g) {
         EXPECT_FALSE(g.behaviour(i)->toppled) << i;
         EXPECT_TRUE(g.rigidBody(i)->isKinematic()) << i;
     }
+    EXPECT_EQ(g.board().Fall(), nullptr) << "nothing is simulated until the next knock";
     EXPECT_EQ(g.board().toppledCount, 0);
 }
 
@@ -147,14 +148,18 @@ TEST(BoardPhysics, KnockSwitchesStandingDominoesOnAndLeavesFrozenOnesFrozen) {
     g.Place(StraightTrack(3, 0.1f));  // too far apart to touch
     g.board().Knock(nullptr);
     g.Frames(2);
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(g.rigidBody(i)->isKinematic()) << i;
+    const ChainPhysics* fall = g.board().Fall();
+    ASSERT_NE(fall, nullptr);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(fall->IsDynamic(i)) << i;
     g.Frames(60 * 5);
     ASSERT_TRUE(g.behaviour(0)->resting);
     const Vec3 lying = g.body(0)->position();
     // Knocking the third leaves the frozen first one where it lies.
     g.board().Knock(g.rigidBody(2));
+    EXPECT_EQ(g.board().Fall(), fall) << "the same fall goes on";
     g.Frames(60 * 3);
-    EXPECT_TRUE(g.rigidBody(0)->isKinematic());
+    EXPECT_TRUE(fall->Frozen(0));
+    EXPECT_FALSE(fall->IsDynamic(0));
     EXPECT_NEAR(Length(g.body(0)->position() - lying), 0, 1e-6f);
     EXPECT_TRUE(g.behaviour(2)->toppled);
     EXPECT_FALSE(g.behaviour(1)->toppled);
@@ -281,7 +286,16 @@ TEST(BoardPhysics, DominoesInsideOnesBeforeThemHaveNoBodyUntilSentHome) {
         EXPECT_EQ(g.rigidBody(i)->hasBody(), !copy) << i;
     }
     g.Frames(60);
-    for (std::size_t i : copies) EXPECT_FALSE(g.rigidBody(i)->hasBody()) << i;
+    const Quat home = ty::FromEuler(kDominoBodyHomeEuler);
+    for (std::size_t i : copies) {
+        EXPECT_FALSE(g.rigidBody(i)->hasBody()) << i;
+        EXPECT_FALSE(g.board().Fall()->HasBody(i)) << i;
+        // They stand still where they were placed while the dominoes they stand in fall.
+        EXPECT_EQ(Length(g.body(i)->localPosition()), 0.0f) << i;
+        EXPECT_GT(std::fabs(Dot(g.body(i)->localRotation(), home)), 1 - 1e-6f) << i;
+        EXPECT_FALSE(g.behaviour(i)->toppled) << i;
+    }
+    for (std::size_t i : {5u, 6u, 12u}) EXPECT_TRUE(g.board().Fall()->Toppled(i)) << i;
 
     g.board().ResetDominoes(false, 1.0f);
     g.Frames(60 * 3);
@@ -290,6 +304,7 @@ TEST(BoardPhysics, DominoesInsideOnesBeforeThemHaveNoBodyUntilSentHome) {
         EXPECT_TRUE(g.rigidBody(i)->hasBody()) << i;
         EXPECT_TRUE(g.rigidBody(i)->isKinematic()) << i;
     }
+    EXPECT_EQ(g.board().Fall(), nullptr);
 
     g.board().Knock(nullptr);
     g.Frames(2);
@@ -297,6 +312,117 @@ TEST(BoardPhysics, DominoesInsideOnesBeforeThemHaveNoBodyUntilSentHome) {
     g.Place(StraightTrack(23));
     for (std::size_t i = 0; i < g.board().dominoObjects.size(); ++i)
         EXPECT_TRUE(g.rigidBody(i)->hasBody()) << i;
+}
+
+// A track opened on a placed board, every domino standing.
+void OpenTrack(TestGame& g, const DominoLayout& layout) {
+    g.board().LoadTrackCallback(WriteLayoutText(layout).value());
+    ASSERT_TRUE(
+        g.Run("until board.objects == " + std::to_string(layout.layout.size()) + " 10\nframes 2"));
+}
+
+// The rest rule counts simulated time, as every rule of the fall does: slow motion, a
+// pause on the way and another frame rate change nothing of which dominoes fall, after
+// which step of the fall each topples, or after which step each is frozen where it lies.
+TEST(BoardPhysics, PauseSlowMotionAndFrameRateChangeNothingOfTheFall) {
+    struct Drive {
+        const char* name;
+        float frame;
+        const char* before;  // lines before the play button
+        int pauseAt;         // frame of a pause of two real seconds, if above 0
+    } drives[] = {
+        {"60 fps", 1.0f / 60, "", 0},
+        {"slow motion", 1.0f / 60, "slide timescale/slider 0.15", 0},
+        {"paused", 1.0f / 60, "", 30},
+        {"30 fps and double speed", 1.0f / 30, "slide timescale/slider 2", 0},
+    };
+    constexpr std::uint64_t kSteps = 6 * 240;
+    std::vector<std::int64_t> topples, freezes;
+    for (const Drive& d : drives) {
+        SCOPED_TRACE(d.name);
+        TestGame g;
+        ASSERT_TRUE(g.PlaceBoard());
+        OpenTrack(g, StraightTrack(30));
+        ASSERT_TRUE(g.Run(d.before));
+        ASSERT_TRUE(g.Run("press playbtn/play"));
+        const ChainPhysics* fall = g.board().Fall();
+        ASSERT_NE(fall, nullptr);
+        for (int frame = 0; fall->steps() < kSteps; ++frame) {
+            if (frame == d.pauseAt) {
+                ASSERT_TRUE(g.Run("press playback/pause"));
+                g.Frames(static_cast<int>(2 / d.frame), d.frame);
+                ASSERT_TRUE(g.Run("press playback/pause"));
+            }
+            g.Frames(1, d.frame);
+        }
+        // Each as seen by step kSteps (the last frame may have run a few more).
+        std::vector<std::int64_t> seenTopples, seenFreezes;
+        for (std::size_t i = 0; i < 30; ++i) {
+            auto seen = [](std::int64_t step) {
+                return step != ChainPhysics::kNever && static_cast<std::uint64_t>(step) <= kSteps
+                           ? step
+                           : ChainPhysics::kNever;
+            };
+            seenTopples.push_back(seen(fall->toppleSteps()[i]));
+            seenFreezes.push_back(seen(fall->freezeSteps()[i]));
+            ASSERT_NE(seenFreezes.back(), ChainPhysics::kNever) << "domino " << i << " froze";
+            EXPECT_TRUE(g.behaviour(i)->resting) << i;
+        }
+        if (topples.empty()) {
+            topples = seenTopples;
+            freezes = seenFreezes;
+        }
+        EXPECT_EQ(seenTopples, topples);
+        EXPECT_EQ(seenFreezes, freezes);
+    }
+}
+
+int HitsPlayed(TestGame& g) {
+    return Played(g.game(), std::string(DominoBehavior::kHitSound));
+}
+
+// The hit sounds are the fall's: a domino knocked onto the floor and into the next one is
+// heard, in the state dump too; physics on without a push touches nothing and is silent.
+TEST(BoardPhysics, HitSoundsComeFromTheContactsOfTheFall) {
+    for (const bool push : {true, false}) {
+        SCOPED_TRACE(push ? "knocked" : "no push");
+        TestGame g;
+        ASSERT_TRUE(g.PlaceBoard());
+        OpenTrack(g, StraightTrack(2));
+        EXPECT_EQ(HitsPlayed(g), 0) << "building is silent";
+        if (!push) g.board().knockImpulse = {};
+        ASSERT_TRUE(g.Run("press playbtn/play\nwait 3"));
+        ASSERT_NE(g.board().Fall(), nullptr);
+        EXPECT_EQ(g.board().Fall()->toppled(), push ? 2 : 0);
+        if (push) {
+            // At least a hit of the first on the second and of each on the floor.
+            EXPECT_GE(HitsPlayed(g), 3);
+            EXPECT_TRUE(g.Run("expect audio.played contains DominoHit"));
+        } else {
+            EXPECT_EQ(HitsPlayed(g), 0);
+        }
+    }
+}
+
+// The fall is of the dominoes on the board when it started: once they leave the board (a
+// track opened, the board moved) it ends, and the next knock starts a fall of the new ones.
+TEST(BoardPhysics, TheFallEndsWhenItsDominoesLeaveTheBoard) {
+    TestGame g;
+    g.Place(StraightTrack(20));
+    g.board().Knock(nullptr);
+    g.Frames(30);
+    ASSERT_NE(g.board().Fall(), nullptr);
+    ASSERT_GT(g.board().Fall()->toppled(), 0);
+    g.Place(StraightTrack(6));
+    EXPECT_EQ(g.board().Fall(), nullptr);
+    g.Frames(60);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(Length(g.body(i)->localPosition()), 0.0f) << i;
+    g.board().Knock(nullptr);
+    ASSERT_NE(g.board().Fall(), nullptr);
+    EXPECT_EQ(g.board().Fall()->dominoes(), 6u);
+    g.Frames(60 * 3);
+    EXPECT_EQ(g.board().Fall()->toppled(), 6);
+    EXPECT_EQ(g.board().toppledCount, 6);
 }
 
 }  // namespace

@@ -64,11 +64,14 @@ TEST(DominoBehavior, KnockedDominoTopplesComesToRestAndFreezes) {
     g.Place(StraightTrack(1));
     g.board().Knock(nullptr);
     g.Frames(2);
-    EXPECT_FALSE(g.rigidBody(0)->isKinematic());
+    const ChainPhysics* fall = g.board().Fall();
+    ASSERT_NE(fall, nullptr);
+    EXPECT_TRUE(fall->IsDynamic(0));
     g.Frames(60 * 6);
     EXPECT_TRUE(g.behaviour(0)->toppled);
     EXPECT_TRUE(g.behaviour(0)->resting);
-    EXPECT_TRUE(g.rigidBody(0)->isKinematic());
+    EXPECT_TRUE(fall->Frozen(0));
+    EXPECT_FALSE(fall->IsDynamic(0));
     EXPECT_EQ(g.board().toppledCount, 1);
 }
 

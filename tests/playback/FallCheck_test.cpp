@@ -1,11 +1,14 @@
-// The "will it fall?" check and the copy of the physics it runs.
+// The "will it fall?" check, the fall it runs ahead of play, and play running the same.
 
 #include "playback/FallCheck.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/GameTestKit.h"
 #include "tools/DominoPatterns.h"
@@ -34,13 +37,82 @@ std::vector<Domino> Arc(int count, float turnDegrees) {
     return run;
 }
 
+// A straight run of `count` from `start` heading `degrees` about the up axis (0: +z), 0.019 m
+// apart, in world coordinates.
+std::vector<Domino> WorldRun(Vec3 start, float degrees, int count) {
+    std::vector<Domino> run;
+    const Quat r = ty::AngleAxis(degrees, Vec3::Up());
+    for (int i = 0; i < count; ++i) {
+        Domino d;
+        d.p = start + ty::Rotate(r, Vec3{0, 0, 0.019f * static_cast<float>(i)});
+        d.r = r;
+        run.push_back(d);
+    }
+    return run;
+}
+
+// Records laid in world coordinates, put on the board where they stand in the room.
+DominoLayout OnBoardAt(const ty::Object& board, const std::vector<Domino>& world) {
+    DominoLayout layout;
+    for (Domino d : world) {
+        d.p = board.InverseTransformPoint(d.p);
+        d.r = ty::Inverse(board.rotation()) * d.r;
+        layout.layout.push_back(d);
+    }
+    return layout;
+}
+
+// After the first domino, a tight turn: a half turn of `radius` along the path (five
+// dominoes turning 36 degrees each) between two straight runs, 18 dominoes in all.
+std::vector<Domino> TightHalfTurn(float radius) {
+    std::vector<Domino> run;
+    Vec3 p{0, 0, 0};
+    float heading = 0;
+    auto add = [&](float turn, float step) {
+        heading += turn;
+        const float rad = heading * ty::kDegToRad;
+        p = p + Vec3{std::sin(rad), 0, std::cos(rad)} * step;
+        Domino d;
+        d.p = p;
+        d.r = ty::AngleAxis(heading, Vec3::Up());
+        run.push_back(d);
+    };
+    const float chord = 2 * radius * std::sin(18 * ty::kDegToRad);
+    for (int i = 0; i < 6; ++i) add(0, 0.019f);
+    for (int i = 0; i < 5; ++i) add(36, chord);
+    for (int i = 0; i < 6; ++i) add(0, 0.019f);
+    return run;
+}
+
 struct TrackCase {
     const char* name;
     bool stalls;  // what the track is built to do
 };
+void PrintTo(const TrackCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-DominoLayout BuildTrack(SceneController& hub, const std::string& name) {
+// The tracks the check and play are held to: a straight run of 20 and, after it, a shape,
+// then another straight run; or, for the tight turn and the furniture, the run alone.
+DominoLayout BuildTrack(TestGame& g, const std::string& name) {
+    SceneController& hub = g.controller();
     SplineTemplates& t = *hub.templates;
+    const ty::Object& board = g.board().object();
+    // The coffee table's legs stand at x 1.575..1.625 and 2.375..2.425, z 0.725..0.775 and
+    // 1.225..1.275, its top 0.395 m above the floor.
+    if (name == "intoACoffeeTableLeg") return OnBoardAt(board, WorldRun({1.1f, 0, 0.75f}, 90, 40));
+    if (name == "underTheCoffeeTable") return OnBoardAt(board, WorldRun({1.2f, 0, 1.0f}, 90, 70));
+    // Three dominoes turning 60 degrees each, 19 mm apart: some fall over sideways.
+    if (name == "threeDominoHalfTurn") {
+        DominoLayout layout = StraightTrack(7);
+        layout.Add(Arc(3, 60));
+        return layout;
+    }
+    if (name == "halfTurnOf15mm" || name == "halfTurnOf18mm") {
+        DominoLayout layout = StraightTrack(1);
+        layout.Add(TightHalfTurn(name == "halfTurnOf15mm" ? 0.015f : 0.018f));
+        return layout;
+    }
     DominoLayout layout = StraightTrack(20);
     auto preset = [&](ty::SplineUser* s) { layout.Add(hub.patterns->GetSpline(*s)); };
     if (name == "straight") preset(t.straight1);
@@ -66,71 +138,171 @@ void Open(TestGame& g, DominoLayout layout) {
     ASSERT_TRUE(g.Run("until board.objects == " + std::to_string(count) + " 10\nframes 2"));
 }
 
-// Plays the board through the play button until no domino has toppled for
-// five seconds; the board's count and the first domino left standing.
-std::pair<int32_t, int32_t> Play(TestGame& g) {
-    EXPECT_TRUE(g.Run("press playbtn/play"));
-    int32_t count = -1;
-    int still = 0;
-    for (int frame = 0; frame < 60 * 120 && still < 60 * 5; ++frame) {
-        g.Frames(1);
-        const int32_t now = g.board().toppledCount;
-        still = now == count ? still + 1 : 0;
-        count = now;
+// The check of the board through its button, to its verdict.
+ChainResult Check(TestGame& g) {
+    EXPECT_TRUE(
+        g.Run("press playbtn/check\nexpect check.running == true\n"
+              "until check.running == false 120"));
+    auto* check = g.world().FindObjectOfType<FallCheck>();
+    EXPECT_NE(check, nullptr);
+    if (!check || !check->result()) {
+        ADD_FAILURE() << "no verdict";
+        return {};
     }
-    int32_t stall = -1;
-    for (std::size_t i = 0; i < g.board().dominoObjects.size(); ++i) {
-        if (!g.behaviour(i)->toppled) {
-            stall = static_cast<int32_t>(i);
-            break;
-        }
-    }
-    return {count, stall};
+    return *check->result();
 }
 
-// What the check says of a track is what then happens when it is played: the
-// dominoes that fall and the first one that stays standing.
-TEST(FallCheck, AgreesWithPlayOverATableOfTracks) {
-    const TrackCase cases[] = {
-        {"straight", false},     {"curveRightTiny", false}, {"curveLeftTiny", false},
-        {"curveRightSm", false}, {"curveLeftSm", false},    {"curveRight", false},
-        {"curveLeft", false},    {"diamond", false},        {"gap", true},
-        {"tooTightCurve", true},
+// How play is driven through the controls: frames of `frame` real seconds, the time-scale
+// slider at `scale` before the play button, and, from frame `pauseAt` on (when above 0),
+// the pause button held down for `pauseFrames` frames.
+struct Drive {
+    const char* name;
+    float frame = 1.0f / 60;
+    float scale = 1;
+    int pauseAt = 0;
+    int pauseFrames = 0;
+};
+
+// What play did: the step of its fall after which each domino toppled and froze (steps of
+// kNever ignored past `steps`), the steps its fall ran, the board's count and each
+// domino's own `toppled`.
+struct Played {
+    std::vector<std::int64_t> topples, freezes;
+    std::uint64_t steps = 0;
+    int32_t counted = 0;
+    std::vector<bool> seen;
+};
+
+// Plays the board through the play button, driven as `drive` says, until its fall has run
+// at least `steps` steps; then lets the count's watch look once more (1.2 real seconds).
+Played Play(TestGame& g, const Drive& drive, std::uint64_t steps) {
+    Played out;
+    if (drive.scale != 1) {
+        EXPECT_TRUE(g.Run("slide timescale/slider " + std::to_string(drive.scale)));
+        EXPECT_FLOAT_EQ(g.Get<float>("time.scale"), drive.scale);
+    }
+    EXPECT_TRUE(g.Run("press playbtn/play"));
+    // Dominoes inside ones before them are told of first; the player reads it and goes on.
+    if (!g.Dump()["notification"].is_null()) {
+        EXPECT_TRUE(g.Run("press notification/OK"));
+    }
+    const ChainPhysics* fall = g.board().Fall();
+    if (!fall) {
+        ADD_FAILURE() << "play made no fall";
+        return out;
+    }
+    int frame = 0;
+    const auto pause = [&]() {
+        if (drive.pauseAt > 0 && frame == drive.pauseAt) {
+            EXPECT_TRUE(g.Run("press playback/pause"));
+            const std::uint64_t at = fall->steps();
+            g.Frames(drive.pauseFrames, drive.frame);
+            EXPECT_EQ(fall->steps(), at) << "no step while paused";
+            EXPECT_TRUE(g.Run("press playback/pause"));
+        }
     };
-    for (const TrackCase& c : cases) {
-        SCOPED_TRACE(c.name);
+    while (fall->steps() < steps && frame < 100000) {
+        pause();
+        g.Frames(1, drive.frame);
+        ++frame;
+    }
+    g.Frames(static_cast<int>(std::ceil(1.2f / drive.frame)), drive.frame);
+    EXPECT_EQ(g.board().Fall(), fall) << "the fall runs until the dominoes are sent home";
+    out.topples = fall->toppleSteps();
+    out.freezes = fall->freezeSteps();
+    out.steps = fall->steps();
+    out.counted = g.board().toppledCount;
+    for (std::size_t i = 0; i < g.board().dominoObjects.size(); ++i)
+        out.seen.push_back(g.behaviour(i)->toppled);
+    return out;
+}
+
+// A step of a domino's topple or freeze as seen up to step `upTo`.
+std::int64_t SeenBy(std::int64_t step, std::uint64_t upTo) {
+    return step != ChainPhysics::kNever && static_cast<std::uint64_t>(step) <= upTo
+               ? step
+               : ChainPhysics::kNever;
+}
+
+class CheckAndPlay : public ::testing::TestWithParam<TrackCase> {};
+
+std::string TrackName(const ::testing::TestParamInfo<TrackCase>& track) {
+    return track.param.name;
+}
+
+// The check's verdict is what play does, domino for domino and step for step: the same
+// dominoes topple, after the same step of the fall, in the same order, and freeze after
+// the same step, whether play runs at 60 fps, at 30 or 144, in slow motion or paused on
+// the way; and the count the player sees is of those same dominoes.
+TEST_P(CheckAndPlay, AgreeOnEveryDominosToppleAndFreezeStep) {
+    const TrackCase& c = GetParam();
+    const Drive drives[] = {
+        {"60 fps"},
+        {"30 fps", 1.0f / 30},
+        {"144 fps", 1.0f / 144},
+        {"slow motion", 1.0f / 60, 0.3f},
+        {"paused on the way", 1.0f / 60, 1, 20, 90},
+    };
+    std::vector<std::int64_t> firstCheck;
+    for (const Drive& drive : drives) {
+        SCOPED_TRACE(drive.name);
         TestGame g;
         ASSERT_TRUE(g.PlaceBoard());
-        Open(g, BuildTrack(g.controller(), c.name));
-        const int32_t total = g.board().GetDominoCount();
-        ASSERT_TRUE(
-            g.Run("press playbtn/check\nexpect check.running == true\n"
-                  "until check.running == false 120"));
-        const int32_t fallen = g.Get<int32_t>("check.fallen");
-        const auto dump = g.Dump();
-        const auto* stallKey = FindInDump(dump, "check.stall");
-        ASSERT_NE(stallKey, nullptr);
-        const int32_t checkStall = stallKey->is_null() ? -1 : stallKey->get<int32_t>();
-        EXPECT_EQ(checkStall >= 0, c.stalls) << "fallen " << fallen << " of " << total;
+        Open(g, BuildTrack(g, c.name));
+        const auto total = static_cast<std::size_t>(g.board().GetDominoCount());
+        const ChainResult checked = Check(g);
+        ASSERT_EQ(checked.toppleSteps.size(), total);
+        EXPECT_EQ(checked.stalled, c.stalls) << checked.toppled << " of " << total << " fell";
         // The check leaves the board alone.
         EXPECT_EQ(g.board().toppledCount, 0);
-        EXPECT_TRUE(g.rigidBody(0)->isKinematic());
+        EXPECT_EQ(g.board().Fall(), nullptr);
+        if (firstCheck.empty()) firstCheck = checked.toppleSteps;
+        EXPECT_EQ(checked.toppleSteps, firstCheck) << "the same board, the same check";
 
-        const auto [played, playStall] = Play(g);
-        EXPECT_EQ(fallen, played) << "of " << total;
-        EXPECT_EQ(checkStall, playStall);
-        if (!c.stalls) {
-            EXPECT_EQ(fallen, total);
+        const Played played = Play(g, drive, checked.physicsSteps);
+        ASSERT_EQ(played.topples.size(), total);
+        EXPECT_EQ(played.topples, checked.toppleSteps);
+        for (std::size_t i = 0; i < total; ++i) {
+            EXPECT_EQ(SeenBy(played.freezes[i], checked.physicsSteps), checked.freezeSteps[i])
+                << "domino " << i << " froze";
+            EXPECT_EQ(played.seen[i], checked.toppleSteps[i] != ChainPhysics::kNever)
+                << "domino " << i << " counted";
         }
+        EXPECT_EQ(played.counted, checked.toppled);
+        // The order of the topples, step by step, is the one the check found.
+        std::vector<std::size_t> order(total);
+        for (std::size_t i = 0; i < total; ++i) order[i] = i;
+        const auto byStep = [](const std::vector<std::int64_t>& steps) {
+            return [&steps](std::size_t a, std::size_t b) {
+                return std::pair{steps[a], a} < std::pair{steps[b], b};
+            };
+        };
+        std::vector<std::size_t> playOrder = order;
+        std::sort(order.begin(), order.end(), byStep(checked.toppleSteps));
+        std::sort(playOrder.begin(), playOrder.end(), byStep(played.topples));
+        EXPECT_EQ(playOrder, order);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracks, CheckAndPlay,
+    ::testing::Values(TrackCase{"straight", false}, TrackCase{"curveRightTiny", false},
+                      TrackCase{"curveLeftTiny", false}, TrackCase{"curveRightSm", false},
+                      TrackCase{"curveLeftSm", false}, TrackCase{"curveRight", false},
+                      TrackCase{"curveLeft", false}, TrackCase{"diamond", false},
+                      TrackCase{"gap", true}, TrackCase{"tooTightCurve", true},
+                      TrackCase{"halfTurnOf15mm", true}, TrackCase{"halfTurnOf18mm", true},
+                      TrackCase{"threeDominoHalfTurn", false},
+                      TrackCase{"intoACoffeeTableLeg", true},
+                      TrackCase{"underTheCoffeeTable", false}),
+    TrackName);
 
 // The verdict appears in words once the check is done, with the marker on the
 // stall; the hint shows the way to it while it is out of view.
 TEST(FallCheck, StallShowsTheVerdictTheMarkerAndTheHint) {
     TestGame g;
     ASSERT_TRUE(g.PlaceBoard());
-    Open(g, BuildTrack(g.controller(), "gap"));
+    Open(g, BuildTrack(g, "gap"));
     ASSERT_TRUE(g.Run("press playbtn/check\nframes 1"));
     EXPECT_EQ(g.Get<std::string>("check.verdict"), "Will it fall? Checking...");
     ASSERT_TRUE(g.Run("until check.running == false 60"));
@@ -225,7 +397,7 @@ TEST(FallCheck, HintKeepsToTheSafeAreaOfTheScreenItHas) {
     options.screenSafeArea = {0, 0, 0, 125};
     TestGame g(options);
     ASSERT_TRUE(g.PlaceBoard());
-    Open(g, BuildTrack(g.controller(), "gap"));
+    Open(g, BuildTrack(g, "gap"));
     ASSERT_TRUE(g.Run("press playbtn/check\nuntil check.running == false 60"));
     ASSERT_EQ(g.Get<int32_t>("check.stall"), 12);
     auto* check = g.world().FindObjectOfType<FallCheck>();
@@ -293,7 +465,7 @@ TEST(FallCheckThreads, ThreadAndFrameSlicesGiveTheSameVerdict) {
     for (int m = 0; m < 2; ++m) {
         TestGame g;
         ASSERT_TRUE(g.PlaceBoard());
-        Open(g, BuildTrack(g.controller(), "diamond"));
+        Open(g, BuildTrack(g, "diamond"));
         auto* check = g.world().FindObjectOfType<FallCheck>();
         ASSERT_NE(check, nullptr);
         check->workMode = modes[m];
@@ -327,7 +499,7 @@ void NeverEndingChecks(FallCheck& check) {
 TEST(FallCheckThreads, RestartsAndEditsCancelItAndPlayRunsBesideIt) {
     TestGame g(ThreadedCheck());
     ASSERT_TRUE(g.PlaceBoard());
-    Open(g, BuildTrack(g.controller(), "gap"));
+    Open(g, BuildTrack(g, "gap"));
     auto* check = g.world().FindObjectOfType<FallCheck>();
     ASSERT_NE(check, nullptr);
     ASSERT_EQ(check->workMode, ty::WorkMode::Thread);
@@ -357,7 +529,7 @@ TEST(FallCheckThreads, RestartsAndEditsCancelItAndPlayRunsBesideIt) {
 TEST(FallCheckThreads, QuittingStopsARunningCheck) {
     TestGame g(ThreadedCheck());
     ASSERT_TRUE(g.PlaceBoard());
-    Open(g, BuildTrack(g.controller(), "gap"));
+    Open(g, BuildTrack(g, "gap"));
     auto* check = g.world().FindObjectOfType<FallCheck>();
     ASSERT_NE(check, nullptr);
     NeverEndingChecks(*check);
@@ -390,31 +562,39 @@ TEST(FallCheck, VerdictInWords) {
               "stays still");
 }
 
-// The copy falls as the game's own world does, domino by domino: every one
-// topples within a few milliseconds of when it does in play, measured at
-// every physics step of both. (The counts of the table above hardly depend
-// on the friction or the knock; the times do.)
-TEST(ChainSimulation, TopplesEachDominoWhenPlayDoes) {
+// `simulate` and play are one fall too: the track laid out on a board of its own in the
+// room (SimulateLayout) topples and freezes, domino by domino, after the same steps as the
+// same track played by the game's frames, whatever their length.
+TEST(ChainSimulation, SimulateIsPlaysFallStepForStep) {
     for (const char* name : {"straight", "curveLeft", "diamond", "tooTightCurve"}) {
         SCOPED_TRACE(name);
-        TestGame g;
-        g.Frames(1);
-        g.Place(BuildTrack(g.controller(), name));
-        ChainSimulation copy(CaptureChainSetup(g.board()), ChainLimits{});
-        while (copy.Step()) {
+        DominoLayout layout;
+        {
+            TestGame g;
+            g.Frames(1);
+            layout = BuildTrack(g, name);
         }
-        const ChainResult checked = copy.Result();
-        const ChainReport played = RunChain(g.game(), ChainOptions{});
-        ASSERT_EQ(checked.toppleTimes.size(), played.toppleTimes.size());
-        EXPECT_EQ(checked.toppled, played.toppled);
-        double worst = 0;
-        for (std::size_t i = 0; i < checked.toppleTimes.size(); ++i) {
-            const double a = checked.toppleTimes[i], b = played.toppleTimes[i];
-            EXPECT_EQ(std::isnan(a), std::isnan(b)) << i;
-            if (!std::isnan(a) && !std::isnan(b)) worst = std::max(worst, std::abs(a - b));
+        ChainOptions inTheRoom;
+        inTheRoom.room = true;
+        const TrackSimulation simulated = SimulateLayout(layout, inTheRoom);
+        ASSERT_TRUE(simulated.ok) << simulated.error;
+        const ChainReport& checked = simulated.report;
+        for (float frame : {1.0f / 60, 1.0f / 25}) {
+            SCOPED_TRACE(frame);
+            TestGame g;
+            g.Place(layout);
+            ChainOptions options;
+            options.frameSeconds = frame;
+            const ChainReport played = RunChain(g.game(), options);
+            EXPECT_EQ(played.toppleSteps, checked.toppleSteps);
+            ASSERT_EQ(played.freezeSteps.size(), checked.freezeSteps.size());
+            for (std::size_t i = 0; i < played.freezeSteps.size(); ++i) {
+                EXPECT_EQ(SeenBy(played.freezeSteps[i], checked.physicsSteps),
+                          checked.freezeSteps[i])
+                    << i;
+            }
+            EXPECT_EQ(played.reported, checked.toppled);
         }
-        // Six physics steps: the copy's bodies enter Bullet in another order.
-        EXPECT_LT(worst, 0.025) << "of " << checked.lastToppleSeconds << " s";
     }
 }
 

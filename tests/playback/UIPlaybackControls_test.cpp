@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/StateDump.h"
+#include "model/LayoutText.h"
 #include "platform/Render.h"
 #include "tests/GameTestKit.h"
 #include "tools/SplineTemplates.h"
@@ -144,8 +145,54 @@ TEST_F(PlaybackControls, TapOnADominoKnocksItAndMissesChangeNothing) {
         expect playback.volume == 1
     )");
     g.Frames(3);
-    EXPECT_FALSE(g.rigidBody(3)->isKinematic());
-    EXPECT_GT(Length(g.rigidBody(3)->velocity()), 0.1f);
+    const ChainPhysics* fall = g.board().Fall();
+    ASSERT_NE(fall, nullptr);
+    EXPECT_TRUE(fall->IsDynamic(3));
+    EXPECT_GT(Length(fall->Velocity(3)), 0.1f);
+    EXPECT_EQ(Length(fall->Velocity(0)), 0.0f) << "only the tapped domino is knocked";
+}
+
+// A tap in play knocks a standing domino of the running fall: after a stall the player taps
+// the first domino left standing and the chain goes on from there, the fallen dominoes
+// frozen where they lie.
+TEST(PlaybackTap, TapAfterAStallKnocksTheStandingDominoInTheSameFall) {
+    TestGame g;
+    ASSERT_TRUE(g.PlaceBoard());
+    DominoLayout gap = StraightTrack(20);
+    for (std::size_t i = 12; i < gap.layout.size(); ++i) gap.layout[i].p.z += 0.06f;
+    g.board().LoadTrackCallback(WriteLayoutText(gap).value());
+    ASSERT_TRUE(g.Run("until board.objects == 20 10\nframes 2\npress playbtn/play\nwait 5"));
+    const ChainPhysics* fall = g.board().Fall();
+    ASSERT_NE(fall, nullptr);
+    ASSERT_EQ(fall->toppled(), 12);
+    ASSERT_EQ(g.board().toppledCount, 12);
+    std::vector<Vec3> lying;
+    int frozen = 0;
+    for (std::size_t i = 0; i < 12; ++i) {
+        lying.push_back(g.body(i)->position());
+        frozen += fall->Frozen(i) ? 1 : 0;
+    }
+    ASSERT_GT(frozen, 8);
+
+    ty::World& w = g.world();
+    ty::Camera* camera = g.controller().mainCamera;
+    ASSERT_NE(camera, nullptr);
+    const Vec3 target = g.body(12)->TransformPoint({0, 0, 0.02f});
+    g.game().SetCamera(target + Vec3{0.4f, 0.4f, 0.1f}, target);
+    g.Frames(1);
+    w.pointer().position = camera->WorldToScreenPoint(target, w.screen().width, w.screen().height);
+    g.game().content().screenTap.Raise();
+    EXPECT_EQ(g.LogCount("Hit Domino: Body"), 1);
+    EXPECT_EQ(g.board().Fall(), fall) << "the same fall goes on";
+    ASSERT_TRUE(g.Run("wait 4"));
+    EXPECT_EQ(fall->toppled(), 20);
+    EXPECT_EQ(g.board().toppledCount, 20);
+    for (std::size_t i = 0; i < 12; ++i) {
+        EXPECT_LT(fall->toppleSteps()[i], fall->toppleSteps()[12]) << i;
+        if (fall->Frozen(i) && fall->freezeSteps()[i] < fall->toppleSteps()[12]) {
+            EXPECT_EQ(Length(g.body(i)->position() - lying[i]), 0.0f) << i;
+        }
+    }
 }
 
 // A track of a straight run and curves, built through the board, played to
