@@ -302,6 +302,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_controls() {
         c["path"] = PathOf(*shown.control);
         c["shown"] = Box(shown.shown);
         c["interactable"] = ty::ui::IsInteractable(*shown.control);
+        c["scrolls"] = ty::ui::EnclosingScrollArea(*shown.control) != nullptr;
         list.push_back(std::move(c));
     }
     return Answer({{"screen", {view.width, view.height}}, {"controls", std::move(list)}});

@@ -195,31 +195,33 @@ class GamePage {
     }
 
     // Drags the list that holds the control until all of it shows; the control where it
-    // is then.
+    // is then. A control in no scrolling list is left as it is.
     async reveal(path) {
+        const parts = path.split('/');
+        // control() takes a path of names on the way down; controls() gives the whole path.
+        const isIt = (c) => c.path === path ||
+            (c.path.startsWith(`${parts[0]}/`) && c.path.endsWith(`/${parts[parts.length - 1]}`));
         for (let drags = 0; ; ++drags) {
             const box = await this.peek(`Module.toppleyard.control(${JSON.stringify(path)})`);
             if (!box) throw new Error(`no control ${path}`);
-            const same = (c) => Math.abs(c.x - box.x) < 0.5 && Math.abs(c.y - box.y) < 0.5 &&
-                                Math.abs(c.width - box.width) < 0.5 && Math.abs(c.height - box.height) < 0.5;
             const reachable = await this.peek('Module.toppleyard.controls()');
-            const listed = reachable.find(same);
-            if (listed && listed.shown.height >= box.height - 0.5) return box;
-            if (!box.visible || drags === 8) {
-                if (!listed) return box;  // not in a list, or cannot be brought into view
-                throw new Error(`${path} does not scroll into view`);
-            }
-            // The finger goes down on the part shown, or on the nearest control of the same
-            // panel when none of it shows, and drags by what is missing (and a margin).
-            const panel = path.split('/')[0] + '/';
+            const listed = reachable.find(isIt);
+            if (listed && (!listed.scrolls || listed.shown.height >= listed.height - 0.5)) return box;
+            // Out of sight altogether: the nearest control of its panel that a list shows
+            // at least half of takes the finger.
             const near = listed && listed.shown.height >= 8 ? listed :
-                reachable.filter((c) => c.path.startsWith(panel) && c.shown.height >= c.height / 2)
+                reachable.filter((c) => c.scrolls && c.path.startsWith(`${parts[0]}/`) &&
+                                        c.shown.height >= c.height / 2)
                     .sort((a, b) => Math.abs(a.y - box.y) - Math.abs(b.y - box.y))[0];
-            if (!near) return box;
+            if (!box.visible || !near) return box;
+            if (drags === 8) throw new Error(`${path} does not scroll into view`);
+            // Up when its foot is cut off or it lies below, down otherwise; by what is
+            // missing (and a margin), or two rows' height at most when out of sight.
             const anchor = near.shown;
-            const missing = listed ? box.height - listed.shown.height + 8
+            const missing = listed ? listed.height - listed.shown.height + 8
                                    : Math.min(Math.abs(box.y - anchor.y), 2 * anchor.height);
-            const by = box.y < anchor.y || (listed && listed.shown.y > box.y + 0.5) ? missing : -missing;
+            const down = listed ? listed.shown.y > listed.y + 0.5 : box.y < anchor.y;
+            const by = down ? missing : -missing;
             const x = anchor.x + anchor.width / 2;
             const y = anchor.y + anchor.height / 2;
             const touch = await this.tab.touchscreen.touchStart(x, y);

@@ -60,8 +60,8 @@
     };
 
     // Every control a finger can reach now, where the page shows it (as control() gives
-    // them), with the part its scrolling list shows: [{path, x, y, width, height, shown:
-    // {x, y, width, height}, interactable}].
+    // them), with the part its scrolling list shows and whether it is in one: [{path, x, y,
+    // width, height, shown: {x, y, width, height}, scrolls, interactable}].
     toppleyard.controls = function () {
         var found = answer('toppleyard_controls');
         if (!found) return [];
@@ -78,6 +78,7 @@
             var at = css(c);
             at.path = c.path;
             at.shown = css(c.shown);
+            at.scrolls = c.scrolls;
             at.interactable = c.interactable;
             return at;
         });
