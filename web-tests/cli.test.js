@@ -43,7 +43,9 @@ const kPhysicsPaths = new Map([
     ['frames', {relative: 0.02}],
     ['physicsSteps', {relative: 0.02}],
     ['stall.position', {absolute: 0.002}],
-    ['mostContactPairs', {relative: 0.05}],
+    // The most pairs in any one step: a peak, so the builds' last-place differences in
+    // sinf/cosf move it further than the totals.
+    ['mostContactPairs', {relative: 0.25}],
 ]);
 // Wall-clock time: never the same twice.
 const kTimingPaths = new Set(['wallSeconds', 'realTimeFactor']);
