@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 #include "app/GameView.h"
 #include "app/OffscreenContext.h"
@@ -13,6 +14,7 @@
 #include "harness/Scenario.h"
 #include "harness/TrackSimulation.h"
 #include "platform/Files.h"
+#include "platform/audio/AudioManager.h"
 #include "platform/ui/Ui.h"
 #include "platform/video/VideoEncoder.h"
 #include "stage/SceneController.h"
@@ -44,7 +46,9 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
     go.dataFolder = folder.path();
     go.screenWidth = options.width;
     go.screenHeight = options.height;
-    go.synthesizeSounds = false;
+    // The clip's sound is mixed by hand (AudioManager::Render); no device is opened.
+    go.synthesizeSounds = !options.mute;
+    go.openAudioDevice = false;
     go.echoLog = false;
     go.randomSeed = 1;
     Game game(go);
@@ -52,7 +56,9 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
     auto view =
         GameView::Create(options.width, options.height, game.content().room, kDominoBodySize, &why);
     if (!view) return ty::Failure{"the renderer did not start: " + why};
-    auto video = ty::VideoEncoder::Open(path, {options.width, options.height, options.fps});
+    ty::VideoSettings settings{options.width, options.height, options.fps};
+    settings.audioSampleRate = options.mute ? 0 : ty::kAudioSampleRate;
+    auto video = ty::VideoEncoder::Open(path, settings);
     if (!video) return ty::Failure{video.error()};
     ty::VideoEncoder& encoder = *video.value();
 
@@ -97,6 +103,7 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
     double chainOverAt = -1;  // clip time the chain ended
     double endAt = -1;        // clip time the clip ends
     int32_t counted = 0;
+    std::vector<float> sound;  // one frame's interleaved stereo samples
     for (std::int64_t frame = 0;; ++frame) {
         if (frame == leadFrames) {
             if (auto pressed = runner.RunText("press playbtn/play\n"); !pressed)
@@ -117,6 +124,15 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
         view->RenderRecording(game, overlay);
         const Image image = view->target().ReadPixels();
         if (auto added = encoder.AddFrame(image.rgba); !added) return ty::Failure{added.error()};
+        if (!options.mute) {
+            // The sound of this frame's span of the clip, sample-exact over the whole clip
+            // whatever the frame rate: the hits that started this frame begin with it.
+            const std::int64_t due = (frame + 1) * ty::kAudioSampleRate / options.fps;
+            const auto count = static_cast<int>(due - encoder.audioSamples());
+            sound.resize(2 * static_cast<std::size_t>(count));
+            game.audio().Render(sound.data(), count);
+            if (auto mixed = encoder.AddAudio(sound); !mixed) return ty::Failure{mixed.error()};
+        }
         if (options.progress) options.progress(counted, report.dominoes);
 
         if (frame >= leadFrames) {

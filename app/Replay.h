@@ -2,6 +2,8 @@
 // A replay clip of a track: the game knocks the first domino headless, and every frame
 // of the fall is drawn with the game's renderer, from a camera that follows the wave
 // front (ReplayCamera), with the statistics card over it, and encoded as H.264 in MP4.
+// The sound track is what the player hears: the game's own sound groups and music,
+// mixed offline a frame's worth at a time in step with the pictures, as AAC.
 // The clip opens on the standing track for a moment, runs until every domino has
 // toppled or the chain has stalled, and holds the end until the statistics show it.
 
@@ -31,6 +33,7 @@ struct ReplayOptions {
     float leadSeconds = 0.5f;   // clip seconds of the standing track before the knock
     float stallSeconds = 2.0f;  // game seconds without a new topple that end the chain
     float tailSeconds = 1.0f;   // clip seconds held after the statistics show the end
+    bool mute = false;          // true: a clip without a sound stream
     // Called after each frame written, with the dominoes toppled so far and their number.
     std::function<void(int32_t toppled, int32_t total)> progress;
 };
