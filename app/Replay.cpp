@@ -17,18 +17,11 @@
 #include "platform/audio/AudioManager.h"
 #include "platform/ui/Ui.h"
 #include "platform/video/VideoEncoder.h"
+#include "playback/DisplayStats.h"
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
 
 namespace Orvane::Toppleyard::app {
-
-namespace {
-
-// The board counts topples when the dominoes' own watches look, once a real second: the
-// clip waits this long at most for its statistics to show the end.
-constexpr double kCountCatchUpSeconds = 1.5;
-
-}  // namespace
 
 ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::string& path,
                                       const ReplayOptions& options) {
@@ -90,6 +83,7 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
     WaveFront watch(board);
     const ty::ui::Element* stats = ty::ui::FindControl(world, "playback/stats", true);
     const ty::Object* overlay = stats ? &stats->object() : nullptr;
+    auto* card = world.FindObjectOfType<DisplayStats>(true);
     ReplayCamera camera({}, watch.dominoes().front().position, watch.dominoes().front().heading);
 
     ReplayReport report;
@@ -119,6 +113,8 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
             counted = watch.toppled();
             lastTopple = world.time().gameTime;
         }
+        // The card shows the topples recorded so far, not the board's once-a-second count.
+        if (card) card->ShowToppled(counted);
         camera.Update(watch.dominoes(), frame > 0 ? frameSeconds : 0.0f);
         game.SetCamera(camera.eye(), camera.target());
         view->RenderRecording(game, overlay);
@@ -134,13 +130,17 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
             if (auto mixed = encoder.AddAudio(sound); !mixed) return ty::Failure{mixed.error()};
         }
         if (options.progress) options.progress(counted, report.dominoes);
+        if (options.frameShown) {
+            ReplayFrame shown{frame, counted, {}};
+            if (card && card->toppledCountText) shown.toppledLabel = card->toppledCountText->text;
+            options.frameShown(shown);
+        }
 
         if (frame >= leadFrames) {
             const bool chainOver = counted == report.dominoes ||
                                    world.time().gameTime - lastTopple >= options.stallSeconds;
-            if (chainOver && chainOverAt < 0) chainOverAt = clipTime;
-            if (chainOverAt >= 0 && endAt < 0 &&
-                (board.toppledCount >= counted || clipTime - chainOverAt >= kCountCatchUpSeconds)) {
+            if (chainOver && chainOverAt < 0) {
+                chainOverAt = clipTime;
                 endAt = clipTime + options.tailSeconds;
             }
             if (endAt >= 0 && clipTime >= endAt) break;
