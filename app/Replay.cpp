@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 #include "app/GameView.h"
 #include "app/OffscreenContext.h"
@@ -13,20 +14,14 @@
 #include "harness/Scenario.h"
 #include "harness/TrackSimulation.h"
 #include "platform/Files.h"
+#include "platform/audio/AudioManager.h"
 #include "platform/ui/Ui.h"
 #include "platform/video/VideoEncoder.h"
+#include "playback/DisplayStats.h"
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
 
 namespace Orvane::Toppleyard::app {
-
-namespace {
-
-// The board counts topples when the dominoes' own watches look, once a real second: the
-// clip waits this long at most for its statistics to show the end.
-constexpr double kCountCatchUpSeconds = 1.5;
-
-}  // namespace
 
 ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::string& path,
                                       const ReplayOptions& options) {
@@ -44,7 +39,9 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
     go.dataFolder = folder.path();
     go.screenWidth = options.width;
     go.screenHeight = options.height;
-    go.synthesizeSounds = false;
+    // The clip's sound is mixed by hand (AudioManager::Render); no device is opened.
+    go.synthesizeSounds = !options.mute;
+    go.openAudioDevice = false;
     go.echoLog = false;
     go.randomSeed = 1;
     Game game(go);
@@ -52,7 +49,9 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
     auto view =
         GameView::Create(options.width, options.height, game.content().room, kDominoBodySize, &why);
     if (!view) return ty::Failure{"the renderer did not start: " + why};
-    auto video = ty::VideoEncoder::Open(path, {options.width, options.height, options.fps});
+    ty::VideoSettings settings{options.width, options.height, options.fps};
+    settings.audioSampleRate = options.mute ? 0 : ty::kAudioSampleRate;
+    auto video = ty::VideoEncoder::Open(path, settings);
     if (!video) return ty::Failure{video.error()};
     ty::VideoEncoder& encoder = *video.value();
 
@@ -84,6 +83,7 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
     WaveFront watch(board);
     const ty::ui::Element* stats = ty::ui::FindControl(world, "playback/stats", true);
     const ty::Object* overlay = stats ? &stats->object() : nullptr;
+    auto* card = world.FindObjectOfType<DisplayStats>(true);
     ReplayCamera camera({}, watch.dominoes().front().position, watch.dominoes().front().heading);
 
     ReplayReport report;
@@ -97,6 +97,7 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
     double chainOverAt = -1;  // clip time the chain ended
     double endAt = -1;        // clip time the clip ends
     int32_t counted = 0;
+    std::vector<float> sound;  // one frame's interleaved stereo samples
     for (std::int64_t frame = 0;; ++frame) {
         if (frame == leadFrames) {
             if (auto pressed = runner.RunText("press playbtn/play\n"); !pressed)
@@ -112,19 +113,34 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
             counted = watch.toppled();
             lastTopple = world.time().gameTime;
         }
+        // The card shows the topples recorded so far, not the board's once-a-second count.
+        if (card) card->ShowToppled(counted);
         camera.Update(watch.dominoes(), frame > 0 ? frameSeconds : 0.0f);
         game.SetCamera(camera.eye(), camera.target());
         view->RenderRecording(game, overlay);
         const Image image = view->target().ReadPixels();
         if (auto added = encoder.AddFrame(image.rgba); !added) return ty::Failure{added.error()};
+        if (!options.mute) {
+            // The sound of this frame's span of the clip, sample-exact over the whole clip
+            // whatever the frame rate: the hits that started this frame begin with it.
+            const std::int64_t due = (frame + 1) * ty::kAudioSampleRate / options.fps;
+            const auto count = static_cast<int>(due - encoder.audioSamples());
+            sound.resize(2 * static_cast<std::size_t>(count));
+            game.audio().Render(sound.data(), count);
+            if (auto mixed = encoder.AddAudio(sound); !mixed) return ty::Failure{mixed.error()};
+        }
         if (options.progress) options.progress(counted, report.dominoes);
+        if (options.frameShown) {
+            ReplayFrame shown{frame, counted, {}};
+            if (card && card->toppledCountText) shown.toppledLabel = card->toppledCountText->text;
+            options.frameShown(shown);
+        }
 
         if (frame >= leadFrames) {
             const bool chainOver = counted == report.dominoes ||
                                    world.time().gameTime - lastTopple >= options.stallSeconds;
-            if (chainOver && chainOverAt < 0) chainOverAt = clipTime;
-            if (chainOverAt >= 0 && endAt < 0 &&
-                (board.toppledCount >= counted || clipTime - chainOverAt >= kCountCatchUpSeconds)) {
+            if (chainOver && chainOverAt < 0) {
+                chainOverAt = clipTime;
                 endAt = clipTime + options.tailSeconds;
             }
             if (endAt >= 0 && clipTime >= endAt) break;

@@ -2,8 +2,12 @@
 // A replay clip of a track: the game knocks the first domino headless, and every frame
 // of the fall is drawn with the game's renderer, from a camera that follows the wave
 // front (ReplayCamera), with the statistics card over it, and encoded as H.264 in MP4.
+// The sound track is what the player hears: the game's own sound groups and music,
+// mixed offline a frame's worth at a time in step with the pictures, as AAC.
 // The clip opens on the standing track for a moment, runs until every domino has
-// toppled or the chain has stalled, and holds the end until the statistics show it.
+// toppled or the chain has stalled, and holds the end for a moment. The card's toppled
+// count follows the topples the clip records as they happen, frame by frame (the game's
+// own card counts once a real second).
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +26,13 @@ inline constexpr float kMaxReplaySlow = 4.0f;
 // fall so far (ReplayReport::cut), so that no track and no speed make it run on for ever.
 inline constexpr int kMaxReplayClipSeconds = 300;
 
+// What one frame of the clip shows, as it is written.
+struct ReplayFrame {
+    std::int64_t frame = 0;
+    int32_t toppled = 0;       // dominoes tilted past 45 degrees by this frame
+    std::string toppledLabel;  // the statistics card's toppled count in the picture
+};
+
 struct ReplayOptions {
     int width = 1080;  // pixels of the clip; even
     int height = 1920;
@@ -31,8 +42,11 @@ struct ReplayOptions {
     float leadSeconds = 0.5f;   // clip seconds of the standing track before the knock
     float stallSeconds = 2.0f;  // game seconds without a new topple that end the chain
     float tailSeconds = 1.0f;   // clip seconds held after the statistics show the end
+    bool mute = false;          // true: a clip without a sound stream
     // Called after each frame written, with the dominoes toppled so far and their number.
     std::function<void(int32_t toppled, int32_t total)> progress;
+    // Called after each frame written with what it shows; may be empty.
+    std::function<void(const ReplayFrame&)> frameShown;
 };
 
 struct ReplayReport {

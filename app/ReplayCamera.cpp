@@ -86,7 +86,19 @@ void ReplayCamera::Update(std::span<const ReplayDomino> dominoes, float seconds)
     SpringStep(focus_.x, velocity_.x, goal_.x, omega, seconds);
     SpringStep(focus_.y, velocity_.y, goal_.y, omega, seconds);
     SpringStep(focus_.z, velocity_.z, goal_.z, omega, seconds);
-    SpringStep(yaw_, yawVelocity_, goalYaw_, 1.0f / settings_.turnSeconds, seconds);
+    TurnStep(seconds);
+}
+
+void ReplayCamera::TurnStep(float seconds) {
+    // The turn that would make up the difference in turnSeconds, slowed to one that can
+    // still stop at the goal with the acceleration allowed, and to the top rate; the
+    // heading's own turn then changes towards it by no more than the acceleration allows.
+    const float error = goalYaw_ - yaw_;
+    const float accel = settings_.maxTurnAcceleration;
+    const float limit = std::min(settings_.maxTurnRate, std::sqrt(2.0f * accel * std::abs(error)));
+    const float wanted = std::clamp(error / settings_.turnSeconds, -limit, limit);
+    yawVelocity_ += std::clamp(wanted - yawVelocity_, -accel * seconds, accel * seconds);
+    yaw_ += yawVelocity_ * seconds;
 }
 
 Vec3 ReplayCamera::Heading() const {

@@ -6,7 +6,10 @@
 // damped spring carries the view there, so a new domino joining the front, a curve or
 // the split of a diamond moves the camera gradually, never in a jump. The spring's lag
 // on a steady wave is made up by leading with its velocity, so the front stays in the
-// middle of the picture. With nothing falling the camera settles where the front was.
+// middle of the picture. The heading turns gently: never faster than maxTurnRate and
+// gaining or losing turn no faster than maxTurnAcceleration, so a tight curve swings the
+// view round over seconds while the point followed (the middle of the picture) stays on
+// the front. With nothing falling the camera settles where the front was.
 
 #include <cstdint>
 #include <span>
@@ -28,7 +31,9 @@ struct ReplayCameraSettings {
     float height = 0.60f;           // metres above the followed point
     float back = 0.45f;             // metres behind it, against the heading
     float responseSeconds = 0.18f;  // the spring's time constant for the followed point
-    float turnSeconds = 0.30f;      // and for the heading
+    float turnSeconds = 0.30f;      // how soon the heading makes up a difference, seconds
+    float maxTurnRate = 60.0f * ty::kDegToRad;           // radians per clip second, at most
+    float maxTurnAcceleration = 120.0f * ty::kDegToRad;  // radians per clip second squared
 };
 
 // One domino as the camera sees it.
@@ -79,14 +84,15 @@ public:
 
 private:
     Vec3 Heading() const;
+    void TurnStep(float seconds);
 
     ReplayCameraSettings settings_;
-    Vec3 goal_;          // where the front is (the spring's rest point)
-    float goalYaw_ = 0;  // and where it heads, radians about the vertical from +z
-    Vec3 focus_;         // the spring's point
-    Vec3 velocity_;      // and its velocity
-    float yaw_ = 0;      // the heading spring's angle
-    float yawVelocity_ = 0;
+    Vec3 goal_;              // where the front is (the spring's rest point)
+    float goalYaw_ = 0;      // and where it heads, radians about the vertical from +z
+    Vec3 focus_;             // the spring's point
+    Vec3 velocity_;          // and its velocity
+    float yaw_ = 0;          // the heading, radians about the vertical from +z
+    float yawVelocity_ = 0;  // and how fast it turns, radians per clip second
 };
 
 }  // namespace Orvane::Toppleyard::app

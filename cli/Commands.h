@@ -38,6 +38,7 @@ struct ReplayOptions {
     std::string size = "1080x1920";
     std::string fps = "60";
     std::string slow = "1";
+    bool mute = false;  // no sound stream in the clip
 };
 
 // Each returns the process exit status: 1 for a number out of range.

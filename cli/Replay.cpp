@@ -1,5 +1,5 @@
-// `toppleyard replay TRACK.scene --out fall.mp4`: renders the fall of a track headless
-// and writes it as a video clip.
+// `toppleyard replay TRACK.scene --out fall.mp4 [--mute]`: renders the fall of a track
+// headless and writes it as a video clip, with the game's sound unless muted.
 
 #include <charconv>
 #include <cmath>
@@ -70,6 +70,7 @@ bool ReadOptions(const ReplayOptions& in, Orvane::Toppleyard::app::ReplayOptions
     out.height = h;
     out.fps = fps;
     out.slow = slow;
+    out.mute = in.mute;
     return true;
 }
 
@@ -105,9 +106,10 @@ int RunReplay(const ReplayOptions& options) {
     }
     const auto& r = made.value();
     const double seconds = static_cast<double>(r.frames) / recording.fps;
-    std::printf("Wrote %s: %lld frames, %.2f s at %d fps, %dx%d, H.264 (%s)\n", options.out.c_str(),
-                static_cast<long long>(r.frames), seconds, recording.fps, recording.width,
-                recording.height, r.encoder.c_str());
+    std::printf("Wrote %s: %lld frames, %.2f s at %d fps, %dx%d, H.264 (%s), %s\n",
+                options.out.c_str(), static_cast<long long>(r.frames), seconds, recording.fps,
+                recording.width, recording.height, r.encoder.c_str(),
+                recording.mute ? "silent" : "sound AAC");
     std::printf("Toppled %d of %d dominoes%s\n", r.toppled, r.dominoes,
                 r.stalled ? " (the chain stopped)" : "");
     if (r.cut) {

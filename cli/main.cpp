@@ -74,6 +74,7 @@ int Run(int argc, char** argv) {
     replayCmd->add_option("--fps", replay.fps, "Frames per second")->capture_default_str();
     replayCmd->add_option("--slow", replay.slow, "Game speed in the clip: 0.5 is half speed")
         ->capture_default_str();
+    replayCmd->add_flag("--mute", replay.mute, "A silent clip: no sound track");
 #endif
 
     try {

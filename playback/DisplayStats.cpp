@@ -39,7 +39,11 @@ void DisplayStats::UpdateDominoCount() {
 
 void DisplayStats::UpdateToppledCount() {
     if (!controller->placer) return;
-    const int32_t toppled = controller->placer->GetToppledCount();
+    ShowToppled(controller->placer->GetToppledCount());
+}
+
+void DisplayStats::ShowToppled(int32_t toppled) {
+    if (!controller || !controller->placer) return;
     if (toppledCountText) toppledCountText->text = std::to_string(toppled);
     const int32_t p = ToppledPercent(toppled, controller->placer->GetDominoCount());
     if (toppledPercentText) {

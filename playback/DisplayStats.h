@@ -30,6 +30,11 @@ public:
     // 0 for an empty board.
     static int32_t ToppledPercent(int32_t toppled, int32_t count);
 
+    // Writes `toppled` into the toppled count and percentage labels now. Update writes
+    // the board's own count every frame; a replay clip calls this after the frame to show
+    // the topples it recorded as they happen instead.
+    void ShowToppled(int32_t toppled);
+
     void Awake() override;
     void Start() override;
     void Update() override;

@@ -1,11 +1,13 @@
 #pragma once
 // Reads back a video clip for the tests: its stream's description, the order of the
-// MP4 file's top-level boxes, and every frame decoded to RGBA (top row first).
+// MP4 file's top-level boxes, every frame decoded to RGBA (top row first), and the
+// sound stream decoded to samples.
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/pixdesc.h>
+#include <libavutil/samplefmt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -151,6 +153,80 @@ inline ClipInfo DecodeClip(
     avcodec_send_packet(codec, nullptr);
     drain();
     return finish("");
+}
+
+struct SoundInfo {
+    bool ok = false;
+    std::string error;
+    bool present = false;  // the clip has a sound stream
+    std::string codec;     // "aac"
+    int sampleRate = 0;
+    int channels = 0;
+    std::vector<float> mono;  // every decoded sample, the channels averaged
+    double seconds() const {
+        return sampleRate > 0 ? static_cast<double>(mono.size()) / sampleRate : 0;
+    }
+};
+
+// Decodes the clip's sound stream, if it has one (present false and ok true if not).
+inline SoundInfo DecodeSound(const std::string& path) {
+    SoundInfo info;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, ("file:" + path).c_str(), nullptr, nullptr) < 0) {
+        info.error = "cannot open " + path;
+        return info;
+    }
+    AVCodecContext* codec = nullptr;
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    auto finish = [&](std::string error) {
+        info.error = std::move(error);
+        info.ok = info.error.empty();
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+        return info;
+    };
+    if (avformat_find_stream_info(format, nullptr) < 0) return finish("no stream info");
+    const AVCodec* decoder = nullptr;
+    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    if (stream == AVERROR_STREAM_NOT_FOUND) return finish("");
+    if (stream < 0 || !decoder) return finish("no decoder for the sound stream");
+    info.present = true;
+    const AVCodecParameters* par = format->streams[stream]->codecpar;
+    info.codec = avcodec_get_name(par->codec_id);
+    info.sampleRate = par->sample_rate;
+    info.channels = par->ch_layout.nb_channels;
+    codec = avcodec_alloc_context3(decoder);
+    if (!codec || avcodec_parameters_to_context(codec, par) < 0 ||
+        avcodec_open2(codec, decoder, nullptr) < 0) {
+        return finish("the sound decoder did not start");
+    }
+    bool planarFloat = true;
+    auto drain = [&]() {
+        while (avcodec_receive_frame(codec, frame) >= 0) {
+            if (frame->format != AV_SAMPLE_FMT_FLTP) planarFloat = false;
+            const int channels = frame->ch_layout.nb_channels;
+            for (int i = 0; planarFloat && i < frame->nb_samples; ++i) {
+                float sum = 0;
+                for (int c = 0; c < channels; ++c)
+                    sum += reinterpret_cast<const float*>(frame->extended_data[c])[i];
+                info.mono.push_back(sum / static_cast<float>(channels));
+            }
+            av_frame_unref(frame);
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == stream) {
+            avcodec_send_packet(codec, packet);
+            drain();
+        }
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(codec, nullptr);
+    drain();
+    return finish(planarFloat ? "" : "the sound decoder gave samples other than planar floats");
 }
 
 }  // namespace Orvane::Toppleyard::testing

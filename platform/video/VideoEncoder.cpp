@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -10,10 +11,12 @@ extern "C" {
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "platform/Files.h"
 
@@ -62,8 +65,17 @@ struct VideoEncoder::Impl {
     SwsContext* convert = nullptr;
     std::int64_t frames = 0;
     bool finished = false;
+    // The sound stream, when the settings ask for one.
+    AVCodecContext* audioCodec = nullptr;
+    AVStream* audioStream = nullptr;
+    AVFrame* audioFrame = nullptr;
+    std::vector<float> pendingAudio;  // interleaved stereo not yet a whole encoder block
+    std::int64_t audioSamples = 0;    // per channel, added so far
+    std::int64_t audioEncoded = 0;    // per channel, sent to the encoder
 
     ~Impl() {
+        av_frame_free(&audioFrame);
+        avcodec_free_context(&audioCodec);
         sws_freeContext(convert);
         av_packet_free(&packet);
         av_frame_free(&frame);
@@ -139,6 +151,10 @@ struct VideoEncoder::Impl {
         const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
         sws_setColorspaceDetails(convert, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
 
+        if (settings.audioSampleRate > 0) {
+            if (auto sound = StartAudio(); !sound) return sound;
+        }
+
         if ((err = avio_open(&format->pb, url.c_str(), AVIO_FLAG_WRITE)) < 0)
             return Failure{"cannot write " + target + ": " + AvError(err)};
         AVDictionary* muxing = nullptr;
@@ -149,13 +165,75 @@ struct VideoEncoder::Impl {
         return {};
     }
 
+    // FFmpeg's native AAC encoder (always built in), stereo, planar floats.
+    Result<void> StartAudio() {
+        const AVCodec* aac = avcodec_find_encoder_by_name("aac");
+        if (!aac) return Failure{"this FFmpeg has no AAC encoder"};
+        audioStream = avformat_new_stream(format, nullptr);
+        audioCodec = avcodec_alloc_context3(aac);
+        audioFrame = av_frame_alloc();
+        if (!audioStream || !audioCodec || !audioFrame) return Failure{"out of memory"};
+        audioCodec->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        audioCodec->sample_rate = settings.audioSampleRate;
+        av_channel_layout_default(&audioCodec->ch_layout, 2);
+        audioCodec->bit_rate = 160000;
+        audioCodec->time_base = {1, settings.audioSampleRate};
+        if (format->oformat->flags & AVFMT_GLOBALHEADER)
+            audioCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        int err = avcodec_open2(audioCodec, aac, nullptr);
+        if (err < 0) return Failure{"the AAC encoder did not start: " + AvError(err)};
+        if ((err = avcodec_parameters_from_context(audioStream->codecpar, audioCodec)) < 0)
+            return Failure{"cannot describe the sound stream: " + AvError(err)};
+        audioStream->time_base = audioCodec->time_base;
+        audioFrame->format = audioCodec->sample_fmt;
+        audioFrame->sample_rate = audioCodec->sample_rate;
+        if ((err = av_channel_layout_copy(&audioFrame->ch_layout, &audioCodec->ch_layout)) < 0)
+            return Failure{"out of memory: " + AvError(err)};
+        audioFrame->nb_samples = audioCodec->frame_size;
+        if ((err = av_frame_get_buffer(audioFrame, 0)) < 0)
+            return Failure{"out of memory: " + AvError(err)};
+        return {};
+    }
+
+    // Encodes the pending sound in whole encoder blocks; at the end (`last`) also the
+    // shorter rest, then drains the encoder.
+    Result<void> EncodeAudio(bool last) {
+        const int block = audioCodec->frame_size;
+        std::size_t used = 0;
+        for (;;) {
+            const std::size_t left = (pendingAudio.size() - used) / 2;
+            if (left == 0 || (left < static_cast<std::size_t>(block) && !last)) break;
+            const int n =
+                static_cast<int>(std::min<std::size_t>(left, static_cast<std::size_t>(block)));
+            if (int err = av_frame_make_writable(audioFrame); err < 0)
+                return Failure{"out of memory: " + AvError(err)};
+            audioFrame->nb_samples = n;
+            auto* l = reinterpret_cast<float*>(audioFrame->data[0]);
+            auto* r = reinterpret_cast<float*>(audioFrame->data[1]);
+            for (int i = 0; i < n; ++i) {
+                l[i] = pendingAudio[used + 2 * static_cast<std::size_t>(i)];
+                r[i] = pendingAudio[used + 2 * static_cast<std::size_t>(i) + 1];
+            }
+            audioFrame->pts = audioEncoded;
+            audioEncoded += n;
+            used += 2 * static_cast<std::size_t>(n);
+            if (auto sent = Encode(audioCodec, audioStream, audioFrame); !sent) return sent;
+        }
+        pendingAudio.erase(pendingAudio.begin(),
+                           pendingAudio.begin() + static_cast<std::ptrdiff_t>(used));
+        if (last) return Encode(audioCodec, audioStream, nullptr);
+        return {};
+    }
+
+    Result<void> Encode(AVFrame* in) { return Encode(codec, stream, in); }
+
     // Sends a frame (null: the end) and writes the packets the encoder has ready.
-    Result<void> Encode(AVFrame* in) {
-        int err = avcodec_send_frame(codec, in);
+    Result<void> Encode(AVCodecContext* to, AVStream* into, AVFrame* in) {
+        int err = avcodec_send_frame(to, in);
         if (err < 0) return Failure{"the encoder refused a frame: " + AvError(err)};
-        while ((err = avcodec_receive_packet(codec, packet)) >= 0) {
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-            packet->stream_index = stream->index;
+        while ((err = avcodec_receive_packet(to, packet)) >= 0) {
+            av_packet_rescale_ts(packet, to->time_base, into->time_base);
+            packet->stream_index = into->index;
             err = av_interleaved_write_frame(format, packet);
             av_packet_unref(packet);
             if (err < 0) return Failure{"cannot write " + target + ": " + AvError(err)};
@@ -177,6 +255,10 @@ Result<std::unique_ptr<VideoEncoder>> VideoEncoder::Open(const std::string& path
     }
     if (settings.fps < 1 || settings.fps > 240)
         return Failure{"a video needs 1 to 240 frames per second"};
+    if (settings.audioSampleRate != 0 &&
+        (settings.audioSampleRate < 8000 || settings.audioSampleRate > 96000)) {
+        return Failure{"a sound track needs 8000 to 96000 samples a second"};
+    }
     if (path.empty()) return Failure{"a video needs a file name"};
     if (auto target = CheckOutputTarget(path); !target) return Failure{target.error()};
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -212,6 +294,9 @@ Result<void> VideoEncoder::Finish() {
     if (m.finished) return Failure{"the video is finished"};
     if (m.frames == 0) return Failure{"a video needs at least one frame"};
     if (auto flushed = m.Encode(nullptr); !flushed) return flushed;
+    if (m.audioCodec) {
+        if (auto flushed = m.EncodeAudio(true); !flushed) return flushed;
+    }
     // With +faststart the trailer moves the index in front of the frames.
     if (int err = av_write_trailer(m.format); err < 0)
         return Failure{"cannot finish " + m.target + ": " + AvError(err)};
@@ -233,8 +318,22 @@ Result<void> VideoEncoder::Finish() {
     return {};
 }
 
+Result<void> VideoEncoder::AddAudio(std::span<const float> interleavedStereo) {
+    Impl& m = *impl_;
+    if (m.finished) return Failure{"the video is finished"};
+    if (!m.audioCodec) return Failure{"the video has no sound track"};
+    if (interleavedStereo.size() % 2 != 0) return Failure{"sound samples come in stereo pairs"};
+    m.pendingAudio.insert(m.pendingAudio.end(), interleavedStereo.begin(), interleavedStereo.end());
+    m.audioSamples += static_cast<std::int64_t>(interleavedStereo.size() / 2);
+    return m.EncodeAudio(false);
+}
+
 std::int64_t VideoEncoder::frames() const {
     return impl_->frames;
+}
+
+std::int64_t VideoEncoder::audioSamples() const {
+    return impl_->audioSamples;
 }
 
 const std::string& VideoEncoder::encoderName() const {

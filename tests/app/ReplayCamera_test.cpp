@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "board/DominoPlacer.h"
 #include "harness/TrackSimulation.h"
+#include "model/LayoutText.h"
 #include "tests/GameTestKit.h"
 #include "tools/DominoPatterns.h"
 #include "tools/SplineTemplates.h"
@@ -86,6 +89,79 @@ TEST(ReplayCamera, FollowsTheWaveWithoutJumps) {
         const Vec3 target = camera.target();
         EXPECT_LT(Distance(Vec3{target.x, 0, target.z}, Vec3{last.x, 0, last.z}), 0.1f) << shape;
         EXPECT_GT(Distance(path.eyes.front(), path.eyes.back()), 0.5f) << shape;
+    }
+}
+
+// The horizontal heading of a view direction, radians about the vertical from +z.
+float YawOf(Vec3 view) {
+    return std::atan2(view.x, view.z);
+}
+
+// The demo's track (219 dominoes in a serpentine of every curve and a diamond) and a run
+// of curves left and right: the view's heading turns at most 60 degrees a second and
+// changes its turn by at most 120 degrees a second squared, frame by frame, and the
+// dominoes falling stay near the middle of the picture all along.
+TEST(ReplayCamera, TurnsGentlyWhileKeepingTheWaveInView) {
+    for (const char* shape : {"demo", "curves"}) {
+        TestGame g;
+        g.Frames(1);
+        SceneController& hub = g.game().controller();
+        SplineTemplates& t = *hub.templates;
+        DominoLayout layout;
+        if (std::string(shape) == "demo") {
+            auto demo = ReadLayoutText(testing::ReadFile(
+                std::string(TOPPLEYARD_SOURCE_DIR) + "/fuzz/seeds/layout_text/demo-track.scene"));
+            ASSERT_TRUE(demo.ok()) << demo.error().message;
+            layout = demo.value();
+        } else {
+            layout = StraightTrack(10);
+            for (ty::SplineUser* curve : {t.curveLeftSm, t.curveRightSm, t.curveLeft, t.curveRight})
+                layout.Add(hub.patterns->GetSpline(*curve));
+        }
+        g.Place(layout);
+
+        WaveFront front(g.board());
+        const ReplayDomino first = front.dominoes().front();
+        const ReplayCameraSettings settings;
+        ReplayCamera camera(settings, first.position, first.heading);
+        g.board().Knock(nullptr);
+        float yaw = YawOf(camera.target() - camera.eye());
+        float turn = 0;  // radians in the last frame
+        float fastest = 0, sharpest = 0, widestOff = 0;
+        int framesFalling = 0;
+        for (int frame = 0; frame < 60 * 20; ++frame) {
+            const double before = g.world().time().physicsTime;
+            g.Frames(1, kFrame);
+            front.Update(static_cast<float>(g.world().time().physicsTime - before));
+            camera.Update(front.dominoes(), kFrame);
+            const Vec3 view = camera.target() - camera.eye();
+            const float now = YawOf(view);
+            const float step = std::remainder(now - yaw, 2.0f * ty::kPi);
+            fastest = std::max(fastest, std::abs(step));
+            sharpest = std::max(sharpest, std::abs(step - turn));
+            yaw = now;
+            turn = step;
+            Vec3 sum;
+            int falling = 0;
+            for (const ReplayDomino& d : front.dominoes()) {
+                if (d.tilt >= WaveFront::kToppledTilt || d.tiltRate < ReplayCamera::kFallingRate)
+                    continue;
+                sum += d.position;
+                ++falling;
+            }
+            if (falling == 0) continue;
+            ++framesFalling;
+            const Vec3 toFront = sum / static_cast<float>(falling) - camera.eye();
+            const float off =
+                std::acos(std::clamp(Dot(Normalize(toFront), Normalize(view)), -1.0f, 1.0f));
+            widestOff = std::max(widestOff, off * ty::kRadToDeg);
+        }
+        ASSERT_EQ(front.toppled(), static_cast<int32_t>(front.dominoes().size())) << shape;
+        EXPECT_GT(framesFalling, 30) << shape;
+        EXPECT_LE(fastest, settings.maxTurnRate * kFrame * 1.001f) << shape;
+        EXPECT_LE(sharpest, settings.maxTurnAcceleration * kFrame * kFrame * 1.01f) << shape;
+        // The camera's picture is 60 degrees tall: the front keeps well inside it.
+        EXPECT_LT(widestOff, 20.0f) << shape;
     }
 }
 

@@ -18,6 +18,7 @@ namespace Orvane::Toppleyard::cli {
 namespace {
 
 using Orvane::Toppleyard::testing::DecodeClip;
+using Orvane::Toppleyard::testing::DecodeSound;
 using Orvane::Toppleyard::testing::Mp4TopBoxes;
 using Orvane::Toppleyard::testing::ReadFile;
 using Orvane::Toppleyard::testing::TempFolder;
@@ -115,6 +116,46 @@ TEST(ReplayClip, DecodesToTheFallOfTheTrack) {
     for (std::size_t i = 15; i < 35; ++i) moving += changes[i] > 1.0 ? 1 : 0;
     EXPECT_GE(moving, 10);
     EXPECT_GT(MeanDifference(first, previous), 5.0);
+}
+
+double Rms(const std::vector<float>& samples, double from, double to, int rate) {
+    const auto a = static_cast<std::size_t>(from * rate), b = static_cast<std::size_t>(to * rate);
+    double sum = 0;
+    for (std::size_t i = a; i < b && i < samples.size(); ++i)
+        sum += double{samples[i]} * samples[i];
+    return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0;
+}
+
+// The clip carries the sound of the fall: an AAC stream as long as the pictures (within
+// a frame), quiet over the half second before the knock and loud while the dominoes
+// fall; with --mute the clip has no sound stream at all.
+TEST(ReplayClip, CarriesTheSoundOfTheFallUnlessMuted) {
+    const TempFolder folder;
+    WriteTrack(folder, 20);
+    std::string log;
+    ASSERT_EQ(Replay(folder, "track.scene --out fall.mp4 --size 64x64 --fps 30", log), 0) << log;
+    EXPECT_NE(log.find(", sound AAC"), std::string::npos) << log;
+    const auto pictures = DecodeClip(folder.File("fall.mp4"));
+    ASSERT_TRUE(pictures.ok) << pictures.error;
+    const auto sound = DecodeSound(folder.File("fall.mp4"));
+    ASSERT_TRUE(sound.ok) << sound.error;
+    ASSERT_TRUE(sound.present) << log;
+    EXPECT_EQ(sound.codec, "aac");
+    EXPECT_EQ(sound.channels, 2);
+    EXPECT_NEAR(sound.seconds(), pictures.frames / 30.0, 1.0 / 30);
+    // The knock comes at 0.5 s; 20 dominoes fall in about a third of a second after it.
+    const double before = Rms(sound.mono, 0.0, 0.45, sound.sampleRate);
+    const double falling = Rms(sound.mono, 0.5, 0.9, sound.sampleRate);
+    EXPECT_LT(before, 0.002) << "before the knock";
+    EXPECT_GT(falling, 0.02) << "while the dominoes fall";
+
+    ASSERT_EQ(Replay(folder, "track.scene --out mute.mp4 --size 64x64 --fps 30 --mute", log), 0)
+        << log;
+    EXPECT_NE(log.find(", silent"), std::string::npos) << log;
+    const auto none = DecodeSound(folder.File("mute.mp4"));
+    ASSERT_TRUE(none.ok) << none.error;
+    EXPECT_FALSE(none.present);
+    EXPECT_EQ(DecodeClip(folder.File("mute.mp4")).frames, pictures.frames);
 }
 
 // A track file may reach kilometres from the board's origin: the clip's floor has no

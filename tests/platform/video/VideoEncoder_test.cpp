@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@ namespace ty {
 namespace {
 
 using Orvane::Toppleyard::testing::DecodeClip;
+using Orvane::Toppleyard::testing::DecodeSound;
 using Orvane::Toppleyard::testing::Mp4TopBoxes;
 
 std::vector<std::uint8_t> Solid(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -103,13 +105,73 @@ TEST(VideoEncoder, WritesAnMp4ThatDecodesToItsFrames) {
 // Settings a phone cannot play, or that make no video, are refused before a file is made.
 TEST(VideoEncoder, RefusesSettingsOutOfRange) {
     const TempFolder folder("ty-video");
-    const VideoSettings cases[] = {
-        {63, 48, 30, 20}, {64, 47, 30, 20}, {0, 0, 30, 20}, {64, 48, 0, 20}, {64, 48, 241, 20}};
+    const VideoSettings cases[] = {{63, 48, 30, 20},        {64, 47, 30, 20},
+                                   {0, 0, 30, 20},          {64, 48, 0, 20},
+                                   {64, 48, 241, 20},       {64, 48, 30, 20, 7999},
+                                   {64, 48, 30, 20, 96001}, {64, 48, 30, 20, -48000}};
     for (const VideoSettings& s : cases) {
         auto video = VideoEncoder::Open(folder.File("clip.mp4"), s);
         EXPECT_FALSE(video.ok()) << s.width << "x" << s.height << " at " << s.fps;
     }
     EXPECT_TRUE(FilesIn(folder.path()).empty());
+}
+
+double Rms(const std::vector<float>& samples, double from, double to, int rate) {
+    const auto a = static_cast<std::size_t>(from * rate), b = static_cast<std::size_t>(to * rate);
+    double sum = 0;
+    for (std::size_t i = a; i < b && i < samples.size(); ++i)
+        sum += double{samples[i]} * samples[i];
+    return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0;
+}
+
+// Sound added a frame's worth at a time, half a second of silence and half a second of
+// a tone, comes back as a stereo AAC stream as long as the frames (within one frame),
+// silent where it was silent and loud where the tone was; a clip without a sound track
+// has no sound stream and takes no samples.
+TEST(VideoEncoder, WritesASoundTrackInStepWithTheFrames) {
+    const TempFolder folder("ty-video");
+    constexpr int kW = 32, kH = 32, kFps = 30, kRate = 48000, kFrames = 30;
+    constexpr int kPerFrame = kRate / kFps;
+    auto video = VideoEncoder::Open(folder.File("sound.mp4"), {kW, kH, kFps, 20, kRate});
+    ASSERT_TRUE(video.ok()) << video.error();
+    const auto picture = Solid(kW, kH, 90, 120, 200);
+    std::vector<float> chunk(2 * kPerFrame);
+    for (int f = 0; f < kFrames; ++f) {
+        ASSERT_TRUE(video.value()->AddFrame(picture).ok());
+        for (int i = 0; i < kPerFrame; ++i) {
+            const double t = static_cast<double>(f * kPerFrame + i) / kRate;
+            const float v =
+                f < kFrames / 2 ? 0.0f : static_cast<float>(0.5 * std::sin(2 * M_PI * 440 * t));
+            chunk[2 * static_cast<std::size_t>(i)] = v;
+            chunk[2 * static_cast<std::size_t>(i) + 1] = v;
+        }
+        ASSERT_TRUE(video.value()->AddAudio(chunk).ok());
+    }
+    EXPECT_FALSE(video.value()->AddAudio(std::vector<float>(3)).ok()) << "half a stereo pair";
+    EXPECT_EQ(video.value()->audioSamples(), kFrames * kPerFrame);
+    ASSERT_TRUE(video.value()->Finish().ok());
+
+    const auto sound = DecodeSound(folder.File("sound.mp4"));
+    ASSERT_TRUE(sound.ok) << sound.error;
+    ASSERT_TRUE(sound.present);
+    EXPECT_EQ(sound.codec, "aac");
+    EXPECT_EQ(sound.sampleRate, kRate);
+    EXPECT_EQ(sound.channels, 2);
+    EXPECT_NEAR(sound.seconds(), 1.0, 1.0 / kFps);
+    EXPECT_LT(Rms(sound.mono, 0.0, 0.4, kRate), 0.01);
+    EXPECT_GT(Rms(sound.mono, 0.6, 0.95, kRate), 0.25);
+    const auto frames = DecodeClip(folder.File("sound.mp4"));
+    ASSERT_TRUE(frames.ok) << frames.error;
+    EXPECT_EQ(frames.frames, kFrames);
+
+    auto silent = VideoEncoder::Open(folder.File("silent.mp4"), {kW, kH, kFps, 20, 0});
+    ASSERT_TRUE(silent.ok()) << silent.error();
+    ASSERT_TRUE(silent.value()->AddFrame(picture).ok());
+    EXPECT_FALSE(silent.value()->AddAudio(chunk).ok());
+    ASSERT_TRUE(silent.value()->Finish().ok());
+    const auto none = DecodeSound(folder.File("silent.mp4"));
+    ASSERT_TRUE(none.ok) << none.error;
+    EXPECT_FALSE(none.present);
 }
 
 // A frame of the wrong size is refused; a video given up before Finish leaves the old
