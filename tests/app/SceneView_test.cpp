@@ -140,9 +140,13 @@ struct PatchCase {
 TEST(SceneViewPatch, DrawsWhatAFreshBuildDrawsAfterEachChange) {
     auto destroy = [](int i) { return [i](DominoRow& s) { s.world.Destroy(s.At(i)); }; };
     const std::vector<PatchCase> cases = {
-        {"one domino moves", {[](DominoRow& s) { s.At(3)->SetLocalPosition({0, 0, 0.5f}); }}},
+        {"one domino moves", {[](DominoRow& s) {
+             s.At(3)->SetLocalPosition({0, 0, 0.5f});
+         }}},
         {"the row moves under its dominoes",
-         {[](DominoRow& s) { s.row->SetPosition({1, 0, 2}); },
+         {[](DominoRow& s) {
+              s.row->SetPosition({1, 0, 2});
+          },
           [](DominoRow& s) { s.row->SetRotation(ty::FromEuler(0, 30, 0)); }}},
         {"dominoes are destroyed, the last one too",
          {destroy(11), destroy(0), destroy(5),
@@ -153,7 +157,10 @@ TEST(SceneViewPatch, DrawsWhatAFreshBuildDrawsAfterEachChange) {
          {[](DominoRow& s) {
               for (int i = 0; i < 5; ++i) s.Add({0, 0, 0.1f * static_cast<float>(i + 1)});
           },
-          destroy(2), [](DominoRow& s) { s.Add({1, 1, 1}); }}},
+          destroy(2),
+          [](DominoRow& s) {
+              s.Add({1, 1, 1});
+          }}},
         {"a renderer is hidden and shown again, an object deactivated and activated",
          {[](DominoRow& s) { s.all[4]->SetEnabled(false); },
           [](DominoRow& s) { s.At(7)->SetActive(false); },
@@ -161,8 +168,7 @@ TEST(SceneViewPatch, DrawsWhatAFreshBuildDrawsAfterEachChange) {
           [](DominoRow& s) { s.At(7)->SetActive(true); },
           [](DominoRow& s) { s.row->SetActive(false); },
           [](DominoRow& s) { s.row->SetActive(true); }}},
-        {"a look changes and is told",
-         {[](DominoRow& s) {
+        {"a look changes and is told", {[](DominoRow& s) {
              s.all[6]->material.color = {0.1f, 0.9f, 0.1f, 0.5f};
              s.all[6]->material.shading = ty::Shading::Wood;
              s.all[6]->LookChanged();
@@ -177,7 +183,9 @@ TEST(SceneViewPatch, DrawsWhatAFreshBuildDrawsAfterEachChange) {
               s.all[2]->LookChanged();
           }}},
         {"a colour tween runs",
-         {[](DominoRow& s) { s.world.tweens().ColorTo(s.At(8), {1, 1, 0, 0.3f}, 0.05f); },
+         {[](DominoRow& s) {
+              s.world.tweens().ColorTo(s.At(8), {1, 1, 0, 0.3f}, 0.05f);
+          },
           [](DominoRow&) {}, [](DominoRow&) {}, [](DominoRow&) {}}},
         {"pooled copies go back and come out again in one frame, dressed anew",
          {[](DominoRow& s) {
@@ -260,7 +268,8 @@ TEST(SceneViewPatch, DrawsTheGamesBoardAsAFreshBuildThroughEditsAndTheFall) {
     frames(3);
     EXPECT_TRUE(last) << "after a redo";
     Quality& quality = *g.game().controller().quality;
-    quality.SetMaterial((quality.currentMaterial() + 1) % static_cast<int>(quality.materials.size()));
+    quality.SetMaterial((quality.currentMaterial() + 1) %
+                        static_cast<int>(quality.materials.size()));
     frames(2);
     EXPECT_TRUE(last) << "after a new material";
     board.Knock(nullptr);
