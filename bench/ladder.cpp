@@ -255,12 +255,14 @@ void IdleBoard(benchmark::State& state, int32_t count, double buildAimMs, bool k
             return;
         }
         app::SceneView view;
-        std::vector<double> afterPlacing, idleBuild, idleFrame;
+        std::vector<double> afterPlacing, afterPlacingBuild, idleBuild, idleFrame;
         for (int i = 0; i < kAfterPlacing; ++i) {
             const double t0 = CpuSeconds();
             field.game->Frame(kFrame);
+            const double t1 = CpuSeconds();
             benchmark::DoNotOptimize(view.Build(field.game->world(), field.game->content()));
             afterPlacing.push_back(CpuSeconds() - t0);
+            afterPlacingBuild.push_back(CpuSeconds() - t1);
         }
         for (int i = 0; i < kIdle; ++i) {
             const double t0 = CpuSeconds();
@@ -280,6 +282,8 @@ void IdleBoard(benchmark::State& state, int32_t count, double buildAimMs, bool k
         state.counters["drawn"] = static_cast<double>(view.scene().dominoes.size());
         state.counters["after_place_max_ms"] = QuantileMs(afterPlacing, 1);
         state.counters["first_frame_ms"] = 1000.0 * afterPlacing.front();
+        // Of which the render build, the whole board new to the view.
+        state.counters["first_build_ms"] = 1000.0 * afterPlacingBuild.front();
         state.counters["idle_frame_p50_ms"] = QuantileMs(idleFrame, 0.5);
         state.counters["build_p50_ms"] = QuantileMs(idleBuild, 0.5);
         state.counters["build_max_ms"] = QuantileMs(idleBuild, 1);
