@@ -100,7 +100,10 @@ void SceneView::Rebuild(ty::World& world, bool listen) {
     holes_.clear();
     others_.clear();
     freeOthers_.clear();
-    for (ty::Component* c : world.ComponentsOfExactType<ty::MeshRenderer>()) {
+    const auto renderers = world.ComponentsOfExactType<ty::MeshRenderer>();
+    scene_.dominoes.reserve(renderers.size());
+    if (listen) dominoOwners_.reserve(renderers.size());
+    for (ty::Component* c : renderers) {
         auto& r = *static_cast<ty::MeshRenderer*>(c);
         if (listen) r.viewSlot = ty::RendererChanges::kNoSlot;
         if (!r.live() || r.object().destroyed()) continue;

@@ -81,6 +81,8 @@ std::unique_ptr<Game> RoomlessGame(const ty::TempFolder& folder) {
     options.synthesizeSounds = false;
     options.echoLog = false;
     options.randomSeed = 1;
+    // As the window's game writes it: off the game thread.
+    options.autosaveWork = ty::WorkMode::Thread;
     auto game = std::make_unique<Game>(options);
     game->Frame(kFrame);
     RemoveRoom(*game);
