@@ -6,6 +6,7 @@
 #include "board/DominoSession.h"
 #include "model/LayoutText.h"
 #include "platform/Assert.h"
+#include "platform/Compat.h"
 #include "platform/HostStorage.h"
 #include "platform/Preferences.h"
 #include "stage/SceneController.h"
@@ -42,7 +43,8 @@ void SaveLoad::Start() {
 }
 
 ty::Result<void> SaveLoad::SaveTemp(const std::string& data) {
-    return WriteTemp(data, autosaveWork != ty::WorkMode::Thread);
+    // Without threads (a WebAssembly build without them) the write is made at once.
+    return WriteTemp(data, autosaveWork != ty::WorkMode::Thread || !ty::kHasThreads);
 }
 
 ty::Result<void> SaveLoad::SaveTempAndWait(const std::string& data) {
