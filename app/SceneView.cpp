@@ -14,6 +14,8 @@ constexpr float kArrowLength = 0.12f;
 // The board mat's diameter at size 1: a small mark under the board's origin, not a
 // cover over the floor the track runs on.
 constexpr float kBoardDiameter = 0.45f;
+// A view slot with this bit names an entry of the other renderers, not a domino.
+constexpr std::uint32_t kOtherSlot = 1u << 31;
 
 }  // namespace
 
@@ -30,15 +32,124 @@ DominoMaterial MaterialFor(ty::Shading shading) {
     return DominoMaterial::Glossy;
 }
 
+DominoInstance SceneView::InstanceOf(const ty::MeshRenderer& r) const {
+    const ty::Pose pose = r.WorldPose();
+    return {pose.position, pose.rotation, r.material.color, MaterialFor(r.material.shading)};
+}
+
+void SceneView::Place(ty::MeshRenderer& r) {
+    if (!r.live() || r.object().destroyed()) return;
+    if (r.mesh == ty::MeshKind::Domino) {
+        r.viewSlot = static_cast<std::uint32_t>(dominoOwners_.size());
+        scene_.dominoes.push_back(InstanceOf(r));
+        dominoOwners_.push_back(&r);
+        return;
+    }
+    std::uint32_t index;
+    if (!freeOthers_.empty()) {
+        index = freeOthers_.back();
+        freeOthers_.pop_back();
+        others_[index] = &r;
+    } else {
+        index = static_cast<std::uint32_t>(others_.size());
+        others_.push_back(&r);
+    }
+    r.viewSlot = kOtherSlot | index;
+}
+
+void SceneView::Vacate(std::uint32_t slot) {
+    if (slot == ty::RendererChanges::kNoSlot) return;
+    if (slot & kOtherSlot) {
+        const std::uint32_t index = slot & ~kOtherSlot;
+        if (index < others_.size() && others_[index]) {
+            others_[index] = nullptr;
+            freeOthers_.push_back(index);
+        }
+        return;
+    }
+    if (slot < dominoOwners_.size() && dominoOwners_[slot]) {
+        dominoOwners_[slot] = nullptr;
+        holes_.push_back(slot);
+    }
+}
+
+void SceneView::CloseHoles() {
+    auto dropEmptyTail = [&] {
+        while (!dominoOwners_.empty() && !dominoOwners_.back()) {
+            dominoOwners_.pop_back();
+            scene_.dominoes.pop_back();
+        }
+    };
+    // Each hole takes the last domino; holes past the end have gone with the tail.
+    for (const std::uint32_t hole : holes_) {
+        dropEmptyTail();
+        if (hole >= dominoOwners_.size() || dominoOwners_[hole]) continue;
+        scene_.dominoes[hole] = scene_.dominoes.back();
+        dominoOwners_[hole] = dominoOwners_.back();
+        dominoOwners_[hole]->viewSlot = hole;
+        dominoOwners_.pop_back();
+        scene_.dominoes.pop_back();
+    }
+    dropEmptyTail();
+    holes_.clear();
+}
+
+void SceneView::Rebuild(ty::World& world, bool listen) {
+    scene_.dominoes.clear();
+    dominoOwners_.clear();
+    holes_.clear();
+    others_.clear();
+    freeOthers_.clear();
+    const auto renderers = world.ComponentsOfExactType<ty::MeshRenderer>();
+    scene_.dominoes.reserve(renderers.size());
+    if (listen) dominoOwners_.reserve(renderers.size());
+    for (ty::Component* c : renderers) {
+        auto& r = *static_cast<ty::MeshRenderer*>(c);
+        if (listen) r.viewSlot = ty::RendererChanges::kNoSlot;
+        if (!r.live() || r.object().destroyed()) continue;
+        if (listen) {
+            Place(r);
+        } else if (r.mesh == ty::MeshKind::Domino) {
+            scene_.dominoes.push_back(InstanceOf(r));
+        } else {
+            others_.push_back(&r);
+        }
+    }
+}
+
+void SceneView::Patch(ty::RendererChanges& changes) {
+    // The freed slots' renderers are gone: only the slots are given back.
+    for (const std::uint32_t slot : changes.freed) Vacate(slot);
+    changes.freed.clear();
+    for (ty::MeshRenderer* r : changes.changed) {
+        if (!r) continue;
+        const std::uint32_t slot = r->viewSlot;
+        const bool drawn = r->live() && !r->object().destroyed();
+        if (drawn && r->mesh == ty::MeshKind::Domino && slot < dominoOwners_.size() &&
+            dominoOwners_[slot] == r) {
+            scene_.dominoes[slot] = InstanceOf(*r);
+            continue;
+        }
+        Vacate(slot);
+        r->viewSlot = ty::RendererChanges::kNoSlot;
+        Place(*r);
+    }
+    changes.changed.clear();
+    // A renderer made a domino without a word moves from the others to the dominoes.
+    for (ty::MeshRenderer*& r : others_) {
+        if (!r || r->mesh != ty::MeshKind::Domino) continue;
+        ty::MeshRenderer& domino = *r;
+        Vacate(domino.viewSlot);
+        Place(domino);
+    }
+    CloseHoles();
+}
+
 void SceneView::AddRenderer(ty::MeshRenderer& r) {
     const ty::Object& o = r.object();
     switch (r.mesh) {
-        case ty::MeshKind::Domino: {
-            const ty::Pose pose = r.WorldPose();
-            scene_.dominoes.push_back(
-                {pose.position, pose.rotation, r.material.color, MaterialFor(r.material.shading)});
-            break;
-        }
+        case ty::MeshKind::Domino:
+            break;  // kept in scene_.dominoes
         case ty::MeshKind::PreviewDomino: {
             Rgba c = r.material.color;
             c.a = std::min(c.a, 0.45f);
@@ -92,7 +203,6 @@ void SceneView::AddRenderer(ty::MeshRenderer& r) {
 }
 
 RenderScene& SceneView::Build(ty::World& world, const SceneContent& content) {
-    scene_.dominoes.clear();
     scene_.previewDominoes.clear();
     scene_.arrows.clear();
     scene_.floorCursor.visible = false;
@@ -100,12 +210,30 @@ RenderScene& SceneView::Build(ty::World& world, const SceneContent& content) {
     scene_.board.visible = false;
     tubesUsed_ = 0;
 
-    // The live renderers are the active and enabled ones; each keeps its
-    // world pose until its object moves.
-    ty::MeshRenderer::RefreshPoses(world);
-    for (ty::Component* c : world.ComponentsOfExactType<ty::MeshRenderer>()) {
-        if (!c->live() || c->object().destroyed()) continue;
-        AddRenderer(*static_cast<ty::MeshRenderer*>(c));
+    // The live renderers are the active and enabled ones; each keeps its world pose until
+    // its object moves, and the moves are listed among the renderer changes.
+    if (patch_) {
+        ty::RendererChanges& changes = world.ListenRendererChanges();
+        ty::MeshRenderer::RefreshPoses(world);
+        if (listening_ != &world || changes.listener != listener_ || changes.all) {
+            if (listening_ != &world || changes.listener != listener_) {
+                listening_ = &world;
+                listener_ = ++changes.lastListener;
+                changes.listener = listener_;
+            }
+            changes.all = false;
+            changes.changed.clear();
+            changes.freed.clear();
+            Rebuild(world, true);
+        } else {
+            Patch(changes);
+        }
+    } else {
+        ty::MeshRenderer::RefreshPoses(world);
+        Rebuild(world, false);
+    }
+    for (ty::MeshRenderer* r : others_) {
+        if (r && r->live() && !r->object().destroyed()) AddRenderer(*r);
     }
     scene_.tubes.resize(tubesUsed_);
 

@@ -4,7 +4,7 @@
 // --ladder=smoke|short|full (bench/main.cpp):
 //   smoke  every case on a few hundred dominoes, in seconds: shows the ladder builds and runs
 //   short  the first 20 simulated seconds at 1k, 10k and 100k, undo/redo at 10k and 100k, the
-//          game frame at 100k (the default)
+//          game frame at 100k, the idle board at 100k and 1M (the default)
 //   full   short, and the first 20 simulated seconds at 1M and a whole run of 100k
 
 #include <optional>

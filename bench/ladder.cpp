@@ -3,7 +3,8 @@
 // a 100k field is 14 m across), at 1k to 1M dominoes. Per size: start-up (parse the layout
 // text, place the board), memory, and the cost of a simulated second over the first 20 s;
 // a whole 100k run; undo and redo of an edit on a 10k and a 100k board; the game frame at
-// 100k (world, render build) while the wave runs.
+// 100k (world, render build) while the wave runs; a board standing idle at 100k and 1M (the
+// frames after placing, the render build, the knock).
 //
 // Counters: ms_per_sim_s is wall milliseconds per simulated second and rtf simulated seconds
 // per wall second, as `simulate` reports them; cpu_ms_per_sim_s the same cost in CPU time.
@@ -80,6 +81,8 @@ std::unique_ptr<Game> RoomlessGame(const ty::TempFolder& folder) {
     options.synthesizeSounds = false;
     options.echoLog = false;
     options.randomSeed = 1;
+    // As the window's game writes it: off the game thread.
+    options.autosaveWork = ty::WorkMode::Thread;
     auto game = std::make_unique<Game>(options);
     game->Frame(kFrame);
     RemoveRoom(*game);
@@ -241,6 +244,61 @@ void GameFrame(benchmark::State& state, int32_t count, int frames) {
     state.counters["build_p99_ms"] = QuantileMs(build, 0.99);
 }
 
+// A board of `count` standing still, from its placing to its knock: the frames after placing
+// (the world's frame and the first render builds, the whole board new to the view), the
+// render build on the idle board, the knock, and the frame after it. Each printed beside
+// its aim where there is one (a zero or false aim: none at this size).
+void IdleBoard(benchmark::State& state, int32_t count, double buildAimMs, bool knockAims) {
+    constexpr int kAfterPlacing = 30, kIdle = 120;
+    for ([[maybe_unused]] auto _ : state) {
+        FieldGame field(count);
+        if (!field.ok(count)) {
+            state.SkipWithError("the field was not placed");
+            return;
+        }
+        app::SceneView view;
+        std::vector<double> afterPlacing, afterPlacingBuild, idleBuild, idleFrame;
+        for (int i = 0; i < kAfterPlacing; ++i) {
+            const double t0 = CpuSeconds();
+            field.game->Frame(kFrame);
+            const double t1 = CpuSeconds();
+            benchmark::DoNotOptimize(view.Build(field.game->world(), field.game->content()));
+            afterPlacing.push_back(CpuSeconds() - t0);
+            afterPlacingBuild.push_back(CpuSeconds() - t1);
+        }
+        for (int i = 0; i < kIdle; ++i) {
+            const double t0 = CpuSeconds();
+            field.game->Frame(kFrame);
+            const double t1 = CpuSeconds();
+            benchmark::DoNotOptimize(view.Build(field.game->world(), field.game->content()));
+            idleFrame.push_back(t1 - t0);
+            idleBuild.push_back(CpuSeconds() - t1);
+        }
+        const double k0 = CpuSeconds();
+        field.board->Knock(nullptr);
+        const double k1 = CpuSeconds();
+        field.game->Frame(kFrame);
+        benchmark::DoNotOptimize(view.Build(field.game->world(), field.game->content()));
+        const double k2 = CpuSeconds();
+        state.counters["dominoes"] = count;
+        state.counters["drawn"] = static_cast<double>(view.scene().dominoes.size());
+        state.counters["after_place_max_ms"] = QuantileMs(afterPlacing, 1);
+        state.counters["first_frame_ms"] = 1000.0 * afterPlacing.front();
+        // Of which the render build, the whole board new to the view.
+        state.counters["first_build_ms"] = 1000.0 * afterPlacingBuild.front();
+        state.counters["idle_frame_p50_ms"] = QuantileMs(idleFrame, 0.5);
+        state.counters["build_p50_ms"] = QuantileMs(idleBuild, 0.5);
+        state.counters["build_max_ms"] = QuantileMs(idleBuild, 1);
+        state.counters["knock_ms"] = 1000.0 * (k1 - k0);
+        state.counters["knock_frame_ms"] = 1000.0 * (k2 - k1);
+        if (buildAimMs > 0) state.counters["build_aim_ms"] = buildAimMs;
+        if (knockAims) {
+            state.counters["knock_aim_ms"] = 30;
+            state.counters["after_place_aim_ms"] = 100;
+        }
+    }
+}
+
 struct Rungs {
     std::vector<int32_t> runSizes;  // the first `runSeconds` at each
     float runSeconds = 20;
@@ -249,6 +307,7 @@ struct Rungs {
     int undoRounds = 10;
     int32_t frameSize = 100'000;
     int frames = 600;
+    std::vector<int32_t> idleSizes;
 };
 
 Rungs RungsOf(LadderLength length) {
@@ -262,15 +321,18 @@ Rungs RungsOf(LadderLength length) {
             r.undoRounds = 2;
             r.frameSize = 300;
             r.frames = 30;
+            r.idleSizes = {300};
             break;
         case LadderLength::Short:
             r.runSizes = {1'000, 10'000, 100'000};
             r.undoSizes = {10'000, 100'000};
+            r.idleSizes = {100'000, 1'000'000};
             break;
         case LadderLength::Full:
             r.runSizes = {1'000, 10'000, 100'000, 1'000'000};
             r.wholeRuns = {100'000};
             r.undoSizes = {10'000, 100'000};
+            r.idleSizes = {100'000, 1'000'000};
             break;
     }
     return r;
@@ -303,6 +365,15 @@ void RegisterLadder(LadderLength length) {
         benchmark::RegisterBenchmark(("Ladder/UndoRedo/" + std::to_string(n)).c_str(), UndoRedo, n)
             ->Iterations(r.undoRounds)
             ->Unit(benchmark::kMillisecond);
+    }
+    for (int32_t n : r.idleSizes) {
+        // The aims: the render build 0.5 ms at 100k and 2 ms at 1M; at 1M the knock 30 ms and
+        // every frame after placing 100 ms.
+        const double buildAim = n == 100'000 ? 0.5 : n == 1'000'000 ? 2.0 : 0.0;
+        benchmark::RegisterBenchmark(("Ladder/IdleBoard/" + std::to_string(n)).c_str(), IdleBoard,
+                                     n, buildAim, n == 1'000'000)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond);
     }
     benchmark::RegisterBenchmark(("Ladder/GameFrame/" + std::to_string(r.frameSize)).c_str(),
                                  GameFrame, r.frameSize, r.frames)

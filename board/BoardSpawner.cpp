@@ -187,6 +187,7 @@ void BoardSpawner::ClearBoard() {
 void BoardSpawner::Dress(ty::MeshRenderer& r, Rgba color) const {
     if (Quality* quality = board_.hub().quality) r.material = quality->GetCurrentMaterial();
     r.material.color = color;
+    r.LookChanged();
 }
 
 void BoardSpawner::UpdateMaterial() {

@@ -71,6 +71,7 @@ int RunPlay(const std::string& dataFolder, const PlayOptions& options) {
     go.openAudioDevice = true;
     go.synthesizeSounds = true;
     go.checkWork = ty::DefaultWorkMode();
+    go.autosaveWork = ty::DefaultWorkMode();
     if (!ParseScreenSize(options.screen, go.screenWidth, go.screenHeight)) {
         std::cerr << "toppleyard: --screen must look like 1080x1920\n";
         return 1;

@@ -15,6 +15,7 @@ void Orv_MeshColorFadeIn::Update() {
     fadeInTime += world().time().realDelta;
     if (!myRenderer) return;
     myRenderer->material.color.a = std::clamp(fadeInTime / fadeInDuration, 0.0f, 1.0f);
+    myRenderer->LookChanged();
 }
 
 }  // namespace Orvane

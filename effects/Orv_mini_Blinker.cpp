@@ -28,4 +28,5 @@ void Orv_mini_Blinker::Update() {
                      startColor.b + (endColor.b - startColor.b) * s,
                      startColor.a + (endColor.a - startColor.a) * s};
     targetMaterial->SetColor(kEmission, c);
+    if (auto* renderer = GetComponent<ty::MeshRenderer>()) renderer->LookChanged();
 }

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "playback/FallCheck.h"
 #include "scene/Sounds.h"
+#include "tracks/SaveLoad.h"
 
 namespace Orvane::Toppleyard {
 
@@ -50,6 +51,8 @@ Game::Game(const GameOptions& options) : options_(options) {
                                 std::chrono::steady_clock::now().time_since_epoch().count()));
     BuildScene(world_, content_, options.arProvider);
     if (auto* check = world_.FindObjectOfType<FallCheck>(true)) check->workMode = options.checkWork;
+    if (auto* saveLoad = world_.FindObjectOfType<SaveLoad>(true))
+        saveLoad->autosaveWork = options.autosaveWork;
 }
 
 Game::~Game() {

@@ -39,6 +39,9 @@ struct GameOptions {
     // that headless runs are the same every time; a window may give it a
     // thread.
     ty::WorkMode checkWork = ty::WorkMode::FrameSlices;
+    // Where the autosave is written: at once on the game thread by default, so that headless
+    // runs find it written when the edit returns; a window gives it a thread.
+    ty::WorkMode autosaveWork = ty::WorkMode::FrameSlices;
 };
 
 class Game {

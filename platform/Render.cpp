@@ -6,6 +6,11 @@
 
 namespace ty {
 
+namespace {
+// Past this many destroyed renderers that no view took, the lists give way to a rebuild.
+constexpr std::size_t kMaxFreedListed = std::size_t{1} << 20;
+}  // namespace
+
 Pose MeshRenderer::WorldPose() const {
     if (!poseKnown_) {
         pose_ = {object().position(), object().rotation()};
@@ -21,6 +26,7 @@ void MeshRenderer::RefreshPoses(World& world) {
         // Every channel taken: no renderer keeps its pose.
         for (Component* c : world.ComponentsOfExactType<MeshRenderer>())
             static_cast<MeshRenderer*>(c)->poseKnown_ = false;
+        if (RendererChanges* changes = world.rendererChanges()) changes->all = true;
         return;
     }
     std::vector<Object*> moved;
@@ -32,9 +38,35 @@ void MeshRenderer::RefreshPoses(World& world) {
 
 void MeshRenderer::ForgetPosesUnder(const Object& o) {
     for (const auto& c : o.components()) {
-        if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) r->poseKnown_ = false;
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
+            r->poseKnown_ = false;
+            r->LookChanged();
+        }
     }
     for (const Object* ch : o.children()) ForgetPosesUnder(*ch);
+}
+
+void MeshRenderer::LookChanged() {
+    RendererChanges* changes = world().rendererChanges();
+    if (!changes || changes->all || Listed(*changes)) return;
+    listedAt_ = static_cast<std::uint32_t>(changes->changed.size());
+    changes->changed.push_back(this);
+}
+
+void MeshRenderer::OnDestroy() {
+    RendererChanges* changes = world().rendererChanges();
+    if (!changes) return;
+    if (Listed(*changes)) changes->changed[listedAt_] = nullptr;
+    if (viewSlot != RendererChanges::kNoSlot && !changes->all) {
+        changes->freed.push_back(viewSlot);
+        if (changes->freed.size() > kMaxFreedListed) {
+            // No view takes the lists: drop them, the view rebuilds.
+            changes->all = true;
+            changes->changed.clear();
+            changes->freed.clear();
+        }
+    }
+    viewSlot = RendererChanges::kNoSlot;
 }
 
 Ray Camera::ViewportPointToRay(float vx, float vy, float aspect) const {

@@ -2,6 +2,7 @@
 // What the renderer draws: renderers with their own material instance,
 // lights and cameras. The front end reads these components each frame.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,8 +52,35 @@ struct MeshData {
     std::uint64_t version = 0;  // bumped by whoever changes the data
 };
 
+class MeshRenderer;
+
+// What changed among a world's mesh renderers since the one view that keeps a copy of them
+// (the front end's render scene) last took the lists, so that the view patches its copy
+// instead of visiting every renderer each frame. Nothing is listed until a view listens
+// (World::ListenRendererChanges). Filled by the renderers; read and emptied by the view.
+struct RendererChanges {
+    // A renderer's view slot when the view holds none for it.
+    static constexpr std::uint32_t kNoSlot = ~0u;
+    // The view that takes the lists; any other view rebuilds from every renderer.
+    std::uint64_t listener = 0;
+    std::uint64_t lastListener = 0;
+    // Everything changed (the lists overflowed, or poses were forgotten wholesale): the
+    // view rebuilds from every renderer and clears every renderer's slot.
+    bool all = false;
+    // Renderers that became live or stopped being live, moved (or sit under an object that
+    // moved) or changed their look, once each; null where one was destroyed since.
+    std::vector<MeshRenderer*> changed;
+    // The view slots of renderers destroyed since: their renderers are gone.
+    std::vector<std::uint32_t> freed;
+};
+
 // Draws a mesh at its object's world pose with its own material instance:
 // changing one renderer's colour never changes another's.
+//
+// A view keeps what it drew and patches it from RendererChanges: whoever changes the look
+// of a live renderer (mesh, material, size, custom data) in a frame after the one it came
+// alive in calls LookChanged(), or the view keeps drawing the old look. Moves, enabling,
+// disabling and destruction are noted by the engine.
 class MeshRenderer : public Component {
 public:
     MeshKind mesh = MeshKind::Box;
@@ -67,10 +95,25 @@ public:
     // since the last call; call it before a pass of WorldPose.
     static void RefreshPoses(World& world);
 
+    // Lists the renderer for the world's view (once until the view takes the list); free
+    // while no view listens.
+    void LookChanged();
+    // Where the listening view keeps this renderer; kNoSlot when nowhere. Written by the
+    // view only.
+    std::uint32_t viewSlot = RendererChanges::kNoSlot;
+
+    void OnEnable() override { LookChanged(); }
+    void OnDisable() override { LookChanged(); }
+    void OnDestroy() override;
+
 private:
     static void ForgetPosesUnder(const Object& o);
+    bool Listed(const RendererChanges& changes) const {
+        return listedAt_ < changes.changed.size() && changes.changed[listedAt_] == this;
+    }
     mutable Pose pose_;
     mutable bool poseKnown_ = false;
+    std::uint32_t listedAt_ = 0;  // its index in RendererChanges::changed, when listed
 };
 
 // A light with an intensity and a colour temperature (kelvin); it shines

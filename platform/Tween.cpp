@@ -157,6 +157,7 @@ void Tweens::Apply(Tween& t, Object* o, float k) {
         case Kind::Color:
             if (auto* r = o->GetComponentInChildren<MeshRenderer>(true)) {
                 r->material.color = Lerp(t.fromC, t.toC, k);
+                r->LookChanged();
             }
             break;
         case Kind::Value:

@@ -5,6 +5,7 @@
 
 #include "platform/Assert.h"
 #include "platform/ObjectPool.h"
+#include "platform/Render.h"
 #include "platform/Tween.h"
 
 namespace ty {
@@ -119,6 +120,11 @@ void World::CloseMoveChannel(int channel) {
     std::vector<Object*> listed;
     TakeMoved(channel, listed);
     moveChannelsOpen_ = static_cast<std::uint8_t>(moveChannelsOpen_ & ~(1u << channel));
+}
+
+RendererChanges& World::ListenRendererChanges() {
+    if (!rendererChanges_) rendererChanges_ = std::make_unique<RendererChanges>();
+    return *rendererChanges_;
 }
 
 int World::KeyedMoveChannel(const void* key) {

@@ -25,6 +25,7 @@ class Tweens;
 class ObjectPool;
 class Preferences;
 class AudioManager;
+struct RendererChanges;
 
 // The clocks of the world. Real time is injected: Frame(dt) advances it by dt,
 // so a test steps frames without touching the wall clock.
@@ -140,6 +141,12 @@ public:
     // phase has run; until then they are listed, flagged destroyed().
     void TakeMoved(int channel, std::vector<Object*>& out);
 
+    // ---- renderer changes ----
+    // What changed among the mesh renderers, for the view that patches its copy of them:
+    // null until a view listens, then kept for the world's life.
+    RendererChanges* rendererChanges() { return rendererChanges_.get(); }
+    RendererChanges& ListenRendererChanges();
+
     // ---- frame loop ----
     // Runs one frame of `realDelta` real seconds: input, start, physics
     // steps, updates, sequences, tweens, destruction, rendering. realDelta is
@@ -226,6 +233,7 @@ private:
     std::uint8_t moveChannelsOpen_ = 0;  // bit c: channel c is open
     std::vector<Object*> moved_[kMaxMoveChannels];
     std::vector<std::pair<const void*, int>> keyedChannels_;
+    std::unique_ptr<RendererChanges> rendererChanges_;
     std::vector<Component*> pendingWake_;
     std::vector<Component*> pendingStart_;
     std::vector<Object*> pendingDestroy_;

@@ -33,6 +33,16 @@ void ForEachStandingDomino(const DominoPlacer& board, Visit&& visit) {
     const ty::Object& holder = board.object();
     const Quat home = ty::FromEuler(kDominoBodyHomeEuler);
     const std::uint32_t anyLayer = physics ? physics->layers.Find(any->layerName).value_or(0) : 0;
+    // The dominoes share a layer or two: a name is looked up once while it repeats.
+    std::string_view lastName = any->layerName;
+    std::uint32_t lastLayer = anyLayer;
+    auto layerOf = [&](const ty::RigidBody& rb) {
+        if (rb.layerName.data() != lastName.data() && rb.layerName != lastName) {
+            lastName = rb.layerName;
+            lastLayer = physics ? physics->layers.Find(rb.layerName).value_or(0) : 0;
+        }
+        return lastLayer;
+    };
     for (std::size_t i = 0; i < records.size(); ++i) {
         const ty::Object* root = i < board.dominoObjects.size() ? board.dominoObjects[i] : nullptr;
         const ty::Pose rootPose{holder.TransformPoint(records[i].p),
@@ -40,7 +50,7 @@ void ForEachStandingDomino(const DominoPlacer& board, Visit&& visit) {
         const ty::RigidBody* rb =
             root ? root->GetComponentInChildren<ty::RigidBody>(true) : nullptr;
         ty::BoxBodyDesc body = (rb ? rb : any)->desc;
-        body.layer = rb && physics ? physics->layers.Find(rb->layerName).value_or(0) : anyLayer;
+        body.layer = rb && physics ? layerOf(*rb) : anyLayer;
         body.kinematic = true;
         body.pose = {rootPose.position + ty::Rotate(rootPose.rotation, kDominoBodyHomePosition),
                      rootPose.rotation * home};
@@ -60,8 +70,12 @@ ChainSetup CaptureChainSetup(const DominoPlacer& board) {
     setup.fixedStep = world.time().fixedDelta;
     setup.knockImpulse = board.knockImpulse;
 
-    for (const ty::RigidBody* rb : world.FindObjectsOfType<ty::RigidBody>()) {
+    // The few static bodies among a board of dominoes: the cheap tests first, the walk up
+    // the hierarchy for those that pass.
+    for (const ty::Component* c : world.ComponentsOfExactType<ty::RigidBody>()) {
+        const auto* rb = static_cast<const ty::RigidBody*>(c);
         if (!rb->isStatic || !rb->hasBody()) continue;
+        if (c->object().destroyed() || !c->object().activeInHierarchy()) continue;
         ty::BoxBodyDesc d = rb->desc;
         d.mass = 0;
         d.kinematic = false;

@@ -40,7 +40,10 @@ float ToolPreview::RunAlpha(std::size_t i, std::size_t n) {
 ty::Object* ToolPreview::SpawnCopy(ty::World& world, const ty::Prefab& model, Vec3 position,
                                    Quat rotation, ty::Object* parent, Rgba color) {
     ty::Object* copy = world.pool().Spawn(model, position, rotation, parent);
-    if (auto* r = copy->GetComponentInChildren<ty::MeshRenderer>(true)) r->material.color = color;
+    if (auto* r = copy->GetComponentInChildren<ty::MeshRenderer>(true)) {
+        r->material.color = color;
+        r->LookChanged();
+    }
     return copy;
 }
 
@@ -90,6 +93,7 @@ void ToolPreview::PlaceArrow(Rgba color) {
     auto* r = arrow_->GetComponentInChildren<ty::MeshRenderer>(true);
     if (!r) return;
     r->material.color = color;
+    r->LookChanged();
     if (!arrowShown_) {
         r->SetEnabled(true);
         arrowShown_ = true;

@@ -6,6 +6,7 @@
 #include "board/DominoSession.h"
 #include "model/LayoutText.h"
 #include "platform/Assert.h"
+#include "platform/Compat.h"
 #include "platform/HostStorage.h"
 #include "platform/Preferences.h"
 #include "stage/SceneController.h"
@@ -42,6 +43,15 @@ void SaveLoad::Start() {
 }
 
 ty::Result<void> SaveLoad::SaveTemp(const std::string& data) {
+    // Without threads (a WebAssembly build without them) the write is made at once.
+    return WriteTemp(data, autosaveWork != ty::WorkMode::Thread || !ty::kHasThreads);
+}
+
+ty::Result<void> SaveLoad::SaveTempAndWait(const std::string& data) {
+    return WriteTemp(data, true);
+}
+
+ty::Result<void> SaveLoad::WriteTemp(const std::string& data, bool now) {
     if (path.empty()) return {};
     if (autosaveHeld_) {
         world().log().Error("Autosave not written: the damaged autosave stays in its place");
@@ -49,6 +59,18 @@ ty::Result<void> SaveLoad::SaveTemp(const std::string& data) {
     }
     const bool tooLarge = data.size() > kMaxLayoutTextBytes;
     ty::Result<void> written;
+    const std::string file = FullPath(tempFile, true);
+    if (!tooLarge && !now) {
+        if (!autosaveWriter_ || autosaveWriter_->path() != file)
+            autosaveWriter_ = std::make_unique<ty::BackgroundFileWriter>(file);
+        autosaveWriter_->Write(data);
+        return written;
+    }
+    // A write of the writer's still waiting gives way to this one, which comes after it.
+    if (autosaveWriter_) {
+        autosaveWriter_->Settle();
+        TakeAutosaveOutcome();
+    }
     if (tooLarge) {
         written = ty::Failure{"it is too large: " + LayoutSizeAgainstLimit(data.size())};
     } else if (auto ticket = ty::WriteFileAtomicTicketed(FullPath(tempFile, true), data)) {
@@ -62,7 +84,33 @@ ty::Result<void> SaveLoad::SaveTemp(const std::string& data) {
     return written;
 }
 
+void SaveLoad::TakeAutosaveOutcome() {
+    if (!autosaveWriter_) return;
+    auto outcome = autosaveWriter_->TakeOutcome();
+    if (!outcome) return;
+    if (outcome->result) {
+        autosaveStoring_ = ty::TheHostStorage().Written(autosaveWriter_->path());
+    } else {
+        AutosaveFailed(outcome->result.error(), false);
+    }
+}
+
+void SaveLoad::FinishAutosave() {
+    if (!autosaveWriter_) return;
+    autosaveWriter_->Finish();
+    TakeAutosaveOutcome();
+}
+
+void SaveLoad::OnDestroy() {
+    if (!autosaveWriter_) return;
+    autosaveWriter_->Finish();
+    if (auto outcome = autosaveWriter_->TakeOutcome(); outcome && !outcome->result)
+        world().log().Error("Autosave failed: " + outcome->result.error());
+    autosaveWriter_.reset();
+}
+
 void SaveLoad::Update() {
+    TakeAutosaveOutcome();
     if (!autosaveStoring_) return;
     const ty::StoreStatus stored = ty::TheHostStorage().Status(*autosaveStoring_);
     switch (stored.state) {
@@ -105,6 +153,7 @@ ty::Result<std::string> SaveLoad::LoadTemp() {
 }
 
 void SaveLoad::KeepAutosaveAside(const std::string& why) {
+    if (autosaveWriter_) autosaveWriter_->Finish();
     auto moved = ty::KeepAside(FullPath(tempFile, true));
     if (moved) {
         world().log().Error("The autosave " + why + "; kept as " + moved.value() +
@@ -357,7 +406,7 @@ void SaveLoad::OpenCheckedTrack(const std::string& title, DominoLayout layout,
     DominoSession* session = controller->session;
     if (session && !session->GetTitle().empty()) session->SetTitle("");
     auto text = WriteLayoutText(layout);
-    const bool autosaved = text && SaveTemp(text.value()).ok();
+    const bool autosaved = text && SaveTempAndWait(text.value()).ok();
     if (session && autosaved && !title.empty()) session->SetTitle(title);
     if (callback) callback(std::move(layout));
 }

@@ -5,11 +5,14 @@
 // the list is empty and a track cannot be saved.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "model/DominoLayout.h"
+#include "platform/BackgroundWork.h"
+#include "platform/BackgroundWrite.h"
 #include "platform/Component.h"
 #include "platform/Files.h"
 #include "platform/World.h"
@@ -27,6 +30,10 @@ public:
     std::string tempFile = "temp";               // the autosave file's name
     const ty::Prefab* fileSaveDialog = nullptr;  // set in the scene
     const ty::Prefab* fileOpenDialog = nullptr;  // set in the scene
+    // Where SaveTemp writes: Thread, off the game thread, so that the frame never waits for
+    // the disk (the window's game); FrameSlices, at once on the game thread (the headless
+    // runs and the browser, whose data folder is in memory).
+    ty::WorkMode autosaveWork = ty::WorkMode::FrameSlices;
 
     // Writes the autosave file (atomically). A failure (a layout text over
     // kMaxLayoutTextBytes included) is logged, and the first of a run of
@@ -34,7 +41,18 @@ public:
     // Where the host copies writes to lasting storage after them (the browser),
     // a copy that fails counts as a failure when it is known, a frame or more
     // later, and one that succeeds ends the run.
+    //
+    // With autosaveWork Thread it returns once the write is asked for: the writes reach
+    // the file in the order they were asked for (one still waiting gives way to a newer),
+    // a failed write is told when it is known, a frame or more later, and the last write
+    // is on disk before the component goes (the game ends).
     ty::Result<void> SaveTemp(const std::string& data);
+    // SaveTemp, written before it returns whatever autosaveWork says: for a flow that must
+    // know the autosave holds `data` before it goes on.
+    ty::Result<void> SaveTempAndWait(const std::string& data);
+    // Waits for the last autosave asked for and takes its outcome (a failure is told as
+    // SaveTemp tells one); at once when no write is under way.
+    void FinishAutosave();
     // The autosave file's text; an error result when it cannot be read or is
     // larger than kMaxLayoutTextBytes.
     ty::Result<std::string> LoadTemp();
@@ -93,8 +111,10 @@ public:
 
     void Awake() override;
     void Start() override;
-    // Watches the autosave's copy to lasting storage.
+    // Watches the autosave's write and its copy to lasting storage.
     void Update() override;
+    // Waits for the last autosave asked for.
+    void OnDestroy() override;
 
 protected:
     ty::Result<ty::WriteTicket> Save(const std::string& filename, const std::string& data,
@@ -120,6 +140,9 @@ protected:
     // Waits, a frame at a time, until the host has the write of `ticket` in lasting
     // storage, then reports the track `name` saved, or tells the player why it is not.
     ty::Sequence ReportSaveWhenStored(std::string name, ty::WriteTicket ticket);
+    ty::Result<void> WriteTemp(const std::string& data, bool now);
+    // Takes the outcome of the background writes made since the last call.
+    void TakeAutosaveOutcome();
     // Shows the first failure of a run of autosave failures; logs the others.
     void AutosaveFailed(const std::string& why, bool tooLarge);
     ty::Object* InterfaceRoot() const;
@@ -136,6 +159,7 @@ protected:
     std::string autosaveKeptAside_;  // what the player is told of it at start
     std::optional<ty::WriteTicket> autosaveStoring_;  // the last autosave, until it is stored
     ty::SequenceId saveReport_ = 0;                   // a save waiting for its storage
+    std::unique_ptr<ty::BackgroundFileWriter> autosaveWriter_;  // made at the first write
 };
 
 }  // namespace Orvane::Toppleyard

@@ -177,5 +177,44 @@ TEST(SaveLoad, ABackgroundWriteWhoseCopyFailsIsShownOncePerRunOfFailures) {
     }
 }
 
+// The window's game writes the autosave on a thread: edits return without waiting for the
+// disk, and the autosave of the last edit is on disk when the game ends, whatever was still
+// waiting or under way: the next start shows the board as it was left.
+TEST(SaveLoadThreads, TheLastEditsAutosaveIsOnDiskWhenTheGameEnds) {
+    GameOptions options = testing::TestOptions();
+    options.autosaveWork = ty::WorkMode::Thread;
+    TestGame t(options);
+    ASSERT_TRUE(t.PlaceBoard());
+    for (int i = 0; i < 6; ++i) t.AddOneDomino();
+    const std::string left = t.board().GetLayoutSerialized().value();
+    const int count = t.board().GetDominoCount();
+    ASSERT_GT(count, 6);
+    t.Restart();
+    ASSERT_TRUE(t.PlaceBoard());
+    EXPECT_EQ(t.board().GetDominoCount(), count);
+    EXPECT_EQ(t.board().GetLayoutSerialized().value(), left);
+}
+
+// A write that fails on the thread is told to the player as one on the game thread is,
+// once it is known; a flow that must know the autosave is written waits for it.
+TEST(SaveLoadThreads, AFailedWriteOnTheThreadIsToldAndAWaitingFlowSeesIt) {
+    GameOptions options = testing::TestOptions();
+    options.autosaveWork = ty::WorkMode::Thread;
+    TestGame t(options);
+    ASSERT_TRUE(t.PlaceBoard());
+    SaveLoad& storage = *t.controller().saveLoad;
+    storage.tempFile = "no such folder/temp";
+    DominoLayout layout;
+    layout.layout.resize(3);
+    const std::string text = WriteLayoutText(layout).value();
+    EXPECT_TRUE(storage.SaveTemp(text)) << "asked for, not yet written";
+    storage.FinishAutosave();
+    t.Frames(2);
+    const auto dump = t.Dump();
+    ASSERT_FALSE(dump["notification"].is_null());
+    EXPECT_EQ(dump["notification"]["title"], "Autosave Failed");
+    EXPECT_FALSE(storage.SaveTempAndWait(text));
+}
+
 }  // namespace
 }  // namespace Orvane::Toppleyard
