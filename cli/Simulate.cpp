@@ -37,8 +37,11 @@ nlohmann::ordered_json ReportJson(const std::string& track, const ChainReport& r
     j["wallSeconds"] = r.wallSeconds;
     j["realTimeFactor"] = r.realTimeFactor;
     j["waveSpeed"] = number(r.waveSpeed);
-    j["wave"] = {{"measured", r.wave.problem == WaveFitProblem::kNone},
-                 {"text", WaveSpeedText(r.wave, kWaveFrom)},
+    const char* problem = r.wave.problem == WaveFitProblem::kNone       ? nullptr
+                          : r.wave.problem == WaveFitProblem::kTooShort ? "too few in a row"
+                                                                        : "not one after another";
+    j["wave"] = {{"measured", problem == nullptr},
+                 {"problem", problem ? nlohmann::ordered_json(problem) : nullptr},
                  {"pathDominoes", r.wave.pathDominoes},
                  {"fitted", r.wave.fitted},
                  {"branches", r.wave.branches}};
