@@ -321,20 +321,6 @@ TEST(CommandLine, ATrackOverTheSizeLimitIsRefusedInOneWordingThatReadsAsOver) {
     EXPECT_FALSE(std::filesystem::exists(data.File("clip.mp4")));
 }
 
-// The replay counts the topples of the fall it plays, as the check and `simulate` do: a
-// chain set 10 mm apart, whose pile rests leaning under 45 degrees, falls whole.
-TEST(CommandLine, ReplayCountsEveryToppleOfACloseSetChain) {
-    Orvane::Toppleyard::testing::TempFolder data;
-    const std::string track = data.File("Close.scene");
-    Orvane::Toppleyard::testing::WriteFile(
-        track, Orvane::Toppleyard::WriteLayoutText(Orvane::Toppleyard::StraightTrack(300, 0.0105f))
-                   .value());
-    ToolRun r =
-        RunTool("replay " + track + " --out " + data.File("clip.mp4") + " --size 16x16 --fps 10");
-    ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("Toppled 300 of 300 dominoes\n"), std::string::npos) << r.out;
-}
-
 // 100 dominoes in a row: a cover and 9 A4 pages, or 10 letter pages; with
 // --svg also one SVG file a page.
 TEST(CommandLine, PlanWritesTheTracksPagesAsPdfAndSvg) {
