@@ -108,9 +108,14 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
         const double simulatedBefore = world.time().physicsTime;
         if (frame > 0) game.Frame(frameSeconds);
         const double clipTime = static_cast<double>(frame) * frameSeconds;
-        if (watch.Update(static_cast<float>(world.time().physicsTime - simulatedBefore)) !=
-            counted) {
-            counted = watch.toppled();
+        // The topples are the fall's own (TiltedPastEdge), as the check and `simulate`
+        // count them; the watch's tilts only steer the camera.
+        const int32_t watched =
+            watch.Update(static_cast<float>(world.time().physicsTime - simulatedBefore));
+        const ChainPhysics* fall = board.Fall();
+        const int32_t toppled = fall ? fall->toppled() : std::max(counted, watched);
+        if (toppled != counted) {
+            counted = toppled;
             lastTopple = world.time().gameTime;
         }
         // The card shows the topples recorded so far, not the board's once-a-second count.

@@ -52,7 +52,7 @@ struct ReplayOptions {
 struct ReplayReport {
     std::int64_t frames = 0;  // frames in the clip
     int32_t dominoes = 0;
-    int32_t toppled = 0;       // tilted past 45 degrees during the clip
+    int32_t toppled = 0;       // toppled during the clip, as the fall counts them
     bool stalled = false;      // the chain stopped before its last domino
     bool cut = false;          // the clip reached kMaxReplayClipSeconds while the chain fell
     double renderSeconds = 0;  // wall time of the frames: simulating, drawing and encoding

@@ -18,6 +18,10 @@ namespace {
 
 using Orvane::Toppleyard::ChainOptions;
 using Orvane::Toppleyard::ChainReport;
+using Orvane::Toppleyard::WaveFitProblem;
+using Orvane::Toppleyard::WaveSpeedText;
+
+const std::size_t kWaveFrom = ChainOptions{}.waveFrom;
 
 nlohmann::ordered_json ReportJson(const std::string& track, const ChainReport& r) {
     nlohmann::ordered_json j;
@@ -33,6 +37,14 @@ nlohmann::ordered_json ReportJson(const std::string& track, const ChainReport& r
     j["wallSeconds"] = r.wallSeconds;
     j["realTimeFactor"] = r.realTimeFactor;
     j["waveSpeed"] = number(r.waveSpeed);
+    const char* problem = r.wave.problem == WaveFitProblem::kNone       ? nullptr
+                          : r.wave.problem == WaveFitProblem::kTooShort ? "too few in a row"
+                                                                        : "not one after another";
+    j["wave"] = {{"measured", problem == nullptr},
+                 {"problem", problem ? nlohmann::ordered_json(problem) : nullptr},
+                 {"pathDominoes", r.wave.pathDominoes},
+                 {"fitted", r.wave.fitted},
+                 {"branches", r.wave.branches}};
     j["complete"] = !r.stalled;
     if (r.stalled) {
         j["stall"] = {{"index", r.stallIndex},
@@ -56,10 +68,12 @@ void PrintReport(const std::string& track, const ChainReport& r) {
     std::printf("Simulated time     %.3f s\n", r.simulatedSeconds);
     std::printf("Wall time          %.3f s\n", r.wallSeconds);
     std::printf("Real-time factor   %.2fx\n", r.realTimeFactor);
-    if (std::isfinite(r.waveSpeed)) {
-        std::printf("Wave speed         %.3f m/s (from domino 30 on)\n", r.waveSpeed);
-    } else {
-        std::printf("Wave speed         not measurable (fewer than 33 dominoes fell in a row)\n");
+    std::printf("Wave speed         %s\n", WaveSpeedText(r.wave, kWaveFrom).c_str());
+    if (r.wave.problem == WaveFitProblem::kNone) {
+        std::printf(
+            "                   along the wave's longest path (%d dominoes), over its "
+            "%d from domino %zu on\n",
+            r.wave.pathDominoes, r.wave.fitted, kWaveFrom + 1);
     }
     if (r.overlapping > 0) {
         std::printf(

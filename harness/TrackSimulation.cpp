@@ -167,7 +167,10 @@ ChainReport RunChain(Game& game, const ChainOptions& options) {
     report.leftOut = board->LeftOutDominoes();
     report.reported = board->toppledCount;
     if (fall) {
-        report.simulatedSeconds = fall->simulatedSeconds();
+        ChainLimits limits;
+        limits.stallSeconds = options.stallSeconds;
+        limits.maxSimulatedSeconds = options.maxSimulatedSeconds;
+        report.simulatedSeconds = ReportedSeconds(*fall, limits);
         report.physicsSteps = fall->steps();
         report.toppled = fall->toppled();
         report.mostContactPairs = fall->mostContactPairs();
@@ -179,25 +182,21 @@ ChainReport RunChain(Game& game, const ChainOptions& options) {
         report.freezeSteps = report.toppleSteps;
     }
     report.toppleTimes = ToppleTimes(report.toppleSteps, step);
-    report.realTimeFactor =
-        report.wallSeconds > 0 ? report.simulatedSeconds / report.wallSeconds : 0;
+    report.realTimeFactor = report.wallSeconds > 0 ? static_cast<double>(report.physicsSteps) *
+                                                         step / report.wallSeconds
+                                                   : 0;
     report.percent = report.dominoes > 0 ? 100.0f * static_cast<float>(report.toppled) /
                                                static_cast<float>(report.dominoes)
                                          : 0;
 
-    std::vector<double> distance(board->dominoObjects.size(), 0.0);
-    for (std::size_t i = 1; i < board->dominoObjects.size(); ++i) {
-        const Vec3 a = board->dominoObjects[i - 1]->position();
-        const Vec3 b = board->dominoObjects[i]->position();
-        distance[i] = distance[i - 1] + Length(b - a);
-    }
-    report.waveSpeed = FitWaveSpeed(report.toppleTimes, distance, options.waveFrom);
-    for (std::size_t i = 0; i < report.toppleTimes.size(); ++i) {
-        if (std::isnan(report.toppleTimes[i])) {
-            report.stalled = true;
-            report.stallIndex = static_cast<int32_t>(i);
-            report.stallPosition = board->dominoObjects[i]->position();
-            break;
+    report.stalled = report.toppled < report.dominoes;
+    if (fall) report.wave = FitWave(fall->wave(), report.toppleTimes, options.waveFrom);
+    report.waveSpeed = fall ? report.wave.speed : kNaN;
+    if (report.stalled) {
+        const std::size_t at = fall ? report.wave.stall : 0;
+        if (at < board->dominoObjects.size()) {
+            report.stallIndex = static_cast<int32_t>(at);
+            report.stallPosition = board->dominoObjects[at]->position();
         }
     }
     return report;
@@ -240,9 +239,11 @@ ChainReport RunCopy(ChainSetup setup, const ChainOptions& options) {
                          ? 100.0f * static_cast<float>(r.toppled) / static_cast<float>(r.dominoes)
                          : 0;
     report.simulatedSeconds = r.simulatedSeconds;
-    report.realTimeFactor =
-        report.wallSeconds > 0 ? report.simulatedSeconds / report.wallSeconds : 0;
+    report.realTimeFactor = report.wallSeconds > 0 ? static_cast<double>(r.physicsSteps) *
+                                                         fixedStep / report.wallSeconds
+                                                   : 0;
     report.waveSpeed = r.waveSpeed;
+    report.wave = r.wave;
     report.stalled = r.stalled;
     report.stallIndex = r.stallIndex;
     report.stallPosition = r.stallPosition;

@@ -36,18 +36,21 @@ struct ChainOptions {
 
 struct ChainReport {
     int32_t dominoes = 0;
-    int32_t toppled = 0;          // dominoes whose tilt passed 45 degrees
+    int32_t toppled = 0;          // dominoes that toppled (TiltedPastEdge)
     int32_t reported = 0;         // topples the board counts (its watches; the copy: its fall's)
     float percent = 0;            // toppled / dominoes * 100
-    double simulatedSeconds = 0;  // game time simulated from the knock on
+    double simulatedSeconds = 0;  // from the knock to the last topple (ReportedSeconds)
     double wallSeconds = 0;       // wall-clock time of the run
-    double realTimeFactor = 0;    // simulated seconds per wall second
-    double waveSpeed = 0;         // m/s along the track from domino `waveFrom` on; NaN if too short
-    bool stalled = false;         // some domino never toppled
-    int32_t stallIndex = -1;      // the first domino (track order) that stayed standing
-    Vec3 stallPosition;           // its world position
-    int32_t overlapping = 0;      // dominoes standing inside another one when knocked
-    int32_t leftOut = 0;          // of them, those left out of the fall (FindDominoOverlaps)
+    double realTimeFactor = 0;  // seconds of every step run (the stall's wait too) per wall second
+    // m/s along the wave's longest path from its domino `waveFrom` on; NaN when `wave.problem`
+    // says why it was not measured.
+    double waveSpeed = 0;
+    WaveFit wave;
+    bool stalled = false;          // not every domino toppled
+    int32_t stallIndex = -1;       // the domino where the wave stopped (WaveFit::stall)
+    Vec3 stallPosition;            // its world position
+    int32_t overlapping = 0;       // dominoes standing inside another one when knocked
+    int32_t leftOut = 0;           // of them, those left out of the fall (FindDominoOverlaps)
     int32_t mostContactPairs = 0;  // the most pairs of moving bodies in one step
     int32_t mostActiveBodies = 0;  // the most moving bodies simulated in one step
     std::uint64_t frames = 0;

@@ -7,10 +7,6 @@
 
 namespace Orvane::Toppleyard {
 
-namespace {
-constexpr float kToppleTiltDegrees = 45.0f;
-}  // namespace
-
 DominoOverlaps FindDominoOverlaps(std::span<const ty::PlacedBox> standingBodies) {
     ty::InterpenetrationSort sort =
         ty::SortInterpenetratingBoxes(standingBodies, kOverlapDepthMetres);
@@ -28,16 +24,26 @@ DominoOverlaps FindDominoOverlaps(std::span<const ChainDomino> dominoes) {
     return FindDominoOverlaps(boxes);
 }
 
-bool TiltedPastTopple(ty::Quat body, ty::Quat root) {
-    static const float cosLimit = std::cos(kToppleTiltDegrees * ty::kDegToRad);
-    const Vec3 up = ty::Rotate(body, Vec3{0, 0, 1});
-    return Dot(up, ty::Rotate(root, Vec3::Up())) < cosLimit;
+bool TiltedPastEdge(ty::Quat body, ty::Quat root, Vec3 halfExtents) {
+    // The plumb line through the box's centre, in the box's own axes: where it
+    // meets the plane of the base face (z = -halfExtents.z) lies outside the
+    // face once the centre of mass has passed an edge of it.
+    const Vec3 down = ty::Rotate(Conjugate(body), ty::Rotate(root, -Vec3::Up()));
+    if (down.z >= 0) return true;  // turned a quarter or more
+    return std::abs(down.x) * halfExtents.z > halfExtents.x * -down.z ||
+           std::abs(down.y) * halfExtents.z > halfExtents.y * -down.z;
 }
 
 ChainPhysics::ChainPhysics(ChainSetup setup)
     : setup_(std::move(setup)), world_(std::make_unique<ty::PhysicsWorld>(setup_.settings)) {
     toppleSteps_.assign(setup_.dominoes.size(), kNever);
     freezeSteps_.assign(setup_.dominoes.size(), kNever);
+    std::vector<Vec3> roots;
+    roots.reserve(setup_.dominoes.size());
+    for (const ChainDomino& d : setup_.dominoes) roots.push_back(d.root.position);
+    // A domino reaches about its height; twice that is near enough to be knocked by it.
+    const float reach = setup_.dominoes.empty() ? 0 : 4 * setup_.dominoes[0].body.halfExtents.z;
+    wave_.Reset(std::move(roots), reach);
     restLookEvery_ =
         static_cast<std::uint64_t>(std::max(1L, std::lround(kRestLookSeconds / setup_.fixedStep)));
 }
@@ -108,6 +114,7 @@ void ChainPhysics::Step() {
     mostActiveBodies_ = std::max(mostActiveBodies_, world_->ActiveBodyCount());
     awake_ = world_->AwakeBodies();
     Sample();
+    wave_.Follow(*this);
     if (trackMoved_) MarkMoved(awake_);
     if (steps_ % restLookEvery_ == 0) FreezeResting();
 }
@@ -122,7 +129,8 @@ void ChainPhysics::Sample() {
     for (ty::BodyHandle h : awake_) {
         const std::size_t i = DominoOf(h);
         if (i == ChainContact::kNoDomino || toppleSteps_[i] != kNever) continue;
-        if (TiltedPastTopple(world_->GetPose(h).rotation, setup_.dominoes[i].root.rotation)) {
+        const ChainDomino& d = setup_.dominoes[i];
+        if (TiltedPastEdge(world_->GetPose(h).rotation, d.root.rotation, d.body.halfExtents)) {
             toppleSteps_[i] = static_cast<std::int64_t>(steps_);
             lastToppleStep_ = steps_;
             ++toppled_;

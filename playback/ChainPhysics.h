@@ -11,8 +11,11 @@
 // The rules of the fall count steps, never frames or real time:
 //  - a knock is the setup's knock impulse, in the body's own axes, applied to
 //    a domino once the next step has run;
-//  - a domino has toppled at the first step after which its body tilts past
-//    45 degrees from its root's up axis (TiltedPastTopple);
+//  - a domino has toppled at the first step after which its centre of mass
+//    has passed an edge of its base, seen along its root's up axis
+//    (TiltedPastEdge): from there it cannot right itself, and it is there at
+//    every pitch, the closest ones included, where the pile comes to rest
+//    leaning well short of 45 degrees;
 //  - every kRestLookSeconds of simulated time from the first step, each
 //    toppled domino that has come to rest (below kRestSpeed and
 //    kRestAngularSpeed) is frozen: kinematic where it lies, a fixed obstacle
@@ -33,6 +36,7 @@
 #include "platform/Math.h"
 #include "platform/physics/Interpenetration.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "playback/WavePath.h"
 
 namespace Orvane::Toppleyard {
 
@@ -70,9 +74,12 @@ struct DominoOverlaps {
 DominoOverlaps FindDominoOverlaps(std::span<const ty::PlacedBox> standingBodies);
 DominoOverlaps FindDominoOverlaps(std::span<const ChainDomino> dominoes);
 
-// Whether a body turned by `body` has tilted past 45 degrees from the up axis
-// of its root, turned by `root`: the topple of every fall.
-bool TiltedPastTopple(ty::Quat body, ty::Quat root);
+// Whether a box of `halfExtents` standing on its -z face, turned by `body`, has
+// tilted so far from the up axis of its root, turned by `root`, that the
+// plumb line through its centre leaves its base: the topple of every fall.
+// For the game's domino that is past 8.9 degrees forward or back and past
+// 26.6 degrees to a side.
+bool TiltedPastEdge(ty::Quat body, ty::Quat root, ty::Vec3 halfExtents);
 
 // A contact that began in the last step: the places in the track of the two
 // dominoes, kNoDomino for a static collider.
@@ -135,6 +142,8 @@ public:
     std::span<const std::size_t> FrozenInLastStep() const { return frozenInStep_; }
     // The contacts that began in the last step, in the world's order.
     std::vector<ChainContact> ContactsBegun() const;
+    // Who knocked whom so far.
+    const WavePath& wave() const { return wave_; }
     // With TrackMoved: replaces `out` with the dominoes whose bodies may have
     // moved since the last call (each once), and starts the next list.
     void TakeMoved(std::vector<std::size_t>& out);
@@ -163,6 +172,7 @@ private:
     std::unique_ptr<ty::PhysicsWorld> world_;
     std::vector<ty::BodyHandle> bodies_;  // invalid for the dominoes left out
     DominoOverlaps overlaps_;
+    WavePath wave_;
     std::vector<std::int64_t> toppleSteps_;
     std::vector<std::int64_t> freezeSteps_;
     std::vector<std::size_t> unfrozen_;  // toppled dominoes not frozen yet

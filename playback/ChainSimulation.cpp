@@ -150,7 +150,7 @@ ChainResult ChainSimulation::Result() const {
     ChainResult r;
     r.dominoes = dominoes();
     r.toppled = fall_.toppled();
-    r.simulatedSeconds = fall_.simulatedSeconds();
+    r.simulatedSeconds = finished_ ? ReportedSeconds(fall_, limits_) : fall_.simulatedSeconds();
     r.lastToppleSeconds =
         static_cast<double>(fall_.lastToppleStep()) * static_cast<double>(setup.fixedStep);
     r.physicsSteps = fall_.steps();
@@ -167,44 +167,25 @@ ChainResult ChainSimulation::Result() const {
                                     : static_cast<double>(s) *
                                           static_cast<double>(setup.fixedStep));
     }
-    r.waveSpeed = FitWaveSpeed(r.toppleTimes, PathDistances(setup.dominoes), limits_.waveFrom);
-    for (std::size_t i = 0; i < r.toppleSteps.size(); ++i) {
-        if (r.toppleSteps[i] == ChainPhysics::kNever) {
-            r.stalled = true;
-            r.stallIndex = static_cast<int32_t>(i);
-            r.stallPosition = setup.dominoes[i].root.position;
-            break;
-        }
+    r.wave = FitWave(fall_.wave(), r.toppleTimes, limits_.waveFrom);
+    r.waveSpeed = r.wave.speed;
+    r.stalled = r.toppled < r.dominoes;
+    if (r.stalled && r.wave.stall < setup.dominoes.size()) {
+        r.stallIndex = static_cast<int32_t>(r.wave.stall);
+        r.stallPosition = setup.dominoes[r.wave.stall].root.position;
     }
     return r;
 }
 
-std::vector<double> PathDistances(std::span<const ChainDomino> dominoes) {
-    std::vector<double> distance(dominoes.size(), 0.0);
-    for (std::size_t i = 1; i < dominoes.size(); ++i) {
-        distance[i] =
-            distance[i - 1] +
-            static_cast<double>(Length(dominoes[i].root.position - dominoes[i - 1].root.position));
-    }
-    return distance;
-}
-
-double FitWaveSpeed(const std::vector<double>& times, const std::vector<double>& distances,
-                    std::size_t from) {
-    double n = 0, st = 0, ss = 0, stt = 0, sts = 0;
-    for (std::size_t i = from; i < std::min(times.size(), distances.size()); ++i) {
-        if (std::isnan(times[i])) break;
-        const double t = times[i], s = distances[i];
-        n += 1;
-        st += t;
-        ss += s;
-        stt += t * t;
-        sts += t * s;
-    }
-    if (n < 3) return kNaN;
-    const double den = n * stt - st * st;
-    if (den == 0) return kNaN;
-    return (n * sts - st * ss) / den;
+double ReportedSeconds(const ChainPhysics& fall, const ChainLimits& limits) {
+    const double step = fall.setup().fixedStep;
+    const double now = fall.simulatedSeconds();
+    const double lastTopple = static_cast<double>(fall.lastToppleStep()) * step;
+    const bool cut = limits.maxSimulatedSeconds > 0 &&
+                     now >= static_cast<double>(limits.maxSimulatedSeconds) &&
+                     now - lastTopple < static_cast<double>(limits.stallSeconds) &&
+                     fall.toppled() < static_cast<int32_t>(fall.dominoes());
+    return cut ? now : lastTopple;
 }
 
 }  // namespace Orvane::Toppleyard

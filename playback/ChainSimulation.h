@@ -31,17 +31,21 @@ struct ChainLimits {
 
 struct ChainResult {
     int32_t dominoes = 0;
-    int32_t toppled = 0;           // dominoes whose tilt passed 45 degrees
-    double simulatedSeconds = 0;   // from the knock on
-    double lastToppleSeconds = 0;  // when the last domino that toppled did, after the knock
-    std::uint64_t physicsSteps = 0;
-    int32_t mostContactPairs = 0;  // the most pairs of moving bodies in one step
-    int32_t mostActiveBodies = 0;  // the most moving bodies simulated in one step
-    int32_t overlapping = 0;       // dominoes standing inside another (FindDominoOverlaps)
-    int32_t leftOut = 0;           // of them, those left out of the fall
-    double waveSpeed = 0;     // m/s along the track from domino `waveFrom` on; NaN if too short
-    bool stalled = false;     // some domino never toppled
-    int32_t stallIndex = -1;  // the first domino (track order) that stayed standing
+    int32_t toppled = 0;  // dominoes that toppled (TiltedPastEdge)
+    // From the knock to the last topple; to the time limit for a run cut short by it.
+    double simulatedSeconds = 0;
+    double lastToppleSeconds = 0;    // when the last domino that toppled did, after the knock
+    std::uint64_t physicsSteps = 0;  // every step run, the wait for the stall's too
+    int32_t mostContactPairs = 0;    // the most pairs of moving bodies in one step
+    int32_t mostActiveBodies = 0;    // the most moving bodies simulated in one step
+    int32_t overlapping = 0;         // dominoes standing inside another (FindDominoOverlaps)
+    int32_t leftOut = 0;             // of them, those left out of the fall
+    // m/s along the wave's longest path from its domino `waveFrom` on (FitWave); NaN when
+    // `wave.problem` says why it was not measured. Never negative.
+    double waveSpeed = 0;
+    WaveFit wave;
+    bool stalled = false;     // not every domino toppled
+    int32_t stallIndex = -1;  // the domino where the wave stopped (WaveFit::stall)
     ty::Vec3 stallPosition;   // its root's world position when the copy was made
     // Per domino: seconds after the knock (NaN if standing), and the step after which it
     // toppled and froze (ChainPhysics::kNever if it did not).
@@ -100,12 +104,8 @@ private:
     bool finished_ = false;
 };
 
-// Least-squares slope of path distance over time, from `from` on, stopping at
-// the first NaN time; NaN with fewer than 3 points.
-double FitWaveSpeed(const std::vector<double>& times, const std::vector<double>& distances,
-                    std::size_t from);
-
-// The dominoes' distances along the track from the first, root to root.
-std::vector<double> PathDistances(std::span<const ChainDomino> dominoes);
+// The simulated seconds a run reports: to its last topple when it stalled or every domino
+// fell, to the time it ran when a time limit cut it short.
+double ReportedSeconds(const ChainPhysics& fall, const ChainLimits& limits);
 
 }  // namespace Orvane::Toppleyard

@@ -59,6 +59,28 @@ std::string FallCheck::VerdictText(const ChainResult& r) {
                       r.dominoes);
     }
     std::string words = text;
+    // A chain that stops is said to stop, where it does; one that falls whole says how
+    // fast its wave runs, or why there is no speed to tell.
+    if (!r.stalled) {
+        switch (r.wave.problem) {
+            case WaveFitProblem::kNone:
+                if (r.wave.branches > 1) {
+                    std::snprintf(text, sizeof text,
+                                  "; the wave runs at %.2f m/s along the longest of %d branches",
+                                  r.wave.speed, r.wave.branches);
+                } else {
+                    std::snprintf(text, sizeof text, "; the wave runs at %.2f m/s", r.wave.speed);
+                }
+                words += text;
+                break;
+            case WaveFitProblem::kTooShort:
+                words += "; too few fall one after another to time the wave";
+                break;
+            case WaveFitProblem::kNotAWave:
+                words += "; the dominoes do not fall one after another, so the wave has no speed";
+                break;
+        }
+    }
     if (r.leftOut > 0) {
         // They stand still: the chain stops at the first of them, or passes them by.
         std::snprintf(text, sizeof text, "; %d stand inside dominoes before them and stay still",

@@ -314,6 +314,21 @@ TEST_P(OutputFolders, SweepTheStaleTemporariesOfTheFolderTheyWrite) {
     EXPECT_TRUE(fs::is_symlink(folder / linkNamedOurs));
 }
 
+// The replay counts the topples of the fall it plays, as the check and `simulate` do: a
+// chain set 10.5 mm apart, whose pile rests leaning under 45 degrees, falls whole.
+TEST(ReplayCount, EveryToppleOfACloseSetChainIsCounted) {
+    TempFolder work;
+    const std::string track = work.File("Close.scene");
+    WriteFile(track,
+              Orvane::Toppleyard::WriteLayoutText(Orvane::Toppleyard::StraightTrack(300, 0.0105f))
+                  .value());
+    const CommandRun r =
+        Toppleyard(work, "replay " + Quoted(track) + " --out " + Quoted(work.File("clip.mp4")) +
+                             " --size 16x16 --fps 10");
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_NE(r.log.find("Toppled 300 of 300 dominoes\n"), std::string::npos) << r.log;
+}
+
 // A screenshot that cannot be written in whole (a disk that fills, a file size limit) stops
 // the script at its line with exit status 1 and the reason; no part of a picture is left.
 TEST(ScreenshotWrite, AWriteThatFailsStopsTheScriptAtItsLine) {

@@ -387,6 +387,28 @@ TEST(FallCheck, StallShowsTheVerdictTheMarkerAndTheHint) {
     EXPECT_TRUE(check->stallMarker->activeSelf());
 }
 
+// The check's chain has stalled once 3 s of simulated time pass without a new topple;
+// its simulated time ends at the last topple.
+TEST(FallCheck, StallEndsThreeSecondsAfterTheLastTopple) {
+    TestGame g;
+    ASSERT_TRUE(g.PlaceBoard());
+    Open(g, BuildTrack(g, "gap"));
+    ASSERT_TRUE(g.Run("press playbtn/check\nuntil check.running == false 60"));
+    const auto* check = g.world().FindObjectOfType<FallCheck>();
+    ASSERT_NE(check, nullptr);
+    ASSERT_TRUE(check->result());
+    const ChainResult& r = *check->result();
+    ASSERT_TRUE(r.stalled);
+    const std::int64_t lastTopple = *std::max_element(r.toppleSteps.begin(), r.toppleSteps.end());
+    const double step = g.world().time().fixedDelta;
+    EXPECT_NEAR(r.simulatedSeconds, static_cast<double>(lastTopple) * step, 1e-6);
+    EXPECT_NEAR(r.lastToppleSeconds, r.simulatedSeconds, 1e-9);
+    const double waited =
+        static_cast<double>(static_cast<std::int64_t>(r.physicsSteps) - lastTopple) * step;
+    EXPECT_GE(waited, 3.0 - 1e-6);
+    EXPECT_LT(waited, 3.0 + step + 1e-6);
+}
+
 // On a turned phone with a notch at its left the hint goes to the edge of the screen the
 // phone has, inside its safe area: at the right edge for a stall to the right, clear of
 // the notch for one to the left.
@@ -543,7 +565,26 @@ TEST(FallCheck, VerdictInWords) {
     all.dominoes = 219;
     all.toppled = 219;
     all.lastToppleSeconds = 7.43;
-    EXPECT_EQ(FallCheck::VerdictText(all), "All 219 dominoes fall in 7.4 s");
+    all.wave.problem = WaveFitProblem::kNone;
+    all.wave.speed = all.waveSpeed = 0.9891;
+    all.wave.branches = 1;
+    EXPECT_EQ(FallCheck::VerdictText(all),
+              "All 219 dominoes fall in 7.4 s; the wave runs at 0.99 m/s");
+    // With branches, the speed is the longest one's; without a speed, the verdict says why.
+    ChainResult forks = all;
+    forks.wave.branches = 3;
+    EXPECT_EQ(FallCheck::VerdictText(forks),
+              "All 219 dominoes fall in 7.4 s; the wave runs at 0.99 m/s along the longest of "
+              "3 branches");
+    ChainResult shortRun = all;
+    shortRun.wave.problem = WaveFitProblem::kTooShort;
+    EXPECT_EQ(FallCheck::VerdictText(shortRun),
+              "All 219 dominoes fall in 7.4 s; too few fall one after another to time the wave");
+    ChainResult noWave = all;
+    noWave.wave.problem = WaveFitProblem::kNotAWave;
+    EXPECT_EQ(FallCheck::VerdictText(noWave),
+              "All 219 dominoes fall in 7.4 s; the dominoes do not fall one after another, so "
+              "the wave has no speed");
     ChainResult stops = all;
     stops.toppled = 56;
     stops.stalled = true;
