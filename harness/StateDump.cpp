@@ -16,6 +16,7 @@
 #include "platform/audio/AudioManager.h"
 #include "playback/DisplayStats.h"
 #include "playback/FallCheck.h"
+#include "playback/InstantReplay.h"
 #include "playback/UIPlaybackControls.h"
 #include "prefs/Quality.h"
 #include "prefs/Settings.h"
@@ -83,9 +84,10 @@ Json StateDump(Game& game) {
                        {"waitingForPoint", c.waitingForPoint}};
 
     Json panels = Json::object();
-    for (const char* name : {"topBar", "playback", "playbtn", "scanning", "segments", "colors",
-                             "timescale", "addDominoBtn", "placeScene", "settingsMenu",
-                             "playModeUI", "playBtnUI", "saveDialog", "openDialog", "adjust"}) {
+    for (const char* name :
+         {"topBar", "playback", "playbtn", "scanning", "segments", "colors", "timescale",
+          "addDominoBtn", "placeScene", "settingsMenu", "playModeUI", "playBtnUI", "saveDialog",
+          "openDialog", "adjust", "replay"}) {
         panels[name] = PanelShown(w, name);
     }
     d["panels"] = panels;
@@ -184,6 +186,10 @@ Json StateDump(Game& game) {
                       {"fallen", check->fallen()},
                       {"stall", stall ? Json(*stall) : Json(nullptr)},
                       {"verdict", check->verdict ? Json(check->verdict->text) : Json(nullptr)}};
+    }
+    if (auto* replay = w.FindObjectOfType<InstantReplay>(true)) {
+        d["replay"] = {
+            {"running", replay->running()}, {"time", replay->time()}, {"length", replay->length()}};
     }
     if (w.audio) {
         Json played = Json::array();
