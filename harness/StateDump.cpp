@@ -84,10 +84,9 @@ Json StateDump(Game& game) {
                        {"waitingForPoint", c.waitingForPoint}};
 
     Json panels = Json::object();
-    for (const char* name :
-         {"topBar", "playback", "playbtn", "scanning", "segments", "colors", "timescale",
-          "addDominoBtn", "placeScene", "settingsMenu", "playModeUI", "playBtnUI", "saveDialog",
-          "openDialog", "adjust", "replay"}) {
+    for (const char* name : {"topBar", "playback", "playbtn", "scanning", "segments", "colors",
+                             "timescale", "addDominoBtn", "placeScene", "settingsMenu",
+                             "playModeUI", "playBtnUI", "saveDialog", "openDialog", "adjust"}) {
         panels[name] = PanelShown(w, name);
     }
     d["panels"] = panels;
@@ -188,6 +187,8 @@ Json StateDump(Game& game) {
                       {"verdict", check->verdict ? Json(check->verdict->text) : Json(nullptr)}};
     }
     if (auto* replay = w.FindObjectOfType<InstantReplay>(true)) {
+        // Its bar by its component: the replay button is an object of the same name.
+        d["panels"]["replay"] = replay->replayBar && replay->replayBar->shown();
         d["replay"] = {
             {"running", replay->running()}, {"time", replay->time()}, {"length", replay->length()}};
     }
