@@ -13,6 +13,13 @@ bool SameBits(const ty::Pose& a, const ty::Pose& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// Moved too little since `kept` to be kept.
+bool Unmoved(const ty::Pose& kept, const ty::Pose& now) {
+    if (SameBits(kept, now)) return true;
+    return ty::Distance(kept.position, now.position) <= FallRecording::kKeepMetres &&
+           ty::AngleBetween(kept.rotation, now.rotation) <= FallRecording::kKeepDegrees;
+}
+
 }  // namespace
 
 void FallRecording::Start(std::span<const ty::Pose> start, std::span<const std::uint8_t> hasBody,
@@ -63,7 +70,7 @@ void FallRecording::Record(std::uint64_t step, std::span<const Move> moved) {
     // Whole steps only: one that would not fit ends the recording before it.
     std::size_t changed = 0;
     for (const Move& m : moved) {
-        if (m.domino < dominoes() && hasBody_[m.domino] && !SameBits(m.pose, lastKept_[m.domino]))
+        if (m.domino < dominoes() && hasBody_[m.domino] && !Unmoved(lastKept_[m.domino], m.pose))
             ++changed;
     }
     if (changed == 0) return;
@@ -78,7 +85,7 @@ void FallRecording::Record(std::uint64_t step, std::span<const Move> moved) {
         moves_.reserve(std::min(cap, maxBytes_ / kBytesPerMove + 1));
     }
     for (const Move& m : moved) {
-        if (m.domino >= dominoes() || !hasBody_[m.domino] || SameBits(m.pose, lastKept_[m.domino]))
+        if (m.domino >= dominoes() || !hasBody_[m.domino] || Unmoved(lastKept_[m.domino], m.pose))
             continue;
         lastKept_[m.domino] = m.pose;
         moves_.push_back(m);

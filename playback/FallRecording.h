@@ -2,9 +2,11 @@
 // The recorded fall: the poses of a fall's domino bodies, step by step, kept only
 // where they move. It starts with every body's pose as the fall begins (the dominoes
 // standing, before the knock); after each step it keeps the poses of the bodies that
-// moved in it, and only those whose pose changed (bit for bit) since they were last
-// kept. A step in which nothing moved costs nothing, so a board resting after its fall
-// adds nothing however long it rests.
+// moved in it, and only those that moved further than kKeepMetres or turned further
+// than kKeepDegrees since they were last kept: the tremble of a toppled domino settling
+// on the others is not kept, and what is kept is the pose the fall had, exactly. A step
+// in which nothing moved costs nothing, so a board resting after its fall adds nothing
+// however long it rests.
 //
 // Memory is bounded: kBytesPerDomino for each domino, kBytesPerMovingStep for each step
 // in which something moved and kBytesPerMove for each pose kept there, never more than
@@ -27,6 +29,10 @@ namespace Orvane::Toppleyard {
 class FallRecording {
 public:
     static constexpr std::size_t kMaxBytes = std::size_t{48} << 20;  // 48 MiB
+    // A body's pose read back is never further than this from the fall's (far below a
+    // pixel: a 7.5 mm domino is some ten pixels thick on a phone's screen).
+    static constexpr float kKeepMetres = 0.0002f;
+    static constexpr float kKeepDegrees = 0.2f;
     // What one pose of a moving body costs: its domino's place and its pose.
     struct Move {
         std::uint32_t domino = 0;

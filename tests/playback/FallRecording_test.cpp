@@ -34,8 +34,13 @@ TEST(FallRecording, KeepsOnlyPosesThatChangedAndStepsWhereSomethingMoved) {
     // Step 1: domino 0 moves, domino 1 is reported but has not moved.
     const Move step1[] = {{0, PoseAt(0.5f)}, {1, PoseAt(1)}};
     r.Record(1, step1);
-    // Step 2: the same poses again (awake, at rest): nothing kept.
+    // Step 2: the same poses again (awake, at rest), and a tremble smaller than the
+    // recording keeps: nothing kept.
     r.Record(2, step1);
+    const Move tremble[] = {
+        {0, {{0.5f + FallRecording::kKeepMetres * 0.5f, 0, 0}, {0, 0, 0, 1}}},
+        {1, {{1, 0, 0}, ty::FromEuler({FallRecording::kKeepDegrees * 0.5f, 0, 0})}}};
+    r.Record(2, tremble);
     // Step 3: a domino without a body, and one out of range: nothing kept.
     const Move step3[] = {{2, PoseAt(9)}, {7, PoseAt(9)}};
     r.Record(3, step3);

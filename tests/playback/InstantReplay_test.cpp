@@ -30,12 +30,19 @@ std::vector<ty::Pose> BodyPoses(TestGame& g) {
     return poses;
 }
 
-// The dominoes whose shown pose differs from `expected` (bit for bit).
-std::vector<std::size_t> Differing(TestGame& g, const std::vector<ty::Pose>& expected) {
+// The dominoes whose shown pose differs from `expected` by more than the recording keeps
+// (bit for bit where `exact`). The angle between two rotations is read through a float
+// acos, good to some hundredths of a degree.
+std::vector<std::size_t> Differing(TestGame& g, const std::vector<ty::Pose>& expected,
+                                   bool exact = false) {
     std::vector<std::size_t> out;
     const std::vector<ty::Pose> now = BodyPoses(g);
     for (std::size_t i = 0; i < now.size() && i < expected.size(); ++i) {
-        if (!SameBits(now[i], expected[i])) out.push_back(i);
+        const bool near = ty::Distance(now[i].position, expected[i].position) <=
+                              FallRecording::kKeepMetres * 1.001f &&
+                          ty::AngleBetween(now[i].rotation, expected[i].rotation) <=
+                              FallRecording::kKeepDegrees + 0.05f;
+        if (exact ? !SameBits(now[i], expected[i]) : !near) out.push_back(i);
     }
     return out;
 }
@@ -75,8 +82,9 @@ void PlayToTheEnd(TestGame& g, PlayedFall& played) {
     ASSERT_TRUE(allFrozen());
 }
 
-// The replay shows, at every step play showed, the very poses play showed; from the
-// knock (the dominoes standing) to the last move (the fall as it lies).
+// The replay shows, at every step play showed, the poses play showed, to the recording's
+// resolution (FallRecording::kKeepMetres and kKeepDegrees); from the knock (the dominoes
+// standing, exactly) to the last move (the fall as it lies).
 TEST(InstantReplay, MatchesThePlayedFallPoseForPose) {
     TestGame g;
     PlayedFall played;
@@ -90,7 +98,7 @@ TEST(InstantReplay, MatchesThePlayedFallPoseForPose) {
     EXPECT_TRUE(g.Get<bool>("replay.running"));
     EXPECT_DOUBLE_EQ(g.Get<double>("replay.length"), recording.lengthSeconds());
     EXPECT_GT(recording.lengthSeconds(), 0.5);
-    EXPECT_TRUE(Differing(g, played.shown.at(0)).empty()) << "standing at the knock";
+    EXPECT_TRUE(Differing(g, played.shown.at(0), true).empty()) << "standing at the knock";
 
     // Frames of a sixtieth at speed 1: four steps each.
     int compared = 0;
