@@ -22,8 +22,14 @@ const overlaps = (a, b, slack = 0.5) => a.x < b.x + b.width - slack && b.x < a.x
 const inside = (inner, outer, slack = 0.5) => inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
     inner.x + inner.width <= outer.x + outer.width + slack && inner.y + inner.height <= outer.y + outer.height + slack;
 
+// A finger's tap on a control once it can be tapped and its panel has come in (a
+// control can be tapped while its panel still fades in, and the page's frame is slow).
 async function tap(game, control) {
-    await game.until(`(Module.toppleyard.control(${JSON.stringify(control)}) || {}).interactable`, 60);
+    const ready = `(Module.toppleyard.control(${JSON.stringify(control)}) || {}).interactable`;
+    await game.until(ready, 120);
+    const frames = await game.peek('Module.toppleyard.frames');
+    await game.until(`Module.toppleyard.frames > ${frames + 20}`, 120);
+    await game.until(ready, 120);
     await game.tap(control);
 }
 
