@@ -7,8 +7,9 @@
 // meanwhile (BoardPhysics::BeginReplay) and goes on when the replay ends.
 //
 // Pressing the replay button again starts it over. Stop and Rewind leave it: they
-// send the dominoes home, which ends the fall, and the replay with it; nothing else
-// ends a replay.
+// send the dominoes home, which ends the fall, and the replay with it (so does
+// anything else that ends the fall, such as one of its dominoes leaving the board).
+// The replay is silent: the hits are not played again.
 //
 // In the simulated room the replay can follow the wave with the clip's camera (the
 // follow toggle): the front end gives the follower; the camera goes back to where it
