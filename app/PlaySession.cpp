@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ReplayFollow.h"
 #include "harness/Game.h"
 #include "platform/ui/Ui.h"
 
@@ -81,6 +82,8 @@ void PlaySession::Detach() {
 }
 
 void PlaySession::Attach(Game& game) {
+    // The replay in the simulated room follows the wave with the clip's camera.
+    InstallReplayFollow(game);
     Detach();
     game_ = &game;
     view_->renderer().SetRoom(game.content().room);

@@ -104,6 +104,13 @@ public:
     int32_t CountOverlappingDominoes() const { return physics_.CountOverlappingDominoes(); }
     int32_t OverlappingAtKnock() const { return physics_.overlappingAtKnock(); }
     int32_t LeftOutDominoes() const { return physics_.leftOutDominoes(); }
+    // The recorded fall and its replay (BoardPhysics).
+    const FallRecording& FallRecord() const { return physics_.recording(); }
+    bool CanReplay() const { return physics_.CanReplay(); }
+    bool BeginReplay() { return physics_.BeginReplay(); }
+    bool Replaying() const { return physics_.replaying(); }
+    void ShowReplayAt(std::uint64_t step) { physics_.ShowReplayAt(step); }
+    void EndReplay() { physics_.EndReplay(); }
     void ResetDominoes(bool thenKnock, float duration) {
         physics_.ResetDominoes(thenKnock, duration);
     }

@@ -8,6 +8,7 @@
 
 #include "app/GameView.h"
 #include "app/PlayLoop.h"
+#include "app/ReplayFollow.h"
 #include "harness/Game.h"
 #include "harness/Scenario.h"
 #include "harness/StateDump.h"
@@ -46,6 +47,7 @@ int RunScript(const std::string& dataFolder, const ScriptOptions& options) {
         return 1;
     }
     Game game(go);
+    Orvane::Toppleyard::app::InstallReplayFollow(game);
     ScenarioRunner runner(game, std::cout, options.fps);
     // The renderer starts with the first screenshot; scripts without one never need GL.
     Orvane::Toppleyard::app::OffscreenShots shots;

@@ -16,6 +16,7 @@
 #include "platform/audio/AudioManager.h"
 #include "playback/DisplayStats.h"
 #include "playback/FallCheck.h"
+#include "playback/InstantReplay.h"
 #include "playback/UIPlaybackControls.h"
 #include "prefs/Quality.h"
 #include "prefs/Settings.h"
@@ -184,6 +185,12 @@ Json StateDump(Game& game) {
                       {"fallen", check->fallen()},
                       {"stall", stall ? Json(*stall) : Json(nullptr)},
                       {"verdict", check->verdict ? Json(check->verdict->text) : Json(nullptr)}};
+    }
+    if (auto* replay = w.FindObjectOfType<InstantReplay>(true)) {
+        // Its bar by its component: the replay button is an object of the same name.
+        d["panels"]["replay"] = replay->replayBar && replay->replayBar->shown();
+        d["replay"] = {
+            {"running", replay->running()}, {"time", replay->time()}, {"length", replay->length()}};
     }
     if (w.audio) {
         Json played = Json::array();

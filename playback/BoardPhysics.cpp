@@ -69,6 +69,18 @@ void BoardPhysics::EnableDominoPhysics() {
     leftOut_ = overlaps.leftOutCount;
     fallBodies_.assign(fall_->dominoes(), nullptr);
     fallBehaviours_.assign(fall_->dominoes(), nullptr);
+    unshown_.clear();
+    unshownFlag_.assign(fall_->dominoes(), 0);
+    {
+        std::vector<ty::Pose> start(fall_->dominoes());
+        std::vector<std::uint8_t> hasBody(fall_->dominoes(), 0);
+        for (std::size_t i = 0; i < start.size(); ++i) {
+            if (!fall_->HasBody(i)) continue;
+            hasBody[i] = 1;
+            start[i] = fall_->BodyPose(i);
+        }
+        recording_.Start(start, hasBody, fall_->setup().fixedStep);
+    }
     const Quat home = ty::FromEuler(kDominoBodyHomeEuler);
     for (std::size_t i = 0; i < n; ++i) {
         if (objects[i]->childCount() == 0) continue;
@@ -106,6 +118,13 @@ void BoardPhysics::DisableDominoPhysics() {
 
 void BoardPhysics::EndFall(bool show) {
     if (!fall_) return;
+    if (replaying_) {
+        if (show) {
+            EndReplay();
+        } else {
+            replaying_ = false;
+        }
+    }
     if (show) ShowFall();
     if (fallSteps_ != 0) board_.StopSequence(fallSteps_);
     fallSteps_ = 0;
@@ -122,12 +141,26 @@ ty::Sequence BoardPhysics::FallSteps() {
     while (fall_) {
         co_await ty::NextPhysicsStep{};
         if (!fall_) co_return;
+        // A replay holds the fall where it is.
+        if (replaying_) continue;
         StepFall();
     }
 }
 
 void BoardPhysics::StepFall() {
     fall_->Step();
+    // What moved in this step: recorded, and shown with the frame.
+    fall_->TakeMoved(moved_);
+    stepMoves_.clear();
+    for (std::size_t i : moved_) {
+        if (!unshownFlag_[i]) {
+            unshownFlag_[i] = 1;
+            unshown_.push_back(i);
+        }
+        if (fall_->HasBody(i))
+            stepMoves_.push_back({static_cast<std::uint32_t>(i), fall_->BodyPose(i)});
+    }
+    recording_.Record(fall_->steps(), stepMoves_);
     for (std::size_t i : fall_->ToppledInLastStep()) {
         if (DominoBehavior* behaviour = fallBehaviours_[i]) behaviour->FellInFall();
     }
@@ -144,13 +177,66 @@ void BoardPhysics::StepFall() {
 }
 
 void BoardPhysics::ShowFall() {
-    if (!fall_) return;
+    if (!fall_ || replaying_) return;
     fall_->TakeMoved(moved_);
     for (std::size_t i : moved_) {
+        if (!unshownFlag_[i]) {
+            unshownFlag_[i] = 1;
+            unshown_.push_back(i);
+        }
+    }
+    for (std::size_t i : unshown_) {
+        unshownFlag_[i] = 0;
         ty::Object* body = fallBodies_[i];
         if (!body) continue;
         const ty::Pose pose = fall_->BodyPose(i);
         body->SetPositionAndRotation(pose.position, pose.rotation);
+    }
+    unshown_.clear();
+}
+
+bool BoardPhysics::BeginReplay() {
+    if (!CanReplay()) return false;
+    // What the fall moved since it was last shown is shown again when it goes on.
+    if (!replaying_) ShowFall();
+    replaying_ = true;
+    // Every body from the recording's start, whatever an earlier replay left read.
+    recording_.SeekTo(0, replayChanged_);
+    const Quat home = ty::FromEuler(kDominoBodyHomeEuler);
+    for (std::size_t i = 0; i < fallBodies_.size(); ++i) {
+        if (!fallBodies_[i] || !recording_.HasBody(i)) continue;
+        fallBodies_[i]->SetLocalPosition(kDominoBodyHomePosition);
+        fallBodies_[i]->SetLocalRotation(home);
+    }
+    return true;
+}
+
+void BoardPhysics::ShowReplayAt(std::uint64_t step) {
+    if (!replaying_ || !fall_) return;
+    recording_.SeekTo(step, replayChanged_);
+    const std::span<const ty::Pose> poses = recording_.poses();
+    const Quat home = ty::FromEuler(kDominoBodyHomeEuler);
+    for (std::size_t i : replayChanged_) {
+        ty::Object* body = i < fallBodies_.size() ? fallBodies_[i] : nullptr;
+        if (!body) continue;
+        // Back at the start a domino stands at home, as the fall began with it.
+        if (recording_.AtStart(i)) {
+            body->SetLocalPosition(kDominoBodyHomePosition);
+            body->SetLocalRotation(home);
+        } else {
+            body->SetPositionAndRotation(poses[i].position, poses[i].rotation);
+        }
+    }
+}
+
+void BoardPhysics::EndReplay() {
+    if (!replaying_) return;
+    replaying_ = false;
+    if (!fall_) return;
+    for (std::size_t i = 0; i < fallBodies_.size(); ++i) {
+        if (!fallBodies_[i] || !fall_->HasBody(i)) continue;
+        const ty::Pose pose = fall_->BodyPose(i);
+        fallBodies_[i]->SetPositionAndRotation(pose.position, pose.rotation);
     }
 }
 

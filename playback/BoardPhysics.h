@@ -32,6 +32,7 @@
 #include "model/Types.h"
 #include "platform/Object.h"
 #include "platform/Sequence.h"
+#include "playback/FallRecording.h"
 
 namespace ty {
 class RigidBody;
@@ -91,6 +92,21 @@ public:
     // The dominoes the last knock left out of the fall, standing inside one
     // before them; 0 once they are sent home.
     int32_t leftOutDominoes() const { return leftOut_; }
+    // ---- the recorded fall and its replay ----
+    // The fall as recorded from its start: the poses of its bodies while they move
+    // (FallRecording), kept until the next fall starts.
+    const FallRecording& recording() const { return recording_; }
+    // A replay can start: a fall runs (it has not been sent home) and has moved.
+    bool CanReplay() const { return fall_ && recording_.started() && recording_.lastStep() > 0; }
+    // Holds the fall where it is (no step of it runs) and shows its recording in its
+    // place, from its start; false, changing nothing, when no replay can start.
+    bool BeginReplay();
+    bool replaying() const { return replaying_; }
+    // While replaying: every domino of the fall as the fall had it after `step` steps.
+    void ShowReplayAt(std::uint64_t step);
+    // The fall goes on from where it was held, every domino shown as it is in it.
+    void EndReplay();
+
     // Starts MoveDominoesIntoPlace on the board.
     void ResetDominoes(bool thenKnock, float duration);
     // Every domino back home over about `duration` seconds, last first, with
@@ -122,6 +138,13 @@ private:
     std::vector<DominoBehavior*> fallBehaviours_;
     ty::SequenceId fallSteps_ = 0;
     std::vector<std::size_t> moved_;
+    // The dominoes that moved in the steps since the fall was last shown, each once.
+    std::vector<std::size_t> unshown_;
+    std::vector<std::uint8_t> unshownFlag_;
+    std::vector<FallRecording::Move> stepMoves_;
+    FallRecording recording_;
+    bool replaying_ = false;
+    std::vector<std::size_t> replayChanged_;
 };
 
 }  // namespace Orvane::Toppleyard

@@ -139,7 +139,8 @@ ty::ui::Panel* BuildPlaybackPanel(ty::Object* ui, PlaybackControls& controls) {
         controls.back = Button(pm, "back", "Back", {}, Style::Pill, Icon::Back),
         controls.pause = Button(pm, "pause", "Pause", {}, Style::Pill, Icon::Pause),
         controls.stop = Button(pm, "stop", "Stop", {}, Style::Pill, Icon::Stop),
-        controls.reset = Button(pm, "reset", "Rewind", {}, Style::Pill, Icon::Rewind)};
+        controls.reset = Button(pm, "reset", "Rewind", {}, Style::Pill, Icon::Rewind),
+        controls.replay = Button(pm, "replay", "Replay", {}, Style::Pill, Icon::Play)};
     ArrangeByLayout(*pb, [panel, stats, counts, captions, bar = controls.playModeUI,
                           modeButtons](const InterfaceLayout& l) {
         panel->rect = {0, 0, l.view.width, l.view.height};
@@ -150,18 +151,44 @@ ty::ui::Panel* BuildPlaybackPanel(ty::Object* ui, PlaybackControls& controls) {
             counts[i]->rect = {x, 6, column, 60};
             captions[i]->rect = {x, 64, column, 34};
         }
-        // Four buttons across the middle of the safe area, narrower where they must be.
+        // The buttons across the middle of the safe area, narrower where they must be.
         bar->rect = l.playMode;
-        const float gap = 30;
-        const float width = std::clamp((l.safe.w - 2 * InterfaceLayout::kMargin - 3 * gap) / 4,
-                                       ty::ui::kMinTouchSize, 230.0f);
-        float x = l.safe.x + (l.safe.w - 4 * width - 3 * gap) * 0.5f - l.playMode.x;
+        const auto n = static_cast<float>(modeButtons.size());
+        const float across = l.safe.w - 2 * InterfaceLayout::kMargin;
+        float gap = 30;
+        const float width = std::clamp((across - (n - 1) * gap) / n, ty::ui::kMinTouchSize, 230.0f);
+        gap = std::clamp((across - n * width) / (n - 1), 8.0f, gap);
+        float x = l.safe.x + (l.safe.w - n * width - (n - 1) * gap) * 0.5f - l.playMode.x;
         for (ty::ui::Button* b : modeButtons) {
             b->rect = {x, 25, width, ty::ui::kMinTouchSize};
             x += width + gap;
         }
     });
     return panel;
+}
+
+// The replay's bar, on the play-mode bar while a replay runs: the scrub bar across,
+// the follow toggle (the simulated room only) at its right end.
+void BuildReplayBar(ty::Object* ui, PlaybackControls& controls, bool follow) {
+    controls.replayBar = Panel(ui, "replay", {}, Style::Bar, kBarColor);
+    ty::Object* rb = &controls.replayBar->object();
+    controls.replayScrub = Slider(rb, "scrub", {}, 0, 1, 0);
+    controls.replayFollow = Toggle(rb, "follow", "Follow", {});
+    if (!follow) controls.replayFollow->object().SetActive(false);
+    ArrangeByLayout(*rb, [bar = controls.replayBar, scrub = controls.replayScrub,
+                          follow = controls.replayFollow](const InterfaceLayout& l) {
+        bar->rect = l.replayBar;
+        const float m = InterfaceLayout::kMargin;
+        const float followWidth = 240;
+        const float left = l.safe.x + m - l.replayBar.x;
+        const float right = l.safe.right() - m - l.replayBar.x;
+        const float y = (l.replayBar.h - ty::ui::kMinTouchSize) * 0.5f;
+        // Without the follow toggle the scrub bar takes the whole width.
+        const float scrubRight =
+            follow->object().activeSelf() ? right - followWidth - InterfaceLayout::kGap : right;
+        scrub->rect = {left, y, scrubRight - left, ty::ui::kMinTouchSize};
+        follow->rect = {right - followWidth, y, followWidth, ty::ui::kMinTouchSize};
+    });
 }
 
 // The play button, bottom right, and left of it "will it fall?" with the ring
@@ -460,6 +487,7 @@ InterfaceControls BuildInterface(ty::World& world, SceneContent& content) {
     ui->topBar = BuildTopBarPanel(uiObject, controls.topBar);
     ui->scanning = BuildScanningPanel(uiObject);
     ui->playback = BuildPlaybackPanel(uiObject, controls.playback);
+    BuildReplayBar(uiObject, controls.playback, content.simulatedAr != nullptr);
     ui->playbtn = BuildPlayButtonPanel(uiObject, *ui->topBar, controls.playback);
     ui->timescale = BuildTimeScalePanel(uiObject, content.controller);
     ty::ui::Button* addButton = nullptr;

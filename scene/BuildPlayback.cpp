@@ -4,6 +4,7 @@
 #include "platform/Render.h"
 #include "playback/DisplayStats.h"
 #include "playback/FallCheck.h"
+#include "playback/InstantReplay.h"
 #include "playback/ToppleWatch.h"
 #include "playback/UIPlaybackControls.h"
 #include "scene/Scene.h"
@@ -23,6 +24,15 @@ void BuildPlayback(ty::World& world, SceneContent& content, const PlaybackContro
     // Any tap on the room may land on a domino.
     playback->screenTap = &content.screenTap;
     holder->AddComponent<ToppleWatch>();
+
+    auto* replay = holder->AddComponent<InstantReplay>();
+    replay->replayButton = controls.replay;
+    replay->replayBar = controls.replayBar;
+    replay->scrub = controls.replayScrub;
+    replay->follow = controls.replayFollow;
+    // On a real floor the phone is the camera.
+    replay->followAvailable = content.simulatedAr != nullptr;
+    content.replay = replay;
 
     auto* stats = holder->AddComponent<DisplayStats>();
     stats->dominoCountText = controls.count;

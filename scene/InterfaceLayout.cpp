@@ -17,6 +17,7 @@ constexpr float kPlayPanelWidth = 420, kPlayPanelHeight = 200;
 constexpr float kBottomMargin = 30;  // from the safe area's edges to the round buttons' panels
 constexpr float kToolBarHeight = 160;
 constexpr float kPlayModeHeight = 170;
+constexpr float kReplayBarHeight = 150;
 constexpr float kPlaceSceneHeight = 300;
 constexpr int kSwatches = 12;
 constexpr float kMinDialogHeight = 700;
@@ -136,6 +137,7 @@ InterfaceLayout LayOutInterface(const ty::ui::Viewport& view) {
 
     l.playMode = {0, s.bottom() - kPlayModeHeight, view.width,
                   view.height - (s.bottom() - kPlayModeHeight)};
+    l.replayBar = {0, l.playMode.y - kReplayBarHeight, view.width, kReplayBarHeight};
     l.placeScene = {0, s.bottom() - kPlaceSceneHeight, view.width,
                     view.height - (s.bottom() - kPlaceSceneHeight)};
     l.adjustHint = {0, s.y + 200, view.width, 70};

@@ -69,6 +69,7 @@ struct InterfaceLayout {
     int swatchColumns = 6;
     Rect settings;    // the largest box the settings menu takes
     Rect playMode;    // the play-mode bar, to the screen's bottom edge
+    Rect replayBar;   // the replay's scrub bar and follow toggle, on the play-mode bar
     Rect placeScene;  // the board placer's bar, to the screen's bottom edge
     Rect adjustDone;  // the adjust screen's done button
     Rect adjustHint;  // its hint

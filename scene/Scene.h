@@ -24,6 +24,7 @@ class SimulatedArSession;
 namespace Orvane::Toppleyard {
 
 class SceneController;
+class InstantReplay;
 
 // The palette, in rainbow order so that the flow mode paints a rainbow.
 std::vector<Rgba> DefaultPalette();
@@ -81,6 +82,7 @@ struct SceneContent {
     // The provider again when it is the simulated room; null under another.
     ty::ar::SimulatedArSession* simulatedAr = nullptr;
     SceneController* controller = nullptr;
+    InstantReplay* replay = nullptr;  // the instant replay; the front end gives its follower
 
     // A tap on the screen outside the interface (the finger on the room).
     ty::Event<> screenTap;
@@ -121,6 +123,10 @@ struct PlaybackControls {
     ty::ui::ProgressRing* checkRing = nullptr;
     ty::ui::Label* checkVerdict = nullptr;
     ty::ui::Label* checkHint = nullptr;
+    ty::ui::Button* replay = nullptr;    // in the play-mode bar
+    ty::ui::Panel* replayBar = nullptr;  // the replay's own bar
+    ty::ui::Slider* replayScrub = nullptr;
+    ty::ui::Toggle* replayFollow = nullptr;
 };
 struct ColorControls {
     ty::ui::Panel* panel = nullptr;

@@ -51,7 +51,7 @@ TEST_P(ScenarioScript, MeetsItsExpectations) {
 
 INSTANTIATE_TEST_SUITE_P(Scenario, ScenarioScript,
                          ::testing::Values("every-tool.txt", "undo-save-open.txt", "knock-over.txt",
-                                           "will-it-fall.txt"));
+                                           "will-it-fall.txt", "instant-replay.txt"));
 
 // What the desktop build alone does (tests/scenarios/desktop/; the web build's
 // counterparts are in tests/scenarios/web/).
