@@ -13,6 +13,7 @@
 #include "harness/Scenario.h"
 #include "harness/TrackSimulation.h"
 #include "platform/Files.h"
+#include "platform/Interrupt.h"
 #include "platform/ui/Ui.h"
 #include "platform/video/VideoEncoder.h"
 #include "stage/SceneController.h"
@@ -98,6 +99,8 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
     double endAt = -1;        // clip time the clip ends
     int32_t counted = 0;
     for (std::int64_t frame = 0;; ++frame) {
+        // A signal ends the clip unwritten: the encoder removes its temporary file.
+        if (ty::Interrupted()) return ty::Failure{"interrupted"};
         if (frame == leadFrames) {
             if (auto pressed = runner.RunText("press playbtn/play\n"); !pressed)
                 return ty::Failure{"the play button refused: " + pressed.error().message};

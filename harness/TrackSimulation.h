@@ -32,6 +32,9 @@ struct ChainOptions {
     bool room = false;
     // Called after each frame with the toppled count and the domino count.
     std::function<void(int32_t toppled, int32_t total)> progress;
+    // Asked before each frame; true ends the run there, unfinished (ChainReport::stopped): a
+    // command line's Ctrl-C.
+    std::function<bool()> stop;
 };
 
 struct ChainReport {
@@ -44,6 +47,7 @@ struct ChainReport {
     double realTimeFactor = 0;    // simulated seconds per wall second
     double waveSpeed = 0;         // m/s along the track from domino `waveFrom` on; NaN if too short
     bool stalled = false;         // some domino never toppled
+    bool stopped = false;         // ChainOptions::stop ended the run before its end
     int32_t stallIndex = -1;      // the first domino (track order) that stayed standing
     Vec3 stallPosition;           // its world position
     int32_t overlapping = 0;      // dominoes standing inside another one when knocked

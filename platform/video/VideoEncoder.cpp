@@ -16,6 +16,7 @@ extern "C" {
 #include <filesystem>
 
 #include "platform/Files.h"
+#include "platform/Interrupt.h"
 
 namespace ty {
 
@@ -154,6 +155,11 @@ struct VideoEncoder::Impl {
         int err = avcodec_send_frame(codec, in);
         if (err < 0) return Failure{"the encoder refused a frame: " + AvError(err)};
         while ((err = avcodec_receive_packet(codec, packet)) >= 0) {
+            // The end's flush may hold many frames: a signal stops it between packets.
+            if (Interrupted()) {
+                av_packet_unref(packet);
+                return Failure{"interrupted"};
+            }
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             err = av_interleaved_write_frame(format, packet);
@@ -224,6 +230,8 @@ Result<void> VideoEncoder::Finish() {
         ::close(fd);
         if (!flushed) return Failure{"cannot flush " + m.target + ": " + std::strerror(err)};
     }
+    // A signal that came while the file was finished leaves the target as it was.
+    if (Interrupted()) return Failure{"interrupted"};
     // The target may have changed during a long recording.
     if (auto target = CheckOutputTarget(m.target); !target) return target;
     if (::rename(m.temporary.c_str(), m.target.c_str()) != 0) {
