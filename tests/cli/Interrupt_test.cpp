@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -275,7 +276,15 @@ TEST_P(Interrupted, EndsWithOneLineAndTheSignalsStatusLeavingNothingBehind) {
             EXPECT_EQ(Count(r.output, c.finished), 0u) << r.output;
         }
         if (c.output) {
-            EXPECT_EQ(ReadFile(output.string()), kEarlier);
+            EXPECT_TRUE(ReadFile(output.string()) == kEarlier) << c.output << " was replaced";
+        }
+        // The signal comes at the first progress shown, long before the first domino
+        // topples (the wave needs many frames to reach it): a command that stops at once
+        // shows no domino toppled.
+        if (c.waitFor && std::string(c.waitFor) == "toppled") {
+            EXPECT_FALSE(std::regex_search(r.output, std::regex("[1-9][0-9]* / [0-9]+ toppled")))
+                << "the work went on after the signal:\n"
+                << r.output;
         }
         EXPECT_EQ(Temporaries(outputFolder), std::vector<std::string>{});
         EXPECT_EQ(Temporaries(work.path()), std::vector<std::string>{});
