@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/LayoutText.h"
@@ -63,19 +63,27 @@ wait 0.3
 expect board.dominoes > 1
 )";
 
-// The progress a terminal shows once the first domino has toppled ("[#...] 1 / 219 toppled"):
-// the fall has begun, and 218 dominoes are still to come.
-constexpr const char* kAToppled = "[1-9][0-9]* / 219 toppled";
+// Stands for the progress a terminal shows once the first domino has toppled ("[#...] 1 /
+// 219 toppled"): the fall has begun, and 218 dominoes are still to come.
+constexpr const char* kAToppled = "a domino toppled";
 
 // The most dominoes the progress showed toppled.
 int MostToppled(const std::string& output) {
+    constexpr std::string_view kCount = " / 219 toppled";
     int most = 0;
-    const std::regex count("([0-9]+) / 219 toppled");
-    for (auto m = std::sregex_iterator(output.begin(), output.end(), count);
-         m != std::sregex_iterator(); ++m) {
-        most = std::max(most, std::stoi((*m)[1].str()));
+    for (std::size_t at = output.find(kCount); at != std::string::npos;
+         at = output.find(kCount, at + 1)) {
+        std::size_t from = at;
+        while (from > 0 && output[from - 1] >= '0' && output[from - 1] <= '9') --from;
+        if (from < at) most = std::max(most, std::stoi(output.substr(from, at - from)));
     }
     return most;
+}
+
+// Whether the output shows what `waitFor` names: kAToppled, or that text.
+bool Shows(const std::string& output, const char* waitFor) {
+    if (waitFor == kAToppled) return MostToppled(output) > 0;
+    return output.find(waitFor) != std::string::npos;
 }
 
 struct Case {
@@ -84,8 +92,8 @@ struct Case {
     const char* command;
     // Writes the inputs into the work folder; returns the arguments after the binary.
     std::vector<std::string> (*prepare)(const TempFolder& work);
-    // What the command prints once its work runs (a regular expression), after which the
-    // signal is sent. nullptr:
+    // What the command prints once its work runs (Shows), after which the signal is sent.
+    // nullptr:
     // the signal is pending when the program starts (a command whose work takes
     // milliseconds, which no test could catch in the middle), so that it arrives as the
     // program installs its handlers and the command finds it at its first look.
@@ -230,8 +238,7 @@ SignalledRun RunAndInterrupt(const TempFolder& work, const std::vector<std::stri
 
     Read read = Read::Some;
     if (waitFor) {
-        const std::regex working(waitFor);
-        while (read == Read::Some && !std::regex_search(run.output, working)) {
+        while (read == Read::Some && !Shows(run.output, waitFor)) {
             read = ReadSome(terminal, run.output, kGuardMilliseconds);
         }
         run.sawWork = read == Read::Some;
