@@ -8,6 +8,7 @@
 #include "app/PlaySession.h"
 #include "harness/Game.h"
 #include "harness/Scenario.h"
+#include "platform/Interrupt.h"
 
 namespace Orvane::Toppleyard::app {
 
@@ -70,14 +71,16 @@ int RunWindowed(Game& game, const PlayLoopOptions& options, std::ostream& out, s
         };
         auto result = runner.RunFile(options.script);
         game.world().render = render;
-        if (!result) {
+        // A signal ends the game below, as a quit; main() says so.
+        if (!result && !result.error().interrupted) {
             err << options.script << ":" << result.error().line << ": " << result.error().message
                 << "\n";
             status = 1;
         }
     }
 
-    for (int frame = 0; status == 0 && !session->quitRequested() &&
+    // Ctrl-C or SIGTERM quit the game as closing its window does.
+    for (int frame = 0; status == 0 && !session->quitRequested() && !ty::Interrupted() &&
                         (options.frames <= 0 || frame < options.frames);
          ++frame)
         session->RunOneFrame(Seconds());

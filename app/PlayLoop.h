@@ -1,7 +1,7 @@
 #pragma once
 // The game in a window: SDL events, a real-time frame loop, the world and the
 // interface drawn every frame and shown scaled to fit the desktop. ESC or closing the
-// window quits.
+// window quits, and so do SIGINT and SIGTERM (platform/Interrupt.h).
 
 #include <iosfwd>
 #include <string>

@@ -15,6 +15,7 @@
 #include "harness/TrackSimulation.h"
 #include "platform/Files.h"
 #include "platform/audio/AudioManager.h"
+#include "platform/Interrupt.h"
 #include "platform/ui/Ui.h"
 #include "platform/video/VideoEncoder.h"
 #include "playback/DisplayStats.h"
@@ -99,6 +100,8 @@ ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout, const std::str
     int32_t counted = 0;
     std::vector<float> sound;  // one frame's interleaved stereo samples
     for (std::int64_t frame = 0;; ++frame) {
+        // A signal ends the clip unwritten: the encoder removes its temporary file.
+        if (ty::Interrupted()) return ty::Failure{"interrupted"};
         if (frame == leadFrames) {
             if (auto pressed = runner.RunText("press playbtn/play\n"); !pressed)
                 return ty::Failure{"the play button refused: " + pressed.error().message};

@@ -61,7 +61,8 @@ struct ReplayReport {
 
 // Writes the clip of `layout` falling to `path` (a local file). Opens its own hidden GL
 // context on SDL's offscreen driver unless SDL_VIDEODRIVER names another, and a game in
-// a temporary data folder of its own.
+// a temporary data folder of its own. A signal (ty::Interrupted()) ends it within a frame
+// with a failure, and nothing written.
 [[nodiscard]] ty::Result<ReplayReport> RecordReplay(const DominoLayout& layout,
                                                     const std::string& path,
                                                     const ReplayOptions& options);

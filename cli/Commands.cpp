@@ -57,6 +57,8 @@ int RunScript(const std::string& dataFolder, const ScriptOptions& options) {
     auto result = runner.RunFile(options.file);
     if (!result) {
         const Orvane::Toppleyard::ScenarioError& failure = result.error();
+        // main() says that a signal stopped the script.
+        if (failure.interrupted) return 1;
         if (failure.line > 0) {
             std::cerr << options.file << ":" << failure.line << ": " << failure.message << "\n";
         } else {

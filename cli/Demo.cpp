@@ -22,6 +22,7 @@
 #include "harness/StateDump.h"
 #include "model/Domino.h"
 #include "platform/Files.h"
+#include "platform/Interrupt.h"
 #include "platform/ar/RoomGeometry.h"
 #include "platform/ui/Ui.h"
 #include "stage/SceneController.h"
@@ -33,6 +34,7 @@ namespace {
 using Orvane::Toppleyard::Game;
 using Orvane::Toppleyard::ScenarioRunner;
 using Orvane::Toppleyard::ToolMode;
+using ty::Interrupted;
 
 // Scan the room and set the board down.
 constexpr const char* kScanAndPlace = R"(
@@ -104,7 +106,8 @@ private:
             script.replace(at, 5, folder_);
         }
         auto result = runner_.RunText(script);
-        if (!result) {
+        // A signal stops the demo where it is; main() says so.
+        if (!result && !result.error().interrupted) {
             err_ << "demo: " << what << " failed at line " << result.error().line << ": "
                  << result.error().message << "\n";
         }
@@ -315,6 +318,7 @@ private:
         const bool half = Step("mid-fall", "until board.toppled >= " + std::to_string(count / 2) +
                                                " 60\nscreenshot {out}/04-falling.png\n");
         const bool all = half && Step("fall", "until stats.percent == 100% 90\n");
+        if (Interrupted()) return false;
         if (!all) out_ << "Playing: the chain stopped before the end\n";
         if (!Step("end screenshot", "wait 1\nscreenshot {out}/05-end.png\n")) return false;
         auto dump = Orvane::Toppleyard::StateDump(game_);

@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "model/LayoutText.h"
 #include "platform/Files.h"
+#include "platform/Interrupt.h"
 #include "platform/pdf/PageWriter.h"
 #include "scene/Scene.h"
 #include "tracks/TrackNames.h"
@@ -45,7 +46,10 @@ int RunPlan(const PlanOptions& options) {
 
     Orvane::Toppleyard::PlanOptions planOptions;
     planOptions.paper = *paper;
+    if (ty::Interrupted()) return 1;
     auto written = WritePlan(track, planOptions, options.out, options.svgDir, options.track);
+    // A signal stops the pages before their file is written; main() says so.
+    if (ty::Interrupted()) return 1;
     if (!written) return fail(written.error());
     const PlanFiles& files = written.value();
     std::cout << "Wrote " << options.out << ": " << files.pages << " pages (" << PagesInWords(files)

@@ -13,6 +13,7 @@
 #include "model/LayoutText.h"
 #include "platform/AppEnv.h"
 #include "platform/Files.h"
+#include "platform/Interrupt.h"
 
 namespace Orvane::Toppleyard::cli {
 
@@ -101,6 +102,8 @@ int RunReplay(const ReplayOptions& options) {
     auto made = Orvane::Toppleyard::app::RecordReplay(layout.value(), options.out, recording);
     bar.Clear();
     if (!made) {
+        // main() says that a signal stopped the clip.
+        if (ty::Interrupted()) return 1;
         std::cerr << "toppleyard replay: " << made.error() << "\n";
         return 1;
     }

@@ -10,6 +10,7 @@
 #include "cli/ProgressBar.h"
 #include "harness/TrackSimulation.h"
 #include "platform/AppEnv.h"
+#include "platform/Interrupt.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace Orvane::Toppleyard::cli {
@@ -104,8 +105,11 @@ int RunSimulate(const SimulateOptions& options) {
     co.room = options.room;
     ProgressBar bar(!options.json && ty::StandardOutputIsTerminal(), "toppled");
     co.progress = [&bar](int32_t toppled, int32_t total) { bar.Show(toppled, total); };
+    co.stop = [] { return ty::Interrupted(); };
     auto sim = Orvane::Toppleyard::SimulateTrackFile(options.track, co);
     bar.Clear();
+    // A run a signal cut short reports nothing; main() says why.
+    if (ty::Interrupted()) return 1;
     if (!sim.ok) {
         std::cerr << "toppleyard simulate: " << sim.error << "\n";
         return 1;

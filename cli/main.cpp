@@ -1,5 +1,6 @@
 // toppleyard: the game and its tools, one executable with sub-commands.
 
+#include <SDL.h>
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -10,9 +11,23 @@
 #include "cli/Commands.h"
 #include "platform/AppEnv.h"
 #include "platform/Files.h"
+#include "platform/Interrupt.h"
 #include "platform/Version.h"
 
 namespace {
+
+// Runs a sub-command. One that a signal stopped has left its work undone (its temporaries
+// removed, its earlier outputs as they were, the window game quit as on closing it) and
+// printed nothing about it: the one line and the status are said here, for every command,
+// also for one that a signal reached just as it finished.
+template <typename Command>
+int RunCommand(const std::string& name, Command&& run) {
+    const int status = run();
+    if (!ty::Interrupted()) return status;
+    std::cerr << "toppleyard " << name << ": interrupted by " << ty::InterruptSignalName()
+              << "; stopped before the end\n";
+    return ty::InterruptExitStatus();
+}
 
 int Run(int argc, char** argv) {
     CLI::App app{"Toppleyard: an augmented-reality domino sandbox"};
@@ -98,20 +113,28 @@ int Run(int argc, char** argv) {
             return 1;
         }
     }
-    if (*playCmd) return Orvane::Toppleyard::cli::RunPlay(folder, play);
-    if (*demoCmd) return Orvane::Toppleyard::cli::RunDemo(dataDir, demo);
-    if (*scriptCmd) return Orvane::Toppleyard::cli::RunScript(folder, script);
-    if (*simCmd) return Orvane::Toppleyard::cli::RunSimulate(sim);
-    if (*planCmd) return Orvane::Toppleyard::cli::RunPlan(plan);
+    const CLI::App* command = app.get_subcommands().front();
+    const int status = RunCommand(command->get_name(), [&] {
+        if (*playCmd) return Orvane::Toppleyard::cli::RunPlay(folder, play);
+        if (*demoCmd) return Orvane::Toppleyard::cli::RunDemo(dataDir, demo);
+        if (*scriptCmd) return Orvane::Toppleyard::cli::RunScript(folder, script);
+        if (*simCmd) return Orvane::Toppleyard::cli::RunSimulate(sim);
+        if (*planCmd) return Orvane::Toppleyard::cli::RunPlan(plan);
 #if !defined(__EMSCRIPTEN__)
-    if (*replayCmd) return Orvane::Toppleyard::cli::RunReplay(replay);
+        if (*replayCmd) return Orvane::Toppleyard::cli::RunReplay(replay);
 #endif
-    return 0;
+        return 0;
+    });
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Ctrl-C and SIGTERM stop every command's work (platform/Interrupt.h); the window
+    // library would otherwise turn them into a quit event that only the window reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    ty::CatchInterrupts();
     // Failures come back as results; an exception that still escapes (out of
     // memory, a library's own) ends the program with a message and status 1
     // instead of an abort.

@@ -9,6 +9,7 @@
 #include "platform/Assert.h"
 #include "platform/Files.h"
 #include "platform/FloatText.h"
+#include "platform/Interrupt.h"
 #include "platform/ui/Ui.h"
 
 namespace Orvane::Toppleyard {
@@ -106,7 +107,7 @@ ScenarioRunner::ScenarioRunner(Game& game, std::ostream& out, float fps)
 }
 
 void ScenarioRunner::RunFrames(int n) {
-    for (int i = 0; i < n; ++i) game_.Frame(frameSeconds());
+    for (int i = 0; i < n && !ty::Interrupted(); ++i) game_.Frame(frameSeconds());
 }
 
 ty::Result<void, ScenarioError> ScenarioRunner::RunFile(const std::string& path) {
@@ -131,7 +132,11 @@ ty::Result<void, ScenarioError> ScenarioRunner::RunLine(std::string_view line, i
     auto command = ReadScriptLine(line);
     if (!command) return ty::Failure{ScenarioError{n, command.error()}};
     if (!command.value()) return {};
+    // A signal stops the script at the line it comes in, whatever that line did.
+    const auto interrupted = [n] { return ty::Failure{ScenarioError{n, "interrupted", true}}; };
+    if (ty::Interrupted()) return interrupted();
     auto r = Run(*command.value());
+    if (ty::Interrupted()) return interrupted();
     if (!r) return ty::Failure{ScenarioError{n, r.error()}};
     return {};
 }
@@ -254,7 +259,7 @@ ty::Result<void> ScenarioRunner::Run(const ScriptCommand& c) {
             // Runs frames until the condition holds, for at most the timeout.
             std::string reason;
             const int maxFrames = static_cast<int>(std::ceil(c.number * fps_));
-            for (int i = 0; i <= maxFrames; ++i) {
+            for (int i = 0; i <= maxFrames && !ty::Interrupted(); ++i) {
                 if (EvaluateCondition(game_, c.key, c.op, c.value, &reason)) return {};
                 RunFrames(1);
             }

@@ -28,6 +28,8 @@ class Game;
 struct ScenarioError {
     int line = 0;         // the line that failed; 0 when the script could not be read
     std::string message;  // what went wrong
+    // A signal stopped the script (ty::Interrupted()) at `line`; the line did not finish.
+    bool interrupted = false;
 };
 
 class ScenarioRunner {
@@ -44,7 +46,8 @@ public:
     // One command; the line number is only used in messages.
     ty::Result<void, ScenarioError> RunLine(std::string_view line, int lineNumber);
 
-    // Frames of the script's fixed real duration.
+    // Frames of the script's fixed real duration; fewer when a signal comes
+    // (ty::Interrupted()), after which RunLine fails every line as interrupted.
     void RunFrames(int n);
     float frameSeconds() const { return 1.0f / fps_; }
 

@@ -145,7 +145,8 @@ ChainReport RunChain(Game& game, const ChainOptions& options) {
     board->Knock(nullptr);
     const ChainPhysics* fall = board->Fall();
     const double step = world.time().fixedDelta;
-    while (fall && fall->toppled() < report.dominoes) {
+    const auto stopped = [&] { return report.stopped = options.stop && options.stop(); };
+    while (fall && fall->toppled() < report.dominoes && !stopped()) {
         frame();
         fall = board->Fall();
         if (!fall) break;
@@ -156,7 +157,8 @@ ChainReport RunChain(Game& game, const ChainOptions& options) {
     }
     // The dominoes' own watches look once a real second.
     const double settleUntil = world.time().realTime + options.settleSeconds;
-    while (fall && board->toppledCount < fall->toppled() && world.time().realTime < settleUntil) {
+    while (fall && board->toppledCount < fall->toppled() && world.time().realTime < settleUntil &&
+           !stopped()) {
         frame();
         fall = board->Fall();
     }
@@ -220,7 +222,7 @@ ChainReport RunCopy(ChainSetup setup, const ChainOptions& options) {
     const auto wallStart = Clock::now();
     double frameEnd = 0;
     bool more = true;
-    while (more) {
+    while (more && !(report.stopped = options.stop && options.stop())) {
         const auto t0 = Clock::now();
         frameEnd += static_cast<double>(options.frameSeconds);
         while (more && sim.simulatedSeconds() + fixedStep * 0.5 < frameEnd) more = sim.Step();

@@ -32,6 +32,9 @@ struct ChainOptions {
     bool room = false;
     // Called after each frame with the toppled count and the domino count.
     std::function<void(int32_t toppled, int32_t total)> progress;
+    // Asked before each frame; true ends the run there, unfinished (ChainReport::stopped): a
+    // command line's Ctrl-C.
+    std::function<bool()> stop;
 };
 
 struct ChainReport {
@@ -47,6 +50,7 @@ struct ChainReport {
     double waveSpeed = 0;
     WaveFit wave;
     bool stalled = false;          // not every domino toppled
+    bool stopped = false;          // ChainOptions::stop ended the run before its end
     int32_t stallIndex = -1;       // the domino where the wave stopped (WaveFit::stall)
     Vec3 stallPosition;            // its world position
     int32_t overlapping = 0;       // dominoes standing inside another one when knocked

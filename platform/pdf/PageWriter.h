@@ -4,7 +4,8 @@
 // Files are written atomically (platform/Files.h), each target checked first
 // (CheckOutputTarget): nothing is written when one of them may not be replaced. Builds without a
 // graphics library to write with (the web build) have the same calls, which fail with a message;
-// CanWritePages() tells beforehand.
+// CanWritePages() tells beforehand. A signal (platform/Interrupt.h) stops the drawing between
+// pages with a failure, before the file it draws is written.
 
 #include <string>
 #include <string_view>

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/Interrupt.h"
 #include "platform/Utf8.h"
 #include "platform/pdf/PageWriter.h"
 #include "platform/text/FontCatalog.h"
@@ -325,7 +326,8 @@ Result<std::string> Render(Format format, const PageDocument& document, std::siz
     {
         PageFonts fonts;
         ContextPtr cr(cairo_create(surface.get()));
-        for (std::size_t i = first; i < first + count; ++i) {
+        // A large plan takes a while: a signal stops it between pages.
+        for (std::size_t i = first; i < first + count && !Interrupted(); ++i) {
             DrawPage(cr.get(), fonts, document.pages[i]);
         }
         status = cairo_status(cr.get());
@@ -333,6 +335,7 @@ Result<std::string> Render(Format format, const PageDocument& document, std::siz
     cairo_surface_finish(surface.get());
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
     surface.reset();  // a finished surface writes nothing more into `bytes`
+    if (Interrupted()) return Failure{"interrupted"};
     if (status != CAIRO_STATUS_SUCCESS) {
         return Failure{std::string("cannot draw the pages: ") + cairo_status_to_string(status)};
     }
@@ -366,6 +369,7 @@ Result<std::vector<std::string>> WriteSvgPages(const PageDocument& document, con
     auto made = EnsureDirectory(dir);
     if (!made) return Failure{made.error()};
     for (std::size_t i = 0; i < document.pages.size(); ++i) {
+        if (Interrupted()) return Failure{"interrupted"};
         auto bytes = Render(Format::Svg, document, i, 1);
         if (!bytes) return Failure{bytes.error()};
         auto written = WriteFileAtomic(paths[i], bytes.value());

@@ -19,6 +19,7 @@ extern "C" {
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/Interrupt.h"
 
 namespace ty {
 
@@ -232,6 +233,11 @@ struct VideoEncoder::Impl {
         int err = avcodec_send_frame(to, in);
         if (err < 0) return Failure{"the encoder refused a frame: " + AvError(err)};
         while ((err = avcodec_receive_packet(to, packet)) >= 0) {
+            // The end's flush may hold many frames: a signal stops it between packets.
+            if (Interrupted()) {
+                av_packet_unref(packet);
+                return Failure{"interrupted"};
+            }
             av_packet_rescale_ts(packet, to->time_base, into->time_base);
             packet->stream_index = into->index;
             err = av_interleaved_write_frame(format, packet);
@@ -309,6 +315,8 @@ Result<void> VideoEncoder::Finish() {
         ::close(fd);
         if (!flushed) return Failure{"cannot flush " + m.target + ": " + std::strerror(err)};
     }
+    // A signal that came while the file was finished leaves the target as it was.
+    if (Interrupted()) return Failure{"interrupted"};
     // The target may have changed during a long recording.
     if (auto target = CheckOutputTarget(m.target); !target) return target;
     if (::rename(m.temporary.c_str(), m.target.c_str()) != 0) {

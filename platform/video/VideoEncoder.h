@@ -11,7 +11,8 @@
 // renamed over it at the end. The target is checked as every output is
 // (CheckOutputTarget), when the encoder opens and again just before the rename. An
 // encoder destroyed before Finish(), or whose Finish() fails, removes its temporary file
-// and leaves the target as it was.
+// and leaves the target as it was. A signal (platform/Interrupt.h) fails Finish() between
+// the packets of its flush and before the rename, so that the file is not put in place.
 //
 //   auto video = ty::VideoEncoder::Open("fall.mp4", {1080, 1920, 60});
 //   if (!video) return video.error();
