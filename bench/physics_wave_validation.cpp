@@ -229,6 +229,9 @@ ChainRun MujocoChain(int count, double pitch, double mu) {
     }
     xml += "</worldbody></mujoco>";
 
+    // MuJoCo's warnings (a contact buffer too small, ...) go to the output, not to a log file
+    // of its own in the working folder.
+    mju_user_warning = [](const char* message) { std::fprintf(stderr, "MuJoCo: %s\n", message); };
     ChainRun run;
     mjVFS vfs;
     mj_defaultVFS(&vfs);
