@@ -3,6 +3,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 OUT ?= demo-out
 # The scale ladder's length in `make bench`: smoke, short or full (bench/Ladder.h).
 LADDER ?= short
+# The wave-speed validation's table in `make bench`: short or full (bench/WaveValidation.h).
+WAVE ?= short
 
 FUZZ_SECONDS ?= 25
 # The preference targets write to a file every run: in memory when there is room.
@@ -47,7 +49,7 @@ play: build-release
 	./build/release/toppleyard play
 
 bench: build-release
-	./build/release/toppleyard_bench --ladder=$(LADDER)
+	./build/release/toppleyard_bench --ladder=$(LADDER) --wave=$(WAVE)
 
 # The game's own frame on a phone's CPU (web-tests/bench/phone-frame.js): the page in
 # headless Chromium at a phone's size with the CPU slowed 4x, on the demo's track and a

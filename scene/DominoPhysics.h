@@ -63,6 +63,14 @@ struct DominoPhysicsValues {
 
     // Fixed physics step of the engine.
     float fixedStep = 1.0f / 240.0f;
+    // Bullet's parts of each step (PhysicsSettings::subSteps). In whole steps of 1/240 s a
+    // domino can only strike the next at the end of a step, so the time from one topple to
+    // the next is a whole number of steps and the wave's speed takes only the values
+    // pitch / (n * step): 8 steps at 30 mm, 12 at 40 mm, however far the model's speed is
+    // from them. In four parts the strike falls within a part, and the speed follows the
+    // model over 14-40 mm within 0.4 % on average; the parts cost only the moving bodies
+    // at the wave's front (bench/physics_wave_validation.cpp, the ladder's first 20 s).
+    int subSteps = 4;
 
     // Floor: a static box whose top is at y = 0, large enough for every board.
     float floorHalfSize = 500.0f;
@@ -84,6 +92,7 @@ inline ty::PhysicsSettings DominoWorldSettings(const DominoPhysicsValues& v = kD
     s.contactBreakingThreshold = v.contactBreakingThreshold;
     s.linearSleepThreshold = v.linearSleepThreshold;
     s.angularSleepThreshold = v.angularSleepThreshold;
+    s.subSteps = v.subSteps;
     return s;
 }
 

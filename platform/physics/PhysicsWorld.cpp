@@ -413,13 +413,15 @@ struct PhysicsWorld::Impl {
         return int(awake.size());
     }
 
-    // Bullet's step of the bodies in the world, with their velocities kept for the
-    // contacts' relative speeds.
+    // Bullet's step of the bodies in the world, in settings.subSteps parts, with their
+    // velocities kept for the contacts' relative speeds.
     void Simulate(float dt) {
         velocityBeforeStep.resize(inWorld.size());
         for (size_t i = 0; i < inWorld.size(); ++i)
             velocityBeforeStep[i] = bodies[inWorld[i]].rb->getLinearVelocity();
-        world.stepSimulation(dt, 0, dt);
+        const int parts = std::clamp(settings.subSteps, 1, kMaxSubSteps);
+        const float part = dt / static_cast<float>(parts);
+        for (int i = 0; i < parts; ++i) world.stepSimulation(part, 0, part);
     }
 
     // 2. Reports the pairs that touch now and did not before, and forgets the pairs of the

@@ -110,7 +110,14 @@ struct PhysicsSettings {
     float angularSleepThreshold = 0.1f;  // rad/s
     // Padding of the swept box with which awake bodies bring parked bodies back.
     float wakeMargin = 0.002f;
+    // Bullet steps each Step in this many equal parts (1 to kMaxSubSteps). Only the bodies
+    // awake in the step, and what they may reach in it, take part (the bodies are brought
+    // back and parked once per Step), so the parts cost in proportion to the moving bodies
+    // alone. A collision then happens within a part, not only at the end of a Step.
+    int subSteps = 1;
 };
+
+inline constexpr int kMaxSubSteps = 64;
 
 // Layer names to indices 0..31. "Default" is 0.
 class PhysicsLayers {
