@@ -101,9 +101,10 @@ TEST(InstantReplay, MatchesThePlayedFallPoseForPose) {
     EXPECT_TRUE(Differing(g, played.shown.at(0), true).empty()) << "standing at the knock";
 
     // Frames of a sixtieth at speed 1: four steps each.
-    int compared = 0;
+    int compared = 0, frames = 0;
     while (Replay(g).time() < Replay(g).length()) {
         g.Frames(1);
+        ++frames;
         const double steps = Replay(g).time() / (1.0 / 240) + 1e-6;
         const auto step = static_cast<std::uint64_t>(std::floor(steps));
         auto it = played.shown.find(step);
@@ -111,7 +112,9 @@ TEST(InstantReplay, MatchesThePlayedFallPoseForPose) {
         ASSERT_TRUE(Differing(g, it->second).empty()) << "at step " << step;
         ++compared;
     }
-    EXPECT_GT(compared, 100);
+    // Play showed every step, so every frame of the replay is compared: over a second of it.
+    EXPECT_EQ(compared, frames);
+    EXPECT_GT(compared, 60);
     // At the end: the fall as it lies, which is where it was held.
     EXPECT_TRUE(Differing(g, played.shown.at(heldAt)).empty());
     // The fall itself did not go on meanwhile.
