@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/PortableMath.h"
 #include "playback/BoardPhysics.h"
 
 namespace Orvane::Toppleyard {
@@ -29,7 +30,7 @@ DominoOverlaps FindDominoOverlaps(std::span<const ChainDomino> dominoes) {
 }
 
 bool TiltedPastTopple(ty::Quat body, ty::Quat root) {
-    static const float cosLimit = std::cos(kToppleTiltDegrees * ty::kDegToRad);
+    static const float cosLimit = ty::portable::Cosf(kToppleTiltDegrees * ty::kDegToRad);
     const Vec3 up = ty::Rotate(body, Vec3{0, 0, 1});
     return Dot(up, ty::Rotate(root, Vec3::Up())) < cosLimit;
 }
