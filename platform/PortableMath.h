@@ -14,9 +14,9 @@
 // with it. Builds compile everything with -ffp-contract=off (no fused multiply-add),
 // which the exactness of these formulas depends on.
 //
-// Arguments are expected in the ranges physics uses; beyond |x| = 1e9 the sine and
-// cosine reduce their argument with fmod (exact by definition) and lose precision, but
-// stay identical across builds.
+// The sine and cosine reduce their argument exactly up to |x| = 2^20 pi/2 (about 1.6e6),
+// far beyond what physics turns through; past it they lose precision (past 1e9 the
+// reduction starts with fmod, exact by definition), but stay identical across builds.
 
 #ifndef TY_PLATFORM_PORTABLE_MATH_H
 #define TY_PLATFORM_PORTABLE_MATH_H
@@ -147,6 +147,7 @@ inline double Atan(double x) {
 
 inline double Sin(double x) {
     if (detail::IsNaN(x) || detail::IsInf(x)) return x - x;
+    if (detail::Abs(x) < 7.450580596923828e-09) return x;  // 2^-27; keeps the sign of zero
     int q;
     double r = detail::ReduceHalfPi(x, q);
     switch (q) {

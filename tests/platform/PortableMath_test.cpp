@@ -100,14 +100,14 @@ TEST(PortableMath, SpecialValuesAreC99s) {
         {"exp(-inf)", portable::Exp(-inf), 0.0},
         {"exp(inf)", portable::Exp(inf), inf},
         {"exp(800)", portable::Exp(800.0), inf},
-        {"exp(1)", portable::Exp(1.0), 2.718281828459045},
+        {"expf(1)", portable::Expf(1.0f), static_cast<double>(2.7182817f)},
         {"log(0)", portable::Log(0.0), -inf},
         {"log(-1)", portable::Log(-1.0), nan},
         {"log(inf)", portable::Log(inf), inf},
         {"log(1)", portable::Log(1.0), 0.0},
         {"pow(nan, 0)", portable::Pow(nan, 0.0), 1.0},
         {"pow(1, nan)", portable::Pow(1.0, nan), 1.0},
-        {"pow(-2, 3)", portable::Pow(-2.0, 3.0), -8.0},
+        {"powf(-2, 3)", portable::Powf(-2.0f, 3.0f), -8.0},
         {"pow(-2, 0.5)", portable::Pow(-2.0, 0.5), nan},
         {"pow(-0, -3)", portable::Pow(-0.0, -3.0), -inf},
         {"pow(+0, -2)", portable::Pow(0.0, -2.0), inf},
@@ -117,7 +117,8 @@ TEST(PortableMath, SpecialValuesAreC99s) {
         {"pow(2, -inf)", portable::Pow(2.0, -inf), 0.0},
         {"pow(-inf, 3)", portable::Pow(-inf, 3.0), -inf},
         {"pow(-inf, -2)", portable::Pow(-inf, -2.0), 0.0},
-        {"pow(2, 10)", portable::Pow(2.0, 10.0), 1024.0},
+        {"powf(2, 10)", portable::Powf(2.0f, 10.0f), 1024.0},
+        {"powf(9, 0.5)", portable::Powf(9.0f, 0.5f), 3.0},
     };
     for (const auto& c : table) {
         if (std::isnan(c.want)) {
@@ -129,16 +130,15 @@ TEST(PortableMath, SpecialValuesAreC99s) {
     }
 }
 
-// Far from zero the reduction by pi/2 still lands in the kernels' range: the sine and
-// cosine of large angles keep sin^2 + cos^2 = 1 and agree with the C library to within
-// the error of the reduction.
+// Up to 2^20 pi/2 the reduction by pi/2 is exact and large angles keep the precision of
+// small ones; beyond it the sine and cosine still lie on the unit circle.
 TEST(PortableMath, LargeAnglesStayOnTheUnitCircle) {
-    for (double x : {1e3, -7.5e4, 1e6 + 0.25, 3e8, -1e9, 2.5e12}) {
+    for (double x : {1e3, -7.5e4, 1e6 + 0.25, -1.6e6, 3e8, -1e9, 2.5e12}) {
         const double s = portable::Sin(x), c = portable::Cos(x);
         EXPECT_NEAR(s * s + c * c, 1.0, 1e-12) << x;
-        if (std::abs(x) < 1e9) {
-            EXPECT_NEAR(s, std::sin(x), 1e-9) << x;
-            EXPECT_NEAR(c, std::cos(x), 1e-9) << x;
+        if (std::abs(x) < 1.6e6) {
+            EXPECT_NEAR(s, std::sin(x), 1e-15) << x;
+            EXPECT_NEAR(c, std::cos(x), 1e-15) << x;
         }
     }
 }
