@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -65,6 +66,42 @@ TEST(PortableMath, FloatFormsAreTheDoubleResultRoundedOnce) {
             }
         }
         EXPECT_EQ(wrong, 0) << f.name;
+    }
+}
+
+struct DoubleFunction {
+    std::string name;
+    std::function<double(double)> ours, libm;
+    double from, to;
+    double ulps;  // the most the two may part by
+};
+
+// The double forms, which placement along curves uses as they are, within an ulp or two
+// of glibc's (asin and acos: atan2 over a square root).
+TEST(PortableMath, DoubleFormsAreWithinTwoUlpsOfTheCLibrary) {
+    const std::vector<DoubleFunction> table = {
+        {"Sin", portable::Sin, [](double x) { return std::sin(x); }, -40, 40, 1},
+        {"Cos", portable::Cos, [](double x) { return std::cos(x); }, -40, 40, 1},
+        {"Atan", portable::Atan, [](double x) { return std::atan(x); }, -50, 50, 1},
+        {"Atan2(y, -0.7)", [](double y) { return portable::Atan2(y, -0.7); },
+         [](double y) { return std::atan2(y, -0.7); }, -5, 5, 1},
+        {"Asin", portable::Asin, [](double x) { return std::asin(x); }, -1, 1, 2},
+        {"Acos", portable::Acos, [](double x) { return std::acos(x); }, -1, 1, 2},
+        {"Exp", portable::Exp, [](double x) { return std::exp(x); }, -700, 700, 1},
+        {"Log", portable::Log, [](double x) { return std::log(x); }, 1e-300, 1e300, 1},
+        {"Pow(x, 1/240)", [](double x) { return portable::Pow(x, 1.0 / 240); },
+         [](double x) { return std::pow(x, 1.0 / 240); }, 0, 1, 1},
+    };
+    for (const auto& f : table) {
+        double worst = 0;
+        for (int i = 0; i <= 100000; ++i) {
+            const double x = f.from + (f.to - f.from) * i / 100000.0;
+            const double want = f.libm(x);
+            if (want == 0) continue;
+            const double ulp = std::nextafter(std::fabs(want), HUGE_VAL) - std::fabs(want);
+            worst = std::max(worst, std::fabs(f.ours(x) - want) / ulp);
+        }
+        EXPECT_LE(worst, f.ulps) << f.name;
     }
 }
 
