@@ -13,8 +13,10 @@ FUZZ_TMP ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
 .PHONY: deps demo test test-tsan test-web play bench bench-web fuzz web build-debug build-release \
   build-asan build-tsan clean
 
+# The Debian packages, and Bullet built from its Debian source (build/desktop-deps).
 deps:
 	@bash scripts/install-deps
+	@DESKTOP_DEPS_JOBS=$(JOBS) bash scripts/build-desktop-deps
 
 define build_preset
 	cmake --preset $(1) >/dev/null

@@ -24,6 +24,8 @@ struct SimulateOptions {
     bool json = false;
     int stepsPerSecond = 240;
     bool room = false;  // in the game's room, furniture and all; otherwise on an endless floor
+    // With json: the whole fall to the last bit (FallJson in cli/Simulate.cpp).
+    bool exact = false;
 };
 struct PlanOptions {
     std::string track;

@@ -1,10 +1,15 @@
 // `toppleyard simulate TRACK.scene`: knocks the first domino of a track and
 // reports how the chain fell.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "cli/Commands.h"
 #include "cli/ProgressBar.h"
@@ -58,6 +63,59 @@ nlohmann::ordered_json ReportJson(const std::string& track, const ChainReport& r
     j["mostContactPairs"] = r.mostContactPairs;
     j["frames"] = r.frames;
     j["physicsSteps"] = r.physicsSteps;
+    return j;
+}
+
+// A float as C99's hexadecimal text, exactly: "0x1.8p+1", "-0x1.6a09e6p-1", "0x0p+0",
+// subnormals as "0x0.000002p-126", "inf", "-inf", "nan". Written here, not by printf, so
+// that every build writes the same text.
+std::string HexFloat(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::string out = (bits >> 31) != 0 ? "-" : "";
+    const std::uint32_t exponent = (bits >> 23) & 0xffu;
+    std::uint32_t fraction = (bits & 0x7fffffu) << 1;  // 24 bits: six hex digits
+    if (exponent == 0xffu) return out + (fraction != 0 ? "nan" : "inf");
+    if (exponent == 0 && fraction == 0) return out + "0x0p+0";
+    out += exponent == 0 ? "0x0" : "0x1";
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string digits;
+    for (int shift = 20; shift >= 0; shift -= 4) digits += kDigits[(fraction >> shift) & 0xfu];
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    if (!digits.empty()) out += "." + digits;
+    const int power = exponent == 0 ? -126 : static_cast<int>(exponent) - 127;
+    out += power < 0 ? "p-" : "p+";
+    out += std::to_string(power < 0 ? -power : power);
+    return out;
+}
+
+// The fall itself, for comparing builds bit for bit: the order in which the dominoes
+// toppled (by step, then track order), each domino's topple and freeze step, and its
+// final position and rotation (x, y, z; x, y, z, w) in hexadecimal.
+nlohmann::ordered_json FallJson(const ChainReport& r) {
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < r.toppleSteps.size(); ++i) {
+        if (r.toppleSteps[i] >= 0) order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&r](std::size_t a, std::size_t b) {
+        return r.toppleSteps[a] < r.toppleSteps[b];
+    });
+    nlohmann::ordered_json poses = nlohmann::ordered_json::array();
+    for (const auto& pose : r.finalPoses) {
+        if (!pose) {
+            poses.push_back(nullptr);
+            continue;
+        }
+        const ty::Vec3 p = pose->position;
+        const ty::Quat q = pose->rotation;
+        poses.push_back({HexFloat(p.x), HexFloat(p.y), HexFloat(p.z), HexFloat(q.x), HexFloat(q.y),
+                         HexFloat(q.z), HexFloat(q.w)});
+    }
+    nlohmann::ordered_json j;
+    j["toppleOrder"] = order;
+    j["toppleSteps"] = r.toppleSteps;
+    j["freezeSteps"] = r.freezeSteps;
+    j["finalPoses"] = std::move(poses);
     return j;
 }
 
@@ -115,7 +173,9 @@ int RunSimulate(const SimulateOptions& options) {
         return 1;
     }
     if (options.json) {
-        std::cout << ReportJson(options.track, sim.report).dump() << "\n";
+        auto j = ReportJson(options.track, sim.report);
+        if (options.exact) j["fall"] = FallJson(sim.report);
+        std::cout << j.dump() << "\n";
     } else {
         PrintReport(options.track, sim.report);
     }

@@ -66,6 +66,11 @@ int Run(int argc, char** argv) {
         app.add_subcommand("simulate", "Knock the first domino of a track and simulate it");
     simCmd->add_option("track", sim.track, "A track file (NAME.scene)")->required();
     simCmd->add_flag("--json", sim.json, "Print the report as one JSON object");
+    simCmd
+        ->add_flag("--exact", sim.exact,
+                   "With --json: also every domino's topple and freeze step and final pose, "
+                   "the floats in hexadecimal")
+        ->needs("--json");
     simCmd->add_option("--steps-per-second", sim.stepsPerSecond, "Physics steps per second")
         ->capture_default_str();
     simCmd->add_flag("--room", sim.room,

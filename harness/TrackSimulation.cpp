@@ -257,6 +257,12 @@ ChainReport RunCopy(ChainSetup setup, const ChainOptions& options) {
     report.toppleTimes = r.toppleTimes;
     report.toppleSteps = r.toppleSteps;
     report.freezeSteps = r.freezeSteps;
+    const ChainPhysics& fall = sim.fall();
+    report.finalPoses.reserve(fall.dominoes());
+    for (std::size_t i = 0; i < fall.dominoes(); ++i) {
+        report.finalPoses.push_back(fall.HasBody(i) ? std::optional(fall.BodyPose(i))
+                                                    : std::nullopt);
+    }
     return report;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ struct ChainReport {
     // if it did not).
     std::vector<std::int64_t> toppleSteps;
     std::vector<std::int64_t> freezeSteps;
+    // Per domino, its body's pose when the run ended; none for a domino without a body.
+    std::vector<std::optional<ty::Pose>> finalPoses;
 };
 
 // Puts `layout` on the board of a game that has run its first frame, as a

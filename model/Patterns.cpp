@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/PortableMath.h"
 #include "platform/spline/SplineCurve.h"
 
 namespace Orvane::Toppleyard {
@@ -38,8 +39,8 @@ std::vector<Domino> SerpentineRecords(int n, float spacing, float rowLength, flo
         } else {
             // Around the centre beside the row's end, from this row to the next.
             const double a = (u - row) / radius;
-            x += radius * (1 - std::cos(a));
-            z = ahead ? row + radius * std::sin(a) : -radius * std::sin(a);
+            x += radius * (1 - ty::portable::Cos(a));
+            z = ahead ? row + radius * ty::portable::Sin(a) : -radius * ty::portable::Sin(a);
             heading = ahead ? a : std::numbers::pi - a;
         }
         Domino d = record;

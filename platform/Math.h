@@ -2,11 +2,14 @@
 // Vector maths shared by the engine and the game: 32-bit float vectors,
 // rotations as unit quaternions and colours. Positions are metres, y is up and
 // forward is +z. Euler angles are degrees, applied Z, then X, then Y
-// (q = qy * qx * qz), and read back in 0..360.
+// (q = qy * qx * qz), and read back in 0..360. Trigonometry goes through the
+// portable functions, so a rotation has the same bits on every build.
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "platform/PortableMath.h"
 
 namespace ty {
 
@@ -113,8 +116,8 @@ constexpr Vec3 operator*(Quat q, Vec3 v) {
 inline Quat AngleAxis(float degrees, Vec3 axis) {
     Vec3 a = Normalize(axis);
     float half = degrees * kDegToRad * 0.5f;
-    float s = std::sin(half);
-    return {a.x * s, a.y * s, a.z * s, std::cos(half)};
+    float s = portable::Sinf(half);
+    return {a.x * s, a.y * s, a.z * s, portable::Cosf(half)};
 }
 
 // Rotation from Euler angles in degrees, applied Z, then X, then Y.
@@ -141,15 +144,17 @@ inline Vec3 ToEuler(Quat q) {
     float sx = std::clamp(-m12, -1.0f, 1.0f);
     float ex, ey, ez;
     if (std::fabs(sx) < 0.99999f) {
-        ex = std::asin(sx);
-        ey = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
-        ez = std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z));
+        ex = portable::Asinf(sx);
+        ey =
+            portable::Atan2f(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
+        ez =
+            portable::Atan2f(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z));
     } else {
         // Gimbal lock: x is +-90 degrees; fold z into y.
         ex = sx > 0 ? kPi / 2 : -kPi / 2;
         float m20 = 2.0f * (q.x * q.z - q.w * q.y);
         float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
-        ey = std::atan2(-m20, m00);
+        ey = portable::Atan2f(-m20, m00);
         ez = 0;
     }
     return {WrapDegrees360(ex * kRadToDeg), WrapDegrees360(ey * kRadToDeg),
@@ -201,17 +206,17 @@ inline Quat Slerp(Quat a, Quat b, float t) {
                a.w + (b.w - a.w) * t};
         return Normalize(r);
     }
-    float theta = std::acos(d);
-    float s = std::sin(theta);
-    float wa = std::sin((1 - t) * theta) / s;
-    float wb = std::sin(t * theta) / s;
+    float theta = portable::Acosf(d);
+    float s = portable::Sinf(theta);
+    float wa = portable::Sinf((1 - t) * theta) / s;
+    float wb = portable::Sinf(t * theta) / s;
     return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 
 // Angle in degrees between two rotations.
 inline float AngleBetween(Quat a, Quat b) {
     float d = std::min(std::fabs(Dot(Normalize(a), Normalize(b))), 1.0f);
-    return 2.0f * std::acos(d) * kRadToDeg;
+    return 2.0f * portable::Acosf(d) * kRadToDeg;
 }
 
 struct Rgba {

@@ -69,8 +69,10 @@ void MeshRenderer::OnDestroy() {
     viewSlot = RendererChanges::kNoSlot;
 }
 
+// The portable tangent: where such a ray meets the floor, dominoes are placed, the same
+// on every build.
 Ray Camera::ViewportPointToRay(float vx, float vy, float aspect) const {
-    const float tanHalf = std::tan(fieldOfView * kDegToRad * 0.5f);
+    const float tanHalf = portable::Tanf(fieldOfView * kDegToRad * 0.5f);
     Vec3 local{(vx * 2 - 1) * tanHalf * aspect, (vy * 2 - 1) * tanHalf, 1.0f};
     Vec3 dir = Normalize(Rotate(object().rotation(), local));
     return {object().position(), dir};
@@ -86,7 +88,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world, int screenWidth, int screenHeight) c
     const float w = static_cast<float>(screenWidth > 0 ? screenWidth : 1);
     const float h = static_cast<float>(screenHeight > 0 ? screenHeight : 1);
     Vec3 local = Rotate(Conjugate(object().rotation()), world - object().position());
-    const float tanHalf = std::tan(fieldOfView * kDegToRad * 0.5f);
+    const float tanHalf = portable::Tanf(fieldOfView * kDegToRad * 0.5f);
     if (std::fabs(local.z) < 1e-9f) return {0, 0, 0};
     float vx = (local.x / (local.z * tanHalf * (w / h)) + 1) * 0.5f;
     float vy = (local.y / (local.z * tanHalf) + 1) * 0.5f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/PortableMath.h"
 #include "playback/BoardPhysics.h"
 
 namespace Orvane::Toppleyard {

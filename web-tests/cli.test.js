@@ -2,7 +2,8 @@
 // (build/debug/toppleyard, which make test-web builds, else build/release/toppleyard;
 // TOPPLEYARD_DESKTOP names another): every scenario script in tests/scenarios gives the
 // same state lines, the same messages and exit status, and leaves the same files byte
-// for byte; `simulate` gives the same report on the tracks those scenarios saved.
+// for byte; `simulate` gives the same report, and the same fall to the last bit, on the
+// tracks those scenarios saved (physics-exact.test.js holds a table of its own).
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -30,23 +31,6 @@ const kBuilds = {
     wasm: [process.execPath, '--no-experimental-fetch', kNode],
 };
 
-// Physics on the web build is not yet the desktop's to the last bit: emscripten's
-// libm rounds sinf, cosf, acosf and atan2f differently in the last place, and a long
-// chain of dominoes carries such a difference along. What physics decides is compared
-// within these bounds, and a difference is reported; once both builds take these
-// functions from the engine's own maths, every value here is expected to match
-// exactly and the bounds can go. Counts (dominoes, toppled) are always exact.
-const kPhysicsPaths = new Map([
-    ['board.firstDomino', {absolute: 0.002}], // metres
-    ['simulatedSeconds', {relative: 0.02}],
-    ['waveSpeed', {relative: 0.02}],
-    ['frames', {relative: 0.02}],
-    ['physicsSteps', {relative: 0.02}],
-    ['stall.position', {absolute: 0.002}],
-    // The most pairs in any one step: a peak, so the builds' last-place differences in
-    // sinf/cosf move it further than the totals.
-    ['mostContactPairs', {relative: 0.25}],
-]);
 // Wall-clock time: never the same twice.
 const kTimingPaths = new Set(['wallSeconds', 'realTimeFactor']);
 
@@ -78,29 +62,17 @@ function filesOf(folder) {
     return files;
 }
 
-// Compares two values from the two builds: exactly, but for the physics paths
-// (within bounds, each difference noted in `notes`) and the timing paths (skipped).
-function compare(desktop, wasm, where, notes) {
+// Compares two values from the two builds exactly, physics included (both builds fall
+// alike to the last bit: platform/PortableMath.h), but for the timing paths (skipped).
+function compare(desktop, wasm, where) {
     const key = where.replace(/^[^:]*: /, '');
     if (kTimingPaths.has(key)) return;
-    const bound = kPhysicsPaths.get(key);
-    if (bound && Array.isArray(desktop) && Array.isArray(wasm) && desktop.length === wasm.length) {
-        desktop.forEach((value, i) => compare(value, wasm[i], where, notes));
-        return;
-    }
-    if (bound && typeof desktop === 'number' && typeof wasm === 'number') {
-        if (desktop === wasm) return;
-        const limit = bound.absolute !== undefined ? bound.absolute : bound.relative * Math.abs(desktop);
-        notes.push(`${where}: desktop ${desktop}, wasm ${wasm}`);
-        assert.ok(Math.abs(desktop - wasm) <= limit, `${where}: desktop ${desktop}, wasm ${wasm}, beyond ${limit}`);
-        return;
-    }
     if (desktop && wasm && typeof desktop === 'object' && typeof wasm === 'object') {
         assert.equal(Array.isArray(desktop), Array.isArray(wasm), `${where}: one is a list`);
         assert.deepEqual(Object.keys(wasm), Object.keys(desktop), `${where}: keys`);
         for (const name of Object.keys(desktop)) {
             const inner = where.endsWith(': ') ? `${where}${name}` : `${where}.${name}`;
-            compare(desktop[name], wasm[name], inner, notes);
+            compare(desktop[name], wasm[name], inner);
         }
         return;
     }
@@ -113,17 +85,13 @@ function lines(text) {
 
 // Output lines of both builds: state lines (JSON objects) compared value by value,
 // the others as they stand.
-function compareOutput(desktop, wasm, what, notes) {
+function compareOutput(desktop, wasm, what) {
     const a = lines(desktop), b = lines(wasm);
     assert.equal(b.length, a.length, `${what}: the number of output lines`);
     a.forEach((line, i) => {
-        if (line.startsWith('{')) compare(JSON.parse(line), JSON.parse(b[i]), `${what} line ${i + 1}: `, notes);
+        if (line.startsWith('{')) compare(JSON.parse(line), JSON.parse(b[i]), `${what} line ${i + 1}: `);
         else assert.equal(b[i], line, `${what} line ${i + 1}`);
     });
-}
-
-function report(t, notes) {
-    for (const note of notes) t.diagnostic(`physics within bounds, not exact: ${note}`);
 }
 
 describe('the node command line against the desktop build', () => {
@@ -131,15 +99,14 @@ describe('the node command line against the desktop build', () => {
     const tracks = new Map(); // track file name -> the desktop folder that holds it
 
     for (const script of scripts) {
-        test(`script ${script}`, (t) => {
+        test(`script ${script}`, () => {
             const file = path.join(kScenarios, script);
             const desktop = run('desktop', ['script', file]);
             const wasm = run('wasm', ['script', file]);
             assert.equal(desktop.status, 0, `the desktop build failed:\n${desktop.stderr}`);
             assert.equal(wasm.status, desktop.status, `exit status; the web build said:\n${wasm.stderr}`);
             assert.equal(wasm.stderr, desktop.stderr, 'messages');
-            const notes = [];
-            compareOutput(desktop.stdout, wasm.stdout, script, notes);
+            compareOutput(desktop.stdout, wasm.stdout, script);
             const files = filesOf(desktop.folder);
             const theirs = filesOf(wasm.folder);
             assert.deepEqual(Object.keys(theirs), Object.keys(files), 'the files in the data folder');
@@ -147,22 +114,19 @@ describe('the node command line against the desktop build', () => {
                 assert.ok(theirs[name].equals(bytes), `${name} differs:\n${bytes}\n${theirs[name]}`);
                 if (name.endsWith('.scene')) tracks.set(name, desktop.folder);
             }
-            report(t, notes);
         });
     }
 
-    test('simulate on the tracks the scripts saved', (t) => {
+    test('simulate on the tracks the scripts saved', () => {
         assert.ok(tracks.size > 0, 'no scenario saved a track');
-        const notes = [];
         for (const [name, folder] of tracks) {
             const track = path.join('data', name);
-            const desktop = run('desktop', ['simulate', track, '--json'], folder);
-            const wasm = run('wasm', ['simulate', track, '--json'], folder);
+            const desktop = run('desktop', ['simulate', track, '--json', '--exact'], folder);
+            const wasm = run('wasm', ['simulate', track, '--json', '--exact'], folder);
             assert.equal(desktop.status, 0, `the desktop build failed on ${name}:\n${desktop.stderr}`);
             assert.equal(wasm.status, 0, `the web build failed on ${name}:\n${wasm.stderr}`);
-            compare(JSON.parse(desktop.stdout), JSON.parse(wasm.stdout), `${name}: `, notes);
+            compare(JSON.parse(desktop.stdout), JSON.parse(wasm.stdout), `${name}: `);
         }
-        report(t, notes);
     });
 
     // What the web build does in its own way (tests/scenarios/web/; the desktop's

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/PortableMath.h"
+
 namespace ty {
 namespace {
 
@@ -40,9 +42,10 @@ SplineCurve MakeArc(float radius, float angleDegrees, bool right) {
     // (side * r (1 - cos a), 0, r sin a) and heads (side * sin a, 0, cos a).
     for (int i = 0; i <= segments; ++i) {
         double a = total * i / segments;
-        Vec3 p{static_cast<float>(side * radius * (1.0 - std::cos(a))), 0,
-               static_cast<float>(radius * std::sin(a))};
-        Vec3 t{static_cast<float>(side * std::sin(a)), 0, static_cast<float>(std::cos(a))};
+        Vec3 p{static_cast<float>(side * radius * (1.0 - portable::Cos(a))), 0,
+               static_cast<float>(radius * portable::Sin(a))};
+        Vec3 t{static_cast<float>(side * portable::Sin(a)), 0,
+               static_cast<float>(portable::Cos(a))};
         points.push_back({p, Vec3::Up(), t});
     }
     return SplineCurve(std::move(points));

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -127,6 +130,47 @@ TEST(CommandLine, SimulateRunsTheTrackAloneUnlessTheRoomIsAsked) {
         EXPECT_EQ(report["dominoes"], 50);
         EXPECT_EQ(report["complete"], !room) << r.out;
         EXPECT_EQ(report["stall"].is_null(), !room) << r.out;
+    }
+}
+
+// --exact prints the fall itself: the topple order by step, each domino's steps, and its
+// final pose in hexadecimal floats that read back whole (the rotations of unit length).
+// It needs --json.
+TEST(CommandLine, SimulateExactPrintsTheWholeFallInHexadecimalFloats) {
+    Orvane::Toppleyard::testing::TempFolder data;
+    const std::string track = data.File("run.scene");
+    Orvane::Toppleyard::testing::WriteFile(
+        track, Orvane::Toppleyard::WriteLayoutText(Orvane::Toppleyard::StraightTrack(40)).value());
+    ToolRun plain = RunTool("simulate --exact " + track);
+    EXPECT_NE(plain.status, 0) << plain.out;
+    ToolRun r = RunTool("simulate --json --exact " + track);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto report = nlohmann::json::parse(r.out);
+    const auto& fall = report["fall"];
+    ASSERT_EQ(fall["toppleSteps"].size(), 40u);
+    ASSERT_EQ(fall["finalPoses"].size(), 40u);
+    EXPECT_EQ(fall["toppleOrder"].size(), report["toppled"].get<std::size_t>());
+    std::int64_t previous = -1;
+    for (const auto& i : fall["toppleOrder"]) {
+        const std::int64_t step = fall["toppleSteps"][i.get<std::size_t>()];
+        EXPECT_GE(step, previous) << "the order runs by step";
+        previous = step;
+    }
+    for (std::size_t i = 0; i < 40; ++i) {
+        const auto& pose = fall["finalPoses"][i];
+        ASSERT_EQ(pose.size(), 7u);
+        float v[7];
+        for (std::size_t k = 0; k < 7; ++k) {
+            const std::string text = pose[k];
+            char* end = nullptr;
+            v[k] = std::strtof(text.c_str(), &end);
+            EXPECT_EQ(*end, '\0') << text;
+            EXPECT_TRUE(text == "0x0p+0" || text == "-0x0p+0" ||
+                        text.find("0x1") != std::string::npos)
+                << text;
+        }
+        const float norm = std::sqrt(v[3] * v[3] + v[4] * v[4] + v[5] * v[5] + v[6] * v[6]);
+        EXPECT_NEAR(norm, 1.0f, 1e-5f) << i;
     }
 }
 
