@@ -40,6 +40,42 @@ void DominoPlacer::Start() {
     }
 }
 
+std::size_t DominoPlacer::RemoveDominoes(std::vector<std::size_t> indices) {
+    // Every record gets its object first, so that object i still shows record i.
+    spawner_.FinishDropIn();
+    const std::vector<std::size_t> removed = history_.RemoveDominoes(std::move(indices));
+    spawner_.RemoveObjects(removed);
+    return removed.size();
+}
+
+std::optional<std::size_t> DominoPlacer::anchor() const {
+    // A layout replaced behind the board's back leaves no anchor past its end.
+    if (anchor_ && *anchor_ + 1 < currentLayout.layout.size()) return anchor_;
+    return std::nullopt;
+}
+
+void DominoPlacer::SetAnchor(std::optional<std::size_t> index) {
+    const std::size_t count = currentLayout.layout.size();
+    anchor_ = (index && *index + 1 < count) ? index : std::nullopt;
+}
+
+Vec3 DominoPlacer::GetRecordWorldPosition(std::size_t index) const {
+    const auto& records = currentLayout.layout;
+    return spawner_.GetWorldPositionFromLayout(index < records.size() ? records[index].p : Vec3{});
+}
+
+Vec3 DominoPlacer::GetRunStartPosition(bool worldSpace) const {
+    if (!anchor()) return GetLastDomPosition(worldSpace);
+    const Vec3 p = currentLayout.layout[*anchor_].p;
+    return worldSpace ? spawner_.GetWorldPositionFromLayout(p) : p;
+}
+
+Quat DominoPlacer::GetRunStartRotation(bool worldSpace) const {
+    if (!anchor()) return GetLastDomRotation(worldSpace);
+    const Quat r = currentLayout.layout[*anchor_].r;
+    return worldSpace ? spawner_.GetWorldRotationFromLayout(r) : r;
+}
+
 void DominoPlacer::OnDestroy() {
     physics_.StopFall();
     if (controller->quality) controller->quality->onMaterialChanged.UnsubscribeOwner(this);
