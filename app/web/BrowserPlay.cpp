@@ -469,12 +469,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_record_point(int index) {
     if (!board || !hub.mainCamera || at >= board->currentLayout.layout.size())
         return Answer(nullptr);
     const ty::Screen& screen = game->world().screen();
-    const ty::Vec3 world = board->object().TransformPoint(board->currentLayout.layout[at].p +
-                                                          ty::Vec3{0, 0.024f, 0});
+    const ty::Vec3 world =
+        board->object().TransformPoint(board->currentLayout.layout[at].p + ty::Vec3{0, 0.024f, 0});
     const ty::Vec3 pixel = hub.mainCamera->WorldToScreenPoint(world, screen.width, screen.height);
     if (pixel.z <= 0) return Answer(nullptr);
-    const ty::Vec3 unit = ty::ui::ScreenToInterface(screen, pixel.x,
-                                                    static_cast<float>(screen.height) - pixel.y);
+    const ty::Vec3 unit =
+        ty::ui::ScreenToInterface(screen, pixel.x, static_cast<float>(screen.height) - pixel.y);
     const ty::ui::Viewport view = ty::ui::ViewportOf(screen);
     return Answer({{"x", unit.x}, {"y", unit.y}, {"screen", {view.width, view.height}}});
 }
