@@ -150,6 +150,14 @@ public:
         flows_.TellShared(what, outcome, detail);
     }
 
+    // ---- checks ----
+    // What is out of step on the board, or "" when all holds: object i shows record i
+    // (one object per placed record, the placed ones first, each standing at its record's
+    // world position while no fall runs), the chain's first domino is the first object, the
+    // open tool is a live child of the board, and the pool's idle copies are in the pool.
+    // Builds without checks (TY_CHECKS_ON 0) check nothing and return "".
+    std::string Validate() const;
+
     void Awake() override;
     void Start() override;
     // Shows the fall: the dominoes that moved in this frame's physics steps.

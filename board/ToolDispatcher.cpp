@@ -3,6 +3,7 @@
 #include "ar/UIWorldSpace.h"
 #include "board/DominoPlacer.h"
 #include "platform/ObjectPool.h"
+#include "platform/World.h"
 #include "platform/spline/SplineComponents.h"
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
@@ -60,6 +61,9 @@ void ToolDispatcher::HandleToolModeChange(ToolMode /*oldMode*/, ToolMode newMode
     UIController* ui = hub.uiController;
     // The colour panel is for the tools that add dominoes.
     const ToolEntry* entry = FindTool(newMode);
+    // Set here, on every change, and nowhere else: a tool reopened by undo would otherwise
+    // be told by the old copy's clean-up, at the end of the frame, that no tool takes it.
+    board_.world().pointer().toolTakesTheRoom = entry && entry->takesTheRoom;
     if (entry && !entry->takesTheRoom) {
         if (ui && ui->colors) ui->colors->Show(false);
         if (hub.uiWorld) hub.uiWorld->isOn = false;

@@ -134,6 +134,10 @@ ty::Result<void, ScenarioError> ScenarioRunner::RunLine(std::string_view line, i
     if (!command.value()) return {};
     auto r = Run(*command.value());
     if (!r) return ty::Failure{ScenarioError{n, r.error()}};
+    if (checkAfterEachStep) {
+        std::string wrong = checkAfterEachStep();
+        if (!wrong.empty()) return ty::Failure{ScenarioError{n, "after this step: " + wrong}};
+    }
     return {};
 }
 

@@ -41,6 +41,10 @@ public:
     // naming the script being run is refused before it is called.
     std::function<bool(const std::string& file, std::string* error)> screenshot;
 
+    // Run after every command that succeeded; a text it returns (what is out of step in
+    // the game) fails the command with it. The tests set the board's Validate here.
+    std::function<std::string()> checkAfterEachStep;
+
     ty::Result<void, ScenarioError> RunFile(const std::string& path);
     ty::Result<void, ScenarioError> RunText(std::string_view text);
     // One command; the line number is only used in messages.

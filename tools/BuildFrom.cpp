@@ -10,12 +10,10 @@ namespace Orvane::Toppleyard {
 
 void BuildFrom::Start() {
     if (screenTap) screenTap->Subscribe(this, &BuildFrom::HandleScreenTap);
-    world().pointer().toolTakesTheRoom = true;
 }
 
 void BuildFrom::OnDestroy() {
     if (screenTap) screenTap->UnsubscribeOwner(this);
-    world().pointer().toolTakesTheRoom = false;
 }
 
 void BuildFrom::Update() {

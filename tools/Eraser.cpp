@@ -11,14 +11,12 @@ namespace Orvane::Toppleyard {
 
 void Eraser::Start() {
     if (screenTap) screenTap->Subscribe(this, &Eraser::HandleScreenTap);
-    world().pointer().toolTakesTheRoom = true;
     // A finger already down when the tool opened belongs to the press that opened it.
     wasDown_ = world().pointer().down;
 }
 
 void Eraser::OnDestroy() {
     if (screenTap) screenTap->UnsubscribeOwner(this);
-    world().pointer().toolTakesTheRoom = false;
 }
 
 void Eraser::Update() {

@@ -6,7 +6,8 @@
 //
 // The finger is read from the world's pointer each frame (down, and where it is), and a
 // tap from the scene's tap event. While the eraser is open the pointer's `toolTakesTheRoom`
-// is set, so the front end does not turn a drag into a look around.
+// is set (by the board's tool dispatch, from the table of tools), so the front end does not
+// turn a drag into a look around and a tap is no knock.
 
 #include <cstddef>
 #include <optional>

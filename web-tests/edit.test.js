@@ -66,10 +66,9 @@ describe('editing with a finger', () => {
         await game.load(site.url, 5);
         await game.run(kPlaceBoard);
 
-        // A straight run, built by touch.
-        await tapWhenReady(game, 'addDominoBtn/open');
-        await tapWhenReady(game, 'segments/STRAIGHT');
-        await tapWhenReady(game, 'tool/confirm');
+        // A straight run to edit; then the eraser, picked by touch.
+        await game.run('press addDominoBtn/open\nwait 0.4\ntoggle segments/STRAIGHT on\nwait 0.4\n' +
+                       'press tool/confirm\nwait 1');
         await game.until('Module.toppleyard.state().board.objects > 5', 20);
         await tapWhenReady(game, 'segments/ERASE');
         await game.until('Module.toppleyard.state().tool.open === "eraser"', 10);

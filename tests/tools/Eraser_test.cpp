@@ -75,6 +75,14 @@ TEST_F(EraserTool, UndoBringsBackWhatAnEraseRemovedAndRedoRemovesItAgain) {
     EXPECT_EQ(g.Get<std::string>("tool.open"), "eraser") << "the eraser stays open";
 }
 
+// Undo opens the eraser again; its old copy's clean-up must not hand taps back to knocking.
+TEST_F(EraserTool, AfterUndoATapStillErasesAndKnocksNothing) {
+    ASSERT_TRUE(g.Run(finger->Tap(4) + "\nframes 2\npress topBar/undoBtn\nframes 2"));
+    ASSERT_TRUE(g.Run(finger->Tap(2) + "\nframes 2"));
+    EXPECT_FALSE(g.Get<bool>("playback.isPlaying"));
+    EXPECT_EQ(LayoutText(), TextWithout({2}));
+}
+
 TEST_F(EraserTool, ATapBesideTheTrackRemovesNothingAndIsNoEdit) {
     const Vec3 beside = finger->PixelOf(Vec3{0.2f, 0, 0.1f});
     ASSERT_TRUE(
