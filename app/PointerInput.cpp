@@ -89,7 +89,9 @@ void PointerInput::Move(float x, float y, double time) {
         return;
     }
     if (!onWorld_) return;
-    if (!looking_ && dragged_ && time - pressTime_ >= kLookHoldSeconds) looking_ = true;
+    if (!looking_ && dragged_ && !world_.pointer().toolTakesTheRoom &&
+        time - pressTime_ >= kLookHoldSeconds)
+        looking_ = true;
     if (looking_) {
         lookDelta_.x += dx;
         lookDelta_.y += dy;

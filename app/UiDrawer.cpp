@@ -319,6 +319,18 @@ struct UiDrawer::Impl {
                 DominoPath({bottom, right, top}, s, col, 5);
                 break;
             }
+            case ty::ui::Icon::Erase: {
+                // A row of dominoes struck through.
+                DominoPath({at(0, 0.42f), at(0, -0.42f)}, s, col, 4);
+                dl->AddLine(at(-0.34f, 0.3f), at(0.34f, -0.3f), col, t * 1.6f);
+                break;
+            }
+            case ty::ui::Icon::From: {
+                // A run leaving a marked domino sideways.
+                dl->AddCircle(at(-0.2f, 0.28f), 0.13f * s, col, 24, t);
+                DominoPath({at(-0.2f, 0.28f), at(0.05f, -0.05f), at(0.3f, -0.42f)}, s, col, 4);
+                break;
+            }
             case ty::ui::Icon::Undo:
             case ty::ui::Icon::Redo: {
                 const float dir = icon == ty::ui::Icon::Undo ? 1.0f : -1.0f;

@@ -1,5 +1,7 @@
 #include "board/BoardHistory.h"
 
+#include <algorithm>
+
 #include "board/DominoPlacer.h"
 #include "board/DominoSession.h"
 #include "model/LayoutText.h"
@@ -36,7 +38,6 @@ void BoardHistory::LayoutDominoes(std::vector<Domino> D) {
     // A run without a domino changes nothing, so it is no edit: nothing to undo, no
     // autosave, the unsaved flag as it was.
     if (D.empty()) return;
-    SceneController& hub = board_.hub();
     ty::Log& log = board_.world().log();
     auto before = WriteLayoutText(board_.currentLayout);
     TY_FAIL_IF(!before, log,
@@ -44,7 +45,11 @@ void BoardHistory::LayoutDominoes(std::vector<Domino> D) {
                    "); the new dominoes were not added");
     std::vector<Domino>& records = board_.currentLayout.layout;
     const std::size_t count = records.size();
-    board_.currentLayout.Add(std::move(D));
+    if (const auto from = board_.anchor()) {
+        board_.currentLayout.AddFrom(*from, std::move(D));
+    } else {
+        board_.currentLayout.Add(std::move(D));
+    }
     // A run that leaves a number the text cannot hold is taken back (Add only
     // appends), so the track, its history and the autosave stay as they were.
     auto after = WriteLayoutText(board_.currentLayout);
@@ -54,10 +59,39 @@ void BoardHistory::LayoutDominoes(std::vector<Domino> D) {
                   after.error() + ")");
         return;
     }
-    board_.undoStack.push(std::move(before).value());
+    board_.anchor_.reset();
+    Record(std::move(before).value(), after.value());
+}
+
+std::vector<std::size_t> BoardHistory::RemoveDominoes(std::vector<std::size_t> indices) {
+    std::vector<Domino>& records = board_.currentLayout.layout;
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    while (!indices.empty() && indices.back() >= records.size()) indices.pop_back();
+    // The board is never left without a domino: the track's start stays.
+    if (!indices.empty() && indices.size() == records.size()) indices.erase(indices.begin());
+    if (indices.empty()) return {};
+    ty::Log& log = board_.world().log();
+    auto before = WriteLayoutText(board_.currentLayout);
+    if (!before) {
+        log.Error("The board's track cannot be written (" + before.error() +
+                  "); no domino was removed");
+        return {};
+    }
+    board_.currentLayout.Remove(indices);
+    auto after = WriteLayoutText(board_.currentLayout);
+    TY_ASSERT(after.ok(), "a layout that could be written still can with fewer records");
+    board_.anchor_.reset();
+    Record(std::move(before).value(), after ? after.value() : std::string());
+    return indices;
+}
+
+void BoardHistory::Record(std::string before, const std::string& after) {
+    SceneController& hub = board_.hub();
+    board_.undoStack.push(std::move(before));
     board_.redoStack.clear();
     // SaveTemp logs a failed write.
-    if (hub.saveLoad) static_cast<void>(hub.saveLoad->SaveTemp(after.value()));
+    if (hub.saveLoad) static_cast<void>(hub.saveLoad->SaveTemp(after));
     if (hub.session) hub.session->SetUnsavedChanges(true);
 }
 
@@ -93,6 +127,7 @@ void BoardHistory::Step(TextHistory& from, TextHistory& to) {
             !current, board_.world().log(),
             "The board's track cannot be written (" + current.error() + "); it stays as it is");
         board_.spawner_.ClearObjects();
+        board_.anchor_.reset();
         to.push(std::move(current).value());
         const std::string text = from.pop();
         RestoreFromText(text);

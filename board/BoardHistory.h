@@ -33,7 +33,17 @@ public:
     // and changes nothing. A run that would make
     // the layout unwritable (a number that is not finite, a domino beyond the
     // board) is not added, and the log says why.
+    // The run is placed by the pose of the board's anchor record when one is set
+    // (building from any domino), else by the last record; either way it is appended at
+    // the end, and an added run clears the anchor.
     void LayoutDominoes(std::vector<Domino> D);
+    // Removes the records at `indices` (any order; repeats and indices past the end are
+    // ignored) as one edit, recorded as LayoutDominoes records one: the layout before it
+    // on the undo stack, the redo stack emptied, the autosave written and the unsaved
+    // flag set. The board keeps at least one domino: when every record would go, the
+    // first stays. Spawns nothing and touches no object. Returns the indices removed,
+    // ascending; an erase that removes nothing is no edit.
+    std::vector<std::size_t> RemoveDominoes(std::vector<std::size_t> indices);
     // One edit back or forward: the board is shown again at once, the
     // autosave written and the unsaved flag set. With nothing to go to they
     // change nothing. Either way the tool change is announced again, so the
@@ -46,6 +56,9 @@ public:
 private:
     // Undo goes from the undo stack to the redo stack, redo the other way.
     void Step(TextHistory& from, TextHistory& to);
+    // Pushes `before` (the text of the layout before an edit) on the undo stack, empties
+    // the redo stack, writes `after` as the autosave and sets the unsaved flag.
+    void Record(std::string before, const std::string& after);
     // Replaces the layout by one read from history text.
     void RestoreFromText(const std::string& text);
 

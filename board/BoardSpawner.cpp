@@ -154,6 +154,44 @@ void BoardSpawner::FinishDropIn() {
 
 // ---- clearing ----
 
+void BoardSpawner::RemoveObjects(const std::vector<std::size_t>& indices) {
+    ty::World& world = board_.world();
+    auto& objects = board_.dominoObjects;
+    for (std::size_t k = indices.size(); k-- > 0;) {
+        const std::size_t i = indices[k];
+        if (i >= objects.size()) continue;
+        ty::Object* gone = objects[i];
+        ty::Object* body = gone->childCount() ? gone->child(0) : nullptr;
+        Rgba color{1, 1, 1, 1};
+        if (auto* r = gone->GetComponentInChildren<ty::MeshRenderer>()) color = r->material.color;
+        if (body && board_.previewModel) {
+            // The fading copy has no body: it takes no part in taps, knocks or the fall.
+            ty::Object* ghost = world.pool().Spawn(*board_.previewModel, gone->position(),
+                                                   gone->rotation(), &board_.object());
+            if (ghost->childCount()) ghost->child(0)->SetRotation(body->rotation());
+            if (auto* r = ghost->GetComponentInChildren<ty::MeshRenderer>())
+                r->material.color = color;
+            ty::TweenOptions fade;
+            fade.ignoreTimeScale = true;
+            ty::World* w = &world;
+            const ty::ObjectHandle handle = ghost->handle();
+            ty::Object* holder = &board_.object();
+            fade.onComplete = [w, handle, holder]() {
+                // Only a copy still fading under the board goes back; a copy the pool has
+                // taken back (a cleared board) is left alone.
+                ty::Object* o = w->Resolve(handle);
+                if (o && !o->destroyed() && o->parent() == holder) w->pool().Despawn(o);
+            };
+            world.tweens().ColorTo(ghost, {color.r, color.g, color.b, 0}, kFadeSeconds,
+                                   std::move(fade));
+        }
+        world.tweens().CancelAll(body);
+        world.pool().Despawn(gone);
+        objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    board_.firstDomino = objects.empty() ? nullptr : objects.front();
+}
+
 void BoardSpawner::ClearObjects() {
     // Last first: each copy leaves the back of the board's children, and the
     // pool hands the copies out again in record order.
@@ -171,6 +209,7 @@ void BoardSpawner::ClearObjects() {
 }
 
 void BoardSpawner::ClearLayout() {
+    board_.anchor_.reset();
     board_.undoStack.clear();
     board_.redoStack.clear();
     board_.currentLayout.layout.clear();

@@ -55,6 +55,12 @@ public:
     // knocked now has all its dominoes where the layout puts them. The pass then finds
     // every record placed and ends.
     void FinishDropIn();
+    // The objects at `indices` (ascending) leave the board, as their records have: each
+    // is taken back at once and a preview copy in its place fades out over kFadeSeconds
+    // of real time. Object i shows record i again after it when no drop-in was running
+    // (FinishDropIn first) and the same records went.
+    void RemoveObjects(const std::vector<std::size_t>& indices);
+    static constexpr float kFadeSeconds = 0.35f;
     // Every object back to the pool, every record unplaced; the layout stays.
     void ClearObjects();
     // The layout and both stacks emptied; objects are not touched.

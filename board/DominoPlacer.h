@@ -12,6 +12,8 @@
 //   tracks/TrackFlows       save, open, new and the printed plan
 // The parts work on the fields below, which other components read.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,23 @@ public:
     void FinishMovingScene() { spawner_.FinishMovingScene(); }
     int32_t GetDominoCount() const { return static_cast<int32_t>(currentLayout.layout.size()); }
 
+    // ---- editing the track ----
+    // Removes the records at `indices` (any order) as one edit, undoable like any other;
+    // their dominoes fade out and the first record left is the chain's first domino.
+    // The board keeps at least one domino. Returns how many records went.
+    std::size_t RemoveDominoes(std::vector<std::size_t> indices);
+    // The record the next run continues from; null for the last record (the default).
+    // Cleared when a run is added, the layout is replaced (undo, redo, open, new) or
+    // dominoes are removed.
+    std::optional<std::size_t> anchor() const;
+    // Sets the anchor; an index past the last record, or the last record itself, is null.
+    void SetAnchor(std::optional<std::size_t> index);
+    // Where record `index` stands in the room (the origin for an index past the end).
+    Vec3 GetRecordWorldPosition(std::size_t index) const;
+    // The pose the next run starts from: the anchor record's, else the last record's.
+    Vec3 GetRunStartPosition(bool worldSpace) const;
+    Quat GetRunStartRotation(bool worldSpace) const;
+
     // ---- edit history ----
     void Undo() { history_.Undo(); }
     void Redo() { history_.Redo(); }
@@ -138,6 +157,14 @@ public:
         flows_.TellShared(what, outcome, detail);
     }
 
+    // ---- checks ----
+    // What is out of step on the board, or "" when all holds: object i shows record i
+    // (one object per placed record, the placed ones first, each standing at its record's
+    // world position while no fall runs), the chain's first domino is the first object, the
+    // open tool is a live child of the board, and the pool's idle copies are in the pool.
+    // Builds without checks (TY_CHECKS_ON 0) check nothing and return "".
+    std::string Validate() const;
+
     void Awake() override;
     void Start() override;
     // Shows the fall: the dominoes that moved in this frame's physics steps.
@@ -155,6 +182,7 @@ private:
     SceneController& hub() const { return *controller; }
 
     SceneController* controller = nullptr;  // found at wake; a scene without one is a fault
+    std::optional<std::size_t> anchor_;     // see anchor()
     BoardSpawner spawner_{*this};
     BoardHistory history_{*this};
     ToolDispatcher tools_{*this};

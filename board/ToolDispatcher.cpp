@@ -3,6 +3,7 @@
 #include "ar/UIWorldSpace.h"
 #include "board/DominoPlacer.h"
 #include "platform/ObjectPool.h"
+#include "platform/World.h"
 #include "platform/spline/SplineComponents.h"
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
@@ -11,47 +12,28 @@
 #include "tools/ProceduralPlacer.h"
 #include "tools/SplinePlacer.h"
 #include "tools/SplineTemplates.h"
+#include "tools/ToolTable.h"
 
 namespace Orvane::Toppleyard {
 
 namespace {
-
 constexpr float kAppendLoopDelay = 0.05f;
-
-// What opens for each tool mode: the preset-curve tool with a shape of the
-// templates, or another tool. NONE opens nothing. The small tools take the
-// tiny shapes, the medium tools the "Sm" ones.
-struct ToolOpening {
-    ToolMode mode;
-    ty::SplineUser* SplineTemplates::*preset;  // the preset tool's shape, or null
-    void (ToolDispatcher::*open)();            // the opening of any other tool
-};
-
-constexpr ToolOpening kToolOpenings[] = {
-    {ToolMode::STRAIGHT, &SplineTemplates::straight1, nullptr},
-    {ToolMode::CURVERIGHTSMALL, &SplineTemplates::curveRightTiny, nullptr},
-    {ToolMode::CURVELEFTSMALL, &SplineTemplates::curveLeftTiny, nullptr},
-    {ToolMode::CURVERIGHTMEDIUM, &SplineTemplates::curveRightSm, nullptr},
-    {ToolMode::CURVELEFTMEDIUM, &SplineTemplates::curveLeftSm, nullptr},
-    {ToolMode::CURVERIGHTLARGE, &SplineTemplates::curveRight, nullptr},
-    {ToolMode::CURVELEFTLARGE, &SplineTemplates::curveLeft, nullptr},
-    {ToolMode::LINESMOOTH, nullptr, &ToolDispatcher::DrawSmoothLine},
-    {ToolMode::CURVECUSTOM, nullptr, &ToolDispatcher::DrawEditableCurve},
-    {ToolMode::DIAMOND, nullptr, &ToolDispatcher::DrawProcedural},
-};
-
 }  // namespace
 
 void ToolDispatcher::OpenTool(ToolMode mode) {
-    for (const ToolOpening& opening : kToolOpenings) {
-        if (opening.mode != mode) continue;
-        if (opening.preset) {
-            SplineTemplates* t = board_.hub().templates;
-            EnterSplineMode(t ? t->*opening.preset : nullptr);
-        } else {
-            (this->*opening.open)();
-        }
+    const ToolEntry* entry = FindTool(mode);
+    if (!entry) return;
+    SplineTemplates* t = board_.hub().templates;
+    if (entry->preset) {
+        EnterSplineMode(t ? t->*entry->preset : nullptr);
         return;
+    }
+    if (entry->tool == &SplineTemplates::diamond) {
+        DrawProcedural();
+    } else if (entry->smooth) {
+        DrawSmoothLine();
+    } else if (t && t->*entry->tool) {
+        OpenAtTrackEnd(*(t->*entry->tool));
     }
 }
 
@@ -72,21 +54,28 @@ void ToolDispatcher::HandleToolModeChange(ToolMode /*oldMode*/, ToolMode newMode
         DestroyTempCurve();
     }
     board_.tempCurve = nullptr;
+    // Closing the tools lets go of the domino runs were to continue from.
+    if (newMode == ToolMode::NONE) board_.anchor_.reset();
     OpenTool(newMode);
     SceneController& hub = board_.hub();
     UIController* ui = hub.uiController;
-    if (newMode != ToolMode::NONE) {
+    // The colour panel is for the tools that add dominoes.
+    const ToolEntry* entry = FindTool(newMode);
+    // Set here, on every change, and nowhere else: a tool reopened by undo would otherwise
+    // be told by the old copy's clean-up, at the end of the frame, that no tool takes it.
+    board_.world().pointer().toolTakesTheRoom = entry && entry->takesTheRoom;
+    if (entry && !entry->takesTheRoom) {
         if (ui && ui->colors) ui->colors->Show(false);
         if (hub.uiWorld) hub.uiWorld->isOn = false;
     } else {
         if (ui && ui->colors) ui->colors->Hide(false);
-        if (hub.uiWorld) hub.uiWorld->isOn = true;
+        if (hub.uiWorld) hub.uiWorld->isOn = newMode == ToolMode::NONE;
     }
 }
 
 ty::Object* ToolDispatcher::OpenAtTrackEnd(const ty::Prefab& tool) {
     board_.tempCurve = board_.world().Instantiate(
-        tool, &board_.object(), board_.GetLastDomPosition(true), board_.GetLastDomRotation(true));
+        tool, &board_.object(), board_.GetRunStartPosition(true), board_.GetRunStartRotation(true));
     return board_.tempCurve;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The board's dispatch of building tools: when the tool mode changes, the open
-// tool object goes and the new mode's tool opens at the end of the track, as
-// a copy of its template at the last domino's world pose; when a tool
+// tool object goes and the new mode's tool (tools/ToolTable) opens where the
+// next run starts, as a copy of its template at the world pose of the last
+// domino (or of the anchor, DominoPlacer::anchor); when a tool
 // confirms, its run is appended as one edit, dropped in, and the same tool
 // opens again at the new end of the track.
 //

@@ -1,5 +1,6 @@
 #include "harness/Scenario.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <utility>
@@ -138,6 +139,10 @@ ty::Result<void, ScenarioError> ScenarioRunner::RunLine(std::string_view line, i
     auto r = Run(*command.value());
     if (ty::Interrupted()) return interrupted();
     if (!r) return ty::Failure{ScenarioError{n, r.error()}};
+    if (checkAfterEachStep) {
+        std::string wrong = checkAfterEachStep();
+        if (!wrong.empty()) return ty::Failure{ScenarioError{n, "after this step: " + wrong}};
+    }
     return {};
 }
 
@@ -172,6 +177,39 @@ ty::ui::PressOutcome Act(ty::ui::Element& control, const ScriptCommand& c) {
 }
 
 }  // namespace
+
+// A script's pixel (from the top left, like an image) as the pointer's (from the bottom
+// left, like a phone screen); a failure names the command when it lies off the screen.
+ty::Result<Vec3> ScenarioRunner::ScreenPoint(double x, double y, std::string_view usage,
+                                             const std::string& wx, const std::string& wy) const {
+    const auto& screen = game_.world().screen();
+    if (x < 0 || y < 0 || x > screen.width || y > screen.height) {
+        return ty::Failure{std::string(usage) + ": (" + wx + ", " + wy + ") lies outside the " +
+                           std::to_string(screen.width) + "x" + std::to_string(screen.height) +
+                           " screen"};
+    }
+    return Vec3{static_cast<float>(x), static_cast<float>(screen.height - y), 0};
+}
+
+// As ScreenPoint, and the point must be on the room: a finger there on the interface
+// would press it instead.
+ty::Result<Vec3> ScenarioRunner::RoomPoint(double x, double y, std::string_view usage,
+                                           const std::string& wx, const std::string& wy) const {
+    auto at = ScreenPoint(x, y, usage, wx, wy);
+    if (!at) return at;
+    ty::World& world = game_.world();
+    const Vec3 ui =
+        ty::ui::ScreenToInterface(world.screen(), static_cast<float>(x), static_cast<float>(y));
+    if (ty::ui::Element* hit = ty::ui::HitTest(world, ui.x, ui.y)) {
+        if (hit == ty::ui::TopModal(world) && !hit->ScreenRect().Contains(ui.x, ui.y)) {
+            return ty::Failure{"the room is behind the open dialog or notification (" +
+                               hit->object().name() + ")"};
+        }
+        return ty::Failure{"the " + std::string(usage.substr(0, usage.find(' '))) +
+                           " lands on the interface (" + hit->object().name() + "); use press"};
+    }
+    return at;
+}
 
 // What the game decides: whether the control exists and takes input, where a tap lands,
 // what the state holds.
@@ -213,27 +251,33 @@ ty::Result<void> ScenarioRunner::Run(const ScriptCommand& c) {
             return ty::Failure{why};
         }
         case ScriptVerb::Tap: {
-            // Script pixels count from the top left, like an image; the pointer
-            // counts from the bottom left, like a phone screen.
-            const double x = c.coordinates[0], y = c.coordinates[1];
-            auto& screen = world.screen();
-            if (x < 0 || y < 0 || x > screen.width || y > screen.height) {
-                return ty::Failure{"tap X Y: (" + w[1] + ", " + w[2] + ") lies outside the " +
-                                   std::to_string(screen.width) + "x" +
-                                   std::to_string(screen.height) + " screen"};
-            }
-            const float px = static_cast<float>(x), py = static_cast<float>(y);
-            const Vec3 at = ty::ui::ScreenToInterface(screen, px, py);
-            if (ty::ui::Element* hit = ty::ui::HitTest(world, at.x, at.y)) {
-                if (hit == ty::ui::TopModal(world) && !hit->ScreenRect().Contains(at.x, at.y)) {
-                    return ty::Failure{"the room is behind the open dialog or notification (" +
-                                       hit->object().name() + ")"};
-                }
-                return ty::Failure{"the tap lands on the interface (" + hit->object().name() +
-                                   "); use press"};
-            }
-            world.pointer().position = {px, static_cast<float>(screen.height - y), 0};
+            auto at = RoomPoint(c.coordinates[0], c.coordinates[1], "tap X Y", w[1], w[2]);
+            if (!at) return ty::Failure{at.error()};
+            world.pointer().position = at.value();
             game_.content().screenTap.Raise();
+            return {};
+        }
+        case ScriptVerb::Drag: {
+            // The finger lands on the room, moves along the line a step a frame and lifts
+            // at the end; a drag is no tap.
+            auto from =
+                RoomPoint(c.coordinates[0], c.coordinates[1], "drag X1 Y1 X2 Y2", w[1], w[2]);
+            if (!from) return ty::Failure{from.error()};
+            auto to =
+                ScreenPoint(c.coordinates[2], c.coordinates[3], "drag X1 Y1 X2 Y2", w[3], w[4]);
+            if (!to) return ty::Failure{to.error()};
+            const int steps = std::max(1, static_cast<int>(std::lround(c.number * fps_)));
+            ty::Pointer& pointer = world.pointer();
+            pointer.down = true;
+            pointer.position = from.value();
+            RunFrames(1);
+            for (int k = 1; k <= steps; ++k) {
+                const float t = static_cast<float>(k) / static_cast<float>(steps);
+                pointer.position = from.value() + (to.value() - from.value()) * t;
+                RunFrames(1);
+            }
+            pointer.down = false;
+            RunFrames(1);
             return {};
         }
         case ScriptVerb::Camera: {

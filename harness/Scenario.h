@@ -3,7 +3,8 @@
 // controls a finger uses.
 //
 //   press PATH | down PATH | up PATH | toggle PATH on|off | slide PATH VALUE
-//   type PATH TEXT | tap X Y | camera PX PY PZ TX TY TZ | frames N | wait SECONDS
+//   type PATH TEXT | tap X Y | drag X1 Y1 X2 Y2 [SECONDS] | camera PX PY PZ TX TY TZ
+//   frames N | wait SECONDS
 //   until KEY OP VALUE [TIMEOUT] | expect KEY OP VALUE | state | screenshot FILE
 //
 // '#' starts a comment. A failed expect, an unknown path, a hidden or
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "harness/ScenarioScript.h"
+#include "model/Types.h"
 #include "platform/Result.h"
 
 namespace Orvane::Toppleyard {
@@ -41,6 +43,10 @@ public:
     // naming the script being run is refused before it is called.
     std::function<bool(const std::string& file, std::string* error)> screenshot;
 
+    // Run after every command that succeeded; a text it returns (what is out of step in
+    // the game) fails the command with it. The tests set the board's Validate here.
+    std::function<std::string()> checkAfterEachStep;
+
     ty::Result<void, ScenarioError> RunFile(const std::string& path);
     ty::Result<void, ScenarioError> RunText(std::string_view text);
     // One command; the line number is only used in messages.
@@ -53,6 +59,10 @@ public:
 
 private:
     ty::Result<void> Run(const ScriptCommand& command);
+    ty::Result<Vec3> ScreenPoint(double x, double y, std::string_view usage, const std::string& wx,
+                                 const std::string& wy) const;
+    ty::Result<Vec3> RoomPoint(double x, double y, std::string_view usage, const std::string& wx,
+                               const std::string& wy) const;
 
     Game& game_;
     std::ostream& out_;

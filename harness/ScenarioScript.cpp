@@ -178,6 +178,22 @@ Read TapWords(std::string_view, ScriptCommand& c) {
     return Done(c);
 }
 
+// The finger's stroke takes 0.3 seconds unless given.
+Read DragWords(std::string_view, ScriptCommand& c) {
+    constexpr std::string_view kUsage = "drag X1 Y1 X2 Y2 [SECONDS]";
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!ParseScriptNumber(c.words[i + 1], c.coordinates[i])) return Fail(std::string(kUsage));
+    }
+    c.number = 0.3;
+    if (c.words.size() == 6 && !ParseScriptNumber(c.words[5], c.number))
+        return Fail(std::string(kUsage));
+    if (c.number < 0 || c.number > kMaxScriptSeconds) {
+        return Fail(std::string(kUsage) + ": SECONDS must be from 0 to " +
+                    Whole(kMaxScriptSeconds) + " seconds");
+    }
+    return Done(c);
+}
+
 Read CameraWords(std::string_view, ScriptCommand& c) {
     for (std::size_t i = 0; i < 6; ++i) {
         if (!ParseScriptNumber(c.words[i + 1], c.coordinates[i]))
@@ -245,6 +261,7 @@ constexpr std::size_t kAnyWords = std::numeric_limits<std::size_t>::max();
 
 constexpr WordForm kWordForms[] = {
     {"tap", ScriptVerb::Tap, 3, 3, "tap X Y", TapWords},
+    {"drag", ScriptVerb::Drag, 5, 6, "drag X1 Y1 X2 Y2 [SECONDS]", DragWords},
     {"camera", ScriptVerb::Camera, 7, 7, "camera PX PY PZ TX TY TZ", CameraWords},
     {"frames", ScriptVerb::Frames, 2, 2, "frames N", FramesWords},
     {"wait", ScriptVerb::Wait, 2, 2, "wait SECONDS", WaitWords},

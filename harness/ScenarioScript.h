@@ -35,6 +35,7 @@ enum class ScriptVerb {
     Type,
     // of plain words
     Tap,
+    Drag,
     Camera,
     Frames,
     Wait,
@@ -51,11 +52,13 @@ struct ScriptCommand {
     std::string path;                // Press .. Type: the control's path
     std::string text;                // Type: what is typed; Screenshot: the file
     bool on = false;                 // Toggle
-    // Slide: the value (a float holds it); Wait: seconds; Until: the timeout in seconds.
+    // Slide: the value (a float holds it); Wait, Drag: seconds; Until: the timeout in
+    // seconds.
     double number = 0;
-    int frames = 0;                       // Frames
-    std::array<double, 6> coordinates{};  // Tap: x, y; Camera: the eye, then the target
-    std::string key, op, value;           // Until, Expect: the condition KEY OP VALUE
+    int frames = 0;  // Frames
+    // Tap: x, y; Drag: x1, y1, x2, y2; Camera: the eye, then the target
+    std::array<double, 6> coordinates{};
+    std::string key, op, value;  // Until, Expect: the condition KEY OP VALUE
 };
 
 // The command of one line, or none for a line without one (blank, or only a comment). A

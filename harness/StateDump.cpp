@@ -21,7 +21,9 @@
 #include "prefs/Quality.h"
 #include "prefs/Settings.h"
 #include "stage/SceneController.h"
+#include "tools/BuildFrom.h"
 #include "tools/CurveEditor.h"
+#include "tools/Eraser.h"
 #include "tools/ProceduralPlacer.h"
 #include "tools/SplinePlacer.h"
 #include "tools/ToolManager.h"
@@ -125,6 +127,8 @@ Json StateDump(Game& game) {
             tool["open"] = "procedural";
             tool["previewCount"] = p->previewCount();
         }
+        if (open->GetComponentInChildren<Eraser>(true)) tool["open"] = "eraser";
+        if (open->GetComponentInChildren<BuildFrom>(true)) tool["open"] = "from";
         if (auto* e = open->GetComponentInChildren<CurveEditor>(true)) {
             tool["open"] = "curve";
             tool["previewCount"] = e->previewCount();
@@ -145,6 +149,8 @@ Json StateDump(Game& game) {
         b["firstDomino"] = board->firstDomino ? Vec(board->firstDomino->position()) : Json(nullptr);
         b["lastWorld"] = Vec(board->GetLastDomPosition(true));
         b["materials"] = BoardMaterials(*board, c.quality);
+        const auto anchor = board->anchor();
+        b["anchor"] = anchor ? Json(*anchor) : Json(nullptr);
         d["board"] = b;
     }
     if (c.colorPal) {

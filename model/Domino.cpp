@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kColorModeNames = {"FLOW", "RANDOM", "SOLID"};
 
-constexpr std::array<std::string_view, 11> kToolModeNames = {"NONE",
+constexpr std::array<std::string_view, 13> kToolModeNames = {"NONE",
                                                              "STRAIGHT",
                                                              "CURVERIGHTSMALL",
                                                              "CURVELEFTSMALL",
@@ -17,7 +17,9 @@ constexpr std::array<std::string_view, 11> kToolModeNames = {"NONE",
                                                              "CURVELEFTLARGE",
                                                              "LINESMOOTH",
                                                              "CURVECUSTOM",
-                                                             "DIAMOND"};
+                                                             "DIAMOND",
+                                                             "ERASE",
+                                                             "FROM"};
 
 template <typename Enum, size_t N>
 std::string_view NameOf(Enum value, const std::array<std::string_view, N>& names) {

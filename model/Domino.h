@@ -29,6 +29,8 @@ enum class ToolMode : int32_t {
     LINESMOOTH = 8,
     CURVECUSTOM = 9,
     DIAMOND = 10,
+    ERASE = 11,  // the eraser: dominoes tapped or dragged across are removed
+    FROM = 12,   // build from here: the next run continues from a tapped domino
 };
 
 // The enumeration value's name ("FLOW", "STRAIGHT", ...); empty for a value outside the

@@ -1,6 +1,7 @@
 #pragma once
 // The layout document: the ordered records of one track.
 
+#include <cstddef>
 #include <vector>
 
 #include "model/Domino.h"
@@ -20,6 +21,13 @@ public:
     // On a layout without records the missing last record is taken as the origin with the
     // identity rotation, so the run's records are appended exactly as they are.
     void Add(std::vector<Domino>&& run);
+    // As Add, but placed by the pose of the record at `from` (a branch off the track);
+    // the records are still appended at the end. An index past the last record is the
+    // last record.
+    void AddFrom(std::size_t from, std::vector<Domino>&& run);
+    // Removes the records at `indices` (any order, repeats allowed, indices past the end
+    // ignored); the others keep their order. Returns how many were removed.
+    std::size_t Remove(std::vector<std::size_t> indices);
 
     bool operator==(const DominoLayout&) const = default;
 };

@@ -34,6 +34,19 @@ const Prefab* ObjectPool::TemplateOf(const Object& object) const {
                                                                             : nullptr;
 }
 
+bool ObjectPool::IdleCopiesAreHeld() const {
+    for (const auto& [prefab, entry] : templates_) {
+        const Object* holder = world_.Resolve(entry.holder);
+        for (const ObjectHandle h : entry.idle) {
+            const Object* copy = world_.Resolve(h);
+            if (!copy) continue;  // destroyed with a parent; the pool skips it when spawning
+            if (copy->destroyed()) continue;
+            if (!holder || copy->parent() != holder || TemplateOf(*copy) != prefab) return false;
+        }
+    }
+    return true;
+}
+
 bool ObjectPool::IsCopy(const Object& object) const {
     return TemplateOf(object) != nullptr;
 }

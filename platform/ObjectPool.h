@@ -35,6 +35,9 @@ public:
     const Prefab* TemplateOf(const Object& object) const;
 
     std::size_t IdleCount(const Prefab& prefab) const;
+    // True when every idle copy is where the pool keeps it: alive, one of its own
+    // copies, under its template's holder. A copy handed out again is not idle.
+    bool IdleCopiesAreHeld() const;
     // Copies made so far, in all and of one template.
     std::size_t CreatedCount() const { return created_; }
     std::size_t CreatedCount(const Prefab& prefab) const;

@@ -62,6 +62,10 @@ struct Screen {
 struct Pointer {
     Vec3 position;  // pixels, origin at the bottom left as on a phone screen; z unused
     bool down = false;
+    // Set by the game while one of its tools takes the finger on the room for itself:
+    // the front end then turns no drag into a look around, and the game's other uses of
+    // a tap on the room stand aside.
+    bool toolTakesTheRoom = false;
 };
 
 // Shadows of the whole scene.

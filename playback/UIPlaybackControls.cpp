@@ -86,6 +86,8 @@ void UIPlaybackControls::EnterPlayMode() {
 }
 
 void UIPlaybackControls::HandleScreenTap() {
+    // The open tool's tap (the eraser's, build from here): no knock.
+    if (world().pointer().toolTakesTheRoom) return;
     const Vec3 pixel = world().pointer().position;
     char text[64];
     std::snprintf(text, sizeof text, "(%.1f, %.1f)", static_cast<double>(pixel.x),

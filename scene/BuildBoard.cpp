@@ -102,6 +102,9 @@ void BuildBoard(ty::World& world, SceneContent& content) {
     templates->curveRight = MakePreset(presets, "curveRight", ty::MakeArc(0.4f, 90, true));
     templates->curveLeft = MakePreset(presets, "curveLeft", ty::MakeArc(0.4f, 90, false));
     templates->curveEditable = &content.curveEditable;
+    templates->diamond = &content.proceduralPlacer;
+    templates->eraser = &content.eraser;
+    templates->buildFrom = &content.buildFrom;
 }
 
 }  // namespace Orvane::Toppleyard

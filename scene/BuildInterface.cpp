@@ -13,6 +13,7 @@
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
 #include "tools/BetterToggleGroup.h"
+#include "tools/ToolTable.h"
 #include "tools/UIBuildWarning.h"
 #include "tools/UIFirstSteps.h"
 #include "tools/UISegmentMenu.h"
@@ -31,25 +32,6 @@ const Rgba kCardColor{0.10f, 0.11f, 0.15f, 0.88f};
 const Rgba kCaptionColor{0.75f, 0.8f, 0.85f, 1};
 const Rgba kRingColor{1.00f, 0.55f, 0.16f, 1};  // the accent of the main actions
 const Rgba kHintColor{0.78f, 0.16f, 0.14f, 0.92f};
-
-struct SegmentEntry {
-    ToolMode mode;
-    const char* label;
-    Icon icon;
-};
-
-constexpr SegmentEntry kSegments[] = {
-    {ToolMode::STRAIGHT, "Straight", Icon::Straight},
-    {ToolMode::CURVELEFTSMALL, "Sharp left", Icon::CurveLeftSmall},
-    {ToolMode::CURVERIGHTSMALL, "Sharp right", Icon::CurveRightSmall},
-    {ToolMode::CURVELEFTMEDIUM, "Left turn", Icon::CurveLeftMedium},
-    {ToolMode::CURVERIGHTMEDIUM, "Right turn", Icon::CurveRightMedium},
-    {ToolMode::CURVELEFTLARGE, "Wide left", Icon::CurveLeftLarge},
-    {ToolMode::CURVERIGHTLARGE, "Wide right", Icon::CurveRightLarge},
-    {ToolMode::LINESMOOTH, "Line", Icon::Line},
-    {ToolMode::CURVECUSTOM, "Curve", Icon::CurveCustom},
-    {ToolMode::DIAMOND, "Diamond", Icon::Diamond},
-};
 
 void BuildNotificationTemplates(ty::ui::UiRoot& root) {
     auto card = [](ty::Object& o) {
@@ -259,7 +241,7 @@ ty::ui::Panel* BuildSegmentsPanel(ty::Object* ui) {
     auto* menu = seg->AddComponent<UISegmentMenu>();
     menu->segmentToggleGroup = group;
     std::vector<ty::ui::Toggle*> toggles;
-    for (const auto& s : kSegments) {
+    for (const ToolEntry& s : Tools()) {
         auto* toggle = Toggle(seg, std::string(ToolModeName(s.mode)), s.label, {}, group, s.icon);
         toggle->object().AddComponent<UISegmentMenuItem>()->toolMode = s.mode;
         toggles.push_back(toggle);

@@ -1,12 +1,14 @@
 // The building tools' templates: the preset-curve placer, the diamond placer
-// and the editable curve, each with its own confirm and done controls, and
-// the end-point arrow they share.
+// and the editable curve, each with its own confirm and done controls, the
+// end-point arrow they share, and the eraser and build-from-here with a done.
 
 #include "platform/spline/SplineComponents.h"
 #include "platform/spline/SplinePresets.h"
 #include "scene/InterfaceLayout.h"
 #include "scene/Scene.h"
+#include "tools/BuildFrom.h"
 #include "tools/CurveEditor.h"
+#include "tools/Eraser.h"
 #include "tools/ProceduralPlacer.h"
 #include "tools/SplinePlacer.h"
 
@@ -47,6 +49,20 @@ ToolControls BuildToolControls(ty::Object& root, const std::string& confirmLabel
         c.confirm->rect.w = std::min(660.0f, end - l.toolBar.x - c.confirm->rect.x);
     });
     return c;
+}
+
+// The controls of a tool without a confirm: a panel "tool" with "done".
+ty::ui::Button* BuildDoneControl(ty::Object& root) {
+    using namespace ui_build;
+    auto* panel = Panel(&root, "tool", {});
+    ty::ui::Button* done =
+        Button(&panel->object(), "done", "Done", {0, 20, 260, ty::ui::kMinTouchSize},
+               ty::ui::Style::Pill, ty::ui::Icon::Done);
+    ArrangeByLayout(panel->object(), [panel, done](const InterfaceLayout& l) {
+        panel->rect = l.toolBar;
+        done->rect.x = l.safe.x + (l.landscape ? InterfaceLayout::kMargin : 60) - l.toolBar.x;
+    });
+    return done;
 }
 
 ty::Object* PreviewHolder(ty::Object& root) {
@@ -123,6 +139,26 @@ void BuildTools(ty::World&, SceneContent& content) {
             c.confirm->onClick.Subscribe([editor]() { editor->HandleConfirmButton(); });
             c.done->onClick.Subscribe([editor]() { editor->HandleDone(); });
         }};
+
+    // The tools that take the finger on the room bring only a Done.
+    ty::Event<>* tap = &content.screenTap;
+    content.eraser = {"Eraser", [tap](ty::Object& root) {
+                          auto* eraser = root.AddComponent<Eraser>();
+                          eraser->screenTap = tap;
+                          ty::ui::Button* done = BuildDoneControl(root);
+                          done->onClick.Subscribe([eraser]() { eraser->HandleDone(); });
+                      }};
+    content.buildFrom = {"BuildFrom", [tap](ty::Object& root) {
+                             auto* from = root.AddComponent<BuildFrom>();
+                             from->screenTap = tap;
+                             ty::Object* mark = root.world().CreateObject("Mark", &root);
+                             from->mark = mark->AddComponent<ty::MeshRenderer>();
+                             from->mark->mesh = ty::MeshKind::Marker;
+                             from->mark->material.color = {1.0f, 0.55f, 0.16f, 0.9f};
+                             from->mark->SetEnabled(false);
+                             ty::ui::Button* done = BuildDoneControl(root);
+                             done->onClick.Subscribe([from]() { from->HandleDone(); });
+                         }};
 }
 
 }  // namespace Orvane::Toppleyard

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "tools/ToolTable.h"
+
 namespace Orvane::Toppleyard {
 
 namespace {
@@ -88,7 +90,7 @@ float LayOutCards(InterfaceLayout& l) {
 
 Rect SegmentGridSize(int columns, float height) {
     using L = InterfaceLayout;
-    const int rows = RowsFor(L::kSegmentCount, columns);
+    const int rows = RowsFor(static_cast<int>(Tools().size()), columns);
     return {0, 0,
             2 * L::kSegmentPadding + static_cast<float>(columns) * L::kSegmentWidth +
                 static_cast<float>(columns - 1) * L::kSegmentGap,

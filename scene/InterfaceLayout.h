@@ -36,7 +36,6 @@ struct InterfaceLayout {
     static constexpr float kTopBarButtonWidth = 125;
     static constexpr float kTopBarGap = 6;
     // The segment menu's toggles: width, height upright, height turned, pitches, padding.
-    static constexpr int kSegmentCount = 10;
     static constexpr float kSegmentWidth = 196;
     static constexpr float kSegmentHeightUpright = 146;
     static constexpr float kSegmentHeightTurned = 120;

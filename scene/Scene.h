@@ -60,6 +60,8 @@ struct SceneContent {
     ty::Prefab splinePlacer;
     ty::Prefab proceduralPlacer;
     ty::Prefab curveEditable;
+    ty::Prefab eraser;
+    ty::Prefab buildFrom;
     ty::Prefab adjustScreen;
     ty::Prefab saveDialog;
     ty::Prefab openDialog;

@@ -211,6 +211,11 @@ private:
     void Open() {
         game_ = std::make_unique<Game>(options_);
         runner_ = std::make_unique<ScenarioRunner>(*game_, out_);
+        // Every step of a test's script leaves the board in step with itself.
+        runner_->checkAfterEachStep = [this]() {
+            DominoPlacer* board = game_->controller().placer;
+            return board ? board->Validate() : std::string();
+        };
     }
 
     std::optional<TempFolder> owned_;

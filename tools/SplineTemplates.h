@@ -1,5 +1,5 @@
 #pragma once
-// The preset shapes of the building tools and the editable-curve template.
+// The preset shapes of the building tools and the templates of the other tools.
 // Every preset starts at the origin of the space it is sampled in and leaves
 // it along +z.
 
@@ -19,6 +19,10 @@ public:
     ty::SplineUser* curveRightTiny = nullptr;   // CURVERIGHTSMALL
     const ty::Prefab* curveEditable = nullptr;  // LINESMOOTH and CURVECUSTOM: a whole tool object
     ty::SplineUser* straight1 = nullptr;        // STRAIGHT
+    // Whole tool objects of the other tools (tools/ToolTable).
+    const ty::Prefab* diamond = nullptr;    // DIAMOND
+    const ty::Prefab* eraser = nullptr;     // ERASE
+    const ty::Prefab* buildFrom = nullptr;  // FROM
 };
 
 }  // namespace Orvane::Toppleyard

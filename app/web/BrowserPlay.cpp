@@ -15,6 +15,7 @@
 #include "harness/Scenario.h"
 #include "harness/StateDump.h"
 #include "model/LayoutText.h"
+#include "platform/Render.h"
 #include "platform/ar/WebXr.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/ui/Ui.h"
@@ -458,6 +459,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_frame_cost() {
                      {"uiTriangles", cost.ui.triangles},
                      {"instances", cost.world.opaqueDominoes + cost.world.translucentDominoes},
                      {"bufferUploads", cost.world.bufferUploads}}}});
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_record_point(int index) {
+    auto& game = ThePage().game;
+    if (!game || index < 0) return Answer(nullptr);
+    Orvane::Toppleyard::SceneController& hub = game->controller();
+    Orvane::Toppleyard::DominoPlacer* board = hub.placer;
+    const auto at = static_cast<std::size_t>(index);
+    if (!board || !hub.mainCamera || at >= board->currentLayout.layout.size())
+        return Answer(nullptr);
+    const ty::Screen& screen = game->world().screen();
+    const ty::Vec3 world =
+        board->object().TransformPoint(board->currentLayout.layout[at].p + ty::Vec3{0, 0.024f, 0});
+    const ty::Vec3 pixel = hub.mainCamera->WorldToScreenPoint(world, screen.width, screen.height);
+    if (pixel.z <= 0) return Answer(nullptr);
+    const ty::Vec3 unit =
+        ty::ui::ScreenToInterface(screen, pixel.x, static_cast<float>(screen.height) - pixel.y);
+    const ty::ui::Viewport view = ty::ui::ViewportOf(screen);
+    return Answer({{"x", unit.x}, {"y", unit.y}, {"screen", {view.width, view.height}}});
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* toppleyard_control(const char* path) {

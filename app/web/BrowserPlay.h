@@ -56,6 +56,11 @@ const char* toppleyard_run(const char* script);
 // the screen, "screen": [width, height] of the screen in those units, plus "visible" and
 // "interactable"; "null" for no such control.
 const char* toppleyard_control(const char* path);
+// Where record `index` of the board shows, at half a domino's height, where a finger
+// aims to touch it: {"x","y"} in the interface's units of the screen and "screen", as
+// toppleyard_control; "null" without such a record or camera, or when it is behind the
+// camera.
+const char* toppleyard_record_point(int index);
 
 // Hands the input that came since the last frame to the game at once, at the page's
 // clock in milliseconds: the page calls it inside its handler of a touch, so that what

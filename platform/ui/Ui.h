@@ -84,6 +84,8 @@ enum class Icon {
     CurveCustom,
     Line,
     Diamond,
+    Erase,
+    From,
     Undo,
     Redo,
     Save,

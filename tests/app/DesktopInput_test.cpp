@@ -310,6 +310,23 @@ TEST_F(DesktopClick, HeldDragOnTheRoomLooksAround) {
     EXPECT_GT(ty::Length(camera->forward() - before), 0.1f);
 }
 
+// While a tool takes the finger on the room (the eraser), the same held drag is the
+// tool's: the phone does not turn, and the world's pointer follows the finger.
+TEST_F(DesktopClick, HeldDragIsTheToolsWhileAToolTakesTheRoom) {
+    game_->world().pointer().toolTakesTheRoom = true;
+    ty::Object* camera = game_->content().cameraObject;
+    const Vec3 before = camera->forward();
+    input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 540, 900), 0);
+    input_->HandleEvent(Motion(700, 900), PointerInput::kLookHoldSeconds + 0.1);
+    input_->HandleEvent(Motion(800, 900), PointerInput::kLookHoldSeconds + 0.2);
+    input_->Update(1.0f / 60);
+    EXPECT_TRUE(game_->world().pointer().down);
+    EXPECT_NEAR(game_->world().pointer().position.x, 800, 1e-3f);
+    input_->HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 800, 900), 1.0);
+    EXPECT_EQ(taps_, 0) << "a drag is no tap";
+    EXPECT_LT(ty::Length(camera->forward() - before), 1e-6f);
+}
+
 TEST_F(DesktopClick, KeysWalkAndStayInsideTheRoom) {
     ty::Object* camera = game_->content().cameraObject;
     const Vec3 start = camera->position();

@@ -39,6 +39,14 @@ TEST(ScenarioScriptRead, EachCommandTakesItsArgumentsFromTheLine) {
     EXPECT_EQ(camera.coordinates[1], 1.35);
     EXPECT_EQ(camera.coordinates[5], 0.4);
 
+    const ScriptCommand drag = Read("drag 10 20 30.5 40");
+    EXPECT_EQ(drag.verb, ScriptVerb::Drag);
+    EXPECT_EQ(drag.coordinates[0], 10);
+    EXPECT_EQ(drag.coordinates[3], 40);
+    EXPECT_EQ(drag.coordinates[2], 30.5);
+    EXPECT_EQ(drag.number, 0.3) << "the stroke's seconds unless given";
+    EXPECT_EQ(Read("drag 1 2 3 4 1.5").number, 1.5);
+
     EXPECT_EQ(Read("frames 1000000").frames, kMaxScriptFrames);
     EXPECT_EQ(Read("wait 0.25").number, 0.25);
 

@@ -93,5 +93,35 @@ TEST(DominoLayoutAdd, OnAnEmptyLayoutAppendsTheRunAsItIs) {
     EXPECT_EQ(doc.layout, run);
 }
 
+// A branch: the run is placed by the chosen record's pose and still appended at the end.
+TEST_F(QuarterTurnedLayout, AddFromPlacesTheRunByTheChosenRecordAndAppendsIt) {
+    doc.AddFrom(0, {Record({0, 0, 0.019f})});
+    ASSERT_EQ(doc.layout.size(), 3u);
+    ExpectNear(doc.layout[2].p, {0, 0, 0.019f});
+    doc.AddFrom(1, {Record({0, 0, 0.019f})});
+    ExpectNear(doc.layout[3].p, {1.019f, 0, 2});
+    // Past the end is the last record (the one just appended, still turned along +x).
+    doc.AddFrom(99, {Record({0, 0, 0.019f})});
+    ExpectNear(doc.layout[4].p, {1.038f, 0, 2});
+}
+
+TEST(DominoLayoutRemove, RemovesTheGivenRecordsAndKeepsTheOthersInOrder) {
+    const struct {
+        std::vector<std::size_t> indices;
+        std::vector<float> left;  // the z of the records left
+        std::size_t removed;
+    } cases[] = {
+        {{2}, {0, 1, 3, 4}, 1},    {{4, 0}, {1, 2, 3}, 2},   {{1, 1, 3}, {0, 2, 4}, 2},
+        {{7, 4}, {0, 1, 2, 3}, 1}, {{}, {0, 1, 2, 3, 4}, 0}, {{0, 1, 2, 3, 4}, {}, 5},
+    };
+    for (const auto& c : cases) {
+        DominoLayout doc;
+        for (int i = 0; i < 5; ++i) doc.layout.push_back(Record({0, 0, static_cast<float>(i)}));
+        EXPECT_EQ(doc.Remove(c.indices), c.removed);
+        ASSERT_EQ(doc.layout.size(), c.left.size());
+        for (std::size_t i = 0; i < c.left.size(); ++i) EXPECT_EQ(doc.layout[i].p.z, c.left[i]);
+    }
+}
+
 }  // namespace
 }  // namespace Orvane::Toppleyard

@@ -18,8 +18,10 @@ TEST(ToolModeNames, EveryValueHasItsNameAndParsesBack) {
                                            "CURVELEFTLARGE",
                                            "LINESMOOTH",
                                            "CURVECUSTOM",
-                                           "DIAMOND"};
-    for (int32_t value = 0; value <= 10; ++value) {
+                                           "DIAMOND",
+                                           "ERASE",
+                                           "FROM"};
+    for (int32_t value = 0; value <= 12; ++value) {
         auto mode = static_cast<ToolMode>(value);
         EXPECT_EQ(ToolModeName(mode), kNames[value]);
         EXPECT_EQ(ParseToolMode(kNames[value]), mode);
@@ -39,7 +41,7 @@ TEST(ModeNames, OtherTextAndValuesAreNotModes) {
         EXPECT_FALSE(ParseToolMode(text).has_value()) << text;
         EXPECT_FALSE(ParseColorMode(text).has_value()) << text;
     }
-    EXPECT_EQ(ToolModeName(static_cast<ToolMode>(11)), "");
+    EXPECT_EQ(ToolModeName(static_cast<ToolMode>(13)), "");
     EXPECT_EQ(ToolModeName(static_cast<ToolMode>(-1)), "");
     EXPECT_EQ(ColorModeName(static_cast<ColorMode>(3)), "");
 }

@@ -33,6 +33,8 @@
 //                        visible, interactable; null if none
 //   controls()           every control a finger can reach now, as control() gives
 //                        them, with its path (page/hooks.js)
+//   recordPoint(i)       where record i of the board shows on the page, {x, y} in CSS
+//                        pixels, where a finger touches that domino; null if none
 //   layout               what covers the game's edges, handed to it (page/layout.js)
 //   xr                   the WebXR session while in AR (xr.session; null outside AR)
 

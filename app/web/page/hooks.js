@@ -3,7 +3,7 @@
 // into the one script the page loads; core.js comes first.)
 (function () {
     var answer = function (name, argument) {
-        var types = argument === undefined ? [] : ['string'];
+        var types = argument === undefined ? [] : [typeof argument === 'number' ? 'number' : 'string'];
         var args = argument === undefined ? [] : [argument];
         return JSON.parse(ccall(name, 'string', types, args));
     };
@@ -57,6 +57,14 @@
             visible: found.visible,
             interactable: found.interactable,
         };
+    };
+
+    // Where record `index` of the board shows on the page, in CSS pixels: {x, y}, or null.
+    toppleyard.recordPoint = function (index) {
+        var found = answer('toppleyard_record_point', Number(index));
+        if (!found) return null;
+        var box = toppleyard.onPage({x: found.x, y: found.y, w: 0, h: 0, screen: found.screen});
+        return {x: box.x, y: box.y};
     };
 
     // Every control a finger can reach now, where the page shows it (as control() gives
