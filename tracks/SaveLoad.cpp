@@ -1,5 +1,6 @@
 #include "tracks/SaveLoad.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -15,6 +16,10 @@
 #include "tracks/UISaveDialog.h"
 
 namespace Orvane::Toppleyard {
+
+namespace {
+ty::Result<DominoLayout> CheckTrackText(std::string_view text);
+}  // namespace
 
 void SaveLoad::Awake() {
     controller = world().FindObjectOfType<SceneController>();
@@ -163,7 +168,93 @@ std::vector<std::string> SaveLoad::GetSceneList() {
     // Only what can be opened: a name the save dialog could have written.
     std::vector<std::string> names = std::move(listed).value();
     std::erase_if(names, [](const std::string& n) { return !IsValidTrackFileName(n); });
+    std::vector<std::pair<std::int64_t, std::string>> dated;
+    dated.reserve(names.size());
+    for (std::string& n : names) {
+        auto modified = ty::FileModifiedSeconds(FullPath(n, true));
+        dated.emplace_back(modified ? modified.value() : 0, std::move(n));
+    }
+    std::sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    names.clear();
+    for (auto& [when, n] : dated) names.push_back(std::move(n));
     return names;
+}
+
+std::string SaveLoad::PictureFileOf(const std::string& trackFile) {
+    const std::string base = trackFile.ends_with(kTrackExtension)
+                                 ? trackFile.substr(0, trackFile.size() - kTrackExtension.size())
+                                 : trackFile;
+    return base + ".png";
+}
+
+std::vector<SaveLoad::TrackEntry> SaveLoad::GetTrackEntries() {
+    std::vector<TrackEntry> entries;
+    for (std::string& file : GetSceneList()) {
+        TrackEntry e;
+        const std::string full = FullPath(file, true);
+        if (auto modified = ty::FileModifiedSeconds(full)) e.modified = modified.value();
+        auto read = Load(file, true);
+        if (!read) {
+            e.problem = "could not be read (" + read.error() + ").";
+        } else if (auto layout = CheckTrackText(read.value()); !layout) {
+            e.problem = layout.error();
+        } else {
+            e.dominoes = static_cast<int>(layout.value().layout.size());
+        }
+        e.file = std::move(file);
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+ty::Result<void> SaveLoad::RenameTrack(const std::string& from, const std::string& to) {
+    if (path.empty()) return ty::Failure{std::string("There is no data folder.")};
+    if (!IsValidTrackName(from)) return ty::Failure{"\"" + from + "\" is not a track."};
+    if (!IsValidTrackName(to)) return ty::Failure{"\"" + to + "\" is not a valid track name."};
+    if (to == from) return {};
+    const std::string fromFile = from + std::string(kTrackExtension);
+    const std::string toFile = to + std::string(kTrackExtension);
+    if (ty::FileExists(FullPath(toFile, true))) {
+        return ty::Failure{"A track named \"" + to + "\" exists already. Choose another name."};
+    }
+    auto moved = ty::RenameFileTicketed(FullPath(fromFile, true), FullPath(toFile, true));
+    if (!moved) {
+        world().log().Error(moved.error());
+        return ty::Failure{"The track \"" + from + "\" could not be renamed (" + moved.error() +
+                           ")."};
+    }
+    // The picture follows; one that cannot is made again when next listed.
+    const std::string picture = FullPath(PictureFileOf(fromFile), true);
+    if (ty::FileExists(picture)) {
+        const std::string target = FullPath(PictureFileOf(toFile), true);
+        static_cast<void>(ty::RemoveFileTicketed(target));
+        if (auto p = ty::RenameFileTicketed(picture, target); !p) {
+            world().log().Error(p.error());
+            static_cast<void>(ty::RemoveFileTicketed(picture));
+        }
+    }
+    DominoSession* session = controller ? controller->session : nullptr;
+    if (session && session->GetTitle() == from) session->SetTitle(to);
+    return {};
+}
+
+ty::Result<void> SaveLoad::DeleteTrack(const std::string& name) {
+    if (path.empty()) return ty::Failure{std::string("There is no data folder.")};
+    // Only a track's own name: nothing else in the folder can be reached this way.
+    if (!IsValidTrackName(name)) return ty::Failure{"\"" + name + "\" is not a track."};
+    const std::string file = name + std::string(kTrackExtension);
+    auto removed = ty::RemoveFileTicketed(FullPath(file, true));
+    if (!removed) {
+        world().log().Error(removed.error());
+        return ty::Failure{"The track \"" + name + "\" could not be deleted (" + removed.error() +
+                           ")."};
+    }
+    if (auto p = ty::RemoveFileTicketed(FullPath(PictureFileOf(file), true)); !p) {
+        world().log().Error(p.error());
+    }
+    return {};
 }
 
 ty::Object* SaveLoad::InterfaceRoot() const {
