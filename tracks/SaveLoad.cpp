@@ -203,10 +203,33 @@ std::vector<SaveLoad::TrackEntry> SaveLoad::GetTrackEntries() {
         } else {
             e.dominoes = static_cast<int>(layout.value().layout.size());
         }
+        e.hasPicture = HasPicture(file);
         e.file = std::move(file);
         entries.push_back(std::move(e));
     }
     return entries;
+}
+
+std::string SaveLoad::PicturePath(const std::string& trackFile) const {
+    return FullPath(PictureFileOf(trackFile), true);
+}
+
+bool SaveLoad::HasPicture(const std::string& trackFile) const {
+    return !path.empty() && ty::FileExists(PicturePath(trackFile));
+}
+
+bool SaveLoad::MakeMissingPicture(const std::string& trackFile) {
+    if (!pictureMaker || path.empty() || !IsValidTrackFileName(trackFile)) return false;
+    if (HasPicture(trackFile)) return false;
+    auto read = Load(trackFile, true);
+    if (!read) return false;
+    auto layout = CheckTrackText(read.value());
+    if (!layout) return false;
+    if (auto made = pictureMaker(layout.value(), PicturePath(trackFile)); !made) {
+        world().log().Error("the picture of " + trackFile + " was not made: " + made.error());
+        return false;
+    }
+    return true;
 }
 
 ty::Result<void> SaveLoad::RenameTrack(const std::string& from, const std::string& to) {
@@ -351,6 +374,17 @@ bool SaveLoad::WriteChosenTrack(const std::string& name) {
     // This write's copy holds the one still waiting, which need not report.
     StopSequence(saveReport_);
     saveReport_ = RunSequence(ReportSaveWhenStored(name, written.value()));
+    // The picture is made as the track is saved; one that cannot be is made when next
+    // listed, and the save stands either way.
+    if (pictureMaker) {
+        if (auto layout = CheckTrackText(dataToSave)) {
+            const std::string file = name + std::string(kTrackExtension);
+            if (auto made = pictureMaker(layout.value(), PicturePath(file)); !made) {
+                world().log().Error("the picture of \"" + name +
+                                    "\" was not made: " + made.error());
+            }
+        }
+    }
     return true;
 }
 

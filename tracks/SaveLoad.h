@@ -55,6 +55,7 @@ public:
         std::int64_t modified = 0;  // seconds since 1970, UTC
         int dominoes = 0;
         std::string problem;  // why it cannot be opened, completing "The track ..."; or empty
+        bool hasPicture = false;
     };
     // GetSceneList's tracks, in its order, each read and checked.
     std::vector<TrackEntry> GetTrackEntries();
@@ -66,6 +67,18 @@ public:
     ty::Result<void> RenameTrack(const std::string& from, const std::string& to);
     // Removes the track `name` (without ".scene") and its picture, and nothing else.
     ty::Result<void> DeleteTrack(const std::string& name);
+
+    // Draws a track's small picture (the board from above) into a PNG file at `pngPath`.
+    // The front end sets it where it can render; without it no picture is made.
+    using PictureMaker =
+        std::function<ty::Result<void>(const DominoLayout& layout, const std::string& pngPath)>;
+    PictureMaker pictureMaker;
+    // Makes the picture of the track `trackFile` (with ".scene") when it has none and a
+    // maker is set; true when one was made. A track that cannot be read gets none.
+    bool MakeMissingPicture(const std::string& trackFile);
+    // True when the track `trackFile` has its picture beside it.
+    bool HasPicture(const std::string& trackFile) const;
+    std::string PicturePath(const std::string& trackFile) const;
     // The outcome of the last GetSceneList (a folder that cannot be listed).
     const std::string& lastListError() const { return lastListError_; }
 

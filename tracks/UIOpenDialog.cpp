@@ -89,6 +89,9 @@ void UIOpenDialog::ClearList() {
     buttons.clear();
     for (ty::Object* o : listed) world().Destroy(o);
     listed.clear();
+    pictures_.clear();
+    toPicture_.clear();
+    itemFiles_.clear();
 }
 
 void UIOpenDialog::ListFiles() {
@@ -138,6 +141,13 @@ void UIOpenDialog::ListFiles() {
                                   ? count + " \u00b7 " + DescribeChange(entry.modified, now)
                                   : "Damaged: " + entry.problem;
         }
+        itemFiles_.push_back(name);
+        pictures_.emplace_back();
+        if (entry.hasPicture) {
+            ShowPicture(i);
+        } else if (entry.problem.empty()) {
+            toPicture_.push_back(i);
+        }
         if (!button) continue;
         button->onClick.Subscribe([this, name]() { HandleFileSelect(name); }, this);
         buttons.push_back(button);
@@ -168,6 +178,27 @@ void UIOpenDialog::ListFiles() {
             &UIOpenDialog::HandleDeleteClick);
     // Only the items themselves are listed as items.
     buttons.resize(entries.size());
+}
+
+void UIOpenDialog::ShowPicture(std::size_t i) {
+    SaveLoad* storage = controller->saveLoad;
+    if (!storage || i >= itemFiles_.size()) return;
+    pictures_[i] = storage->PicturePath(itemFiles_[i]);
+}
+
+void UIOpenDialog::Update() {
+    SaveLoad* storage = controller->saveLoad;
+    if (!storage || toPicture_.empty()) return;
+    int made = 0;
+    std::size_t next = 0;
+    for (; next < toPicture_.size() && made < kPicturesPerFrame; ++next) {
+        const std::size_t i = toPicture_[next];
+        ++made;
+        if (storage->MakeMissingPicture(itemFiles_[i]) || storage->HasPicture(itemFiles_[i])) {
+            ShowPicture(i);
+        }
+    }
+    toPicture_.erase(toPicture_.begin(), toPicture_.begin() + static_cast<std::ptrdiff_t>(next));
 }
 
 void UIOpenDialog::HandleFileSelect(const std::string& filename) {

@@ -52,22 +52,36 @@ public:
     void HandleDeleteClick(const std::string& name);
     // The items' buttons, in list order.
     const std::vector<ty::ui::Button*>& items() const { return buttons; }
+    // Pictures made for tracks that had none, at most this many a frame, so that the
+    // dialog opens at once however many old tracks there are.
+    static constexpr int kPicturesPerFrame = 2;
+    // The picture file of each item, in list order; empty while it has none.
+    const std::vector<std::string>& pictures() const { return pictures_; }
+    // Tracks still waiting for their picture.
+    std::size_t picturesToMake() const { return toPicture_.size(); }
     // The track the rename card is open for, or empty.
     const std::string& renaming() const { return renaming_; }
 
     void Awake() override;
     // Subscribes Cancel and builds the list.
     void Start() override;
+    // Makes a few of the missing pictures.
+    void Update() override;
     void OnDestroy() override;
 
 private:
     void ListFiles();
     void ClearList();
+    // Shows the picture of item `i` (made or found).
+    void ShowPicture(std::size_t i);
 
     ty::ui::Panel* ui = nullptr;
     std::vector<ty::ui::Button*> buttons;
     std::vector<ty::Object*> listed;  // what ListFiles made under `content`
     std::string renaming_;
+    std::vector<std::string> pictures_;
+    std::vector<std::size_t> toPicture_;  // items whose picture is still to be made, in order
+    std::vector<std::string> itemFiles_;
     ty::ObjectHandle question_{};
     SceneController* controller = nullptr;
 };

@@ -224,6 +224,80 @@ TEST(UIOpenDialog, DeleteAsksFirstAndRemovesOnlyThatTracksFiles) {
     EXPECT_NE(t.Control("openDialog/item/Gone 2"), nullptr);
 }
 
+// Stands in for the renderer: writes the number of dominoes as the "picture" and
+// remembers which files it drew.
+struct FakePictures {
+    std::vector<std::string> drawn;
+    SaveLoad::PictureMaker Maker() {
+        return [this](const DominoLayout& layout, const std::string& png) -> ty::Result<void> {
+            drawn.push_back(std::filesystem::path(png).filename().string());
+            testing::WriteFile(png, std::to_string(layout.layout.size()));
+            return {};
+        };
+    }
+};
+
+// A saved track gets its picture beside it as NAME.png, drawn from what was saved.
+TEST(TrackPictures, ASavedTrackGetsItsPictureBesideIt) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    FakePictures pictures;
+    t.controller().saveLoad->pictureMaker = pictures.Maker();
+    t.AddOneDomino();
+    ASSERT_TRUE(t.Run(R"(
+        press topBar/saveBtn
+        frames 1
+        type saveDialog/saveInput Shown
+        press saveDialog/saveBtn
+        frames 2
+        expect session.title == Shown
+    )"));
+    EXPECT_EQ(pictures.drawn, std::vector<std::string>{"Shown.png"});
+    EXPECT_EQ(testing::ReadFile(t.File("Shown.png")), std::to_string(t.Get<int>("board.dominoes")));
+}
+
+// Old tracks without a picture get one when first listed, a few a frame so the dialog
+// is there at once; a track with its picture and a damaged one are not drawn.
+TEST(TrackPictures, OldTracksGetTheirPicturesAFewAFrameOnceListed) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    FakePictures pictures;
+    t.controller().saveLoad->pictureMaker = pictures.Maker();
+    for (int i = 1; i <= 5; ++i) {
+        const std::string name = "Old " + std::to_string(i);
+        testing::WriteFile(t.File(name + ".scene"), testing::StraightTrackText(i + 1));
+        ChangedAgo(t.File(name + ".scene"), 100 * i);
+    }
+    testing::WriteFile(t.File("Drawn.scene"), testing::StraightTrackText(2));
+    testing::WriteFile(t.File("Drawn.png"), "kept");
+    testing::WriteFile(t.File("Broken.scene"), "not a layout");
+    ASSERT_TRUE(t.Run("press topBar/loadBtn\nframes 1"));
+    auto* dialog = OpenDialog(t);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->items().size(), 7u);
+    std::size_t before = pictures.drawn.size();
+    EXPECT_LE(before, static_cast<std::size_t>(UIOpenDialog::kPicturesPerFrame));
+    while (dialog->picturesToMake() > 0) {
+        t.Frames(1);
+        EXPECT_LE(pictures.drawn.size() - before,
+                  static_cast<std::size_t>(UIOpenDialog::kPicturesPerFrame));
+        before = pictures.drawn.size();
+        ASSERT_LT(before, 10u);
+    }
+    EXPECT_EQ(pictures.drawn, (std::vector<std::string>{"Old 1.png", "Old 2.png", "Old 3.png",
+                                                        "Old 4.png", "Old 5.png"}));
+    EXPECT_EQ(testing::ReadFile(t.File("Old 3.png")), "4");
+    EXPECT_EQ(testing::ReadFile(t.File("Drawn.png")), "kept");
+    EXPECT_FALSE(std::filesystem::exists(t.File("Broken.png")));
+    // Every item but the damaged one shows its picture.
+    int shown = 0;
+    for (const std::string& p : dialog->pictures()) shown += p.empty() ? 0 : 1;
+    EXPECT_EQ(shown, 6);
+    // Listed again, nothing is drawn again.
+    ASSERT_TRUE(t.Run("press openDialog/cancelBtn\nframes 2\npress topBar/loadBtn\nframes 3"));
+    EXPECT_EQ(pictures.drawn.size(), 5u);
+}
+
 ty::ui::Rect Within(const ty::ui::Rect& r, float inset) {
     return {r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset};
 }
