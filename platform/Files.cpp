@@ -293,6 +293,61 @@ Result<std::string> KeepAside(const std::string& path) {
     return Failure{"cannot move " + path + " aside: every name for it is taken"};
 }
 
+namespace {
+// Flushes the folder holding `path`, so that a rename or a removal in it lasts.
+void SyncFolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+}  // namespace
+
+Result<std::int64_t> FileModifiedSeconds(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return Failure{"cannot read " + path + ": " + Reason(errno)};
+    if (!S_ISREG(st.st_mode)) return Failure{path + " is not a file"};
+    return static_cast<std::int64_t>(st.st_mtime);
+}
+
+Result<WriteTicket> RemoveFileTicketed(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return WriteTicket{};
+        return Failure{"cannot remove " + path + ": " + Reason(errno)};
+    }
+    if (!S_ISREG(st.st_mode)) return Failure{"cannot remove " + path + ": it is not a file"};
+    if (::unlink(path.c_str()) != 0) return Failure{"cannot remove " + path + ": " + Reason(errno)};
+    SyncFolderOf(path);
+    return TheHostStorage().Written(path);
+}
+
+Result<WriteTicket> RenameFileTicketed(const std::string& from, const std::string& to) {
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0)
+        return Failure{"cannot rename " + from + ": " + Reason(errno)};
+    if (!S_ISREG(st.st_mode)) return Failure{"cannot rename " + from + ": it is not a file"};
+    if (::lstat(to.c_str(), &st) == 0)
+        return Failure{"cannot rename " + from + ": " + to + " exists"};
+    // A hard link never replaces what is there; the old name then goes.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        if (errno == EEXIST) return Failure{"cannot rename " + from + ": " + to + " exists"};
+        if (::rename(from.c_str(), to.c_str()) != 0) {
+            return Failure{"cannot rename " + from + ": " + Reason(errno)};
+        }
+    } else if (::unlink(from.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(to.c_str());
+        return Failure{"cannot rename " + from + ": " + Reason(err)};
+    }
+    SyncFolderOf(to);
+    return TheHostStorage().Written(to);
+}
+
 bool FileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;

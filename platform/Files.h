@@ -86,6 +86,16 @@ Result<std::vector<std::string>> ListFiles(const std::string& dir, std::string_v
 Result<std::string> KeepAside(const std::string& path);
 inline constexpr std::string_view kKeptAsideMark = ".damaged-";
 
+// When the regular file at `path` last changed, in seconds since 1970 (UTC).
+Result<std::int64_t> FileModifiedSeconds(const std::string& path);
+// Removes the regular file at `path`, and the folder's entry with it (flushed); a file
+// that is not there is no failure. The ticket is the host's copy of the folder without it
+// (in a browser: IndexedDB follows).
+Result<WriteTicket> RemoveFileTicketed(const std::string& path);
+// Gives the regular file at `from` the name `to`, in the same folder; refused when
+// anything is at `to` already. The ticket as for RemoveFileTicketed.
+Result<WriteTicket> RenameFileTicketed(const std::string& from, const std::string& to);
+
 // Creates the folder and its parents when missing.
 Result<void> EnsureDirectory(const std::string& dir);
 // EnsureDirectory, and a failure too when the folder cannot be written or

@@ -47,9 +47,30 @@ void BuildTrackItem(ty::Object& root) {
     button->background = kItemColor;
     // The label's object has no name, so no track name can collide with it
     // in a control path.
-    auto* label =
-        Label(&root, "", "", {30, 0, 760, UIOpenDialog::kItemHeight - UIOpenDialog::kItemGap}, 40);
+    // The first label is the name, the second what the track holds and when it changed.
+    auto* label = Label(&root, "", "", {30, 8, 500, 60}, 40);
     label->centered = false;
+    auto* detail = Label(&root, "", "", {30, 68, 500, 44}, 28, {0.75f, 0.8f, 0.85f, 1});
+    detail->centered = false;
+}
+
+// Over the list while a track is renamed: a name field, Cancel and Rename.
+ty::Object* BuildRenameCard(ty::Object& root, UIOpenDialog& dialog) {
+    ty::Object* card = root.world().CreateObject("renameCard", &root);
+    auto* panel = card->AddComponent<ty::ui::Panel>();
+    panel->rect = {40, 150, 820, 460};
+    panel->style = Style::Card;
+    panel->background = kItemColor;
+    Label(card, "hint", "New name", {40, 30, 740, 40}, 30, {0.75f, 0.8f, 0.85f, 1})->centered =
+        false;
+    dialog.renameInput =
+        Input(card, "renameInput", {40, 80, 740, ty::ui::kMinTouchSize}, "Track name");
+    dialog.renameCancel = Button(card, "renameCancel", "Cancel",
+                                 {40, 290, 340, ty::ui::kMinTouchSize}, Style::Pill, Icon::Cancel);
+    dialog.renameOk = Button(card, "renameOk", "Rename", {440, 290, 340, ty::ui::kMinTouchSize},
+                             Style::Pill, Icon::Save);
+    dialog.renameOk->primary = true;
+    return card;
 }
 
 // The card starts below the statistics and the speed card and ends above the bottom
@@ -78,6 +99,7 @@ void BuildOpenDialog(ty::Object& root) {
     dialog->content = area;
     dialog->cancelBtn = cancel;
     dialog->sceneFileItem = ty::Prefab("trackItem", BuildTrackItem);
+    dialog->renameCard = BuildRenameCard(root, *dialog);
     // The list takes what the card has between its title and Cancel.
     ArrangeByLayout(root, [panel, list, cancel](const InterfaceLayout& l) {
         const float height = std::min(1330.0f, l.dialogs.h);

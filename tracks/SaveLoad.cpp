@@ -1,5 +1,6 @@
 #include "tracks/SaveLoad.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -16,6 +17,10 @@
 #include "tracks/UISaveDialog.h"
 
 namespace Orvane::Toppleyard {
+
+namespace {
+ty::Result<DominoLayout> CheckTrackText(std::string_view text);
+}  // namespace
 
 void SaveLoad::Awake() {
     controller = world().FindObjectOfType<SceneController>();
@@ -212,7 +217,116 @@ std::vector<std::string> SaveLoad::GetSceneList() {
     // Only what can be opened: a name the save dialog could have written.
     std::vector<std::string> names = std::move(listed).value();
     std::erase_if(names, [](const std::string& n) { return !IsValidTrackFileName(n); });
+    std::vector<std::pair<std::int64_t, std::string>> dated;
+    dated.reserve(names.size());
+    for (std::string& n : names) {
+        auto modified = ty::FileModifiedSeconds(FullPath(n, true));
+        dated.emplace_back(modified ? modified.value() : 0, std::move(n));
+    }
+    std::sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    names.clear();
+    for (auto& [when, n] : dated) names.push_back(std::move(n));
     return names;
+}
+
+std::string SaveLoad::PictureFileOf(const std::string& trackFile) {
+    const std::string base = trackFile.ends_with(kTrackExtension)
+                                 ? trackFile.substr(0, trackFile.size() - kTrackExtension.size())
+                                 : trackFile;
+    return base + ".png";
+}
+
+std::vector<SaveLoad::TrackEntry> SaveLoad::GetTrackEntries() {
+    std::vector<TrackEntry> entries;
+    for (std::string& file : GetSceneList()) {
+        TrackEntry e;
+        const std::string full = FullPath(file, true);
+        if (auto modified = ty::FileModifiedSeconds(full)) e.modified = modified.value();
+        auto read = Load(file, true);
+        if (!read) {
+            e.problem = "could not be read (" + read.error() + ").";
+        } else if (auto layout = CheckTrackText(read.value()); !layout) {
+            e.problem = layout.error();
+        } else {
+            e.dominoes = static_cast<int>(layout.value().layout.size());
+        }
+        e.hasPicture = HasPicture(file);
+        e.file = std::move(file);
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+std::string SaveLoad::PicturePath(const std::string& trackFile) const {
+    return FullPath(PictureFileOf(trackFile), true);
+}
+
+bool SaveLoad::HasPicture(const std::string& trackFile) const {
+    return !path.empty() && ty::FileExists(PicturePath(trackFile));
+}
+
+bool SaveLoad::MakeMissingPicture(const std::string& trackFile) {
+    if (!pictureMaker || path.empty() || !IsValidTrackFileName(trackFile)) return false;
+    if (HasPicture(trackFile)) return false;
+    auto read = Load(trackFile, true);
+    if (!read) return false;
+    auto layout = CheckTrackText(read.value());
+    if (!layout) return false;
+    if (auto made = pictureMaker(layout.value(), PicturePath(trackFile)); !made) {
+        world().log().Error("the picture of " + trackFile + " was not made: " + made.error());
+        return false;
+    }
+    return true;
+}
+
+ty::Result<void> SaveLoad::RenameTrack(const std::string& from, const std::string& to) {
+    if (path.empty()) return ty::Failure{std::string("There is no data folder.")};
+    if (!IsValidTrackName(from)) return ty::Failure{"\"" + from + "\" is not a track."};
+    if (!IsValidTrackName(to)) return ty::Failure{"\"" + to + "\" is not a valid track name."};
+    if (to == from) return {};
+    const std::string fromFile = from + std::string(kTrackExtension);
+    const std::string toFile = to + std::string(kTrackExtension);
+    if (ty::FileExists(FullPath(toFile, true))) {
+        return ty::Failure{"A track named \"" + to + "\" exists already. Choose another name."};
+    }
+    auto moved = ty::RenameFileTicketed(FullPath(fromFile, true), FullPath(toFile, true));
+    if (!moved) {
+        world().log().Error(moved.error());
+        return ty::Failure{"The track \"" + from + "\" could not be renamed (" + moved.error() +
+                           ")."};
+    }
+    // The picture follows; one that cannot is made again when next listed.
+    const std::string picture = FullPath(PictureFileOf(fromFile), true);
+    if (ty::FileExists(picture)) {
+        const std::string target = FullPath(PictureFileOf(toFile), true);
+        static_cast<void>(ty::RemoveFileTicketed(target));
+        if (auto p = ty::RenameFileTicketed(picture, target); !p) {
+            world().log().Error(p.error());
+            static_cast<void>(ty::RemoveFileTicketed(picture));
+        }
+    }
+    DominoSession* session = controller ? controller->session : nullptr;
+    if (session && session->GetTitle() == from) session->SetTitle(to);
+    return {};
+}
+
+ty::Result<void> SaveLoad::DeleteTrack(const std::string& name) {
+    if (path.empty()) return ty::Failure{std::string("There is no data folder.")};
+    // Only a track's own name: nothing else in the folder can be reached this way.
+    if (!IsValidTrackName(name)) return ty::Failure{"\"" + name + "\" is not a track."};
+    const std::string file = name + std::string(kTrackExtension);
+    auto removed = ty::RemoveFileTicketed(FullPath(file, true));
+    if (!removed) {
+        world().log().Error(removed.error());
+        return ty::Failure{"The track \"" + name + "\" could not be deleted (" + removed.error() +
+                           ")."};
+    }
+    if (auto p = ty::RemoveFileTicketed(FullPath(PictureFileOf(file), true)); !p) {
+        world().log().Error(p.error());
+    }
+    return {};
 }
 
 ty::Object* SaveLoad::InterfaceRoot() const {
@@ -309,6 +423,17 @@ bool SaveLoad::WriteChosenTrack(const std::string& name) {
     // This write's copy holds the one still waiting, which need not report.
     StopSequence(saveReport_);
     saveReport_ = RunSequence(ReportSaveWhenStored(name, written.value()));
+    // The picture is made as the track is saved; one that cannot be is made when next
+    // listed, and the save stands either way.
+    if (pictureMaker) {
+        if (auto layout = CheckTrackText(dataToSave)) {
+            const std::string file = name + std::string(kTrackExtension);
+            if (auto made = pictureMaker(layout.value(), PicturePath(file)); !made) {
+                world().log().Error("the picture of \"" + name +
+                                    "\" was not made: " + made.error());
+            }
+        }
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 // folder (an empty path) nothing is read or written: the autosave is dropped,
 // the list is empty and a track cannot be saved.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,9 +64,39 @@ public:
     // autosave is written over it while the game runs.
     void KeepAutosaveAside(const std::string& why);
     // Names (with ".scene") of the tracks in the data folder that can be
-    // opened, in the order the file system lists them: regular files named
-    // by a valid track name (the save dialog's rule) and ".scene".
+    // opened, newest first (by when each last changed; the same moment by name):
+    // regular files named by a valid track name (the save dialog's rule) and ".scene".
     std::vector<std::string> GetSceneList();
+    // What the open dialog shows of one listed track.
+    struct TrackEntry {
+        std::string file;           // with ".scene"
+        std::int64_t modified = 0;  // seconds since 1970, UTC
+        int dominoes = 0;
+        std::string problem;  // why it cannot be opened, completing "The track ..."; or empty
+        bool hasPicture = false;
+    };
+    // GetSceneList's tracks, in its order, each read and checked.
+    std::vector<TrackEntry> GetTrackEntries();
+    // The file beside a track that holds its picture: NAME.png for NAME.scene.
+    static std::string PictureFileOf(const std::string& trackFile);
+    // Gives the track `from` (a name without ".scene") the name `to`, its picture too.
+    // Refused, in words for the player, when `to` is not a valid track name or a track
+    // of that name exists. A title that named it names it under its new name.
+    ty::Result<void> RenameTrack(const std::string& from, const std::string& to);
+    // Removes the track `name` (without ".scene") and its picture, and nothing else.
+    ty::Result<void> DeleteTrack(const std::string& name);
+
+    // Draws a track's small picture (the board from above) into a PNG file at `pngPath`.
+    // The front end sets it where it can render; without it no picture is made.
+    using PictureMaker =
+        std::function<ty::Result<void>(const DominoLayout& layout, const std::string& pngPath)>;
+    PictureMaker pictureMaker;
+    // Makes the picture of the track `trackFile` (with ".scene") when it has none and a
+    // maker is set; true when one was made. A track that cannot be read gets none.
+    bool MakeMissingPicture(const std::string& trackFile);
+    // True when the track `trackFile` has its picture beside it.
+    bool HasPicture(const std::string& trackFile) const;
+    std::string PicturePath(const std::string& trackFile) const;
     // The outcome of the last GetSceneList (a folder that cannot be listed).
     const std::string& lastListError() const { return lastListError_; }
 

@@ -118,8 +118,16 @@ TEST_F(UiDrawerText, DrawsTheNamesInTheOpenListAsTheirOwnGlyphs) {
     }
     Run("press topBar/loadBtn\nframes 30\n");
     const Image shot = Capture();
-    const Ink name = InkIn(shot, RectOf(std::string("openDialog/item/") + kName), false);
-    const Ink questions = InkIn(shot, RectOf(std::string("openDialog/item/") + kQuestions), false);
+    // Only the name's line: the line under it is the same for both.
+    auto nameLine = [this](const char* track) {
+        const ty::ui::Element* item =
+            ty::ui::FindControl(game_->world(), std::string("openDialog/item/") + track);
+        EXPECT_NE(item, nullptr) << track;
+        const auto* label = item ? item->object().GetComponentInChildren<ty::ui::Label>() : nullptr;
+        return label ? label->ScreenRect() : ty::ui::Rect{};
+    };
+    const Ink name = InkIn(shot, nameLine(kName), false);
+    const Ink questions = InkIn(shot, nameLine(kQuestions), false);
     ASSERT_GT(questions.text, 0) << questions;
     EXPECT_EQ(questions.coloured, 0) << questions;
     // Bold CJK is as wide as regular; the bold question mark is DejaVu Bold's 0.58 em.

@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <algorithm>
 #include <csignal>
 #include <limits>
 #include <random>
+#include <set>
 
 #include <gmock/gmock.h>
 
@@ -55,15 +57,25 @@ UIOpenDialog* OpenDialog(TestGame& t) {
     return o ? o->GetComponent<UIOpenDialog>() : nullptr;
 }
 
-TEST(UIOpenDialog, ListsTheTracksInFileSystemOrderOneItemPerRow) {
+// Sets when the file at `path` last changed, `ago` seconds before now.
+void ChangedAgo(const std::string& path, std::int64_t ago) {
+    const std::time_t when = std::time(nullptr) - static_cast<std::time_t>(ago);
+    const utimbuf times{when, when};
+    ASSERT_EQ(::utime(path.c_str(), &times), 0) << path;
+}
+
+TEST(UIOpenDialog, ListsTheTracksNewestFirstOneItemPerRow) {
     TestGame t;
     ASSERT_TRUE(t.PlaceBoard());
+    std::int64_t ago = 3000;
     for (const char* name : {"Spiral", "Alpha", "Zig zag"}) {
         testing::WriteFile(t.File(std::string(name) + ".scene"), testing::StraightTrackText(2));
+        ChangedAgo(t.File(std::string(name) + ".scene"), ago);
+        ago -= 1000;
     }
     testing::WriteFile(t.File("notes.txt"), "x");
     const auto listed = t.controller().saveLoad->GetSceneList();
-    ASSERT_EQ(listed.size(), 3u);  // neither "temp" nor other files
+    ASSERT_EQ(listed, (std::vector<std::string>{"Zig zag.scene", "Alpha.scene", "Spiral.scene"}));
 
     EXPECT_TRUE(t.Run("press topBar/loadBtn\nframes 1\nexpect panels.openDialog == true"));
     auto* dialog = OpenDialog(t);
@@ -79,6 +91,211 @@ TEST(UIOpenDialog, ListsTheTracksInFileSystemOrderOneItemPerRow) {
         EXPECT_EQ(ty::ui::FindControl(t.world(), "openDialog/item/" + shown), dialog->items()[i]);
     }
     EXPECT_TRUE(t.Run("press openDialog/cancelBtn\nframes 2\nexpect panels.openDialog == false"));
+}
+
+std::string DetailOf(ty::ui::Element* item) {
+    std::vector<ty::ui::Label*> labels;
+    item->object().GetComponentsInChildren(labels, true);
+    return labels.size() > 1 ? labels[1]->text : std::string("(no detail)");
+}
+
+// Each item says how many dominoes its track holds and when it last changed; a damaged
+// track is listed with why it cannot open, and the tracks after it are listed as usual.
+TEST(UIOpenDialog, EachItemShowsItsDominoesAndWhenItChangedADamagedOneWhy) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    testing::WriteFile(t.File("Fresh.scene"), testing::StraightTrackText(219));
+    testing::WriteFile(t.File("Broken.scene"), "not a layout at all");
+    ChangedAgo(t.File("Broken.scene"), 60);
+    testing::WriteFile(t.File("Single.scene"), testing::StraightTrackText(1));
+    ChangedAgo(t.File("Single.scene"), 120);
+    testing::WriteFile(t.File("Old.scene"), testing::StraightTrackText(3));
+    ChangedAgo(t.File("Old.scene"), 400LL * 24 * 3600);
+    ASSERT_TRUE(t.Run("press topBar/loadBtn\nframes 1"));
+    auto* dialog = OpenDialog(t);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->items().size(), 4u);
+    EXPECT_THAT(DetailOf(t.Control("openDialog/item/Fresh")),
+                ::testing::StartsWith("219 dominoes \u00b7 today "));
+    EXPECT_THAT(DetailOf(t.Control("openDialog/item/Broken")),
+                ::testing::StartsWith("Damaged: is damaged"));
+    EXPECT_THAT(DetailOf(t.Control("openDialog/item/Single")),
+                ::testing::StartsWith("1 domino \u00b7 "));
+    const std::string old = DetailOf(t.Control("openDialog/item/Old"));
+    EXPECT_THAT(old, ::testing::StartsWith("3 dominoes \u00b7 "));
+    EXPECT_THAT(old, ::testing::Not(::testing::HasSubstr("today")));
+    EXPECT_THAT(old, ::testing::MatchesRegex(".*[0-9]+ [A-Za-z]+ [0-9]{4}"));
+    EXPECT_EQ(t.Dump()["notification"], nullptr);
+}
+
+TEST(DescribeChange, SaysTodayYesterdayOrADate) {
+    std::tm noon{};
+    noon.tm_year = 2027 - 1900;
+    noon.tm_mon = 0;
+    noon.tm_mday = 4;
+    noon.tm_hour = 14;
+    noon.tm_min = 5;
+    noon.tm_isdst = -1;
+    const std::int64_t now = static_cast<std::int64_t>(std::mktime(&noon));
+    EXPECT_EQ(DescribeChange(now - 60, now), "today 14:04");
+    EXPECT_EQ(DescribeChange(now - 24 * 3600, now), "yesterday 14:05");
+    EXPECT_EQ(DescribeChange(now - 3 * 24 * 3600, now), "1 Jan 2027");
+}
+
+// Rename: the track's file and picture take the new name and nothing else changes;
+// a name taken or not a track name is refused, and the card stays for another.
+TEST(UIOpenDialog, RenamesATrackAndItsPictureAndRefusesANameTakenOrInvalid) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    const std::string text = testing::StraightTrackText(4);
+    testing::WriteFile(t.File("Mine.scene"), text);
+    testing::WriteFile(t.File("Mine.png"), "picture");
+    testing::WriteFile(t.File("Other.scene"), testing::StraightTrackText(2));
+    ASSERT_TRUE(t.Run("press topBar/loadBtn\nframes 1\npress openDialog/rename/Mine\nframes 1"));
+    auto* dialog = OpenDialog(t);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->renaming(), "Mine");
+    ASSERT_NE(t.Control("openDialog/renameCard/renameInput"), nullptr);
+
+    struct Refused {
+        const char* name;
+        const char* title;
+    };
+    for (const Refused& r :
+         {Refused{"Other", "Cannot Rename Track"}, Refused{"a.b", "Invalid Name"}}) {
+        SCOPED_TRACE(r.name);
+        dialog->renameInput->SetText(r.name);
+        ASSERT_TRUE(t.Run("press openDialog/renameCard/renameOk\nframes 1"));
+        EXPECT_EQ(t.Get<std::string>("notification.title"), r.title);
+        ASSERT_TRUE(t.Run("press notification/OK\nframes 1"));
+        EXPECT_TRUE(std::filesystem::exists(t.File("Mine.scene")));
+        EXPECT_EQ(testing::ReadFile(t.File("Other.scene")), testing::StraightTrackText(2));
+        EXPECT_EQ(dialog->renaming(), "Mine");
+    }
+    dialog->renameInput->SetText("");
+    ASSERT_TRUE(
+        t.Run("type openDialog/renameCard/renameInput Kept\npress "
+              "openDialog/renameCard/renameOk\nframes 1"));
+    EXPECT_EQ(t.Dump()["notification"], nullptr);
+    EXPECT_FALSE(std::filesystem::exists(t.File("Mine.scene")));
+    EXPECT_FALSE(std::filesystem::exists(t.File("Mine.png")));
+    EXPECT_EQ(testing::ReadFile(t.File("Kept.scene")), text);
+    EXPECT_EQ(testing::ReadFile(t.File("Kept.png")), "picture");
+    EXPECT_EQ(dialog->renaming(), "");
+    EXPECT_NE(t.Control("openDialog/item/Kept"), nullptr);
+    EXPECT_EQ(t.Control("openDialog/item/Mine"), nullptr);
+    EXPECT_EQ(dialog->items().size(), 2u);
+}
+
+// Delete asks first: No keeps everything, Yes removes the track and its picture and
+// nothing else of the folder (the autosave, other tracks, other files).
+TEST(UIOpenDialog, DeleteAsksFirstAndRemovesOnlyThatTracksFiles) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    t.AddOneDomino();
+    t.Frames(2);
+    t.controller().session->SetUnsavedChanges(false);
+    for (const char* name : {"Gone", "Gone 2", "Stays"}) {
+        testing::WriteFile(t.File(std::string(name) + ".scene"), testing::StraightTrackText(2));
+        testing::WriteFile(t.File(std::string(name) + ".png"), "picture");
+    }
+    testing::WriteFile(t.File("Gone.txt"), "notes");
+    auto before = std::filesystem::directory_iterator(t.folder());
+    std::set<std::string> files;
+    for (const auto& e : before) files.insert(e.path().filename().string());
+    ASSERT_TRUE(files.contains("temp"));
+
+    ASSERT_TRUE(t.Run("press topBar/loadBtn\nframes 1\npress openDialog/delete/Gone\nframes 1"));
+    EXPECT_EQ(t.Get<std::string>("notification.title"), "Delete Track");
+    ASSERT_TRUE(t.Run("press notification/No\nframes 1"));
+    EXPECT_TRUE(std::filesystem::exists(t.File("Gone.scene")));
+    ASSERT_TRUE(t.Run("press openDialog/delete/Gone\nframes 1\npress notification/Yes\nframes 1"));
+    files.erase("Gone.scene");
+    files.erase("Gone.png");
+    std::set<std::string> after;
+    for (const auto& e : std::filesystem::directory_iterator(t.folder())) {
+        after.insert(e.path().filename().string());
+    }
+    EXPECT_EQ(after, files);
+    auto* dialog = OpenDialog(t);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->items().size(), 2u);
+    EXPECT_EQ(t.Control("openDialog/item/Gone"), nullptr);
+    EXPECT_NE(t.Control("openDialog/item/Gone 2"), nullptr);
+}
+
+// Stands in for the renderer: writes the number of dominoes as the "picture" and
+// remembers which files it drew.
+struct FakePictures {
+    std::vector<std::string> drawn;
+    SaveLoad::PictureMaker Maker() {
+        return [this](const DominoLayout& layout, const std::string& png) -> ty::Result<void> {
+            drawn.push_back(std::filesystem::path(png).filename().string());
+            testing::WriteFile(png, std::to_string(layout.layout.size()));
+            return {};
+        };
+    }
+};
+
+// A saved track gets its picture beside it as NAME.png, drawn from what was saved.
+TEST(TrackPictures, ASavedTrackGetsItsPictureBesideIt) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    FakePictures pictures;
+    t.controller().saveLoad->pictureMaker = pictures.Maker();
+    t.AddOneDomino();
+    ASSERT_TRUE(t.Run(R"(
+        press topBar/saveBtn
+        frames 1
+        type saveDialog/saveInput Shown
+        press saveDialog/saveBtn
+        frames 2
+        expect session.title == Shown
+    )"));
+    EXPECT_EQ(pictures.drawn, std::vector<std::string>{"Shown.png"});
+    EXPECT_EQ(testing::ReadFile(t.File("Shown.png")), std::to_string(t.Get<int>("board.dominoes")));
+}
+
+// Old tracks without a picture get one when first listed, a few a frame so the dialog
+// is there at once; a track with its picture and a damaged one are not drawn.
+TEST(TrackPictures, OldTracksGetTheirPicturesAFewAFrameOnceListed) {
+    TestGame t;
+    ASSERT_TRUE(t.PlaceBoard());
+    FakePictures pictures;
+    t.controller().saveLoad->pictureMaker = pictures.Maker();
+    for (int i = 1; i <= 5; ++i) {
+        const std::string name = "Old " + std::to_string(i);
+        testing::WriteFile(t.File(name + ".scene"), testing::StraightTrackText(i + 1));
+        ChangedAgo(t.File(name + ".scene"), 100 * i);
+    }
+    testing::WriteFile(t.File("Drawn.scene"), testing::StraightTrackText(2));
+    testing::WriteFile(t.File("Drawn.png"), "kept");
+    testing::WriteFile(t.File("Broken.scene"), "not a layout");
+    ASSERT_TRUE(t.Run("press topBar/loadBtn\nframes 1"));
+    auto* dialog = OpenDialog(t);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->items().size(), 7u);
+    std::size_t before = pictures.drawn.size();
+    EXPECT_LE(before, static_cast<std::size_t>(UIOpenDialog::kPicturesPerFrame));
+    while (dialog->picturesToMake() > 0) {
+        t.Frames(1);
+        EXPECT_LE(pictures.drawn.size() - before,
+                  static_cast<std::size_t>(UIOpenDialog::kPicturesPerFrame));
+        before = pictures.drawn.size();
+        ASSERT_LT(before, 10u);
+    }
+    EXPECT_EQ(pictures.drawn, (std::vector<std::string>{"Old 1.png", "Old 2.png", "Old 3.png",
+                                                        "Old 4.png", "Old 5.png"}));
+    EXPECT_EQ(testing::ReadFile(t.File("Old 3.png")), "4");
+    EXPECT_EQ(testing::ReadFile(t.File("Drawn.png")), "kept");
+    EXPECT_FALSE(std::filesystem::exists(t.File("Broken.png")));
+    // Every item but the damaged one shows its picture.
+    int shown = 0;
+    for (const std::string& p : dialog->pictures()) shown += p.empty() ? 0 : 1;
+    EXPECT_EQ(shown, 6);
+    // Listed again, nothing is drawn again.
+    ASSERT_TRUE(t.Run("press openDialog/cancelBtn\nframes 2\npress topBar/loadBtn\nframes 3"));
+    EXPECT_EQ(pictures.drawn.size(), 5u);
 }
 
 ty::ui::Rect Within(const ty::ui::Rect& r, float inset) {
