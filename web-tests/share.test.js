@@ -201,6 +201,8 @@ describe('sharing a track and opening one on a phone', () => {
         await game.run(kPlaceBoard);
         const pick = async (file) => {
             await openMenu(game);
+            // Scrolled into view first: the browser's chooser is watched for the tap alone.
+            await game.reveal('settingsMenu/openFromFile');
             const [chooser] = await Promise.all([game.tab.waitForFileChooser({timeout: 20000}),
                                                  game.tap('settingsMenu/openFromFile')]);
             await chooser.accept([file]);
