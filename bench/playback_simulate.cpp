@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -183,6 +184,38 @@ BENCHMARK(BM_GameWaveSpeedVsModel)
     ->Arg(20)
     ->Arg(30)
     ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A 1k straight run placed `z` metres down the room (the argument in metres): its CPU, the
+// most moving bodies and pairs in a step and the wave's speed, which should all be those of
+// the run at the origin.
+void BM_SimulateFarFromTheOrigin(benchmark::State& state) {
+    const float z = static_cast<float>(state.range(0));
+    ChainReport report;
+    double cpu = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        const std::clock_t start = std::clock();
+        auto sim = SimulateLayout(StraightTrack(1000, 0.019f, z), ChainOptions{});
+        cpu = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        if (!sim.ok) {
+            state.SkipWithError(sim.error.c_str());
+            return;
+        }
+        report = sim.report;
+    }
+    state.counters["z_m"] = z;
+    state.counters["cpu_s"] = cpu;
+    state.counters["toppled"] = report.toppled;
+    state.counters["most_awake"] = report.mostActiveBodies;
+    state.counters["most_pairs"] = report.mostContactPairs;
+    state.counters["wave_m_s"] = report.waveSpeed;
+}
+BENCHMARK(BM_SimulateFarFromTheOrigin)
+    ->Arg(0)
+    ->Arg(200)
+    ->Arg(900)
+    ->Arg(1800)
+    ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
 }  // namespace
