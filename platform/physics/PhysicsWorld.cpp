@@ -414,7 +414,7 @@ struct PhysicsWorld::Impl {
 
     // Moves Bullet's origin to the awake bodies once their mean lies more than
     // kFollowDistance from it along an axis, by whole metres (so that the origin's place
-    // in the room is exact), shifting the few bodies in the world by as much.
+    // in the room is exact), shifting the bodies that have a Bullet object by as much.
     void FollowAwake() {
         btVector3 sum(0, 0, 0);
         int count = 0;
@@ -430,15 +430,18 @@ struct PhysicsWorld::Impl {
             return;
         const btVector3 shift(std::round(mean.x()), std::round(mean.y()), std::round(mean.z()));
         bulletOrigin += shift;
-        for (uint32_t slot : inWorld) {
-            btRigidBody* rb = bodies[slot].rb.get();
+        // Every Bullet object, also those of parked bodies that still move (rare): a pass
+        // over the records each time the front has come this far is cheap.
+        for (Body& b : bodies) {
+            if (!b.alive || !b.rb) continue;
+            btRigidBody* rb = b.rb.get();
             btTransform t = rb->getWorldTransform();
             t.setOrigin(t.getOrigin() - shift);
             rb->setWorldTransform(t);
             btTransform i = rb->getInterpolationWorldTransform();
             i.setOrigin(i.getOrigin() - shift);
             rb->setInterpolationWorldTransform(i);
-            world.updateSingleAabb(rb);
+            if (b.worldIndex >= 0) world.updateSingleAabb(rb);
         }
     }
     static constexpr float kFollowDistance = 64.0f;  // a float's step there: 7.6 µm
