@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -184,5 +185,63 @@ BENCHMARK(BM_GameWaveSpeedVsModel)
     ->Arg(30)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// A 1k straight run placed `z` metres down the room (the argument in metres): its CPU, the
+// most moving bodies and pairs in a step and the wave's speed, which should all be those of
+// the run at the origin.
+void BM_SimulateFarFromTheOrigin(benchmark::State& state) {
+    const float z = static_cast<float>(state.range(0));
+    ChainReport report;
+    double cpu = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        const std::clock_t start = std::clock();
+        auto sim = SimulateLayout(StraightTrack(1000, 0.019f, z), ChainOptions{});
+        cpu = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        if (!sim.ok) {
+            state.SkipWithError(sim.error.c_str());
+            return;
+        }
+        report = sim.report;
+    }
+    state.counters["z_m"] = z;
+    state.counters["cpu_s"] = cpu;
+    state.counters["toppled"] = report.toppled;
+    state.counters["most_awake"] = report.mostActiveBodies;
+    state.counters["most_pairs"] = report.mostContactPairs;
+    state.counters["wave_m_s"] = report.waveSpeed;
+}
+BENCHMARK(BM_SimulateFarFromTheOrigin)
+    ->Arg(0)
+    ->Arg(200)
+    ->Arg(900)
+    ->Arg(1800)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// The whole fall of a straight line of `count` (1.9 km at 100k) against that of the compact
+// serpentine field of as many, in CPU per simulated second: the line's front runs far from
+// the origin, the field's never does. The aim: the line within 1.1x the field.
+void BM_StraightLineAgainstField(benchmark::State& state) {
+    const auto count = static_cast<int32_t>(state.range(0));
+    double perSecond[2] = {0, 0};
+    for ([[maybe_unused]] auto _ : state) {
+        const DominoLayout layouts[2] = {StraightTrack(count), SerpentineTrack(count)};
+        for (int i = 0; i < 2; ++i) {
+            const std::clock_t start = std::clock();
+            auto sim = SimulateLayout(layouts[i], ChainOptions{});
+            const double cpu = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+            if (!sim.ok || !(sim.report.simulatedSeconds > 0)) {
+                state.SkipWithError("the fall was not simulated");
+                return;
+            }
+            perSecond[i] = 1000.0 * cpu / sim.report.simulatedSeconds;
+        }
+    }
+    state.counters["line_cpu_ms_per_sim_s"] = perSecond[0];
+    state.counters["field_cpu_ms_per_sim_s"] = perSecond[1];
+    state.counters["line_over_field"] = perSecond[0] / perSecond[1];
+    state.counters["aim"] = 1.1;
+}
+BENCHMARK(BM_StraightLineAgainstField)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -233,20 +233,42 @@ struct PhysicsWorld::Impl {
         return shapes.back().get();
     }
 
-    btTransform ComTransform(const Body& b, Pose pose) const {
+    // The centre's transform for a pose, in the frame whose origin lies at `frame` in the
+    // room (the room's own for a parked body, Bullet's for one in the world).
+    btTransform ComTransform(const Body& b, Pose pose, const btVector3& frame) const {
         btQuaternion q = ToBt(Normalize(pose.rotation));
-        btTransform t(q, ToBt(pose.position));
+        btTransform t(q, ToBt(pose.position) - frame);
         t.setOrigin(t.getOrigin() + t.getBasis() * ToBt(b.shapeOffset));
         return t;
     }
+    btTransform ComTransform(const Body& b, Pose pose) const {
+        return ComTransform(b, pose, btVector3(0, 0, 0));
+    }
 
-    static const btTransform& Transform(const Body& b) {
-        return b.rb ? b.rb->getWorldTransform() : b.rest;
+    // Bullet works in single precision around its own origin, which follows the awake
+    // bodies (FollowAwake): a float's step at 2 km (0.12 mm) is the size of the contact
+    // margin, and a slowly tipping domino's motion in a step is smaller still.
+    btTransform ToRoom(const btTransform& t) const {
+        if (bulletOrigin.isZero()) return t;
+        return btTransform(t.getBasis(), t.getOrigin() + bulletOrigin);
+    }
+    btVector3 ToRoom(const btVector3& p) const {
+        return bulletOrigin.isZero() ? p : p + bulletOrigin;
+    }
+    btDbvtVolume ToRoom(const btDbvtVolume& v) const {
+        if (bulletOrigin.isZero()) return v;
+        return btDbvtVolume::FromMM(v.Mins() + bulletOrigin, v.Maxs() + bulletOrigin);
+    }
+
+    // The centre's transform in the room.
+    btTransform Transform(const Body& b) const {
+        return b.rb ? ToRoom(b.rb->getWorldTransform()) : b.rest;
     }
 
     Pose OriginPose(const Body& b) const {
-        const btTransform t = Transform(b);
+        const btTransform& t = b.rb ? b.rb->getWorldTransform() : b.rest;
         btVector3 origin = t.getOrigin() - t.getBasis() * ToBt(b.shapeOffset);
+        if (b.rb && !bulletOrigin.isZero()) origin += bulletOrigin;
         return {FromBt(origin), FromBt(t.getRotation())};
     }
 
@@ -256,7 +278,7 @@ struct PhysicsWorld::Impl {
 
     btDbvtVolume Reach(const Body& b, float dt) const {
         if (!b.rb) return parking.StillReach(*b.shape, Transform(b));
-        return parking.Reach(*b.rb, Length(b.halfExtents), b.kind == Kind::Dynamic, dt);
+        return ToRoom(parking.Reach(*b.rb, Length(b.halfExtents), b.kind == Kind::Dynamic, dt));
     }
 
     // Makes the body's Bullet object, as it was when it was let go.
@@ -267,7 +289,8 @@ struct PhysicsWorld::Impl {
         const float mass = b.kind == Kind::Dynamic ? b.mass : 0.0f;
         if (mass > 0) b.shape->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.shape, inertia);
-        info.m_startWorldTransform = Transform(b);
+        info.m_startWorldTransform = b.rest;
+        info.m_startWorldTransform.setOrigin(b.rest.getOrigin() - bulletOrigin);
         info.m_friction = b.friction;
         info.m_rollingFriction = b.rollingFriction;
         info.m_restitution = b.restitution;
@@ -291,7 +314,7 @@ struct PhysicsWorld::Impl {
         if (!b.rb || b.worldIndex >= 0) return;
         const btVector3 zero(0, 0, 0);
         if (b.rb->getLinearVelocity() != zero || b.rb->getAngularVelocity() != zero) return;
-        b.rest = b.rb->getWorldTransform();
+        b.rest = ToRoom(b.rb->getWorldTransform());
         b.restActivation = b.rb->getActivationState();
         b.restDeactivation = b.rb->getDeactivationTime();
         b.rb.reset();
@@ -389,6 +412,40 @@ struct PhysicsWorld::Impl {
         b.touching.clear();
     }
 
+    // Moves Bullet's origin to the awake bodies once their mean lies more than
+    // kFollowDistance from it along an axis, by whole metres (so that the origin's place
+    // in the room is exact), shifting the bodies that have a Bullet object by as much.
+    void FollowAwake() {
+        btVector3 sum(0, 0, 0);
+        int count = 0;
+        for (uint32_t slot : inWorld) {
+            if (!IsAwakeInWorld(bodies[slot])) continue;
+            sum += bodies[slot].rb->getWorldTransform().getOrigin();
+            ++count;
+        }
+        if (count == 0) return;
+        const btVector3 mean = sum / btScalar(count);
+        if (std::fabs(mean.x()) <= kFollowDistance && std::fabs(mean.y()) <= kFollowDistance &&
+            std::fabs(mean.z()) <= kFollowDistance)
+            return;
+        const btVector3 shift(std::round(mean.x()), std::round(mean.y()), std::round(mean.z()));
+        bulletOrigin += shift;
+        // Every Bullet object, also those of parked bodies that still move (rare): a pass
+        // over the records each time the front has come this far is cheap.
+        for (Body& b : bodies) {
+            if (!b.alive || !b.rb) continue;
+            btRigidBody* rb = b.rb.get();
+            btTransform t = rb->getWorldTransform();
+            t.setOrigin(t.getOrigin() - shift);
+            rb->setWorldTransform(t);
+            btTransform i = rb->getInterpolationWorldTransform();
+            i.setOrigin(i.getOrigin() - shift);
+            rb->setInterpolationWorldTransform(i);
+            if (b.worldIndex >= 0) world.updateSingleAabb(rb);
+        }
+    }
+    static constexpr float kFollowDistance = 64.0f;  // a float's step there: 7.6 µm
+
     // ---- the three phases of a step ----
 
     // 1. Brings back every parked body that an awake body may reach during the step, and
@@ -445,8 +502,8 @@ struct PhysicsWorld::Impl {
             }
             Vec3 relative = FromBt(velocityBeforeStep[size_t(bodies[a].worldIndex)] -
                                    velocityBeforeStep[size_t(bodies[b].worldIndex)]);
-            begun.push_back(
-                {HandleOf(a), HandleOf(b), Length(relative), FromBt(sum / btScalar(points))});
+            begun.push_back({HandleOf(a), HandleOf(b), Length(relative),
+                             FromBt(ToRoom(sum / btScalar(points)))});
         }
         // Only bodies that moved can have stopped touching.
         std::sort(seenPairs.begin(), seenPairs.end());
@@ -489,6 +546,7 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
+    btVector3 bulletOrigin{0, 0, 0};  // where Bullet's origin lies in the room
     PhysicsSettings settings;
     struct ShapeKey {
         Vec3 halfExtents;
@@ -675,12 +733,12 @@ Pose PhysicsWorld::GetPose(BodyHandle h) const {
 void PhysicsWorld::SetPose(BodyHandle h, Pose pose) {
     auto* b = impl_->Get(h);
     if (!b || !WithinBounds(pose.position) || Norm(pose.rotation) < 1e-6f) return;
-    btTransform t = impl_->ComTransform(*b, pose);
     if (b->rb) {
+        const btTransform t = impl_->ComTransform(*b, pose, impl_->bulletOrigin);
         b->rb->setWorldTransform(t);
         b->rb->setInterpolationWorldTransform(t);
     } else {
-        b->rest = t;
+        b->rest = impl_->ComTransform(*b, pose);
     }
     uint32_t slot = h.index;
     if (impl_->parking.IsParked(slot)) {
@@ -758,7 +816,7 @@ std::vector<BodyHandle> PhysicsWorld::InterpenetratingBodies(float depth) const 
     for (uint32_t slot = 0; slot < impl_->bodies.size(); ++slot) {
         const Impl::Body& b = impl_->bodies[slot];
         if (!b.alive || b.kind == Kind::Static) continue;
-        const btTransform& t = Impl::Transform(b);
+        const btTransform t = impl_->Transform(b);
         slots.push_back(slot);
         boxes.push_back({{FromBt(t.getOrigin()), FromBt(t.getRotation())}, b.halfExtents});
     }
@@ -772,6 +830,7 @@ std::vector<BodyHandle> PhysicsWorld::InterpenetratingBodies(float depth) const 
 void PhysicsWorld::Step(float dt) {
     contactsBegun_.clear();
     if (!(dt > 0) || !std::isfinite(dt)) return;
+    impl_->FollowAwake();
     activeBodyCount_ = impl_->BringBackReachable(dt);
     impl_->Simulate(dt);
     impl_->CollectContactsBegun(contactsBegun_);
@@ -833,7 +892,7 @@ std::optional<RayHit> PhysicsWorld::Raycast(Vec3 from, Vec3 direction, float max
     auto test = [&](uint32_t slot) {
         const Impl::Body& b = impl_->bodies[slot];
         if (!(layerMask & (1u << b.layer))) return;
-        const btTransform& pose = Impl::Transform(b);
+        const btTransform pose = impl_->Transform(b);
         auto hit = b.halfSpace ? RayEntersHalfSpace(pose, b.halfExtents.y, from, dir)
                                : RayEntersBox(pose, b.halfExtents, from, dir);
         if (!hit || hit->first > maxDistance) return;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -105,6 +106,27 @@ TEST(ChainWave, StallIsWhereTheWaveStoppedThreeSecondsAfterTheLastTopple) {
         const double waited = static_cast<double>(r.physicsSteps) * step - lastTopple;
         EXPECT_GE(waited, 3.0 - 1e-6);
         EXPECT_LT(waited, 3.0 + step + 1e-6);
+    }
+}
+
+// Bullet's origin follows the awake dominoes: a run 1,800 m down the room falls as the same
+// run at the room's origin, its wave at the same speed and each domino toppling within
+// two steps of its twin (the far run stands where floats are 0.12 mm apart: its dominoes
+// stand up to 0.06 mm from their places, so not bit for bit).
+TEST(ChainWave, FarFromTheOriginARunFallsAsAtTheOrigin) {
+    const ChainReport near = Simulate(StraightTrack(300));
+    ASSERT_EQ(near.toppled, 300);
+    const double step = 1.0 / ChainOptions{}.stepsPerSecond;
+    for (float start : {200.0f, 1800.0f}) {
+        const ChainReport far = Simulate(StraightTrack(300, 0.019f, start));
+        EXPECT_EQ(far.toppled, 300) << start;
+        EXPECT_EQ(far.wave.problem, WaveFitProblem::kNone) << start;
+        EXPECT_NEAR(far.waveSpeed, near.waveSpeed, 0.005 * near.waveSpeed) << start;
+        ASSERT_EQ(far.toppleTimes.size(), near.toppleTimes.size()) << start;
+        double worst = 0;
+        for (std::size_t i = 0; i < near.toppleTimes.size(); ++i)
+            worst = std::max(worst, std::fabs(far.toppleTimes[i] - near.toppleTimes[i]));
+        EXPECT_LE(worst, 2 * step + 1e-9) << start;
     }
 }
 
