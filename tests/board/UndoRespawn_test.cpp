@@ -95,6 +95,30 @@ TEST_P(UndoRespawn, OnlyTheRecordsTheStepChangesAreShownAnew) {
     }
 }
 
+// A domino knocked off its place is shown standing again by the next step, as a full
+// respawn would show it, though its record stayed.
+TEST(UndoRespawnMoved, ADominoOffItsPlaceStandsAgainAfterAStep) {
+    testing::TestGame g;
+    ASSERT_TRUE(g.PlaceBoard());
+    DominoPlacer& board = *g.controller().placer;
+    board.ConfirmSpline(g.controller().templates->straight1);
+    g.Frames(150);
+    board.ConfirmSpline(g.controller().templates->straight1);
+    g.Frames(150);
+    ASSERT_GT(board.dominoObjects.size(), 3u);
+    ty::Object* body = board.dominoObjects[2]->child(0);
+    const Vec3 home = body->localPosition();
+    const Quat standing = body->localRotation();
+    body->SetLocalPosition(home + Vec3{0, 0.01f, 0.02f});
+    body->SetLocalRotation(Quat::Identity());
+    board.Undo();
+    EXPECT_EQ(board.Validate(), "");
+    ASSERT_GT(board.dominoObjects.size(), 2u);
+    const ty::Object* shown = board.dominoObjects[2]->child(0);
+    EXPECT_EQ(shown->localPosition(), home);
+    EXPECT_EQ(shown->localRotation(), standing);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EachEditKind, UndoRespawn,
     ::testing::Values(
