@@ -126,13 +126,26 @@ void BoardHistory::Step(TextHistory& from, TextHistory& to) {
         TY_FAIL_IF(
             !current, board_.world().log(),
             "The board's track cannot be written (" + current.error() + "); it stays as it is");
-        board_.spawner_.ClearObjects();
+        // Only the records the step changes get new objects; while a fall runs every
+        // object is shown anew.
+        const bool patch = board_.Fall() == nullptr;
+        std::vector<Domino> shown;
+        if (patch) {
+            board_.spawner_.FinishDropIn();
+            shown = board_.currentLayout.layout;
+        } else {
+            board_.spawner_.ClearObjects();
+        }
         board_.anchor_.reset();
         to.push(std::move(current).value());
         const std::string text = from.pop();
         RestoreFromText(text);
         if (hub.saveLoad) static_cast<void>(hub.saveLoad->SaveTemp(text));
-        board_.spawner_.StartSpawnPass(0, true, false);
+        if (patch) {
+            board_.spawner_.ShowReplacedLayout(shown);
+        } else {
+            board_.spawner_.StartSpawnPass(0, true, false);
+        }
         if (hub.session) hub.session->SetUnsavedChanges(true);
     }
     if (hub.tool) hub.tool->UpdateMode();

@@ -1,5 +1,7 @@
 #include "board/BoardSpawner.h"
 
+#include <algorithm>
+
 #include "board/DominoPlacer.h"
 #include "colour/ColorPal.h"
 #include "platform/Assert.h"
@@ -7,6 +9,7 @@
 #include "platform/Render.h"
 #include "platform/Tween.h"
 #include "platform/audio/AudioManager.h"
+#include "playback/BoardPhysics.h"
 #include "prefs/Quality.h"
 #include "stage/SceneController.h"
 
@@ -147,6 +150,71 @@ void BoardSpawner::FinishDropIn() {
         if (!body || body->destroyed()) continue;
         world.tweens().Cancel(drop.tween);
         body->SetLocalPosition({0, 0, 0});
+    }
+    dropping_.clear();
+    board_.firstDomino = board_.dominoObjects.empty() ? nullptr : board_.dominoObjects.front();
+}
+
+// ---- replacing the layout ----
+
+bool BoardSpawner::StandsAtHome(const ty::Object& o) const {
+    if (o.destroyed() || board_.world().pool().TemplateOf(o) != board_.dominoModel) return false;
+    if (o.childCount() == 0) return false;
+    const ty::Object* body = o.child(0);
+    // Exactly as the pool puts a copy back: anything else is shown anew.
+    static const Quat home = ty::FromEuler(kDominoBodyHomeEuler);
+    return body->localPosition() == kDominoBodyHomePosition && body->localRotation() == home;
+}
+
+void BoardSpawner::ShowReplacedLayout(const std::vector<Domino>& shown) {
+    ty::World& world = board_.world();
+    auto& records = board_.currentLayout.layout;
+    std::vector<ty::Object*> old = std::move(board_.dominoObjects);
+    board_.dominoObjects.clear();
+    TY_ASSERT(old.size() == shown.size(), "every shown record has its object");
+    const std::size_t n = std::min(old.size(), shown.size());
+    const std::size_t m = records.size();
+    auto same = [](const Domino& a, const Domino& b) {
+        return a.cI == b.cI && a.cM == b.cM && a.p == b.p && a.r == b.r;
+    };
+    // Edits append runs or remove records, so one layout is the other with records added
+    // or taken out: walking both in order pairs every record that stayed with its object.
+    // Where they differ otherwise this still shows the new layout, replacing more.
+    std::vector<ty::Object*> shows(m, nullptr);
+    std::vector<std::size_t> gone;
+    std::size_t i = 0, j = 0;
+    while (i < n && j < m) {
+        if (same(shown[i], records[j])) {
+            if (StandsAtHome(*old[i])) {
+                shows[j] = old[i];
+            } else {
+                gone.push_back(i);
+            }
+            ++i;
+            ++j;
+        } else if (n - i > m - j) {
+            gone.push_back(i++);
+        } else {
+            ++j;
+        }
+    }
+    for (; i < n; ++i) gone.push_back(i);
+    // Last first, as ClearObjects: each copy leaves the back of the board's children.
+    for (std::size_t k = gone.size(); k-- > 0;) {
+        ty::Object* o = old[gone[k]];
+        world.tweens().CancelAll(o->childCount() ? o->child(0) : nullptr);
+        world.pool().Despawn(o);
+    }
+    board_.dominoObjects.reserve(m);
+    for (std::size_t k = 0; k < m; ++k) {
+        if (shows[k]) {
+            board_.dominoObjects.push_back(shows[k]);
+        } else {
+            const Domino& d = records[k];
+            SpawnDom(GetWorldPositionFromLayout(d.p), GetWorldRotationFromLayout(d.r), ColorFor(d),
+                     false);
+        }
+        records[k].isPlaced = true;
     }
     dropping_.clear();
     board_.firstDomino = board_.dominoObjects.empty() ? nullptr : board_.dominoObjects.front();

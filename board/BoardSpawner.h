@@ -61,6 +61,13 @@ public:
     // (FinishDropIn first) and the same records went.
     void RemoveObjects(const std::vector<std::size_t>& indices);
     static constexpr float kFadeSeconds = 0.35f;
+    // Shows the board's layout after it replaced `shown`, the records every object showed
+    // (all placed: FinishDropIn first), touching only what differs: an object whose record
+    // is still there, in the same order, keeps standing (the same object, its colour kept);
+    // the objects of records that went go back to the pool, and the records that came get
+    // new objects, standing at home at once. An object that is not a normal domino standing
+    // at home (a preview, a toppled body) is replaced like a changed record.
+    void ShowReplacedLayout(const std::vector<Domino>& shown);
     // Every object back to the pool, every record unplaced; the layout stays.
     void ClearObjects();
     // The layout and both stacks emptied; objects are not touched.
@@ -80,6 +87,9 @@ private:
     // The current material on `r`, in `color`.
     void Dress(ty::MeshRenderer& r, Rgba color) const;
     Rgba ColorFor(const Domino& d);
+    // Whether object `o` can go on showing an unchanged record: a normal domino whose
+    // body stands at home.
+    bool StandsAtHome(const ty::Object& o) const;
 
     DominoPlacer& board_;
     // The drop-ins started since the last FinishDropIn or ClearObjects (those long
