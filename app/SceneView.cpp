@@ -3,6 +3,7 @@
 #include "platform/Object.h"
 #include "platform/World.h"
 #include "scene/Scene.h"
+#include "stage/GameMeshes.h"
 #include "stage/SceneController.h"
 
 namespace Orvane::Toppleyard::app {
@@ -39,7 +40,7 @@ DominoInstance SceneView::InstanceOf(const ty::MeshRenderer& r) const {
 
 void SceneView::Place(ty::MeshRenderer& r) {
     if (!r.live() || r.object().destroyed()) return;
-    if (r.mesh == ty::MeshKind::Domino) {
+    if (r.mesh == ToMeshKind(GameMesh::Domino)) {
         r.viewSlot = static_cast<std::uint32_t>(dominoOwners_.size());
         scene_.dominoes.push_back(InstanceOf(r));
         dominoOwners_.push_back(&r);
@@ -109,7 +110,7 @@ void SceneView::Rebuild(ty::World& world, bool listen) {
         if (!r.live() || r.object().destroyed()) continue;
         if (listen) {
             Place(r);
-        } else if (r.mesh == ty::MeshKind::Domino) {
+        } else if (r.mesh == ToMeshKind(GameMesh::Domino)) {
             scene_.dominoes.push_back(InstanceOf(r));
         } else {
             others_.push_back(&r);
@@ -125,7 +126,7 @@ void SceneView::Patch(ty::RendererChanges& changes) {
         if (!r) continue;
         const std::uint32_t slot = r->viewSlot;
         const bool drawn = r->live() && !r->object().destroyed();
-        if (drawn && r->mesh == ty::MeshKind::Domino && slot < dominoOwners_.size() &&
+        if (drawn && r->mesh == ToMeshKind(GameMesh::Domino) && slot < dominoOwners_.size() &&
             dominoOwners_[slot] == r) {
             scene_.dominoes[slot] = InstanceOf(*r);
             continue;
@@ -137,7 +138,7 @@ void SceneView::Patch(ty::RendererChanges& changes) {
     changes.changed.clear();
     // A renderer made a domino without a word moves from the others to the dominoes.
     for (ty::MeshRenderer*& r : others_) {
-        if (!r || r->mesh != ty::MeshKind::Domino) continue;
+        if (!r || r->mesh != ToMeshKind(GameMesh::Domino)) continue;
         ty::MeshRenderer& domino = *r;
         Vacate(domino.viewSlot);
         Place(domino);
@@ -147,10 +148,30 @@ void SceneView::Patch(ty::RendererChanges& changes) {
 
 void SceneView::AddRenderer(ty::MeshRenderer& r) {
     const ty::Object& o = r.object();
-    switch (r.mesh) {
-        case ty::MeshKind::Domino:
+    if (r.mesh == ty::MeshKind::Custom) {
+        if (!r.custom || r.custom->indices.empty()) return;
+        if (tubesUsed_ == scene_.tubes.size()) scene_.tubes.emplace_back();
+        TubeMesh& tube = scene_.tubes[tubesUsed_++];
+        const ty::MeshData& data = *r.custom;
+        const Vec3 p = o.position();
+        const Quat q = o.rotation();
+        tube.positions.resize(data.positions.size());
+        for (std::size_t i = 0; i < data.positions.size(); ++i) {
+            tube.positions[i] = p + Rotate(q, data.positions[i]);
+        }
+        tube.normals.resize(data.normals.size());
+        for (std::size_t i = 0; i < data.normals.size(); ++i) {
+            tube.normals[i] = Rotate(q, data.normals[i]);
+        }
+        tube.indices.assign(data.indices.begin(), data.indices.end());
+        tube.color = r.material.color;
+        return;
+    }
+    // The box draws nothing here; the rest are the game's shapes.
+    switch (GameMeshOf(r.mesh)) {
+        case GameMesh::Domino:
             break;  // kept in scene_.dominoes
-        case ty::MeshKind::PreviewDomino: {
+        case GameMesh::PreviewDomino: {
             Rgba c = r.material.color;
             c.a = std::min(c.a, 0.45f);
             const ty::Pose pose = r.WorldPose();
@@ -158,46 +179,25 @@ void SceneView::AddRenderer(ty::MeshRenderer& r) {
                 {pose.position, pose.rotation, c, MaterialFor(r.material.shading)});
             break;
         }
-        case ty::MeshKind::Arrow:
+        case GameMesh::Arrow:
             scene_.arrows.push_back(
                 {{o.position(), o.rotation()}, r.material.color, kArrowLength * r.size.z});
             break;
-        case ty::MeshKind::Marker:
+        case GameMesh::Marker:
             scene_.placementMarker.visible = true;
             scene_.placementMarker.pose = {o.position(), o.rotation()};
             scene_.placementMarker.color = r.material.color;
             break;
-        case ty::MeshKind::Cursor:
+        case GameMesh::Cursor:
             scene_.floorCursor.visible = true;
             scene_.floorCursor.pose = {o.position(), o.rotation()};
             scene_.floorCursor.color = r.material.color;
             break;
-        case ty::MeshKind::Board:
+        case GameMesh::Board:
             scene_.board.visible = true;
             scene_.board.pose = {o.position(), o.rotation()};
             scene_.board.diameter = kBoardDiameter * r.size.x;
             scene_.board.color = r.material.color;
-            break;
-        case ty::MeshKind::Custom: {
-            if (!r.custom || r.custom->indices.empty()) break;
-            if (tubesUsed_ == scene_.tubes.size()) scene_.tubes.emplace_back();
-            TubeMesh& tube = scene_.tubes[tubesUsed_++];
-            const ty::MeshData& data = *r.custom;
-            const Vec3 p = o.position();
-            const Quat q = o.rotation();
-            tube.positions.resize(data.positions.size());
-            for (std::size_t i = 0; i < data.positions.size(); ++i) {
-                tube.positions[i] = p + Rotate(q, data.positions[i]);
-            }
-            tube.normals.resize(data.normals.size());
-            for (std::size_t i = 0; i < data.normals.size(); ++i) {
-                tube.normals[i] = Rotate(q, data.normals[i]);
-            }
-            tube.indices.assign(data.indices.begin(), data.indices.end());
-            tube.color = r.material.color;
-            break;
-        }
-        case ty::MeshKind::Box:
             break;
     }
 }

@@ -17,6 +17,7 @@
 #include "platform/World.h"
 #include "platform/text/GlyphAtlas.h"
 #include "platform/ui/Ui.h"
+#include "stage/GameIcons.h"
 
 namespace Orvane::Toppleyard::app {
 
@@ -284,26 +285,28 @@ struct UiDrawer::Impl {
     bool DrawIcon(ty::ui::Icon icon, ImVec2 c, float s, ImU32 col) {
         const float t = std::max(1.5f, s * 0.075f);
         auto at = [&](float x, float y) { return ImVec2{c.x + x * s, c.y + y * s}; };
-        switch (icon) {
-            case ty::ui::Icon::Straight: {
+        // None (0) and any id the game does not name draw nothing.
+        if (GameIconOf(icon) < kFirstGameIcon || GameIconOf(icon) > kLastGameIcon) return false;
+        switch (GameIconOf(icon)) {
+            case GameIcon::Straight: {
                 DominoPath({at(0, 0.42f), at(0, -0.42f)}, s, col, 5);
                 break;
             }
-            case ty::ui::Icon::CurveLeftSmall:
+            case GameIcon::CurveLeftSmall:
                 return QuarterTurn(c, s, col, true, 0.42f);
-            case ty::ui::Icon::CurveRightSmall:
+            case GameIcon::CurveRightSmall:
                 return QuarterTurn(c, s, col, false, 0.42f);
-            case ty::ui::Icon::CurveLeftMedium:
+            case GameIcon::CurveLeftMedium:
                 return QuarterTurn(c, s, col, true, 0.62f);
-            case ty::ui::Icon::CurveRightMedium:
+            case GameIcon::CurveRightMedium:
                 return QuarterTurn(c, s, col, false, 0.62f);
-            case ty::ui::Icon::CurveLeftLarge:
+            case GameIcon::CurveLeftLarge:
                 return QuarterTurn(c, s, col, true, 0.82f);
-            case ty::ui::Icon::CurveRightLarge:
+            case GameIcon::CurveRightLarge:
                 return QuarterTurn(c, s, col, false, 0.82f);
-            case ty::ui::Icon::CurveCustom:
+            case GameIcon::CurveCustom:
                 return CustomCurve(c, s, col);
-            case ty::ui::Icon::Line: {
+            case GameIcon::Line: {
                 std::vector<ImVec2> pts;
                 for (int i = 0; i <= 20; ++i) {
                     const float u = static_cast<float>(i) / 20.0f;
@@ -312,28 +315,28 @@ struct UiDrawer::Impl {
                 DominoPath(pts, s, col, 8);
                 break;
             }
-            case ty::ui::Icon::Diamond: {
+            case GameIcon::Diamond: {
                 const ImVec2 top = at(0, -0.44f), left = at(-0.3f, 0), bottom = at(0, 0.44f),
                              right = at(0.3f, 0);
                 DominoPath({bottom, left, top}, s, col, 5);
                 DominoPath({bottom, right, top}, s, col, 5);
                 break;
             }
-            case ty::ui::Icon::Erase: {
+            case GameIcon::Erase: {
                 // A row of dominoes struck through.
                 DominoPath({at(0, 0.42f), at(0, -0.42f)}, s, col, 4);
                 dl->AddLine(at(-0.34f, 0.3f), at(0.34f, -0.3f), col, t * 1.6f);
                 break;
             }
-            case ty::ui::Icon::From: {
+            case GameIcon::From: {
                 // A run leaving a marked domino sideways.
                 dl->AddCircle(at(-0.2f, 0.28f), 0.13f * s, col, 24, t);
                 DominoPath({at(-0.2f, 0.28f), at(0.05f, -0.05f), at(0.3f, -0.42f)}, s, col, 4);
                 break;
             }
-            case ty::ui::Icon::Undo:
-            case ty::ui::Icon::Redo: {
-                const float dir = icon == ty::ui::Icon::Undo ? 1.0f : -1.0f;
+            case GameIcon::Undo:
+            case GameIcon::Redo: {
+                const float dir = GameIconOf(icon) == GameIcon::Undo ? 1.0f : -1.0f;
                 const float r = 0.28f * s;
                 if (dir > 0) {
                     Arc({c.x, c.y + 0.05f * s}, r, -kPi * 0.95f, kPi * 0.45f, col, t);
@@ -344,24 +347,24 @@ struct UiDrawer::Impl {
                 }
                 break;
             }
-            case ty::ui::Icon::Save: {
+            case GameIcon::Save: {
                 dl->AddRect(at(-0.32f, -0.34f), at(0.32f, 0.34f), col, s * 0.06f, 0, t);
                 dl->AddRectFilled(at(-0.18f, -0.34f), at(0.14f, -0.12f), col);
                 dl->AddRectFilled(at(-0.2f, 0.06f), at(0.2f, 0.34f), col, s * 0.03f);
                 break;
             }
-            case ty::ui::Icon::Open: {
+            case GameIcon::Open: {
                 dl->AddRectFilled(at(-0.36f, -0.28f), at(-0.06f, -0.16f), col, s * 0.04f);
                 dl->AddRect(at(-0.36f, -0.2f), at(0.36f, 0.3f), col, s * 0.05f, 0, t);
                 break;
             }
-            case ty::ui::Icon::New: {
+            case GameIcon::New: {
                 dl->AddRect(at(-0.26f, -0.36f), at(0.26f, 0.36f), col, s * 0.05f, 0, t);
                 dl->AddLine(at(-0.12f, 0), at(0.12f, 0), col, t);
                 dl->AddLine(at(0, -0.12f), at(0, 0.12f), col, t);
                 break;
             }
-            case ty::ui::Icon::Move: {
+            case GameIcon::Move: {
                 dl->AddLine(at(-0.38f, 0), at(0.38f, 0), col, t);
                 dl->AddLine(at(0, -0.38f), at(0, 0.38f), col, t);
                 ArrowHead(at(0.42f, 0), {1, 0}, s * 0.16f, col);
@@ -370,7 +373,7 @@ struct UiDrawer::Impl {
                 ArrowHead(at(0, -0.42f), {0, -1}, s * 0.16f, col);
                 break;
             }
-            case ty::ui::Icon::Adjust: {
+            case GameIcon::Adjust: {
                 dl->AddCircle(c, 0.26f * s, col, 32, t);
                 dl->AddCircleFilled(c, 0.07f * s, col);
                 for (int i = 0; i < 4; ++i) {
@@ -380,7 +383,7 @@ struct UiDrawer::Impl {
                 }
                 break;
             }
-            case ty::ui::Icon::Settings: {
+            case GameIcon::Settings: {
                 for (int i = 0; i < 8; ++i) {
                     const float a = kPi * 0.25f * static_cast<float>(i);
                     dl->AddLine(at(0.2f * std::cos(a), 0.2f * std::sin(a)),
@@ -390,35 +393,35 @@ struct UiDrawer::Impl {
                 dl->AddCircleFilled(c, 0.11f * s, Col({0.12f, 0.13f, 0.17f, 1}), 24);
                 break;
             }
-            case ty::ui::Icon::Play: {
+            case GameIcon::Play: {
                 dl->AddTriangleFilled(at(-0.2f, -0.32f), at(-0.2f, 0.32f), at(0.34f, 0), col);
                 break;
             }
-            case ty::ui::Icon::Pause: {
+            case GameIcon::Pause: {
                 dl->AddRectFilled(at(-0.24f, -0.3f), at(-0.06f, 0.3f), col, s * 0.03f);
                 dl->AddRectFilled(at(0.06f, -0.3f), at(0.24f, 0.3f), col, s * 0.03f);
                 break;
             }
-            case ty::ui::Icon::Stop: {
+            case GameIcon::Stop: {
                 dl->AddRectFilled(at(-0.26f, -0.26f), at(0.26f, 0.26f), col, s * 0.05f);
                 break;
             }
-            case ty::ui::Icon::Back: {
+            case GameIcon::Back: {
                 dl->AddRectFilled(at(-0.32f, -0.28f), at(-0.22f, 0.28f), col);
                 dl->AddTriangleFilled(at(-0.2f, 0), at(0.3f, -0.3f), at(0.3f, 0.3f), col);
                 break;
             }
-            case ty::ui::Icon::Rewind: {
+            case GameIcon::Rewind: {
                 Arc(c, 0.3f * s, -kPi * 0.3f, kPi * 1.3f, col, t);
                 ArrowHead(at(0.27f, -0.15f), {0.4f, -1.0f}, s * 0.2f, col);
                 break;
             }
-            case ty::ui::Icon::Add: {
+            case GameIcon::Add: {
                 dl->AddLine(at(-0.3f, 0), at(0.3f, 0), col, t * 1.8f);
                 dl->AddLine(at(0, -0.3f), at(0, 0.3f), col, t * 1.8f);
                 break;
             }
-            case ty::ui::Icon::Flow: {
+            case GameIcon::Flow: {
                 const Rgba rainbow[] = {{0.93f, 0.3f, 0.3f}, {0.98f, 0.65f, 0.2f},
                                         {0.98f, 0.9f, 0.3f}, {0.35f, 0.8f, 0.4f},
                                         {0.3f, 0.6f, 0.95f}, {0.6f, 0.4f, 0.9f}};
@@ -429,7 +432,7 @@ struct UiDrawer::Impl {
                 }
                 break;
             }
-            case ty::ui::Icon::Random: {
+            case GameIcon::Random: {
                 dl->AddRect(at(-0.3f, -0.3f), at(0.3f, 0.3f), col, s * 0.1f, 0, t);
                 for (auto d : {ImVec2{-0.14f, -0.14f}, ImVec2{0.14f, 0.14f}, ImVec2{0, 0},
                                ImVec2{0.14f, -0.14f}, ImVec2{-0.14f, 0.14f}}) {
@@ -437,14 +440,14 @@ struct UiDrawer::Impl {
                 }
                 break;
             }
-            case ty::ui::Icon::Done: {
+            case GameIcon::Done: {
                 dl->AddPolyline(
                     std::vector<ImVec2>{at(-0.3f, 0.02f), at(-0.08f, 0.24f), at(0.32f, -0.22f)}
                         .data(),
                     3, col, 0, t * 1.4f);
                 break;
             }
-            case ty::ui::Icon::Confirm: {
+            case GameIcon::Confirm: {
                 // Dominoes put down: two standing and an arrow dropping the next in.
                 dl->AddRectFilled(at(-0.34f, -0.05f), at(-0.2f, 0.36f), col, s * 0.02f);
                 dl->AddRectFilled(at(-0.1f, -0.05f), at(0.04f, 0.36f), col, s * 0.02f);
@@ -452,19 +455,17 @@ struct UiDrawer::Impl {
                 ArrowHead(at(0.24f, 0.3f), {0, 1}, s * 0.22f, col);
                 break;
             }
-            case ty::ui::Icon::Cancel: {
+            case GameIcon::Cancel: {
                 dl->AddLine(at(-0.24f, -0.24f), at(0.24f, 0.24f), col, t * 1.4f);
                 dl->AddLine(at(-0.24f, 0.24f), at(0.24f, -0.24f), col, t * 1.4f);
                 break;
             }
-            case ty::ui::Icon::Place: {
+            case GameIcon::Place: {
                 dl->AddCircle(at(0, 0.18f), 0.26f * s, col, 32, t);
                 dl->AddLine(at(0, -0.4f), at(0, 0.08f), col, t * 1.4f);
                 ArrowHead(at(0, 0.14f), {0, 1}, s * 0.2f, col);
                 break;
             }
-            case ty::ui::Icon::None:
-                return false;
         }
         return true;
     }

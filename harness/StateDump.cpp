@@ -20,6 +20,7 @@
 #include "playback/UIPlaybackControls.h"
 #include "prefs/Quality.h"
 #include "prefs/Settings.h"
+#include "stage/GameMeshes.h"
 #include "stage/SceneController.h"
 #include "tools/BuildFrom.h"
 #include "tools/CurveEditor.h"
@@ -58,7 +59,7 @@ Json BoardMaterials(const DominoPlacer& board, const Quality* quality) {
     for (const ty::Object* o : board.dominoObjects) {
         if (!o->activeInHierarchy()) continue;
         const auto* r = o->GetComponentInChildren<ty::MeshRenderer>();
-        if (!r || !r->enabled() || r->mesh != ty::MeshKind::Domino) continue;
+        if (!r || !r->enabled() || r->mesh != ToMeshKind(GameMesh::Domino)) continue;
         int index = -1;
         if (quality) {
             const auto& choices = quality->materials;

@@ -1,12 +1,12 @@
 #pragma once
 // What leaves the game for the world outside it, and what comes in from there. In the page a
 // file goes to the phone's share sheet (navigator.share) or, where the browser has none, is
-// downloaded; a link goes to the share sheet or the clipboard; a track comes in through the
+// downloaded; a link goes to the share sheet or the clipboard; a file comes in through the
 // browser's file picker. The desktop hands nothing out: its data folder is the player's own
-// folder, and a track comes in as a file dropped on the window.
+// folder, and a file comes in dropped on the window.
 //
 // Share sheets and file pickers open only in the event turn of the player's tap (a user
-// gesture), so the game calls ShareFile, ShareLink and PickTrackFile from the tap's handler,
+// gesture), so the game calls ShareFile, ShareLink and PickFile from the tap's handler,
 // never a frame later. What came of them is known only later: the page tells the game
 // (app/web/BrowserPlay.h). The build's host is HostShareDesktop.cpp or HostShareWeb.cpp; a
 // test puts its own in place with ScopedHostShare.
@@ -36,8 +36,8 @@ public:
     virtual void ShareLink(const std::string& url, const std::string& title) = 0;
     // The address the page was opened at, without its fragment; empty without a page.
     virtual std::string PageAddress() const = 0;
-    // Opens the file picker for a track file.
-    virtual void PickTrackFile() = 0;
+    // Opens the file picker; what comes of it the page tells the application.
+    virtual void PickFile() = 0;
 };
 
 // The host of this build, or the one a ScopedHostShare put in its place.

@@ -13,7 +13,7 @@ public:
     void ShareFile(const SharedFile&) override {}
     void ShareLink(const std::string&, const std::string&) override {}
     std::string PageAddress() const override { return {}; }
-    void PickTrackFile() override {}
+    void PickFile() override {}
 };
 
 }  // namespace

@@ -52,10 +52,10 @@ public:
         return address;
     }
 
-    void PickTrackFile() override {
+    void PickFile() override {
         EM_ASM({
             var share = Module['toppleyard'] && Module['toppleyard'].share;
-            if (share) share.pickTrack();
+            if (share) share.pickFile();
         });
     }
 };

@@ -42,8 +42,10 @@ struct Material {
     }
 };
 
-// The shapes the renderer knows. Custom meshes (a tube) come with their data.
-enum class MeshKind { Domino, PreviewDomino, Arrow, Cursor, Marker, Board, Box, Custom };
+// What a renderer draws: a box, a custom mesh (a tube) that comes with its data, or, from
+// kFirstOwnMeshKind on, a shape the application names and its front end draws.
+enum class MeshKind : std::uint16_t { Box = 0, Custom = 1 };
+inline constexpr MeshKind kFirstOwnMeshKind = static_cast<MeshKind>(16);
 
 struct MeshData {
     std::vector<Vec3> positions;

@@ -8,6 +8,7 @@
 #include "platform/World.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/physics/PhysicsScene.h"
+#include "stage/GameIcons.h"
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
 #include "tools/ToolManager.h"
@@ -46,7 +47,7 @@ void UIPlaybackControls::ResumeScene() {
 void UIPlaybackControls::ShowPauseButtonAs(bool paused) {
     if (!pause) return;
     pause->label = paused ? "Resume" : "Pause";
-    pause->icon = paused ? ty::ui::Icon::Play : ty::ui::Icon::Pause;
+    pause->icon = paused ? ToIcon(GameIcon::Play) : ToIcon(GameIcon::Pause);
 }
 
 void UIPlaybackControls::SetMusicVolume(float volume) {

@@ -9,6 +9,7 @@
 #include "playback/DominoBehavior.h"
 #include "scene/DominoPhysics.h"
 #include "scene/Scene.h"
+#include "stage/GameMeshes.h"
 #include "tools/SplineTemplates.h"
 
 namespace Orvane::Toppleyard {
@@ -33,7 +34,7 @@ ty::Object* BuildDominoBody(ty::Object& root, ty::MeshKind mesh) {
 // following the object, for the rays of a tap; its fall is simulated by the
 // board (BoardPhysics), from a description of this same body.
 void BuildPhysicalDomino(ty::Object& root) {
-    ty::Object* body = BuildDominoBody(root, ty::MeshKind::Domino);
+    ty::Object* body = BuildDominoBody(root, ToMeshKind(GameMesh::Domino));
     auto* rb = body->AddComponent<ty::RigidBody>();
     rb->desc = DominoBodyDesc({}, 0, /*kinematic=*/true, 0);
     rb->layerName = "Dominoes";
@@ -68,11 +69,11 @@ void BuildBoard(ty::World& world, SceneContent& content) {
     content.domino = {"Domino", BuildPhysicalDomino, ResetDominoBody};
     content.previewDomino = {
         "PreviewDomino",
-        [](ty::Object& root) { BuildDominoBody(root, ty::MeshKind::PreviewDomino); },
+        [](ty::Object& root) { BuildDominoBody(root, ToMeshKind(GameMesh::PreviewDomino)); },
         ResetDominoBody};
     content.placementMarker = {"PlacementMarker", [](ty::Object& root) {
                                    auto* r = root.AddComponent<ty::MeshRenderer>();
-                                   r->mesh = ty::MeshKind::Marker;
+                                   r->mesh = ToMeshKind(GameMesh::Marker);
                                    r->material.color = {1, 1, 1, 0.85f};
                                }};
 

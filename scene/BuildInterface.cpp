@@ -10,6 +10,7 @@
 #include "model/Domino.h"
 #include "scene/InterfaceLayout.h"
 #include "scene/Scene.h"
+#include "stage/GameIcons.h"
 #include "stage/SceneController.h"
 #include "stage/UIController.h"
 #include "tools/BetterToggleGroup.h"
@@ -24,7 +25,6 @@ namespace Orvane::Toppleyard {
 namespace {
 
 using namespace ui_build;
-using ty::ui::Icon;
 using ty::ui::Style;
 
 const Rgba kBarColor{0.08f, 0.09f, 0.12f, 0.78f};
@@ -53,22 +53,23 @@ ty::ui::Panel* BuildTopBarPanel(ty::Object* ui, TopBarControls& controls) {
         ty::ui::Button* TopBarControls::*button;
         const char* name;
         const char* label;
-        Icon icon;
+        ty::ui::Icon icon;
     };
     const Entry buttons[] = {
-        {&TopBarControls::undoBtn, "undoBtn", "Undo", Icon::Undo},
-        {&TopBarControls::redoBtn, "redoBtn", "Redo", Icon::Redo},
-        {&TopBarControls::saveBtn, "saveBtn", "Save", Icon::Save},
-        {&TopBarControls::loadBtn, "loadBtn", "Open", Icon::Open},
-        {&TopBarControls::newBtn, "newBtn", "New", Icon::New},
-        {&TopBarControls::moveSceneBtn, "moveSceneBtn", "Move", Icon::Move},
-        {&TopBarControls::adjustSceneBtn, "adjustSceneBtn", "Adjust", Icon::Adjust}};
+        {&TopBarControls::undoBtn, "undoBtn", "Undo", ToIcon(GameIcon::Undo)},
+        {&TopBarControls::redoBtn, "redoBtn", "Redo", ToIcon(GameIcon::Redo)},
+        {&TopBarControls::saveBtn, "saveBtn", "Save", ToIcon(GameIcon::Save)},
+        {&TopBarControls::loadBtn, "loadBtn", "Open", ToIcon(GameIcon::Open)},
+        {&TopBarControls::newBtn, "newBtn", "New", ToIcon(GameIcon::New)},
+        {&TopBarControls::moveSceneBtn, "moveSceneBtn", "Move", ToIcon(GameIcon::Move)},
+        {&TopBarControls::adjustSceneBtn, "adjustSceneBtn", "Adjust", ToIcon(GameIcon::Adjust)}};
     std::vector<ty::ui::Element*> order;
     for (const auto& b : buttons) {
         controls.*b.button = Button(bar, b.name, b.label, {}, Style::Pill, b.icon);
         order.push_back(controls.*b.button);
     }
-    controls.settingsBtn = Toggle(bar, "settingsBtn", "Settings", {}, nullptr, Icon::Settings);
+    controls.settingsBtn =
+        Toggle(bar, "settingsBtn", "Settings", {}, nullptr, ToIcon(GameIcon::Settings));
     order.push_back(controls.settingsBtn);
     // In one row, or in two where one does not fit across.
     ArrangeByLayout(*bar, [panel, order](const InterfaceLayout& l) {
@@ -118,11 +119,11 @@ ty::ui::Panel* BuildPlaybackPanel(ty::Object* ui, PlaybackControls& controls) {
     controls.playModeUI = Panel(pb, "playModeUI", {}, Style::Bar, kBarColor);
     ty::Object* pm = &controls.playModeUI->object();
     const std::vector<ty::ui::Button*> modeButtons = {
-        controls.back = Button(pm, "back", "Back", {}, Style::Pill, Icon::Back),
-        controls.pause = Button(pm, "pause", "Pause", {}, Style::Pill, Icon::Pause),
-        controls.stop = Button(pm, "stop", "Stop", {}, Style::Pill, Icon::Stop),
-        controls.reset = Button(pm, "reset", "Rewind", {}, Style::Pill, Icon::Rewind),
-        controls.replay = Button(pm, "replay", "Replay", {}, Style::Pill, Icon::Play)};
+        controls.back = Button(pm, "back", "Back", {}, Style::Pill, ToIcon(GameIcon::Back)),
+        controls.pause = Button(pm, "pause", "Pause", {}, Style::Pill, ToIcon(GameIcon::Pause)),
+        controls.stop = Button(pm, "stop", "Stop", {}, Style::Pill, ToIcon(GameIcon::Stop)),
+        controls.reset = Button(pm, "reset", "Rewind", {}, Style::Pill, ToIcon(GameIcon::Rewind)),
+        controls.replay = Button(pm, "replay", "Replay", {}, Style::Pill, ToIcon(GameIcon::Play))};
     ArrangeByLayout(*pb, [panel, stats, counts, captions, bar = controls.playModeUI,
                           modeButtons](const InterfaceLayout& l) {
         panel->rect = {0, 0, l.view.width, l.view.height};
@@ -186,7 +187,8 @@ ty::ui::Panel* BuildPlayButtonPanel(ty::Object* ui, ty::ui::Panel& topBar,
     ty::Object* pbu = &controls.playBtnUI->object();
     controls.check = Button(pbu, "check", "Will it fall?", {25, 35, 130, 130}, Style::Round);
     controls.checkRing = Ring(pbu, "checkRing", {5, 15, 170, 170}, kRingColor);
-    controls.play = Button(pbu, "play", "Play", {230, 10, 180, 180}, Style::Round, Icon::Play);
+    controls.play =
+        Button(pbu, "play", "Play", {230, 10, 180, 180}, Style::Round, ToIcon(GameIcon::Play));
     controls.play->primary = true;
     controls.checkVerdict = Label(pbu, "checkVerdict", "", {}, 40);
     controls.checkVerdict->style = Style::Card;
@@ -224,7 +226,8 @@ ty::ui::Panel* BuildTimeScalePanel(ty::Object* ui, SceneController* hub) {
 // The add-domino button; it opens and closes the segment menu.
 ty::ui::Panel* BuildAddDominoPanel(ty::Object* ui, ty::ui::Button*& open) {
     auto* panel = Panel(ui, "addDominoBtn", {0, 0, 200, 200});
-    open = Button(&panel->object(), "open", "+", {10, 10, 180, 180}, Style::Round, Icon::Add);
+    open = Button(&panel->object(), "open", "+", {10, 10, 180, 180}, Style::Round,
+                  ToIcon(GameIcon::Add));
     open->primary = true;
     ArrangeByLayout(panel->object(),
                     [panel](const InterfaceLayout& l) { panel->rect = l.addButton; });
@@ -318,11 +321,11 @@ ty::ui::Panel* BuildColorsPanel(ty::Object* ui, ColorControls& controls) {
     controls.flow =
         Button(c, "flow", "Flow",
                {L::kColorPadding, L::kColorPadding, L::kColorModeWidth, ty::ui::kMinTouchSize},
-               Style::Pill, Icon::Flow);
+               Style::Pill, ToIcon(GameIcon::Flow));
     controls.random = Button(c, "random", "Random",
                              {L::kColorPadding, L::kColorPadding + ty::ui::kMinTouchSize + 12,
                               L::kColorModeWidth, ty::ui::kMinTouchSize},
-                             Style::Pill, Icon::Random);
+                             Style::Pill, ToIcon(GameIcon::Random));
     auto* row = Panel(c, "swatch", {});
     controls.swatches = &row->object();
     // The swatches fill rows of the layout's columns beside the mode buttons.
@@ -345,11 +348,11 @@ ty::ui::Panel* BuildPlaceScenePanel(ty::Object* ui) {
     auto* panel = Panel(ui, "placeScene", {}, Style::Bar, kBarColor);
     ty::Object* ps = &panel->object();
     auto* hint = Label(ps, "hint", "Aim at the floor where the board should go", {}, 34);
-    auto* placeBtn =
-        Button(ps, "placeSceneBtn", "Place board", {0, 90, 420, 150}, Style::Pill, Icon::Place);
+    auto* placeBtn = Button(ps, "placeSceneBtn", "Place board", {0, 90, 420, 150}, Style::Pill,
+                            ToIcon(GameIcon::Place));
     placeBtn->primary = true;
-    auto* cancelBtn =
-        Button(ps, "cancelPlaceSceneBtn", "Cancel", {0, 105, 230, 120}, Style::Pill, Icon::Cancel);
+    auto* cancelBtn = Button(ps, "cancelPlaceSceneBtn", "Cancel", {0, 105, 230, 120}, Style::Pill,
+                             ToIcon(GameIcon::Cancel));
     ArrangeByLayout(*ps, [panel, hint, placeBtn, cancelBtn](const InterfaceLayout& l) {
         panel->rect = l.placeScene;
         hint->rect = {l.safe.x, 10, l.safe.w, 60};
@@ -368,7 +371,7 @@ void BuildAdjustScreen(ty::Object& root) {
     auto* panel = root.AddComponent<ty::ui::Panel>();
     auto* screen = Button(&root, "screen", "", {}, Style::Invisible);
     auto* hint = Label(&root, "hint", "Hold and aim to slide the board", {}, 40);
-    auto* done = Button(&root, "done", "Done", {}, Style::Pill, Icon::Done);
+    auto* done = Button(&root, "done", "Done", {}, Style::Pill, ToIcon(GameIcon::Done));
     auto* adjust = root.AddComponent<UIAdjustScene>();
     adjust->screen = screen;
     adjust->done = done;

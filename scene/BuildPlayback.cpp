@@ -8,6 +8,7 @@
 #include "playback/ToppleWatch.h"
 #include "playback/UIPlaybackControls.h"
 #include "scene/Scene.h"
+#include "stage/GameMeshes.h"
 
 namespace Orvane::Toppleyard {
 
@@ -51,7 +52,7 @@ void BuildPlayback(ty::World& world, SceneContent& content, const PlaybackContro
     // as long as the check expects.
     check->stallMarker = world.CreateObject("StallMarker", content.board);
     auto* mark = check->stallMarker->AddComponent<ty::MeshRenderer>();
-    mark->mesh = ty::MeshKind::Arrow;
+    mark->mesh = ToMeshKind(GameMesh::Arrow);
     mark->material.color = {0.95f, 0.18f, 0.14f, 1};
     constexpr float kArrowUnit = 0.12f;  // the front end's arrow at size 1
     mark->size = {1, 1, check->markerLength / kArrowUnit};

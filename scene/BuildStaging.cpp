@@ -12,6 +12,7 @@
 #include "platform/ar/ArFramework.h"
 #include "platform/physics/PhysicsScene.h"
 #include "scene/InterfaceLayout.h"
+#include "stage/GameMeshes.h"
 #include "stage/SceneController.h"
 
 namespace Orvane::Toppleyard {
@@ -53,7 +54,7 @@ void BuildStaging(ty::World& world, SceneContent& content) {
     // The floor cursor: a ring on the floor under the centre of the view.
     content.cursorModel = {"CursorModel", [](ty::Object& root) {
                                auto* r = root.AddComponent<ty::MeshRenderer>();
-                               r->mesh = ty::MeshKind::Cursor;
+                               r->mesh = ToMeshKind(GameMesh::Cursor);
                                r->material.shading = ty::Shading::Unlit;
                                r->material.color = {1, 1, 1, 0.9f};
                            }};

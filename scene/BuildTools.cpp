@@ -6,6 +6,8 @@
 #include "platform/spline/SplinePresets.h"
 #include "scene/InterfaceLayout.h"
 #include "scene/Scene.h"
+#include "stage/GameIcons.h"
+#include "stage/GameMeshes.h"
 #include "tools/BuildFrom.h"
 #include "tools/CurveEditor.h"
 #include "tools/Eraser.h"
@@ -31,13 +33,12 @@ struct ToolControls {
 // The controls a tool brings: a panel "tool" with "confirm" and "done".
 ToolControls BuildToolControls(ty::Object& root, const std::string& confirmLabel) {
     using namespace ui_build;
-    using ty::ui::Icon;
     auto* panel = Panel(&root, "tool", {});
     ToolControls c;
     c.done = Button(&panel->object(), "done", "Done", {0, 20, 260, ty::ui::kMinTouchSize},
-                    ty::ui::Style::Pill, Icon::Done);
+                    ty::ui::Style::Pill, ToIcon(GameIcon::Done));
     c.confirm = Button(&panel->object(), "confirm", confirmLabel, {0, 10, 660, 140},
-                       ty::ui::Style::Pill, Icon::Confirm);
+                       ty::ui::Style::Pill, ToIcon(GameIcon::Confirm));
     c.confirm->primary = true;
     // Above the round buttons upright; beside them, at the left, turned.
     ArrangeByLayout(panel->object(), [panel, c](const InterfaceLayout& l) {
@@ -57,7 +58,7 @@ ty::ui::Button* BuildDoneControl(ty::Object& root) {
     auto* panel = Panel(&root, "tool", {});
     ty::ui::Button* done =
         Button(&panel->object(), "done", "Done", {0, 20, 260, ty::ui::kMinTouchSize},
-               ty::ui::Style::Pill, ty::ui::Icon::Done);
+               ty::ui::Style::Pill, ToIcon(GameIcon::Done));
     ArrangeByLayout(panel->object(), [panel, done](const InterfaceLayout& l) {
         panel->rect = l.toolBar;
         done->rect.x = l.safe.x + (l.landscape ? InterfaceLayout::kMargin : 60) - l.toolBar.x;
@@ -84,7 +85,7 @@ void BuildTools(ty::World&, SceneContent& content) {
     const ty::Prefab* arrow = &content.endPointArrow;
     content.endPointArrow = {"EndPointArrow", [](ty::Object& root) {
                                  auto* r = root.AddComponent<ty::MeshRenderer>();
-                                 r->mesh = ty::MeshKind::Arrow;
+                                 r->mesh = ToMeshKind(GameMesh::Arrow);
                                  // Hidden until the first preview has placed it.
                                  r->SetEnabled(false);
                              }};
@@ -153,7 +154,7 @@ void BuildTools(ty::World&, SceneContent& content) {
                              from->screenTap = tap;
                              ty::Object* mark = root.world().CreateObject("Mark", &root);
                              from->mark = mark->AddComponent<ty::MeshRenderer>();
-                             from->mark->mesh = ty::MeshKind::Marker;
+                             from->mark->mesh = ToMeshKind(GameMesh::Marker);
                              from->mark->material.color = {1.0f, 0.55f, 0.16f, 0.9f};
                              from->mark->SetEnabled(false);
                              ty::ui::Button* done = BuildDoneControl(root);

@@ -4,6 +4,7 @@
 
 #include "scene/InterfaceLayout.h"
 #include "scene/Scene.h"
+#include "stage/GameIcons.h"
 #include "tracks/SaveLoad.h"
 #include "tracks/TrackNames.h"
 #include "tracks/UIOpenDialog.h"
@@ -14,7 +15,6 @@ namespace Orvane::Toppleyard {
 namespace {
 
 using namespace ui_build;
-using ty::ui::Icon;
 using ty::ui::Style;
 
 const Rgba kCardColor{0.10f, 0.11f, 0.15f, 0.94f};
@@ -29,9 +29,10 @@ void BuildSaveDialog(ty::Object& root) {
     Label(&root, "title", "Save Track", {0, 40, 900, 80}, 52);
     Label(&root, "hint", "Name", {60, 130, 780, 40}, 30, {0.75f, 0.8f, 0.85f, 1})->centered = false;
     auto* input = Input(&root, "saveInput", {60, 180, 780, ty::ui::kMinTouchSize}, "Track name");
-    auto* cancel =
-        Button(&root, "cancelBtn", "Cancel", {60, 400, 360, 120}, Style::Pill, Icon::Cancel);
-    auto* save = Button(&root, "saveBtn", "Save", {480, 400, 360, 120}, Style::Pill, Icon::Save);
+    auto* cancel = Button(&root, "cancelBtn", "Cancel", {60, 400, 360, 120}, Style::Pill,
+                          ToIcon(GameIcon::Cancel));
+    auto* save =
+        Button(&root, "saveBtn", "Save", {480, 400, 360, 120}, Style::Pill, ToIcon(GameIcon::Save));
     layer->cancel = cancel;
     auto* dialog = root.AddComponent<UISaveDialog>();
     dialog->saveInput = input;
@@ -93,7 +94,7 @@ void BuildOpenDialog(ty::Object& root) {
     area->rect = {0, 0, 820, 0};
     list->content = area;
     auto* cancel = Button(&root, "cancelBtn", "Cancel", {270, 0, 360, ty::ui::kMinTouchSize},
-                          Style::Pill, Icon::Cancel);
+                          Style::Pill, ToIcon(GameIcon::Cancel));
     layer->cancel = cancel;
     auto* dialog = root.AddComponent<UIOpenDialog>();
     dialog->content = area;

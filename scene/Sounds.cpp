@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/audio/AudioManager.h"
-#include "platform/audio/ProceduralSounds.h"
+#include "scene/SoundRecipes.h"
 
 namespace Orvane::Toppleyard {
 
@@ -16,10 +16,10 @@ constexpr const char* kToppled = "DominoesToppled";
 constexpr const char* kMusic = "Music";
 
 struct Clips {
-    std::vector<ty::SoundClipPtr> hits = ty::SynthesizeDominoHits(4);
-    ty::SoundClipPtr place = ty::SynthesizeDominoPlace();
-    ty::SoundClipPtr toppled = ty::SynthesizeToppledChime();
-    ty::SoundClipPtr music = ty::SynthesizeMusicLoop();
+    std::vector<ty::SoundClipPtr> hits = SynthesizeDominoHits(4);
+    ty::SoundClipPtr place = SynthesizeDominoPlace();
+    ty::SoundClipPtr toppled = SynthesizeToppledChime();
+    ty::SoundClipPtr music = SynthesizeMusicLoop();
 };
 
 const Clips& SharedClips() {

@@ -28,7 +28,7 @@ public:
         links.push_back({url, title});
     }
     std::string PageAddress() const override { return address; }
-    void PickTrackFile() override { ++picks; }
+    void PickFile() override { ++picks; }
 
     bool canShare = true;
     std::string address = "https://toppleyard.example/play/";

@@ -295,7 +295,7 @@ void TrackFlows::OpenFromFile() {
                             "Drop a track file (.scene) on this window to open it.");
             return;
         }
-        host.PickTrackFile();
+        host.PickFile();
     });
 }
 

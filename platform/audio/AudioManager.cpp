@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "platform/Files.h"
-#include "platform/audio/ProceduralSounds.h"
+#include "platform/audio/Synthesis.h"
 
 namespace ty {
 

@@ -6,6 +6,7 @@
 // Rectangles are in interface units (see Viewport), origin at the top left,
 // relative to the parent element (or the screen).
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -71,42 +72,9 @@ Vec3 ScreenToInterface(const Screen& screen, float x, float y);
 // What the front end draws for an element.
 enum class Style { Plain, Bar, Card, Pill, Round, Invisible };
 
-// A symbol the front end draws on a control, or none.
-enum class Icon {
-    None,
-    Straight,
-    CurveLeftSmall,
-    CurveRightSmall,
-    CurveLeftMedium,
-    CurveRightMedium,
-    CurveLeftLarge,
-    CurveRightLarge,
-    CurveCustom,
-    Line,
-    Diamond,
-    Erase,
-    From,
-    Undo,
-    Redo,
-    Save,
-    Open,
-    New,
-    Move,
-    Adjust,
-    Settings,
-    Play,
-    Pause,
-    Stop,
-    Back,
-    Rewind,
-    Add,
-    Flow,
-    Random,
-    Done,
-    Confirm,
-    Cancel,
-    Place,
-};
+// A symbol the front end draws on a control: none, or an id the application names and
+// draws (the engine only carries it).
+enum class Icon : std::uint16_t { None = 0 };
 
 // Base of every element: a rectangle and how to draw it.
 class Element : public Component {

@@ -11,6 +11,7 @@
 #include "platform/Object.h"
 #include "platform/ar/SimulatedAr.h"
 #include "platform/ui/Ui.h"
+#include "stage/GameIcons.h"
 
 namespace Orvane::Toppleyard::app::testing {
 
@@ -239,8 +240,8 @@ TEST_F(GameViewShot, EveryIconDrawsAShapeOfItsOwn) {
     ty::World& w = game_->world();
     ty::Object* ui = game_->content().uiRoot;
     ASSERT_NE(ui, nullptr);
-    constexpr int kFirst = static_cast<int>(ty::ui::Icon::Straight);
-    constexpr int kLast = static_cast<int>(ty::ui::Icon::Place);
+    constexpr int kFirst = static_cast<int>(kFirstGameIcon);
+    constexpr int kLast = static_cast<int>(kLastGameIcon);
     constexpr float kCell = 120, kSize = 100;
     w.BeginCreation();
     ty::Object* sheet = w.CreateObject("iconSheet", ui);

@@ -16,6 +16,7 @@
 #include "prefs/Quality.h"
 #include "render/RenderTestContext.h"
 #include "scene/Scene.h"
+#include "stage/GameMeshes.h"
 #include "stage/SceneController.h"
 #include "tests/GameTestKit.h"
 #include "tools/SplineTemplates.h"
@@ -40,7 +41,7 @@ struct TwoDominoes {
             ty::Object* body = world.CreateObject("Body");
             body->SetPositionAndRotation({xs[i], 0, 0}, StandingRotation(0));
             renderers[i] = body->AddComponent<ty::MeshRenderer>();
-            renderers[i]->mesh = ty::MeshKind::Domino;
+            renderers[i]->mesh = ToMeshKind(GameMesh::Domino);
             renderers[i]->material.color = {0.8f, 0.3f, 0.2f, 1};
         }
     }
@@ -102,10 +103,10 @@ struct DominoRow {
         row = world.CreateObject("Row");
         for (int i = 0; i < 12; ++i) Add({0.03f * static_cast<float>(i), 0, 0});
         ty::Object* arrow = world.CreateObject("Arrow");
-        arrow->AddComponent<ty::MeshRenderer>()->mesh = ty::MeshKind::Arrow;
+        arrow->AddComponent<ty::MeshRenderer>()->mesh = ToMeshKind(GameMesh::Arrow);
         domino = ty::Prefab("Domino", [](ty::Object& root) {
             auto* r = root.AddComponent<ty::MeshRenderer>();
-            r->mesh = ty::MeshKind::Domino;
+            r->mesh = ToMeshKind(GameMesh::Domino);
             r->material.color = {0.2f, 0.4f, 0.9f, 1};
         });
     }
@@ -113,7 +114,7 @@ struct DominoRow {
         ty::Object* o = world.CreateObject("Domino", row);
         o->SetLocalPosition(at);
         auto* r = o->AddComponent<ty::MeshRenderer>();
-        r->mesh = ty::MeshKind::Domino;
+        r->mesh = ToMeshKind(GameMesh::Domino);
         r->material.color = {0.8f, 0.3f, 0.2f, 1};
         all.push_back(r);
         return r;
@@ -175,11 +176,11 @@ TEST(SceneViewPatch, DrawsWhatAFreshBuildDrawsAfterEachChange) {
          }}},
         {"a renderer stops and starts being a domino",
          {[](DominoRow& s) {
-              s.all[2]->mesh = ty::MeshKind::Arrow;
+              s.all[2]->mesh = ToMeshKind(GameMesh::Arrow);
               s.all[2]->LookChanged();
           },
           [](DominoRow& s) {
-              s.all[2]->mesh = ty::MeshKind::Domino;
+              s.all[2]->mesh = ToMeshKind(GameMesh::Domino);
               s.all[2]->LookChanged();
           }}},
         {"a colour tween runs",

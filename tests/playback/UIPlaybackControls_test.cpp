@@ -5,6 +5,7 @@
 #include "harness/StateDump.h"
 #include "model/LayoutText.h"
 #include "platform/Render.h"
+#include "stage/GameIcons.h"
 #include "tests/GameTestKit.h"
 #include "tools/SplineTemplates.h"
 #include "tools/ToolManager.h"
@@ -80,7 +81,7 @@ TEST_F(PlaybackControls, WhilePausedTheCountStandsAndThePauseButtonSaysResume) {
     // Paused while the wave runs: fallen dominoes not yet counted lie there.
     Expect("press playbtn/play\nwait 0.6\npress playback/pause");
     EXPECT_EQ(pause->label, "Resume");
-    EXPECT_EQ(pause->icon, ty::ui::Icon::Play);
+    EXPECT_EQ(pause->icon, ToIcon(GameIcon::Play));
     const int counted = g.Get<int>("board.toppled");
     const std::string shown = g.Get<std::string>("stats.toppled");
     Expect("wait 4");
@@ -88,7 +89,7 @@ TEST_F(PlaybackControls, WhilePausedTheCountStandsAndThePauseButtonSaysResume) {
     EXPECT_EQ(g.Get<std::string>("stats.toppled"), shown);
     Expect("press playback/pause\nwait 4");
     EXPECT_EQ(pause->label, "Pause");
-    EXPECT_EQ(pause->icon, ty::ui::Icon::Pause);
+    EXPECT_EQ(pause->icon, ToIcon(GameIcon::Pause));
     EXPECT_GT(g.Get<int>("board.toppled"), counted);
     EXPECT_EQ(g.Get<int>("board.toppled"), g.Get<int>("board.dominoes"));
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """scripts/check-layers on a copy of the source tree with one include planted at a time:
-the clean copy passes, and each planted include is refused with the rule it breaks."""
+the clean copy passes, and each planted include (or game word in the engine's code) is
+refused with the rule it breaks."""
 
 import os
 import shutil
@@ -64,6 +65,33 @@ class CheckLayers(unittest.TestCase):
                 code, err = self.run_check()
                 self.assertEqual(code, 1, err)
                 for message in messages:
+                    self.assertIn(message, err)
+
+    def test_the_games_words_in_engine_code_are_refused_in_its_comments_and_text_not(self):
+        cases = [
+            ("platform/Render.h", "enum class Shape { Box, PreviewDomino };",
+             'platform/Render.h:1: PreviewDomino names the game\'s "domino" in the engine'),
+            ("platform/ui/Ui.h", "constexpr int kDiamondIcon = 10;",
+             'platform/ui/Ui.h:1: kDiamondIcon names the game\'s "diamond" in the engine'),
+            ("platform/audio/Synthesis.h", "float synthesize_board_tap();",
+             'synthesize_board_tap names the game\'s "board" in the engine'),
+            ("platform/World.h", "// a domino, a board: words of a comment",
+             None),
+            ("platform/World.h", 'inline const char* kName = "Domino";  /* Diamond */',
+             None),
+            # Where the game names its things, they are its own.
+            ("stage/GameIcons.h", "constexpr int kDiamondIcon = 10;", None),
+        ]
+        for rel, line, message in cases:
+            with self.subTest(line=line, into=rel):
+                self.tearDown()
+                self.setUp()
+                self.plant(rel, line)
+                code, err = self.run_check()
+                if message is None:
+                    self.assertEqual((code, err), (0, ""))
+                else:
+                    self.assertEqual(code, 1, err)
                     self.assertIn(message, err)
 
     def test_a_listed_back_include_that_is_gone_must_leave_the_list(self):

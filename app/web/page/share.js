@@ -7,7 +7,7 @@
 //                            can share it (navigator.canShare), else a download
 //   link(url, title)         a track's link to the share sheet, else the clipboard
 //   address()                the page's address without its fragment
-//   pickTrack()              the file picker for a track file
+//   pickFile()               the file picker for a track file
 // Each tells the game later what came of it (toppleyard_shared, toppleyard_open_file).
 //
 // Share sheets and pickers open only within a user's gesture. A tap on the canvas reaches
@@ -121,7 +121,7 @@
             return location.href.split('#')[0];
         },
 
-        pickTrack: function () {
+        pickFile: function () {
             if (!picker) {
                 picker = document.createElement('input');
                 picker.type = 'file';

@@ -1,114 +1,19 @@
-#include "platform/audio/ProceduralSounds.h"
+#include "scene/SoundRecipes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 
-namespace ty {
-namespace {
+#include "platform/audio/Synthesis.h"
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kRate = kAudioSampleRate;
+namespace Orvane::Toppleyard {
 
-// Deterministic noise and jitter.
-class Rng {
-public:
-    explicit Rng(uint32_t seed) : state_(seed ? seed : 1u) {}
-    // Uniform in [-1, 1).
-    float Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return static_cast<float>(state_) / 2147483648.0f - 1.0f;
-    }
+using namespace ty::synth;
 
-private:
-    uint32_t state_;
-};
-
-// Sine oscillator by complex rotation: cheap, and exact enough for the few
-// seconds a note lasts when renormalised now and then.
-class Osc {
-public:
-    Osc(double hz, double phase = 0.0)
-        : re_(std::cos(phase)),
-          im_(std::sin(phase)),
-          wr_(std::cos(kTwoPi * hz / kRate)),
-          wi_(std::sin(kTwoPi * hz / kRate)) {}
-    float Next() {
-        const float out = static_cast<float>(im_);
-        const double re = re_ * wr_ - im_ * wi_;
-        im_ = re_ * wi_ + im_ * wr_;
-        re_ = re;
-        if ((++count_ & 1023) == 0) {
-            const double norm = 1.0 / std::sqrt(re_ * re_ + im_ * im_);
-            re_ *= norm;
-            im_ *= norm;
-        }
-        return out;
-    }
-
-private:
-    double re_, im_, wr_, wi_;
-    uint32_t count_ = 0;
-};
-
-// A decaying sinusoid: one resonant mode of a struck body.
-struct Mode {
-    double hz;
-    float amp;
-    double tauSeconds;
-};
-
-void AddModes(std::vector<float>& out, const std::vector<Mode>& modes, double attackSeconds) {
-    const size_t n = out.size();
-    const double attack = std::max(1.0, attackSeconds * kRate);
-    for (const Mode& m : modes) {
-        if (m.hz >= 0.48 * kRate) continue;
-        Osc osc(m.hz);
-        const double decay = std::exp(-1.0 / (m.tauSeconds * kRate));
-        double env = m.amp;
-        for (size_t i = 0; i < n; ++i) {
-            const double sample = static_cast<double>(i);
-            const double rise =
-                sample < attack ? 0.5 - 0.5 * std::cos(std::numbers::pi * sample / attack) : 1.0;
-            out[i] += static_cast<float>(env * rise) * osc.Next();
-            env *= decay;
-        }
-    }
-}
-
-void NormalizePeak(std::vector<float>& s, float peak) {
-    float p = 0.0f;
-    for (float v : s) p = std::max(p, std::fabs(v));
-    if (p > 0.0f)
-        for (float& v : s) v *= peak / p;
-}
-
-// Fades the last `seconds` of a mono or interleaved buffer to zero.
-void FadeTail(std::vector<float>& s, int channels, double seconds) {
-    const size_t frames = s.size() / channels;
-    const size_t fade = std::min(frames, static_cast<size_t>(seconds * kRate));
-    for (size_t i = 0; i < fade; ++i) {
-        const float g = static_cast<float>(i) / static_cast<float>(fade);
-        for (int c = 0; c < channels; ++c) s[(frames - 1 - i) * channels + c] *= g;
-    }
-}
-
-double NoteHz(int midi) {
-    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
-}
-
-}  // namespace
-
-float HitCutoffHz(float volume) {
-    const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
-    return 600.0f * std::pow(30.0f, v);  // 600 Hz .. 18 kHz
-}
-
-std::vector<SoundClipPtr> SynthesizeDominoHits(int variants) {
-    std::vector<SoundClipPtr> clips;
+std::vector<ty::SoundClipPtr> SynthesizeDominoHits(int variants) {
+    std::vector<ty::SoundClipPtr> clips;
     Rng rng(0x5eed01u);
     for (int k = 0; k < std::max(1, variants); ++k) {
         std::vector<float> s(static_cast<size_t>(0.08 * kRate), 0.0f);
@@ -131,12 +36,12 @@ std::vector<SoundClipPtr> SynthesizeDominoHits(int variants) {
         }
         FadeTail(s, 1, 0.01);
         NormalizePeak(s, 0.8f);
-        clips.push_back(MakeClip(std::move(s), 1));
+        clips.push_back(ty::MakeClip(std::move(s), 1));
     }
     return clips;
 }
 
-SoundClipPtr SynthesizeDominoPlace() {
+ty::SoundClipPtr SynthesizeDominoPlace() {
     std::vector<float> s(static_cast<size_t>(0.15 * kRate), 0.0f);
     AddModes(s, {{185, 0.6f, 0.030}, {520, 0.4f, 0.016}, {1150, 0.15f, 0.008}}, 0.002);
     // A little soft, low-passed grit for the felt of the board.
@@ -151,10 +56,10 @@ SoundClipPtr SynthesizeDominoPlace() {
     }
     FadeTail(s, 1, 0.02);
     NormalizePeak(s, 0.6f);
-    return MakeClip(std::move(s), 1);
+    return ty::MakeClip(std::move(s), 1);
 }
 
-SoundClipPtr SynthesizeToppledChime() {
+ty::SoundClipPtr SynthesizeToppledChime() {
     const size_t frames = static_cast<size_t>(2.2 * kRate);
     std::vector<float> st(frames * 2, 0.0f);
     const int notes[] = {72, 76, 79, 84};  // C5 E5 G5 C6
@@ -176,10 +81,10 @@ SoundClipPtr SynthesizeToppledChime() {
     }
     FadeTail(st, 2, 0.3);
     NormalizePeak(st, 0.7f);
-    return MakeClip(std::move(st), 2);
+    return ty::MakeClip(std::move(st), 2);
 }
 
-SoundClipPtr SynthesizeMusicLoop() {
+ty::SoundClipPtr SynthesizeMusicLoop() {
     constexpr double kBeat = 0.8;  // 75 beats a minute
     constexpr int kBars = 8;
     const size_t loop = static_cast<size_t>(kBars * 4 * kBeat * kRate);
@@ -265,7 +170,7 @@ SoundClipPtr SynthesizeMusicLoop() {
         }
     }
     NormalizePeak(st, 0.5f);
-    return MakeClip(std::move(st), 2);
+    return ty::MakeClip(std::move(st), 2);
 }
 
-}  // namespace ty
+}  // namespace Orvane::Toppleyard

@@ -1,19 +1,19 @@
-#include "platform/audio/ProceduralSounds.h"
+#include "scene/SoundRecipes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-namespace ty {
+namespace Orvane::Toppleyard {
 namespace {
 
-TEST(ProceduralSounds, EveryClipIsAudibleAndBelowFullScale) {
-    std::vector<SoundClipPtr> clips = SynthesizeDominoHits(4);
+TEST(SoundRecipes, EveryClipIsAudibleAndBelowFullScale) {
+    std::vector<ty::SoundClipPtr> clips = SynthesizeDominoHits(4);
     ASSERT_EQ(clips.size(), 4u);
     clips.push_back(SynthesizeDominoPlace());
     clips.push_back(SynthesizeToppledChime());
-    for (const SoundClipPtr& c : clips) {
+    for (const ty::SoundClipPtr& c : clips) {
         ASSERT_TRUE(c);
         EXPECT_GT(c->FrameCount(), 0);
         EXPECT_GT(c->Peak(), 0.3f);
@@ -22,10 +22,10 @@ TEST(ProceduralSounds, EveryClipIsAudibleAndBelowFullScale) {
     EXPECT_NE(clips[0]->Samples()[100], clips[1]->Samples()[100]) << "hit variants differ";
 }
 
-TEST(ProceduralSounds, MusicLoopEndRunsIntoItsStart) {
-    const SoundClipPtr music = SynthesizeMusicLoop();
+TEST(SoundRecipes, MusicLoopEndRunsIntoItsStart) {
+    const ty::SoundClipPtr music = SynthesizeMusicLoop();
     ASSERT_EQ(music->Channels(), 2);
-    EXPECT_GE(music->FrameCount(), 20 * kAudioSampleRate);
+    EXPECT_GE(music->FrameCount(), 20 * ty::kAudioSampleRate);
     const float* s = music->Samples();
     const int64_t n = music->FrameCount();
     for (int c = 0; c < 2; ++c) {
@@ -39,4 +39,4 @@ TEST(ProceduralSounds, MusicLoopEndRunsIntoItsStart) {
 }
 
 }  // namespace
-}  // namespace ty
+}  // namespace Orvane::Toppleyard
