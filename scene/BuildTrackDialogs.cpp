@@ -66,10 +66,11 @@ ty::Object* BuildRenameCard(ty::Object& root, UIOpenDialog& dialog) {
         false;
     dialog.renameInput =
         Input(card, "renameInput", {40, 80, 740, ty::ui::kMinTouchSize}, "Track name");
-    dialog.renameCancel = Button(card, "renameCancel", "Cancel",
-                                 {40, 290, 340, ty::ui::kMinTouchSize}, Style::Pill, Icon::Cancel);
+    dialog.renameCancel =
+        Button(card, "renameCancel", "Cancel", {40, 290, 340, ty::ui::kMinTouchSize}, Style::Pill,
+               ToIcon(GameIcon::Cancel));
     dialog.renameOk = Button(card, "renameOk", "Rename", {440, 290, 340, ty::ui::kMinTouchSize},
-                             Style::Pill, Icon::Save);
+                             Style::Pill, ToIcon(GameIcon::Save));
     dialog.renameOk->primary = true;
     return card;
 }
