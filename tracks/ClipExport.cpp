@@ -99,7 +99,12 @@ void ClipExport::ShowProgress() {
 
 void ClipExport::Update() {
     if (!child_.running()) return;
-    pending_ += child_.Poll();
+    if (TakeLines(child_.Poll())) ShowProgress();
+    if (!child_.running()) Finish();
+}
+
+bool ClipExport::TakeLines(const std::string& text) {
+    pending_ += text;
     bool moved = false;
     for (std::size_t end = pending_.find_first_of("\r\n"); end != std::string::npos;
          end = pending_.find_first_of("\r\n")) {
@@ -112,15 +117,12 @@ void ClipExport::Update() {
             lastError_ = line.substr(kCommandPrefix.size());
         }
     }
-    if (moved) ShowProgress();
-    if (!child_.running()) Finish();
+    return moved;
 }
 
 void ClipExport::Finish() {
-    pending_ += child_.Poll();
-    if (!pending_.empty() && pending_.rfind(kCommandPrefix, 0) == 0) {
-        lastError_ = pending_.substr(kCommandPrefix.size());
-    }
+    // What the command wrote after the last look, and a last line without its end.
+    static_cast<void>(TakeLines(child_.Poll() + "\n"));
     pending_.clear();
     RemoveTrackCopy();
     ty::World& w = world();

@@ -39,6 +39,9 @@ public:
 
 private:
     void Finish();
+    // Reads the command's whole lines from `text` and what came before it: the progress
+    // and the last message of failure. Whether the progress moved.
+    bool TakeLines(const std::string& text);
     void ShowProgress();
     void RemoveTrackCopy();
 
