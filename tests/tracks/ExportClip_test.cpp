@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -25,6 +26,13 @@ ClipExport& SmallClips(TestGame& t) {
     auto* clip = t.world().FindObjectOfType<ClipExport>(true);
     EXPECT_NE(clip, nullptr);
     clip->program = TOPPLEYARD_BIN;
+    // The command is this build's program: in the sanitizer build its GL driver (Mesa) keeps
+    // allocations it never frees, so its leak report is off (this process read its own
+    // options when it started).
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options =
+        std::string(asan ? asan : "") + (asan ? ":" : "") + "detect_leaks=0";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
     clip->size = "64x64";
     clip->fps = "10";
     return *clip;
