@@ -33,7 +33,9 @@ std::string ChildProcess::Poll() {
     return {};
 }
 
-void ChildProcess::Terminate() {}
+void ChildProcess::Terminate() {
+    output_ = -1;  // nothing is ever opened here
+}
 
 void ChildProcess::Reap(bool) {}
 
