@@ -41,6 +41,9 @@ struct ReplayOptions {
     std::string fps = "60";
     std::string slow = "1";
     bool mute = false;  // no sound stream in the clip
+    // Progress as lines "toppled N of M" on standard output instead of the terminal's bar:
+    // for the game, which runs this command and reads them.
+    bool progressLines = false;
 };
 
 // Each returns the process exit status: 1 for a number out of range.

@@ -97,8 +97,18 @@ int RunReplay(const ReplayOptions& options) {
                   << " is not a track file: " << layout.error().message << "\n";
         return 1;
     }
-    ProgressBar bar(ty::StandardOutputIsTerminal(), "toppled");
-    recording.progress = [&bar](int32_t toppled, int32_t total) { bar.Show(toppled, total); };
+    ProgressBar bar(!options.progressLines && ty::StandardOutputIsTerminal(), "toppled");
+    int32_t told = -1;
+    recording.progress = [&bar, &told, lines = options.progressLines](int32_t toppled,
+                                                                      int32_t total) {
+        if (!lines) {
+            bar.Show(toppled, total);
+        } else if (toppled != told) {
+            told = toppled;
+            std::printf("toppled %d of %d\n", toppled, total);
+            std::fflush(stdout);
+        }
+    };
     auto made = Orvane::Toppleyard::app::RecordReplay(layout.value(), options.out, recording);
     bar.Clear();
     if (!made) {

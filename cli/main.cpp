@@ -95,6 +95,8 @@ int Run(int argc, char** argv) {
     replayCmd->add_option("--slow", replay.slow, "Game speed in the clip: 0.5 is half speed")
         ->capture_default_str();
     replayCmd->add_flag("--mute", replay.mute, "A silent clip: no sound track");
+    replayCmd->add_flag("--progress-lines", replay.progressLines,
+                        "Progress as lines \"toppled N of M\", for a program reading them");
 #endif
 
     try {

@@ -1,7 +1,7 @@
 // The preferences: the audio switches applied to the audio manager, the
 // settings menu's controls, the domino materials and the shadows, the
-// button that exports the build plan, and the buttons that share a track and
-// open one from a file.
+// buttons that export the build plan and a clip of the fall, and the buttons
+// that share a track and open one from a file.
 
 #include "board/DominoPlacer.h"
 #include "effects/AppVersionText.h"
@@ -10,6 +10,7 @@
 #include "prefs/UISettingsMenu.h"
 #include "scene/Scene.h"
 #include "stage/SceneController.h"
+#include "tracks/ClipExport.h"
 
 namespace Orvane::Toppleyard {
 
@@ -95,13 +96,17 @@ void BuildShadowsRow(ty::World& world, ty::Object* menuObject, Quality* quality)
     shadows->onSwitchedOff.Subscribe(flip);
 }
 
-// The button that prints the board's track as a build plan.
-void BuildExportPlanRow(ty::Object* menuObject, SceneController* hub) {
+// The button that prints the board's track as a build plan, and beside it the one that
+// makes a clip of its fall.
+void BuildExportRow(ty::Object* menuObject, SceneController* hub, ClipExport* clip) {
     auto* button =
-        Button(menuObject, "exportPlan", "Export plan", {60, 730, 680, ty::ui::kMinTouchSize});
+        Button(menuObject, "exportPlan", "Export plan", {60, 730, 330, ty::ui::kMinTouchSize});
     button->onClick.Subscribe([hub]() {
         if (hub && hub->placer) hub->placer->ExportPlan();
     });
+    auto* clipButton =
+        Button(menuObject, "exportClip", "Export clip", {410, 730, 330, ty::ui::kMinTouchSize});
+    clipButton->onClick.Subscribe([clip]() { clip->Export(); });
 }
 
 // The track leaving the game (a file or a link) and one coming in from a file, side by
@@ -121,12 +126,12 @@ void BuildShareRow(ty::Object* menuObject, SceneController* hub) {
 
 // The settings menu's controls, top to bottom.
 void BuildSettingsMenu(ty::World& world, ty::Object* menuObject, Quality* quality,
-                       SceneController* hub) {
+                       SceneController* hub, ClipExport* clip) {
     Label(menuObject, "title", "Settings", {0, 20, 800, 80}, 52);
     BuildAudioRows(menuObject);
     BuildMaterialRow(menuObject, quality);
     BuildShadowsRow(world, menuObject, quality);
-    BuildExportPlanRow(menuObject, hub);
+    BuildExportRow(menuObject, hub, clip);
     BuildShareRow(menuObject, hub);
     auto* version = Label(menuObject, "version", "", {0, 1010, 800, 50}, 28, kCaptionColor);
     version->object().AddComponent<Orvane::AppVersionText>()->version = version;
@@ -137,6 +142,7 @@ void BuildSettingsMenu(ty::World& world, ty::Object* menuObject, Quality* qualit
 void BuildPreferences(ty::World& world, ty::ui::Panel& settingsMenu) {
     ty::Object* prefs = world.CreateObject("Preferences");
     prefs->AddComponent<Audio>();
+    auto* clip = prefs->AddComponent<ClipExport>();
 
     Quality* quality = world.FindObjectOfType<Quality>(true);
     if (quality) quality->materials = DominoMaterials();
@@ -145,7 +151,7 @@ void BuildPreferences(ty::World& world, ty::ui::Panel& settingsMenu) {
     world.shadows = ty::ShadowQuality::HardOnly;
 
     BuildSettingsMenu(world, SettingsRows(settingsMenu), quality,
-                      world.FindObjectOfType<SceneController>(true));
+                      world.FindObjectOfType<SceneController>(true), clip);
 }
 
 }  // namespace Orvane::Toppleyard

@@ -126,6 +126,20 @@ double Rms(const std::vector<float>& samples, double from, double to, int rate) 
     return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0;
 }
 
+// For a program that runs the command and reads its output (the game's Export clip),
+// --progress-lines counts the toppled dominoes in whole lines, from none to all of them.
+TEST(ReplayClip, ProgressLinesCountTheToppledDominoes) {
+    const TempFolder folder;
+    WriteTrack(folder, 6);
+    std::string log;
+    ASSERT_EQ(Replay(folder, "track.scene --out f.mp4 --size 16x16 --fps 10 --progress-lines", log),
+              0)
+        << log;
+    EXPECT_EQ(log.rfind("toppled 0 of 6\n", 0), 0u) << log;
+    EXPECT_NE(log.find("toppled 6 of 6\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find('\r'), std::string::npos) << "no terminal bar: " << log;
+}
+
 // The clip carries the sound of the fall: an AAC stream as long as the pictures (within
 // a frame), quiet over the half second before the knock and loud while the dominoes
 // fall; with --mute the clip has no sound stream at all.
