@@ -48,6 +48,11 @@ void Check(const ScriptCommand& c) {
             Require(c.words.size() == 3);
             Require(std::isfinite(c.coordinates[0]) && std::isfinite(c.coordinates[1]));
             break;
+        case ScriptVerb::Drag:
+            Require(c.words.size() == 5 || c.words.size() == 6);
+            for (std::size_t i = 0; i < 4; ++i) Require(std::isfinite(c.coordinates[i]));
+            Require(Within(c.number, 0, kMaxScriptSeconds));
+            break;
         case ScriptVerb::Camera:
             Require(c.words.size() == 7);
             for (double v : c.coordinates)
