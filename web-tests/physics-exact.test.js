@@ -14,22 +14,8 @@ const os = require('node:os');
 const path = require('node:path');
 const {after, describe, test} = require('node:test');
 
-const kRepo = path.join(__dirname, '..');
-const kNode = path.join(kRepo, 'build', 'web', 'toppleyard-node.js');
+const {kBuilds} = require('./lib/builds.js');
 
-function desktopProgram() {
-    if (process.env.TOPPLEYARD_DESKTOP) return process.env.TOPPLEYARD_DESKTOP;
-    for (const preset of ['debug', 'release']) {
-        const candidate = path.join(kRepo, 'build', preset, 'toppleyard');
-        if (fs.existsSync(candidate)) return candidate;
-    }
-    throw new Error('no desktop build: make build-release or build-debug first');
-}
-
-const kBuilds = {
-    desktop: [desktopProgram()],
-    wasm: [process.execPath, '--no-experimental-fetch', kNode],
-};
 // Wall-clock time: never the same twice.
 const kTimingKeys = ['wallSeconds', 'realTimeFactor'];
 
